@@ -1,0 +1,156 @@
+/*
+ * Velkorn: fault analysis of power-system disturbance recordings (COMTRADE).
+ *
+ * Public C interface. Every entry point analyses recordings named by the path of their
+ * configuration file (.CFG, GBK text); reports are written beside the recording.
+ * All results are 32-bit signed status codes (VELKORN_OK on success).
+ */
+#ifndef VELKORN_H
+#define VELKORN_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(_WIN32)
+#define VELKORN_CALL __cdecl
+#if defined(VELKORN_BUILDING_LIBRARY)
+#define VELKORN_API __declspec(dllexport)
+#else
+#define VELKORN_API __declspec(dllimport)
+#endif
+#else
+#define VELKORN_CALL
+#define VELKORN_API __attribute__((visibility("default")))
+#endif
+
+/* Progress message: sent with wParam = lParam = the stage number (1, 2, 3, 4, 5, 100), and
+ * with the analysis stages' own pairs (for example wParam 10, lParam = the position of the
+ * unit being examined). */
+#define WM_ANALYSIS_PROGRESS 0x472
+
+/* Status codes. */
+#define VELKORN_OK 0
+#define VELKORN_E_OPEN 1001        /* a file cannot be opened or created */
+#define VELKORN_E_SHORT 1002       /* a file ends early or a required line is unusable */
+#define VELKORN_E_FORMAT 1003      /* format or range error in the configuration or data file */
+#define VELKORN_E_MEMORY 1004      /* memory exhausted (or any internal exception) */
+#define VELKORN_E_DDT_CREATE 1005  /* double-ended, equal rates: the .ddt file cannot be created */
+#define VELKORN_E_FAULT_TYPE 1006  /* double-ended: fault types invalid or different at the two ends */
+#define VELKORN_E_EXT_RANGE 1007   /* a value out of range in the .ext file */
+#define VELKORN_E_NO_OVERLAP 1020  /* double-ended, equal rates: no common fault duration or no line length */
+#define VELKORN_E_FILE_TYPE (-1)   /* data file type is neither ASCII nor BINARY */
+#define VELKORN_E_NO_SAMPLES 1     /* double-ended, different rates: no samples */
+
+/* Sizes of the records copied to the caller. */
+#define VELKORN_FAULT_SUMMARY_SIZE 186
+#define VELKORN_BRIEF_RECORD_SIZE 842
+#define VELKORN_SAMPLE_OVERRIDE_ENTRY_SIZE 156
+
+/* Progress target. On Windows this is the caller's window (HWND), which receives
+ * WM_ANALYSIS_PROGRESS by SendMessage. Elsewhere it points to a caller-owned sink whose
+ * send function is called synchronously on the calling thread. Null means no progress. */
+typedef struct VelkornProgressSink VelkornProgressSink;
+struct VelkornProgressSink {
+    void (*send)(VelkornProgressSink* sink, uint32_t message, uintptr_t wParam, intptr_t lParam);
+};
+#if defined(_WIN32)
+typedef void* VelkornProgressTarget;
+#else
+typedef VelkornProgressSink* VelkornProgressTarget;
+#endif
+
+/* One entry of the caller's sample-override table: one 156-byte entry per channel, in
+ * channel order. Only two fields are read: marker = -1 marks a status channel whose samples
+ * are unsigned 8-bit values; otherwise samples points to single-precision values. Each array
+ * holds as many entries as the recording has samples. */
+#pragma pack(push, 4)
+typedef struct VelkornSampleOverride {
+    uint8_t reserved0[4];
+    int32_t marker;
+    uint8_t reserved1[64];
+    const void* samples;
+    uint8_t reserved2[VELKORN_SAMPLE_OVERRIDE_ENTRY_SIZE - 72 - sizeof(void*)];
+} VelkornSampleOverride;
+#pragma pack(pop)
+
+/* Packed date and time of the summary records. */
+#pragma pack(push, 1)
+typedef struct VelkornRecordTime {
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint16_t millisecond;
+} VelkornRecordTime;
+
+/* Fault summary record (186 bytes), filled by every single-ended analysis.
+ * Fault-type codes: 1 AN, 2 BN, 4 CN, 8 AB, 16 BC, 32 CA, 64 ABN, 128 BCN, 256 CAN, 512 ABC,
+ * 1024 ABCN, 2048 no fault type classified (start-reason report, or a two-phase unit's first
+ * fault located outside the line); 0 none. Phase codes: A = 8, B = 4, C = 2, N = 1. */
+typedef struct VelkornFaultSummary {
+    char UnitName[64];                   /* name of the unit analysed, GBK, NUL-terminated */
+    VelkornRecordTime TriggerTime;       /* the recording's trigger time */
+    int32_t FaultTypeCode;               /* fault type of the first fault */
+    double Distance;                     /* fault distance of the first fault, km */
+    uint16_t TripPhases;                 /* phases tripped after the first fault */
+    int32_t RecloseDelay;                /* ms from the breaker trip to the reclosure */
+    int32_t RepeatedFault;               /* 1 when a repeated fault (after reclosing) was analysed */
+    uint8_t Reserved[64];                /* always zero */
+    VelkornRecordTime RepeatedFaultTime; /* absolute start time of the repeated fault */
+    int32_t RepeatedFaultTypeCode;
+    double RepeatedDistance;             /* km */
+    uint16_t RepeatedTripPhases;
+    int32_t ThirdFaultTypeCode;
+} VelkornFaultSummary;
+#pragma pack(pop)
+
+/* Flags word: 0x1 fault location by the resistance-eliminating method, 0x10 by the
+ * default method; both may be set; neither means the default method. */
+#define VELKORN_FLAG_METHOD_B 0x1
+#define VELKORN_FLAG_METHOD_A 0x10
+
+/* Single-ended analysis of one recording. summary: 186-byte buffer or null. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag(const char* cfgPath, void* summary, int32_t flags,
+                                                   int32_t unitNumber, int32_t useWindow,
+                                                   int32_t windowStart, int32_t windowEnd,
+                                                   const VelkornSampleOverride* sampleOverride,
+                                                   int32_t statusSearchMode);
+VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag_MSG(const char* cfgPath, void* summary, int32_t flags,
+                                                       int32_t unitNumber, int32_t useWindow,
+                                                       int32_t windowStart, int32_t windowEnd,
+                                                       const VelkornSampleOverride* sampleOverride,
+                                                       int32_t statusSearchMode,
+                                                       VelkornProgressTarget progressWindow);
+VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag_MSG_RWRPT(const char* cfgPath, void* summary, int32_t flags,
+                                                             int32_t unitNumber, int32_t useWindow,
+                                                             int32_t windowStart, int32_t windowEnd,
+                                                             const VelkornSampleOverride* sampleOverride,
+                                                             int32_t statusSearchMode,
+                                                             VelkornProgressTarget progressWindow,
+                                                             int32_t appendReport);
+VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE(const char* cfgPath, void* summary, int32_t flags,
+                                                  int32_t unitNumber, int32_t useWindow, int32_t windowStart,
+                                                  int32_t windowEnd, const VelkornSampleOverride* sampleOverride);
+/* As AnalysisCOMTRADE, and copies the 842-byte brief-report record to briefRecord. */
+VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE_XML(const char* cfgPath, void* summary, int32_t flags,
+                                                      int32_t unitNumber, int32_t useWindow,
+                                                      int32_t windowStart, int32_t windowEnd,
+                                                      void* briefRecord,
+                                                      const VelkornSampleOverride* sampleOverride);
+
+/* Double-ended fault location from the recordings of both line ends. result: 186 bytes. */
+VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const char* remoteCfgPath,
+                                               void* result);
+VELKORN_API int32_t VELKORN_CALL DoubleSideAnaByRuvo(const char* localCfgPath, const char* remoteCfgPath,
+                                                     void* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VELKORN_H */

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the tool and analyses a shipped recording (in a scratch copy: reports are written
+# beside the recording).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -DVELKORN_TESTS=OFF >/dev/null
+cmake --build build -j"$(nproc)" --target velkorn_cli
+work=$(mktemp -d)
+cp samples/handmade/REC1.CFG samples/handmade/REC1.dat "$work"/
+./build/velkorn analyse "$work/REC1.CFG"
+echo "reports in $work:"; ls "$work"

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what building and testing need (Debian packages), skipping what is already there.
+set -euo pipefail
+need=()
+for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils; do
+  dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
+done
+if [ "${#need[@]}" -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+fi

@@ -1,0 +1,39 @@
+// One recorded channel of the configuration file and one sampling-rate segment.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// One channel of the .CFG file (analog channels first, then status channels), with the
+// samples the data file reader loads into it.
+struct ComtradeChannel {
+    int32_t Index = 0;   // 0-based position in the channel table
+    int32_t Number = 0;  // channel number as written on its line
+    // Measured quantity: 1 voltage, 2 current, 7 power, 10 impedance, 0 other, -1 status.
+    int32_t Kind = 10;
+    std::string Name;
+    std::string Phase;
+    std::string Circuit;
+    std::string Unit;  // upper-cased unit text
+    float A = 0.0f;    // multiplier
+    float B = 0.0f;    // offset
+    float Skew = 0.0f;
+    float VoltageRatio = 0.0f;
+    float CurrentRatio = 0.0f;
+    std::unique_ptr<float[]> Values;  // scaled samples, SampleCount entries
+    std::unique_ptr<int32_t[]> Raw;   // raw samples, SampleCount entries
+    int32_t SampleCount = 0;
+    float Primary = 1.0f;
+    float Secondary = 1.0f;
+    float Ratio = 1.0f;
+    int32_t PsFlag = 2;  // 1 primary values ("P"), 2 secondary
+};
+
+// One entry of the sampling-rate table; segments are contiguous and 0-based inclusive.
+struct SampleSegment {
+    int32_t Rate = 0;   // samples per second
+    int32_t Count = 0;  // samples in the segment
+    int32_t First = 0;
+    int32_t Last = 0;
+};

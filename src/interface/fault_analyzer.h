@@ -1,0 +1,194 @@
+// The analysis context: the one working object of a single-ended analysis call.
+//
+// Every export builds one context, stores its arguments in it, runs the pipeline stages on it
+// (each stage is an operation below, defined in the file of its folder) and destroys it before
+// returning. Members own their memory, so every path out of a call releases everything.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comtrade/comtrade_channel.h"
+#include "config/equipment_model.h"
+#include "config/unit_model.h"
+#include "interface/result_records.h"
+#include "velkorn.h"
+
+// Closes the text report stream when the context releases it.
+struct ReportFileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using ReportStream = std::unique_ptr<std::FILE, ReportFileCloser>;
+
+// The eight analysed signals of a segment: three bus voltages, the summed zero-sequence
+// voltage, three phase currents and the summed zero-sequence current.
+enum SignalSlot : int { kUa = 0, kUb, kUc, kU0sum, kIa, kIb, kIc, kI0sum, kSignalSlots };
+
+// Options an export hands to the pipeline.
+struct AnalysisOptions {
+    const char* cfgPath = nullptr;
+    int32_t flags = 0;
+    int32_t unitNumber = 0;
+    int32_t useWindow = 0;
+    int32_t windowStart = 0;
+    int32_t windowEnd = 0;
+    const VelkornSampleOverride* sampleOverride = nullptr;
+    int32_t statusSearchMode = 0;
+    VelkornProgressTarget progressWindow = nullptr;
+    int32_t appendReport = 0;
+};
+
+class CFaultAnalyzer {
+public:
+    CFaultAnalyzer();
+    virtual ~CFaultAnalyzer();
+    CFaultAnalyzer(const CFaultAnalyzer&) = delete;
+    CFaultAnalyzer& operator=(const CFaultAnalyzer&) = delete;
+
+    // ---- Options and progress (interface/) ----
+    // Stores the export arguments: flags rule, window, override, search mode, paths.
+    void StoreOptions(const AnalysisOptions& options);
+    // Sends WM_ANALYSIS_PROGRESS with wParam and lParam to the progress target, if any.
+    void SendProgress(uint32_t wParam, int32_t lParam) const;
+
+    // ---- Companion file names (interface/companion_paths.cpp) ----
+    bool MakeCompanionPaths();
+
+    // ---- COMTRADE input (comtrade/) ----
+    int32_t ReadConfiguration();
+    int32_t ReadData();
+    void NormaliseChannelUnits();
+
+    // ---- Recorder configuration (config/) ----
+    // 0 when a usable .inf configuration was read, 1 otherwise.
+    int32_t ReadInfConfiguration();
+    // 0 when a usable .ext configuration was read, otherwise its status code.
+    int32_t ReadExtConfiguration();
+
+    // ---- Report and analyses (driver/, lineanalysis/, twophase/) ----
+    int32_t OpenReport(int32_t appendReport);
+    int32_t AnalyseAllUnits();
+    int32_t AnalyseUnit(int32_t unitIndex);
+
+    // ---- Brief report (brief/) ----
+    void WriteBriefReport();
+
+    // ================= Fields =================
+
+    // Fault values of the line analysis.
+    double FaultCurrent = 0.0;  // secondary amperes
+    double FaultVoltage = 0.0;  // secondary volts
+    float LineLengthKm = 0.0f;
+
+    // Equipment part of the recorder configuration.
+    int32_t StatusRolesComplete = 0;
+    int32_t GeneratorCount = 0;
+    std::array<GeneratorEntry, kMaxGenerators> Generators{};
+    int32_t TransformerCount = 0;
+    std::array<TransformerEntry, kMaxTransformers> Transformers{};
+    int32_t ExcitationCount = 0;
+    std::array<ExcitationEntry, kMaxExcitations> Excitations{};
+
+    // Call fields.
+    float BreakerTripTime = 0.0f;
+    VelkornProgressTarget ProgressWindow = nullptr;
+    int32_t FirstFaultStart = 0;
+    int32_t FirstFaultEnd = 0;
+    int32_t FirstFaultPhases = 0;
+    float DistanceMethodA = 0.0f;  // fault distance by the default method
+    float DistanceMethodB = 0.0f;  // fault distance by the resistance-eliminating method
+    float TimeMultiplier = 1.0f;
+    int32_t StatusSearchMode = 0;
+    int32_t ExtActionField = 0;  // first field of the .ext action line
+    int32_t StartReason = 0;
+    int32_t StartChannel = 0;
+    RecordTime TriggerTime{};
+    RecordTime ShiftedTime{};
+    std::array<uint16_t, 8> TriggerTimeWords{};
+    int32_t FaultSegment = -1;
+    float LineLength = 0.0f;
+
+    // The records copied to the caller, in one contiguous block.
+    ResultRecords Records{};
+    FaultSummary& Summary() { return Records.Summary; }
+    BriefReportRecord& Brief() { return Records.Brief; }
+
+    // Analysis scalars.
+    float Pi = 3.1415927f;
+    int32_t FaultCount = 0;
+    int32_t FaultedUnit = -1;
+    int32_t DisturbanceStart = 0;
+    int32_t FaultEnd = 0;
+    int32_t FaultType = 0;
+    int32_t SamplesPerCycle = 0;
+    int32_t SegmentLength = 0;
+    float FaultDistance = -100.0f;
+    float ImpedanceRatio = 0.0f;
+    float NominalFrequency = 50.0f;
+    float SingleEndDistance = -1000.0f;
+    uint16_t RevisionYear = 0;
+    // 0-based channel indices: bus voltages A, B, C; phase currents A, B, C; fourth current.
+    std::array<uint8_t, 7> BoundChannels{};
+
+    // Companion paths and names of the recording.
+    std::string ExtPath, CfgPath, DatPath, ConPath, InfPath, TxtPath, RptPath;
+    std::string StationName, RecorderId;
+    std::string XmlPath;
+
+    // Recording description.
+    int32_t ChannelCount = 0;
+    int32_t AnalogCount = 0;
+    int32_t StatusCount = 0;
+    std::unique_ptr<ComtradeChannel[]> Channels;
+    const VelkornSampleOverride* SampleOverride = nullptr;  // caller's, never freed
+    std::unique_ptr<SampleSegment[]> Segments;
+    std::unique_ptr<float[]> SampleTimes;
+
+    // Recorder configuration area.
+    std::array<AnalogChannelParam, kMaxAnalogParams> AnalogParams{};
+    std::array<int32_t, kMaxStatusChannels> StatusRoles{};
+    std::array<std::array<int32_t, kMaxStatusChannels>, kMaxUnits> UnitStatusRoles{};
+    std::array<std::array<int32_t, kMaxStatusChannels>, kMaxUnits> UnitStatusChannels{};
+    std::array<int32_t, kMaxUnits> UnitStatusCount{};
+    std::array<MonitoredUnit, kMaxUnits> Units{};
+    std::array<VoltageGroup, kMaxVoltageGroups> VoltageGroups{};
+
+    // Record and result fields.
+    MonitoredUnit* FaultedUnitRecord = nullptr;
+    VoltageGroup* FaultedBusRecord = nullptr;
+    int32_t LineFrequency = 0;
+    int32_t SegmentCount = 0;
+    int32_t SampleCount = 0;
+    std::string FaultedUnitName, TriggerTimeText, StartTimeText, FileTypeText;
+    char Separator = ',';
+    int32_t UnitsPrescaled = 1;
+    int32_t VoltageGroupCount = 0;
+    int32_t UnitCount = 0;
+    int32_t ExtSkipLines = 0;
+    int32_t SelectedUnitCount = 0;
+    std::array<int32_t, 99> SelectedUnits{};
+    ReportStream ReportFile;
+    int32_t BuffersAllocated = 0;
+    int32_t BufferLength = 0;
+
+    // Working arrays, all of BufferLength entries once the report stage has obtained them.
+    std::array<std::vector<float>, 4> ImpedanceMagnitude;
+    std::array<std::vector<float>, kSignalSlots> SignalSamples;
+    std::array<std::vector<float>, kSignalSlots> SignalRms;
+    std::array<std::vector<float>, kSignalSlots> PhasorRe;
+    std::array<std::vector<float>, kSignalSlots> PhasorIm;
+
+    // Options.
+    int32_t FlagBit10 = 1;
+    int32_t FlagBit1 = 0;
+    uint16_t Flags = 0x10;
+    int32_t WindowEnd = 0;
+    int32_t WindowStart = 0;
+    int32_t UseWindow = 0;
+};

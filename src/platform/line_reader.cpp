@@ -1,0 +1,92 @@
+#include "platform/line_reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+constexpr char kCtrlZ = 0x1A;
+
+}  // namespace
+
+LineReader::~LineReader() { Close(); }
+
+bool LineReader::Open(const std::string& path) {
+    Close();
+    file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file_) return false;
+    if (std::fseek(file_, 0, SEEK_END) == 0) {
+        fileSize_ = std::ftell(file_);
+        if (fileSize_ < 0) fileSize_ = 0;
+        std::fseek(file_, 0, SEEK_SET);
+    }
+    buffer_.resize(kChunk);
+    begin_ = end_ = 0;
+    eof_ = false;
+    return true;
+}
+
+void LineReader::Close() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+    begin_ = end_ = 0;
+    eof_ = true;
+}
+
+// Moves the unread bytes to the front and reads more; false when nothing more can come.
+bool LineReader::Fill() {
+    if (eof_ || !file_) return false;
+    if (begin_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    if (got == 0) {
+        eof_ = true;
+        return false;
+    }
+    // Text mode ends the file at a Ctrl-Z byte.
+    if (const void* z = std::memchr(buffer_.data() + end_, kCtrlZ, got)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
+        eof_ = true;
+        return true;
+    }
+    end_ += got;
+    return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
+    if (!file_) return false;
+    std::size_t scanFrom = begin_;
+    for (;;) {
+        const void* nl = std::memchr(buffer_.data() + scanFrom, '\n', end_ - scanFrom);
+        if (nl) {
+            const std::size_t pos = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_.data());
+            std::size_t stop = pos;
+            if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+            line = std::string_view(buffer_.data() + begin_, stop - begin_);
+            begin_ = pos + 1;
+            return true;
+        }
+        const std::size_t scanned = end_ - begin_;
+        if (!Fill()) {
+            if (begin_ == end_) return false;
+            // Last line without a line end.
+            std::size_t stop = end_;
+            if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
+            line = std::string_view(buffer_.data() + begin_, stop - begin_);
+            begin_ = end_;
+            return true;
+        }
+        scanFrom = begin_ + scanned;
+    }
+}
+
+bool LineReader::ReadLine(std::string& line) {
+    std::string_view view;
+    if (!Next(view)) return false;
+    line.assign(view.data(), view.size());
+    return true;
+}

@@ -1,0 +1,42 @@
+// Line-at-a-time reading of the recording's text files, as the host platform's text-mode
+// file reader delivers them: one line without its line end (LF or CR LF), a last line without
+// a line end included, and a Ctrl-Z byte taken as the end of the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LineReader {
+public:
+    LineReader() = default;
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    // Opens the file for reading; false when it cannot be opened.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return file_ != nullptr; }
+    void Close();
+
+    // Next line without its line end; false at the end of the file. The view stays valid
+    // until the next call.
+    bool Next(std::string_view& line);
+    // The same, copied into a string.
+    bool ReadLine(std::string& line);
+
+    // Size of the open file in bytes (0 when unknown).
+    long long FileSize() const { return fileSize_; }
+
+private:
+    bool Fill();
+
+    std::FILE* file_ = nullptr;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;  // first unread byte in buffer_
+    std::size_t end_ = 0;    // one past the last valid byte
+    bool eof_ = false;
+    long long fileSize_ = 0;
+};

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "interface/fault_analyzer.h"
+#include "platform/path_split.h"
+
+namespace {
+
+struct CompanionCase {
+    const char* cfg;
+    bool formed;
+    const char* stem;  // expected companion path without its extension
+};
+
+void PrintTo(const CompanionCase& c, std::ostream* os) { *os << '"' << c.cfg << '"'; }
+
+class CompanionPathsTest : public ::testing::TestWithParam<CompanionCase> {};
+
+TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
+    const CompanionCase& c = GetParam();
+    CFaultAnalyzer a;
+    a.CfgPath = c.cfg;
+    ASSERT_EQ(a.MakeCompanionPaths(), c.formed);
+    EXPECT_EQ(a.CfgPath, c.cfg);  // the input keeps its letter case
+    if (!c.formed) {
+        for (const std::string* p : {&a.DatPath, &a.RptPath, &a.ExtPath, &a.ConPath, &a.InfPath, &a.TxtPath,
+                                     &a.XmlPath}) {
+            EXPECT_TRUE(p->empty()) << *p;
+        }
+        return;
+    }
+    const std::string stem = c.stem;
+    EXPECT_EQ(a.DatPath, stem + ".dat");
+    EXPECT_EQ(a.RptPath, stem + ".rpt");
+    EXPECT_EQ(a.ExtPath, stem + ".ext");
+    EXPECT_EQ(a.ConPath, stem + ".con");
+    EXPECT_EQ(a.InfPath, stem + ".inf");
+    EXPECT_EQ(a.TxtPath, stem + ".txt");
+    EXPECT_EQ(a.XmlPath, stem + ".xml");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CompanionPathsTest,
+    ::testing::Values(CompanionCase{"D:\\rec\\A1.cfg", true, "D:\\rec\\A1"},
+                      CompanionCase{"D:\\rec\\A1.CFG", true, "D:\\rec\\A1"},
+                      CompanionCase{"D:\\rec\\A1.Cfg", true, "D:\\rec\\A1"},
+                      CompanionCase{"D:\\rec\\0321.001.CFG", true, "D:\\rec\\0321.001"},
+                      CompanionCase{"A1.CFG", true, "A1"},
+                      CompanionCase{"rec/sub/A1.cfg", true, "rec/sub/A1"},
+                      CompanionCase{"/data/st.a/A1.cfg", true, "/data/st.a/A1"},
+                      CompanionCase{"D:/mixed\\dir/x.y.cfg", true, "D:/mixed\\dir/x.y"},
+                      CompanionCase{"D:\\rec\\A1.cfx", false, ""},
+                      CompanionCase{"D:\\rec\\A1.cfg.bak", false, ""},
+                      CompanionCase{"D:\\rec\\A1", false, ""},
+                      CompanionCase{"D:\\rec.cfg\\A1", false, ""},
+                      CompanionCase{"", false, ""}));
+
+TEST(PathSplitTest, KeepsTheSeparatorOfTheDirectoryAndTheDotOfTheExtension) {
+    const SplitPathParts p = SplitPath("C:\\a\\b\\name.ext");
+    EXPECT_EQ(p.drive, "C:");
+    EXPECT_EQ(p.directory, "\\a\\b\\");
+    EXPECT_EQ(p.baseName, "name");
+    EXPECT_EQ(p.extension, ".ext");
+}
+
+TEST(PathSplitTest, ABackslashInsideADoubleByteNameIsNoSeparator) {
+    // GBK "数" is 0xCA 0xFD; "表" is 0xB1 0xED; 0x5C ("\") is a valid second byte, as in 0x95 0x5C.
+    const std::string dir = "D:\\\xCA\xFD\\";
+    const std::string name = "\x95\x5C\xB1\xED";
+    const SplitPathParts p = SplitPath(dir + name + ".CFG");
+    EXPECT_EQ(p.directory, "\\\xCA\xFD\\");
+    EXPECT_EQ(p.baseName, name);
+    EXPECT_EQ(p.extension, ".CFG");
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/line_reader.h"
+#include "platform/number_parse.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> ReadAll(const std::string& bytes) {
+    TempDir dir;
+    dir.write("f.txt", bytes);
+    LineReader reader;
+    EXPECT_TRUE(reader.Open(dir.file("f.txt")));
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.ReadLine(line)) lines.push_back(line);
+    return lines;
+}
+
+TEST(LineReaderTest, DeliversLinesWithoutTheirLineEnds) {
+    using L = std::vector<std::string>;
+    EXPECT_EQ(ReadAll("a,b\r\nc\r\n"), (L{"a,b", "c"}));
+    EXPECT_EQ(ReadAll("a,b\nc\n"), (L{"a,b", "c"}));
+    EXPECT_EQ(ReadAll("a\r\n\r\nlast"), (L{"a", "", "last"}));
+    EXPECT_EQ(ReadAll(""), L{});
+    EXPECT_EQ(ReadAll("B,3\r\n\x1A\x1A\x1A"), (L{"B,3"}));  // Ctrl-Z padding ends the file
+    EXPECT_EQ(ReadAll("x\x1Ay\n"), (L{"x"}));
+}
+
+TEST(LineReaderTest, ReadsLinesLongerThanItsBufferAndAcrossBufferEdges) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3000; ++i) {
+        expected.push_back(std::string(static_cast<size_t>(i % 977 + 1), static_cast<char>('a' + i % 26)));
+        bytes += expected.back() + (i % 2 ? "\r\n" : "\n");
+    }
+    expected.push_back(std::string(3 << 20, 'z'));  // one line of 3 MiB
+    bytes += expected.back();
+    EXPECT_EQ(ReadAll(bytes), expected);
+}
+
+TEST(LineReaderTest, AMissingFileDoesNotOpen) {
+    LineReader reader;
+    EXPECT_FALSE(reader.Open("/nonexistent/velkorn/file.cfg"));
+    EXPECT_FALSE(reader.Open(""));
+    std::string line;
+    EXPECT_FALSE(reader.ReadLine(line));
+}
+
+TEST(NumberParseTest, TakesTheLongestNumericPrefixLeniently) {
+    struct Case {
+        const char* text;
+        int32_t asInt;
+        double asDouble;
+    };
+    const Case cases[] = {
+        {"12A", 12, 12.0},        {"  4D", 4, 4.0},         {"-7", -7, -7.0},        {"+3.5", 3, 3.5},
+        {"1200.9", 1200, 1200.9}, {"abc", 0, 0.0},          {"", 0, 0.0},            {" - 5", 0, 0.0},
+        {"1e3x", 1, 1000.0},      {".25", 0, 0.25},         {"0.000361849", 0, 0.000361849},
+        {"99999999999", 2147483647, 99999999999.0},         {"-1.5E-2", -1, -0.015},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ParseLeadingInt(c.text), c.asInt) << c.text;
+        EXPECT_DOUBLE_EQ(ParseLeadingDouble(c.text), c.asDouble) << c.text;
+    }
+    EXPECT_TRUE(std::isinf(ParseLeadingDouble("1e999")));
+    EXPECT_EQ(ParseLeadingDouble("1e-999"), 0.0);
+}
+
+TEST(NumberParseTest, IgnoresTheProcessLocale) {
+    // A host program with a decimal-comma locale must not change how recordings read.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+        GTEST_SKIP() << "no decimal-comma locale installed";
+    }
+    EXPECT_DOUBLE_EQ(ParseLeadingDouble("0.5"), 0.5);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+}  // namespace
