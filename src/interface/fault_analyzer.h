@@ -71,6 +71,12 @@ public:
     // 0 when a usable .ext configuration was read, otherwise its status code.
     int32_t ReadExtConfiguration();
 
+    // Further COMTRADE input operations.
+
+    // ---- Recorder configuration readers: .inf sections ----
+
+    // ---- Recorder configuration readers: .ext file ----
+
     // ---- Report and analyses (driver/, lineanalysis/, twophase/) ----
     int32_t OpenReport(int32_t appendReport);
     int32_t AnalyseAllUnits();
@@ -183,6 +189,12 @@ public:
     std::array<std::vector<float>, kSignalSlots> SignalRms;
     std::array<std::vector<float>, kSignalSlots> PhasorRe;
     std::array<std::vector<float>, kSignalSlots> PhasorIm;
+
+    // Working values of the COMTRADE input.
+
+    // Working values of the .inf reader.
+
+    // Working values of the .ext reader.
 
     // Options.
     int32_t FlagBit10 = 1;
