@@ -39,7 +39,8 @@ enum StatusRole : int32_t {
     kRoleOther = 51,
 };
 
-#pragma pack(push, 1)
+// Plain records (not packed: nothing outside the library sees their layout, and natural
+// alignment keeps references to their fields valid).
 struct MonitoredUnit {
     int32_t number = 0;
     char name[40] = {};
@@ -95,4 +96,3 @@ struct AnalogChannelParam {
     char primaryUnit[32] = {};
     char secondaryUnit[32] = {};
 };
-#pragma pack(pop)
