@@ -1,4 +1,52 @@
-#include "interface/fault_analyzer.h"
+// Report opening: sizes and obtains the working arrays every analysis shares, clears the
+// brief record, creates (or appends to) the text report beside the recording and writes its
+// header.
+#include <algorithm>
+#include <cstring>
+#include <string>
 
-// Opens the text report beside the recording and obtains the working arrays.
-int32_t CFaultAnalyzer::OpenReport(int32_t) { return 0; }
+#include "interface/fault_analyzer.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+
+int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
+    int32_t longest = 0;
+    for (int32_t s = 0; s < SegmentCount && Segments; ++s) longest = std::max(longest, Segments[s].Count);
+    BufferLength = longest;
+    if (BufferLength < 1) return VELKORN_E_FORMAT;
+
+    std::memset(&Brief(), 0, sizeof(BriefReportRecord));
+
+    // Every working array has room for the longest segment; allocation failure surfaces as
+    // memory exhaustion at the export.
+    const size_t n = static_cast<size_t>(BufferLength);
+    for (auto& a : ImpedanceMagnitude) a.assign(n, 0.0f);
+    for (auto* group : {&SignalSamples, &SignalRms}) {
+        for (auto& a : *group) a.assign(n, 0.0f);
+    }
+    for (int slot = 0; slot < kSignalSlots; ++slot) {
+        PhasorRe[slot].assign(n, 0.0f);
+        PhasorIm[slot].assign(n, 0.0f);
+    }
+
+    ReportFile.reset(RptPath.empty() ? nullptr : std::fopen(RptPath.c_str(), appendReport ? "a+b" : "wb"));
+    if (!ReportFile) return VELKORN_E_OPEN;
+
+    std::FILE* f = ReportFile.get();
+    if (appendReport) {
+        std::fputs(report_text::kAppendedReportHeader, f);
+        std::fputs((std::string(80, '-') + "\r\n").c_str(), f);
+    } else {
+        std::fputs((std::string(35, ' ') + report_text::kReportTitle + std::string(33, ' ') + "\r\n").c_str(), f);
+        std::fputs((std::string(81, '=') + "\r\n").c_str(), f);
+        PrintC(f, report_text::kStationNameLine, StationName.c_str());
+    }
+
+    // The record was cleared above, so both fields keep a terminating zero.
+    std::memcpy(Brief().FileName, CfgPath.data(), std::min(CfgPath.size(), sizeof(Brief().FileName) - 1));
+    std::memcpy(Brief().SubStation, StationName.data(),
+                std::min(StationName.size(), sizeof(Brief().SubStation) - 1));
+
+    BuffersAllocated = 1;
+    return 0;
+}

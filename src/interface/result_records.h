@@ -28,9 +28,34 @@ static_assert(offsetof(FaultSummary, RepeatedTripPhases) == 180, "FaultSummary l
 static_assert(offsetof(FaultSummary, ThirdFaultTypeCode) == 182, "FaultSummary layout");
 
 #pragma pack(push, 1)
-// The brief-report record (842 bytes); its fields are laid out by the brief report.
+// The brief-report record (842 bytes, little-endian, no alignment): what the brief table and
+// XML are rendered from, and what AnalysisCOMTRADE_XML copies to its caller.
 struct BriefReportRecord {
-    uint8_t Image[VELKORN_BRIEF_RECORD_SIZE];
+    char SubStation[32];
+    char Recorder[32];
+    char Bay[32];
+    char FileName[256];
+    RecordTime StartTime;  // absolute time of the recording's time zero
+    int32_t FaultSample;
+    double RET;       // start of the first fault, ms after time zero
+    double Duration;  // ms
+    char FPT[8];      // fault type text
+    char Phrase[8];   // faulted phase letters
+    uint8_t Grounded;
+    char JPT[8];      // tripped-phase text
+    double Position;  // km from this station
+    char Range[16];   // "InSide" or "OutSide"
+    uint8_t CHZ;
+    double CHZTime;  // ms
+    uint8_t Breaker;
+    uint8_t DIG;
+    uint8_t Result;
+    double FaultI;  // secondary amperes
+    double FaultU;  // secondary volts
+    // Cycle blocks: Ia, Ib, Ic, I0, Ua, Ub, Uc, U0, each as RMS and angle in degrees.
+    double CycBefort[16];
+    double Cyc1After[16];
+    double Cyc2After[16];
 };
 
 // The summary and the brief record live in one contiguous block of the context.
@@ -41,6 +66,29 @@ struct ResultRecords {
 #pragma pack(pop)
 
 static_assert(sizeof(BriefReportRecord) == VELKORN_BRIEF_RECORD_SIZE, "BriefReportRecord is 842 bytes");
+static_assert(offsetof(BriefReportRecord, Recorder) == 32, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Bay) == 64, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, FileName) == 96, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, StartTime) == 352, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, FaultSample) == 361, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, RET) == 365, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Duration) == 373, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, FPT) == 381, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Phrase) == 389, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Grounded) == 397, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, JPT) == 398, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Position) == 406, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Range) == 414, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, CHZ) == 430, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, CHZTime) == 431, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Breaker) == 439, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, DIG) == 440, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Result) == 441, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, FaultI) == 442, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, FaultU) == 450, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, CycBefort) == 458, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Cyc1After) == 586, "BriefReportRecord layout");
+static_assert(offsetof(BriefReportRecord, Cyc2After) == 714, "BriefReportRecord layout");
 static_assert(offsetof(ResultRecords, Brief) == VELKORN_FAULT_SUMMARY_SIZE,
               "the brief record follows the summary immediately");
 static_assert(sizeof(ResultRecords) == VELKORN_FAULT_SUMMARY_SIZE + VELKORN_BRIEF_RECORD_SIZE,
