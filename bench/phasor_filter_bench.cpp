@@ -4,7 +4,9 @@
 // multiply-adds of both sums (2 N per position) per nanosecond.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "signal/phasor_filter.h"
@@ -29,40 +31,47 @@ std::vector<float> Channel(int rate) {
     return x;
 }
 
+// Times the loop itself so that the counters are plain figures (ns, MAC/ns) rather than rates.
+template <typename Run>
+double NanosecondsPerCall(benchmark::State& state, Run run) {
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) run();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(end - begin).count() / static_cast<double>(state.iterations());
+}
+
 void BM_PhasorFilter(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int n = velkorn::signal::SamplesPerCycleOf(rate);
     const std::vector<float> x = Channel(rate);
     std::vector<float> re(kSamples), im(kSamples);
-    for (auto _ : state) {
+    const double ns = NanosecondsPerCall(state, [&] {
         velkorn::signal::PhasorFilter(x.data(), kSamples, rate, re.data(), im.data());
         benchmark::DoNotOptimize(re.data());
         benchmark::DoNotOptimize(im.data());
         benchmark::ClobberMemory();
-    }
+    });
     const double positions = kSamples - n;
     state.SetLabel("N=" + std::to_string(n));
-    state.counters["ns_per_position"] =
-        benchmark::Counter(positions * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["MAC_per_ns"] =
-        benchmark::Counter(2.0 * n * positions * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ns_per_position"] = ns / positions;
+    state.counters["MAC_per_ns"] = 2.0 * n * positions / ns;
 }
 BENCHMARK(BM_PhasorFilter)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The chosen-position form as phase selection uses it: N + 1 windows at one start.
+// The chosen-position form as phase selection uses it: N + 1 windows at one start, including
+// the per-call basis.
 void BM_PhasorFilterAt(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
     const int n = velkorn::signal::SamplesPerCycleOf(rate);
     const std::vector<float> x = Channel(rate);
     std::vector<float> re(kSamples), im(kSamples);
-    for (auto _ : state) {
+    const double ns = NanosecondsPerCall(state, [&] {
         velkorn::signal::PhasorFilterAt(x.data(), kSamples, rate, kSamples / 2, re.data(), im.data());
         benchmark::DoNotOptimize(re.data());
         benchmark::ClobberMemory();
-    }
+    });
     state.SetLabel("N=" + std::to_string(n));
-    state.counters["ns_per_position"] =
-        benchmark::Counter((n + 1) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_position"] = ns / (n + 1);
 }
 BENCHMARK(BM_PhasorFilterAt)->Arg(1000)->Arg(4000)->Arg(10000);
 
