@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velkorn::signal {
@@ -52,7 +53,7 @@ TEST_P(PhasorFilterTone, EveryPositionMatchesClosedForm) {
 
     ASSERT_EQ(PhasorFilter(x.data(), count, c.rate, re.data(), im.data()), c.expectedN);
 
-    const double tolerance = 2e-5 * (c.amplitude + std::fabs(c.dc)) * c.expectedN / 20.0 + 1e-5;
+    const double tolerance = 2e-6 * (c.amplitude + std::fabs(c.dc));  // f32 samples and sums
     for (int i = 0; i < count - c.expectedN; ++i) {
         const std::complex<double> expected = ExpectedPhasor(c.rate, c.amplitude, c.phi, i);
         EXPECT_NEAR(re[i], expected.real(), tolerance) << "position " << i;
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterTone,
                                            ToneCase{1230, 24, 57.7, 2.0, -3.0},   // N truncated from 24.6
                                            ToneCase{2400, 48, 1.0, 0.0, 0.5},
                                            ToneCase{4000, 80, 300.0, 3.0, 0.0},
-                                           ToneCase{10000, 200, 100.0, -2.5, 40.0}));
+                                           ToneCase{10000, 200, 100.0, -2.5, 40.0}),
+                         [](const auto& info) { return "Hz" + std::to_string(info.param.rate); });
 
 // The phasor's angle is that of the window's second sample: a tone peaking at sample 1 (and at
 // every N-th sample after it) gives real positive phasors at positions 0, N, 2N.
@@ -120,7 +122,11 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterBelowFiveSamplesPerCycle,
                          ::testing::Values(ZeroCase{200, 36},  // N = 4
                                            ZeroCase{249, 36},  // N = 4, truncated
                                            ZeroCase{100, 38}, ZeroCase{49, 40}, ZeroCase{0, 40},
-                                           ZeroCase{-1000, 40}));  // never past the series
+                                           ZeroCase{-1000, 40}),  // never past the series
+                         [](const auto& info) {
+                             const int rate = info.param.rate;
+                             return (rate < 0 ? "Minus" : "") + std::to_string(rate < 0 ? -rate : rate) + "Hz";
+                         });
 
 struct WindowCase {
     int rate;
@@ -155,7 +161,15 @@ INSTANTIATE_TEST_SUITE_P(Starts, PhasorFilterAtPositions,
                                            WindowCase{1000, 200, 180}, WindowCase{1000, 200, 250},
                                            WindowCase{1000, 200, -5}, WindowCase{1000, 200, INT_MAX},
                                            WindowCase{1000, 200, INT_MIN}, WindowCase{1230, 100, 20},
-                                           WindowCase{10000, 1000, 333}, WindowCase{250, 12, 0}));
+                                           WindowCase{10000, 1000, 333}, WindowCase{250, 12, 0}),
+                         [](const auto& info) {
+                             const WindowCase& c = info.param;
+                             const std::string start = c.start == INT_MIN ? "IntMin"
+                                                       : c.start == INT_MAX ? "IntMax"
+                                                       : c.start < 0        ? "Minus" + std::to_string(-c.start)
+                                                                            : std::to_string(c.start);
+                             return std::to_string(c.rate) + "Hz_Count" + std::to_string(c.count) + "_Start" + start;
+                         });
 
 // Series of every length up to a few cycles, in arrays of exactly the size the contract asks
 // for (so that the sanitizer build sees any read or write outside them): every defined

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <string>
 #include <vector>
 
 namespace velkorn::signal {
@@ -78,7 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SequenceCase{SetKind::kNegative, Component::kNegative, -7, 0},
                       SequenceCase{SetKind::kNegative, Component::kPositive, 1, -1},
                       SequenceCase{SetKind::kNegative, Component::kPositive, 2, -1},
-                      SequenceCase{SetKind::kNegative, Component::kPositive, 3, -1}));
+                      SequenceCase{SetKind::kNegative, Component::kPositive, 3, -1}),
+    [](const auto& info) {
+        const SequenceCase& c = info.param;
+        const int ref = c.referencePhase;
+        return std::string(c.set == SetKind::kPositive ? "PositiveSet" : "NegativeSet") +
+               (c.component == Component::kPositive ? "_PositiveSequence" : "_NegativeSequence") + "_Reference" +
+               (ref < 0 ? "Minus" + std::to_string(-ref) : std::to_string(ref));
+    });
 
 // A single-phase quantity (only A present) splits into equal thirds: both components are A / 3,
 // scaled by the system's one-third constant.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace velkorn::signal {
@@ -38,7 +40,24 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"-0.99 truncates to 0", 100, 0.0f, 37, -0.99f, 0, 0},
                       StatusCase{"NaN differs", 100, 0.0f, 37, NAN, 0, 37},
                       StatusCase{"huge value differs", 100, 0.0f, 37, 1e30f, 0, 37},
-                      StatusCase{"empty segment", 0, 0.0f, 0, 1.0f, 0, 0}));
+                      StatusCase{"empty segment", 0, 0.0f, 0, 1.0f, 0, 0}),
+    [](const auto& info) {
+        // "closes at 37" -> ClosesAt37
+        std::string name;
+        bool wordStart = true;
+        for (const char* p = info.param.what; *p != '\0'; ++p) {
+            const unsigned char ch = static_cast<unsigned char>(*p);
+            if (std::isalnum(ch)) {
+                name += static_cast<char>(wordStart ? std::toupper(ch) : ch);
+                wordStart = false;
+            } else {
+                if (*p == '-') name += "Minus";
+                if (*p == '.') name += "_";
+                wordStart = *p == ' ';
+            }
+        }
+        return name;
+    });
 
 }  // namespace
 }  // namespace velkorn::signal
