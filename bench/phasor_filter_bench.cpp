@@ -37,7 +37,8 @@ double NanosecondsPerCall(benchmark::State& state, Run run) {
     const auto begin = std::chrono::steady_clock::now();
     for (auto _ : state) run();
     const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - begin).count() / static_cast<double>(state.iterations());
+    return std::chrono::duration<double, std::nano>(end - begin).count() /
+           static_cast<double>(state.iterations());
 }
 
 void BM_PhasorFilter(benchmark::State& state) {

@@ -8,12 +8,17 @@
 //     C[k] =  2 cos(theta0 + 2 pi k / N) / G / N
 //     S[k] =  2 sin(theta0 + 2 pi k / N) / G / N,        k = 0 .. N-1,
 // where G = 2 |sin(pi 50 / rateHz)| (gain of the differencing step at 50 Hz) and
-// theta0 = pi (1 - 100 / rateHz) / 2 (its phase shift); both are rounded to f32, as are the
-// tables. Output position i holds
+// theta0 = pi (1 - 100 / rateHz) / 2 (its phase shift), with pi = 3.1415927f. G, theta0 and
+// every table entry are evaluated in double and rounded to f32; the differences are f32.
+// Output position i holds
 //     re[i] = sum_k d[i+k] C[k],   im[i] = sum_k (-d[i+k]) S[k],
-// accumulated in double and stored as f32: the peak-value phasor of the cycle that starts at
-// sample i. For x[n] = A cos(2 pi n / N + phi) with rateHz = 50 N it is A e^{j(phi + 2 pi (i+1) / N)},
-// i.e. the angle refers to the window's second sample, x[i+1].
+// each sum taken over k = 0 .. N-1 in that order in double and stored as f32: the peak-value
+// phasor of the cycle that starts at sample i. The rate, not N, sets G and theta0, so a rate
+// that is not a multiple of 50 Hz (1230 Hz: N = 24) keeps its own gain and shift while the
+// window and basis angles use the truncated N.
+//
+// For x[n] = A cos(2 pi n / N + phi) with rateHz = 50 N, position i holds
+// A e^{j(phi + 2 pi (i+1) / N)}: the angle refers to the window's second sample, x[i+1].
 //
 // Output positions 0 .. count-N-1 are the defined ones (count - N positions; none when
 // count <= N); the window of position i reads x[i] .. x[i+N]. Nothing at or beyond position
@@ -23,7 +28,9 @@
 // cannot form a phasor: it writes 0 to both outputs at positions 0 .. count-N-1 (clamped to
 // 0 .. count-1 when N is negative) and returns.
 //
-// Every function returns N, which is what the analysis stores as its samples per cycle.
+// Each call builds the basis once and holds the differences in one temporary; the loop over
+// positions allocates nothing. Every function returns N, which is what the analysis stores as
+// its samples per cycle.
 #ifndef VELKORN_SIGNAL_PHASOR_FILTER_H
 #define VELKORN_SIGNAL_PHASOR_FILTER_H
 

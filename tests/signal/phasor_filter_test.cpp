@@ -18,7 +18,8 @@ constexpr float kUntouched = -12345.0f;
 // x[n] = dc + amplitude cos(2 pi n / N + phi): a tone whose period is exactly one window.
 std::vector<float> Tone(int count, int n, double amplitude, double phi, double dc) {
     std::vector<float> x(count);
-    for (int i = 0; i < count; ++i) x[i] = static_cast<float>(dc + amplitude * std::cos(kTwoPi * i / n + phi));
+    for (int i = 0; i < count; ++i)
+        x[i] = static_cast<float>(dc + amplitude * std::cos(kTwoPi * i / n + phi));
     return x;
 }
 
@@ -74,6 +75,52 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterTone,
                                            ToneCase{10000, 200, 100.0, -2.5, 40.0}),
                          [](const auto& info) { return "Hz" + std::to_string(info.param.rate); });
 
+// The filter's defining sums, evaluated one window at a time: f32 samples, f32 differences,
+// f32 basis formed in double from the f32 constants, products summed over k in double and the
+// sum rounded to f32. The library's vectorised kernel must give the same bits for a
+// fault-like signal (load current, then fault current with a decaying offset) at every
+// position, including the tail positions that do not fill a whole block.
+TEST(PhasorFilter, EqualsDefiningSumsBitForBit) {
+    for (int rate : {1000, 1230, 4000}) {
+        const int n = rate / 50;
+        for (int count : {n + 1, n + 8, n + 9, 7 * n + 15}) {
+            std::vector<float> x(count);
+            for (int i = 0; i < count; ++i) {
+                const double t = static_cast<double>(i) / rate;
+                x[i] =
+                    static_cast<float>(2.0 * std::cos(kTwoPi * 50.0 * t + 0.2) +
+                                       (i > count / 2 ? 30.0 * std::cos(kTwoPi * 50.0 * t - 1.0) +
+                                                            12.0 * std::exp(-(t - 0.5 * count / rate) / 0.04)
+                                                      : 0.0));
+            }
+            const float gain =
+                static_cast<float>(2.0 * std::fabs(std::sin(double{kPi} * kNominalFrequency / rate)));
+            const float theta0 =
+                static_cast<float>(double{kPi} * (1.0 - 2.0 * kNominalFrequency / rate) * 0.5);
+            std::vector<float> c(n), s(n);
+            for (int k = 0; k < n; ++k) {
+                const double angle = double{theta0} + 2.0 * k * double{kPi} / n;
+                c[k] = static_cast<float>(2.0 * std::cos(angle) / gain / n);
+                s[k] = static_cast<float>(2.0 * std::sin(angle) / gain / n);
+            }
+            std::vector<float> re(count, kUntouched), im(count, kUntouched);
+            PhasorFilter(x.data(), count, rate, re.data(), im.data());
+            for (int i = 0; i < count - n; ++i) {
+                double sumRe = 0.0, sumIm = 0.0;
+                for (int k = 0; k < n; ++k) {
+                    const float d = x[i + k + 1] - x[i + k];
+                    sumRe += static_cast<double>(d) * c[k];
+                    sumIm += static_cast<double>(-d) * s[k];
+                }
+                ASSERT_EQ(re[i], static_cast<float>(sumRe))
+                    << rate << " Hz, count " << count << ", position " << i;
+                ASSERT_EQ(im[i], static_cast<float>(sumIm))
+                    << rate << " Hz, count " << count << ", position " << i;
+            }
+        }
+    }
+}
+
 // The phasor's angle is that of the window's second sample: a tone peaking at sample 1 (and at
 // every N-th sample after it) gives real positive phasors at positions 0, N, 2N.
 TEST(PhasorFilter, AngleRefersToWindowSecondSample) {
@@ -125,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterBelowFiveSamplesPerCycle,
                                            ZeroCase{-1000, 40}),  // never past the series
                          [](const auto& info) {
                              const int rate = info.param.rate;
-                             return (rate < 0 ? "Minus" : "") + std::to_string(rate < 0 ? -rate : rate) + "Hz";
+                             return (rate < 0 ? "Minus" : "") + std::to_string(rate < 0 ? -rate : rate) +
+                                    "Hz";
                          });
 
 struct WindowCase {
@@ -164,11 +212,12 @@ INSTANTIATE_TEST_SUITE_P(Starts, PhasorFilterAtPositions,
                                            WindowCase{10000, 1000, 333}, WindowCase{250, 12, 0}),
                          [](const auto& info) {
                              const WindowCase& c = info.param;
-                             const std::string start = c.start == INT_MIN ? "IntMin"
+                             const std::string start = c.start == INT_MIN   ? "IntMin"
                                                        : c.start == INT_MAX ? "IntMax"
-                                                       : c.start < 0        ? "Minus" + std::to_string(-c.start)
-                                                                            : std::to_string(c.start);
-                             return std::to_string(c.rate) + "Hz_Count" + std::to_string(c.count) + "_Start" + start;
+                                                       : c.start < 0 ? "Minus" + std::to_string(-c.start)
+                                                                     : std::to_string(c.start);
+                             return std::to_string(c.rate) + "Hz_Count" + std::to_string(c.count) + "_Start" +
+                                    start;
                          });
 
 // Series of every length up to a few cycles, in arrays of exactly the size the contract asks
@@ -189,8 +238,10 @@ TEST(PhasorFilter, StaysInsideArraysForEveryLengthAndStart) {
             PhasorFilter(x.get(), count, rate, re.get(), im.get());
             for (int i = 0; i < positions; ++i) {
                 const std::complex<double> expected = ExpectedPhasor(rate, 50.0, 0.7, i);
-                ASSERT_NEAR(re[i], expected.real(), 1e-3) << "rate " << rate << " count " << count << " at " << i;
-                ASSERT_NEAR(im[i], expected.imag(), 1e-3) << "rate " << rate << " count " << count << " at " << i;
+                ASSERT_NEAR(re[i], expected.real(), 1e-3)
+                    << "rate " << rate << " count " << count << " at " << i;
+                ASSERT_NEAR(im[i], expected.imag(), 1e-3)
+                    << "rate " << rate << " count " << count << " at " << i;
             }
             for (int start = -2; start <= count + 2; ++start) {
                 PhasorFilterAt(x.get(), count, rate, start, re.get(), im.get());

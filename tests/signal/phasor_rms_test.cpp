@@ -23,7 +23,8 @@ TEST(PhasorRms, IsPeakOverRootTwo) {
 TEST(PhasorRms, OfFilteredCosineWithDcOffsetIsConstant) {
     const int rate = 1000, count = 400;
     std::vector<float> x(count);
-    for (int i = 0; i < count; ++i) x[i] = static_cast<float>(7.0 + 100.0 * std::cos(2.0 * M_PI * 50.0 * i / rate));
+    for (int i = 0; i < count; ++i)
+        x[i] = static_cast<float>(7.0 + 100.0 * std::cos(2.0 * M_PI * 50.0 * i / rate));
     std::vector<float> re(count), im(count);
     const int n = PhasorFilter(x.data(), count, rate, re.data(), im.data());
     ASSERT_EQ(n, 20);

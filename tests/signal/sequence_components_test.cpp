@@ -84,8 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         const SequenceCase& c = info.param;
         const int ref = c.referencePhase;
         return std::string(c.set == SetKind::kPositive ? "PositiveSet" : "NegativeSet") +
-               (c.component == Component::kPositive ? "_PositiveSequence" : "_NegativeSequence") + "_Reference" +
-               (ref < 0 ? "Minus" + std::to_string(-ref) : std::to_string(ref));
+               (c.component == Component::kPositive ? "_PositiveSequence" : "_NegativeSequence") +
+               "_Reference" + (ref < 0 ? "Minus" + std::to_string(-ref) : std::to_string(ref));
     });
 
 // A single-phase quantity (only A present) splits into equal thirds: both components are A / 3,
