@@ -1,0 +1,176 @@
+#include "signal/phasor_filter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace velkorn::signal {
+namespace {
+
+// Basis of one filter call, as pairs of doubles per k: {C[k], C[k], -S[k], -S[k]}. The values
+// are the f32 coefficients widened exactly; the sine is negated so that the imaginary sum
+// d * (-S) equals (-d) * S bit for bit while both sums have the same multiply-add form.
+struct PhasorBasis {
+    int n = 0;
+    bool zero = true;  // fewer than five samples per cycle, or zero differencing gain
+    std::vector<double> pairs;
+    double Cos(int k) const { return pairs[4 * static_cast<std::size_t>(k)]; }
+    double NegSin(int k) const { return pairs[4 * static_cast<std::size_t>(k) + 2]; }
+};
+
+PhasorBasis MakeBasis(int rateHz) {
+    PhasorBasis basis;
+    basis.n = SamplesPerCycleOf(rateHz);
+    if (basis.n < 5) return basis;  // also keeps the gain below from dividing by a zero rate
+    const double rate = rateHz;
+    const float gain = static_cast<float>(2.0 * std::fabs(std::sin(double{kPi} * kNominalFrequency / rate)));
+    if (gain == 0.0f) return basis;
+    const float theta0 = static_cast<float>(double{kPi} * (1.0 - 2.0 * kNominalFrequency / rate) * 0.5);
+    const int n = basis.n;
+    basis.zero = false;
+    basis.pairs.resize(4 * static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double angle = double{theta0} + 2.0 * k * double{kPi} / n;
+        const float c = static_cast<float>(2.0 * std::cos(angle) / gain / n);
+        const float s = static_cast<float>(2.0 * std::sin(angle) / gain / n);
+        double* pair = &basis.pairs[4 * static_cast<std::size_t>(k)];
+        pair[0] = pair[1] = c;
+        pair[2] = pair[3] = -s;
+    }
+    return basis;
+}
+
+void ZeroPositions(float* re, float* im, int positions) {
+    std::fill(re, re + positions, 0.0f);
+    std::fill(im, im + positions, 0.0f);
+}
+
+// First differences d[j] = x[first+j+1] - x[first+j], j = 0 .. length-1: formed in f32 as the
+// filter defines them, then held widened (exactly) to double so that the inner loop multiplies
+// without converting.
+void Differences(const float* x, int first, int length, std::vector<double>& d) {
+    d.resize(static_cast<std::size_t>(length));
+    const float* xs = x + first;
+    for (int j = 0; j < length; ++j) d[j] = static_cast<double>(xs[j + 1] - xs[j]);
+}
+
+// One window: both sums over k = 0 .. N-1 in order.
+inline void FilterOne(const double* d, const PhasorBasis& basis, float* re, float* im) {
+    double accRe = 0.0;
+    double accIm = 0.0;
+    for (int k = 0; k < basis.n; ++k) {
+        accRe += d[k] * basis.Cos(k);
+        accIm += d[k] * basis.NegSin(k);
+    }
+    *re = static_cast<float>(accRe);
+    *im = static_cast<float>(accIm);
+}
+
+// Eight neighbouring windows at a time, d pointing at the first difference of the first one
+// (reads d[0 .. N+6]). Each lane accumulates its own window's sum over k in the same order as
+// FilterOne, so blocking changes no result bit; it only lets two windows share one vector
+// multiply and add, with the sixteen sums held in registers across the whole k loop.
+#if defined(__GNUC__)
+typedef double Double2 __attribute__((vector_size(16)));
+
+inline Double2 LoadDouble2(const double* p) {
+    Double2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StoreFloat2(float* p, Double2 v) {
+    p[0] = static_cast<float>(v[0]);
+    p[1] = static_cast<float>(v[1]);
+}
+
+inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, float* im) {
+    Double2 r0 = {}, r1 = {}, r2 = {}, r3 = {};
+    Double2 i0 = {}, i1 = {}, i2 = {}, i3 = {};
+    const double* pair = basis.pairs.data();
+    for (int k = 0; k < basis.n; ++k, pair += 4, ++d) {
+        const Double2 c = LoadDouble2(pair);
+        const Double2 s = LoadDouble2(pair + 2);
+        const Double2 d0 = LoadDouble2(d), d1 = LoadDouble2(d + 2);
+        const Double2 d2 = LoadDouble2(d + 4), d3 = LoadDouble2(d + 6);
+        r0 += d0 * c;
+        r1 += d1 * c;
+        r2 += d2 * c;
+        r3 += d3 * c;
+        i0 += d0 * s;
+        i1 += d1 * s;
+        i2 += d2 * s;
+        i3 += d3 * s;
+    }
+    StoreFloat2(re, r0);
+    StoreFloat2(re + 2, r1);
+    StoreFloat2(re + 4, r2);
+    StoreFloat2(re + 6, r3);
+    StoreFloat2(im, i0);
+    StoreFloat2(im + 2, i1);
+    StoreFloat2(im + 4, i2);
+    StoreFloat2(im + 6, i3);
+}
+#else
+inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, float* im) {
+    for (int w = 0; w < 8; ++w) FilterOne(d + w, basis, re + w, im + w);
+}
+#endif
+
+// Windows 0 .. positions-1 over the differences d (which hold positions + N - 1 values).
+void FilterPositions(const double* d, const PhasorBasis& basis, int positions, float* re, float* im) {
+    int i = 0;
+    for (; i + 8 <= positions; i += 8) FilterBlock8(d + i, basis, re + i, im + i);
+    for (; i < positions; ++i) FilterOne(d + i, basis, re + i, im + i);
+}
+
+}  // namespace
+
+int PhasorPositionCount(int count, int samplesPerCycle) {
+    if (count <= 0) return 0;
+    if (samplesPerCycle <= 0) return count;
+    return count > samplesPerCycle ? count - samplesPerCycle : 0;
+}
+
+int PhasorFilter(const float* x, int count, int rateHz, float* re, float* im) {
+    const int n = SamplesPerCycleOf(rateHz);
+    const int positions = PhasorPositionCount(count, n);
+    if (positions == 0) return n;
+    const PhasorBasis basis = MakeBasis(rateHz);
+    if (basis.zero) {
+        ZeroPositions(re, im, positions);
+        return n;
+    }
+    // The windows of positions 0 .. count-N-1 use the differences 0 .. count-2.
+    std::vector<double> d;
+    Differences(x, 0, positions + n - 1, d);
+    FilterPositions(d.data(), basis, positions, re, im);
+    return n;
+}
+
+int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, float* im) {
+    const int n = SamplesPerCycleOf(rateHz);
+    const int positions = PhasorPositionCount(count, n);
+    if (positions == 0) return n;
+    const PhasorBasis basis = MakeBasis(rateHz);
+    if (basis.zero) {
+        ZeroPositions(re, im, positions);
+        return n;
+    }
+    // Positions start .. start+N, limited to the defined ones 0 .. positions-1. The bounds are
+    // formed in 64 bits so that any start, however far outside, selects nothing.
+    const long long first = std::max<long long>(start, 0);
+    const long long last = std::min<long long>(static_cast<long long>(start) + n, positions - 1);
+    if (first > last) return n;
+    const int from = static_cast<int>(first);
+    const int evaluated = static_cast<int>(last - first) + 1;
+    // Only the differences these windows use: from .. from+evaluated+N-2.
+    std::vector<double> d;
+    Differences(x, from, evaluated + n - 1, d);
+    FilterPositions(d.data(), basis, evaluated, re + from, im + from);
+    return n;
+}
+
+}  // namespace velkorn::signal

@@ -1,0 +1,65 @@
+// One-cycle differencing phasor filter: the fundamental (50 Hz) phasor of every one-cycle
+// window of a sampled channel.
+//
+// Input x holds the count samples of one sampling segment (x[0] = the segment's first sample),
+// recorded at rateHz. N = rateHz / 50 (truncating) samples form the window. The filter works on
+// the first difference d[i] = x[i+1] - x[i], which removes a constant or slowly decaying DC
+// offset, and correlates N differences with the basis
+//     C[k] =  2 cos(theta0 + 2 pi k / N) / G / N
+//     S[k] =  2 sin(theta0 + 2 pi k / N) / G / N,        k = 0 .. N-1,
+// where G = 2 |sin(pi 50 / rateHz)| (gain of the differencing step at 50 Hz) and
+// theta0 = pi (1 - 100 / rateHz) / 2 (its phase shift), with pi = 3.1415927f. G, theta0 and
+// every table entry are evaluated in double and rounded to f32; the differences are f32.
+// Output position i holds
+//     re[i] = sum_k d[i+k] C[k],   im[i] = sum_k (-d[i+k]) S[k],
+// each sum taken over k = 0 .. N-1 in that order in double and stored as f32: the peak-value
+// phasor of the cycle that starts at sample i. The rate, not N, sets G and theta0, so a rate
+// that is not a multiple of 50 Hz (1230 Hz: N = 24) keeps its own gain and shift while the
+// window and basis angles use the truncated N.
+//
+// For x[n] = A cos(2 pi n / N + phi) with rateHz = 50 N, position i holds
+// A e^{j(phi + 2 pi (i+1) / N)}: the angle refers to the window's second sample, x[i+1].
+//
+// Output positions 0 .. count-N-1 are the defined ones (count - N positions; none when
+// count <= N); the window of position i reads x[i] .. x[i+N]. Nothing at or beyond position
+// count - N is ever written, and no sample outside x[0] .. x[count-1] is ever read.
+//
+// Below five samples per cycle (rateHz < 250 Hz, N < 5) or with a zero gain G the filter
+// cannot form a phasor: it writes 0 to both outputs at positions 0 .. count-N-1 (clamped to
+// 0 .. count-1 when N is negative) and returns.
+//
+// Each call builds the basis once and holds the differences in one temporary; the loop over
+// positions allocates nothing. Every function returns N, which is what the analysis stores as
+// its samples per cycle.
+#ifndef VELKORN_SIGNAL_PHASOR_FILTER_H
+#define VELKORN_SIGNAL_PHASOR_FILTER_H
+
+namespace velkorn::signal {
+
+// The system's f32 constants of the fundamental.
+inline constexpr float kPi = 3.1415927f;
+inline constexpr float kNominalFrequency = 50.0f;
+
+// Samples per cycle of a segment recorded at rateHz: rateHz / 50, truncating.
+constexpr int SamplesPerCycleOf(int rateHz) { return rateHz / 50; }
+
+// Number of defined phasor positions of a series of count samples at N samples per cycle:
+// count - N, at least 0 and at most count.
+int PhasorPositionCount(int count, int samplesPerCycle);
+
+// Whole series: fills re[0 .. count-N-1] and im[0 .. count-N-1] (or zeros them on the
+// N < 5 path). re and im must hold at least PhasorPositionCount(count, N) values; x must hold
+// count values. re, im and x must not overlap.
+int PhasorFilter(const float* x, int count, int rateHz, float* re, float* im);
+
+// Chosen positions: evaluates only the N + 1 positions start .. start+N, each exactly as
+// PhasorFilter would, and leaves every other output position untouched. A caller keeps
+// start + 2N <= count - 1 so that all these windows lie in the segment; positions of the range
+// that fall outside the defined positions 0 .. count-N-1 are skipped (not written), never read
+// past the segment. On the N < 5 path it zeroes positions 0 .. count-N-1 whatever start is,
+// exactly as PhasorFilter does.
+int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, float* im);
+
+}  // namespace velkorn::signal
+
+#endif

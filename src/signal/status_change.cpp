@@ -1,0 +1,25 @@
+#include "signal/status_change.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace velkorn::signal {
+namespace {
+
+// Truncation toward zero; out-of-range and NaN give INT32_MIN instead of undefined behaviour.
+std::int32_t TruncateToI32(float v) {
+    constexpr float kLimit = 2147483648.0f;  // 2^31
+    if (!(v >= -kLimit && v < kLimit)) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+int FindStatusChange(const float* samples, int count, int referenceState) {
+    for (int p = 0; p < count; ++p) {
+        if (TruncateToI32(samples[p]) != referenceState) return p;
+    }
+    return 0;
+}
+
+}  // namespace velkorn::signal

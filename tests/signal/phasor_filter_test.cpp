@@ -1,0 +1,254 @@
+#include "signal/phasor_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <complex>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velkorn::signal {
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr float kUntouched = -12345.0f;
+
+// x[n] = dc + amplitude cos(2 pi n / N + phi): a tone whose period is exactly one window.
+std::vector<float> Tone(int count, int n, double amplitude, double phi, double dc) {
+    std::vector<float> x(count);
+    for (int i = 0; i < count; ++i)
+        x[i] = static_cast<float>(dc + amplitude * std::cos(kTwoPi * i / n + phi));
+    return x;
+}
+
+// Closed form of the filter for that tone at rate R (N = R / 50 truncated): the differencing
+// step scales the tone by sin(pi/N) and shifts it by a quarter cycle plus half a sample; the
+// gain and phase correction assume 50 Hz at R, i.e. sin(50 pi / R) and a shift of 50 pi / R.
+// When R = 50 N this is amplitude * e^{j(phi + 2 pi (i+1) / N)}.
+std::complex<double> ExpectedPhasor(int rate, double amplitude, double phi, int i) {
+    const int n = rate / 50;
+    const double beta = M_PI * 50.0 / rate;
+    const double magnitude = amplitude * std::sin(M_PI / n) / std::sin(beta);
+    return std::polar(magnitude, phi + kTwoPi * (i + 0.5) / n + beta);
+}
+
+struct ToneCase {
+    int rate;
+    int expectedN;
+    double amplitude;
+    double phi;
+    double dc;
+};
+
+class PhasorFilterTone : public ::testing::TestWithParam<ToneCase> {};
+
+// Every defined position matches the closed form, nothing beyond them is written, and the DC
+// offset plays no part.
+TEST_P(PhasorFilterTone, EveryPositionMatchesClosedForm) {
+    const ToneCase& c = GetParam();
+    const int count = 5 * c.expectedN + 13;
+    const std::vector<float> x = Tone(count, c.expectedN, c.amplitude, c.phi, c.dc);
+    std::vector<float> re(count, kUntouched), im(count, kUntouched);
+
+    ASSERT_EQ(PhasorFilter(x.data(), count, c.rate, re.data(), im.data()), c.expectedN);
+
+    const double tolerance = 2e-6 * (c.amplitude + std::fabs(c.dc));  // f32 samples and sums
+    for (int i = 0; i < count - c.expectedN; ++i) {
+        const std::complex<double> expected = ExpectedPhasor(c.rate, c.amplitude, c.phi, i);
+        EXPECT_NEAR(re[i], expected.real(), tolerance) << "position " << i;
+        EXPECT_NEAR(im[i], expected.imag(), tolerance) << "position " << i;
+    }
+    for (int i = count - c.expectedN; i < count; ++i) {
+        EXPECT_EQ(re[i], kUntouched) << "position " << i;
+        EXPECT_EQ(im[i], kUntouched) << "position " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterTone,
+                         ::testing::Values(ToneCase{250, 5, 10.0, 0.4, 0.0},      // fewest samples that work
+                                           ToneCase{1000, 20, 100.0, -1.1, 7.0},  // with a DC offset
+                                           ToneCase{1230, 24, 57.7, 2.0, -3.0},   // N truncated from 24.6
+                                           ToneCase{2400, 48, 1.0, 0.0, 0.5},
+                                           ToneCase{4000, 80, 300.0, 3.0, 0.0},
+                                           ToneCase{10000, 200, 100.0, -2.5, 40.0}),
+                         [](const auto& info) { return "Hz" + std::to_string(info.param.rate); });
+
+// The filter's defining sums, evaluated one window at a time: f32 samples, f32 differences,
+// f32 basis formed in double from the f32 constants, products summed over k in double and the
+// sum rounded to f32. The library's vectorised kernel must give the same bits for a
+// fault-like signal (load current, then fault current with a decaying offset) at every
+// position, including the tail positions that do not fill a whole block.
+TEST(PhasorFilter, EqualsDefiningSumsBitForBit) {
+    for (int rate : {1000, 1230, 4000}) {
+        const int n = rate / 50;
+        for (int count : {n + 1, n + 8, n + 9, 7 * n + 15}) {
+            std::vector<float> x(count);
+            for (int i = 0; i < count; ++i) {
+                const double t = static_cast<double>(i) / rate;
+                x[i] =
+                    static_cast<float>(2.0 * std::cos(kTwoPi * 50.0 * t + 0.2) +
+                                       (i > count / 2 ? 30.0 * std::cos(kTwoPi * 50.0 * t - 1.0) +
+                                                            12.0 * std::exp(-(t - 0.5 * count / rate) / 0.04)
+                                                      : 0.0));
+            }
+            const float gain =
+                static_cast<float>(2.0 * std::fabs(std::sin(double{kPi} * kNominalFrequency / rate)));
+            const float theta0 =
+                static_cast<float>(double{kPi} * (1.0 - 2.0 * kNominalFrequency / rate) * 0.5);
+            std::vector<float> c(n), s(n);
+            for (int k = 0; k < n; ++k) {
+                const double angle = double{theta0} + 2.0 * k * double{kPi} / n;
+                c[k] = static_cast<float>(2.0 * std::cos(angle) / gain / n);
+                s[k] = static_cast<float>(2.0 * std::sin(angle) / gain / n);
+            }
+            std::vector<float> re(count, kUntouched), im(count, kUntouched);
+            PhasorFilter(x.data(), count, rate, re.data(), im.data());
+            for (int i = 0; i < count - n; ++i) {
+                double sumRe = 0.0, sumIm = 0.0;
+                for (int k = 0; k < n; ++k) {
+                    const float d = x[i + k + 1] - x[i + k];
+                    sumRe += static_cast<double>(d) * c[k];
+                    sumIm += static_cast<double>(-d) * s[k];
+                }
+                ASSERT_EQ(re[i], static_cast<float>(sumRe))
+                    << rate << " Hz, count " << count << ", position " << i;
+                ASSERT_EQ(im[i], static_cast<float>(sumIm))
+                    << rate << " Hz, count " << count << ", position " << i;
+            }
+        }
+    }
+}
+
+// The phasor's angle is that of the window's second sample: a tone peaking at sample 1 (and at
+// every N-th sample after it) gives real positive phasors at positions 0, N, 2N.
+TEST(PhasorFilter, AngleRefersToWindowSecondSample) {
+    const int rate = 1000, n = 20, count = 4 * n;
+    const std::vector<float> x = Tone(count, n, 100.0, -kTwoPi / n, 0.0);
+    std::vector<float> re(count), im(count);
+    PhasorFilter(x.data(), count, rate, re.data(), im.data());
+    for (int p : {0, n, 2 * n}) {
+        EXPECT_NEAR(re[p], 100.0, 1e-3) << "position " << p;
+        EXPECT_NEAR(im[p], 0.0, 1e-3) << "position " << p;
+    }
+    // A quarter cycle later the window's second sample is at the zero crossing going down.
+    EXPECT_NEAR(re[n / 4], 0.0, 1e-3);
+    EXPECT_NEAR(im[n / 4], 100.0, 1e-3);
+}
+
+struct ZeroCase {
+    int rate;
+    int zeroedPositions;  // of a 40-sample series
+};
+
+class PhasorFilterBelowFiveSamplesPerCycle : public ::testing::TestWithParam<ZeroCase> {};
+
+// Too few samples per cycle: zeros over the positions a phasor series would have, for the
+// whole-series and the chosen-position filter alike, and nothing else written.
+TEST_P(PhasorFilterBelowFiveSamplesPerCycle, WritesZerosOnly) {
+    const ZeroCase& c = GetParam();
+    const int count = 40;
+    const std::vector<float> x = Tone(count, 4, 100.0, 0.3, 1.0);
+    for (int start : {-1, 0, 3, 39}) {
+        std::vector<float> re(count, kUntouched), im(count, kUntouched);
+        std::vector<float> reAt(count, kUntouched), imAt(count, kUntouched);
+        PhasorFilter(x.data(), count, c.rate, re.data(), im.data());
+        PhasorFilterAt(x.data(), count, c.rate, start, reAt.data(), imAt.data());
+        for (int i = 0; i < count; ++i) {
+            const float expected = i < c.zeroedPositions ? 0.0f : kUntouched;
+            EXPECT_EQ(re[i], expected) << "position " << i;
+            EXPECT_EQ(im[i], expected) << "position " << i;
+            EXPECT_EQ(reAt[i], expected) << "position " << i << ", start " << start;
+            EXPECT_EQ(imAt[i], expected) << "position " << i << ", start " << start;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterBelowFiveSamplesPerCycle,
+                         ::testing::Values(ZeroCase{200, 36},  // N = 4
+                                           ZeroCase{249, 36},  // N = 4, truncated
+                                           ZeroCase{100, 38}, ZeroCase{49, 40}, ZeroCase{0, 40},
+                                           ZeroCase{-1000, 40}),  // never past the series
+                         [](const auto& info) {
+                             const int rate = info.param.rate;
+                             return (rate < 0 ? "Minus" : "") + std::to_string(rate < 0 ? -rate : rate) +
+                                    "Hz";
+                         });
+
+struct WindowCase {
+    int rate;
+    int count;
+    int start;
+};
+
+class PhasorFilterAtPositions : public ::testing::TestWithParam<WindowCase> {};
+
+// The chosen positions hold exactly what the whole-series filter gives there; every other
+// position is left as it was, including the parts of the range that fall beyond the series.
+TEST_P(PhasorFilterAtPositions, MatchWholeSeriesAndTouchNothingElse) {
+    const WindowCase& c = GetParam();
+    const int n = c.rate / 50;
+    const std::vector<float> x = Tone(c.count, n, 80.0, 1.3, 2.0);
+    std::vector<float> re(c.count, kUntouched), im(c.count, kUntouched);
+    std::vector<float> reAt(c.count, kUntouched), imAt(c.count, kUntouched);
+    PhasorFilter(x.data(), c.count, c.rate, re.data(), im.data());
+    ASSERT_EQ(PhasorFilterAt(x.data(), c.count, c.rate, c.start, reAt.data(), imAt.data()), n);
+    for (int i = 0; i < c.count; ++i) {
+        const bool chosen = i >= static_cast<long long>(c.start) &&
+                            i <= static_cast<long long>(c.start) + n && i < c.count - n;
+        EXPECT_EQ(reAt[i], chosen ? re[i] : kUntouched) << "position " << i;
+        EXPECT_EQ(imAt[i], chosen ? im[i] : kUntouched) << "position " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, PhasorFilterAtPositions,
+                         ::testing::Values(WindowCase{1000, 200, 0}, WindowCase{1000, 200, 37},
+                                           WindowCase{1000, 200, 159},  // last start with s + 2N <= count - 1
+                                           WindowCase{1000, 200, 170},  // range runs past the series
+                                           WindowCase{1000, 200, 180}, WindowCase{1000, 200, 250},
+                                           WindowCase{1000, 200, -5}, WindowCase{1000, 200, INT_MAX},
+                                           WindowCase{1000, 200, INT_MIN}, WindowCase{1230, 100, 20},
+                                           WindowCase{10000, 1000, 333}, WindowCase{250, 12, 0}),
+                         [](const auto& info) {
+                             const WindowCase& c = info.param;
+                             const std::string start = c.start == INT_MIN   ? "IntMin"
+                                                       : c.start == INT_MAX ? "IntMax"
+                                                       : c.start < 0 ? "Minus" + std::to_string(-c.start)
+                                                                     : std::to_string(c.start);
+                             return std::to_string(c.rate) + "Hz_Count" + std::to_string(c.count) + "_Start" +
+                                    start;
+                         });
+
+// Series of every length up to a few cycles, in arrays of exactly the size the contract asks
+// for (so that the sanitizer build sees any read or write outside them): every defined
+// position is right, for whole series and for every start position.
+TEST(PhasorFilter, StaysInsideArraysForEveryLengthAndStart) {
+    for (int rate : {250, 1000, 1230}) {
+        const int n = rate / 50;
+        for (int count = 0; count <= 3 * n + 20; ++count) {
+            const std::vector<float> tone = Tone(count, n, 50.0, 0.7, 0.0);
+            const std::unique_ptr<float[]> x(new float[count > 0 ? count : 1]);
+            std::copy(tone.begin(), tone.end(), x.get());
+            const int positions = PhasorPositionCount(count, n);
+            ASSERT_EQ(positions, count > n ? count - n : 0);
+
+            const std::unique_ptr<float[]> re(new float[positions > 0 ? positions : 1]);
+            const std::unique_ptr<float[]> im(new float[positions > 0 ? positions : 1]);
+            PhasorFilter(x.get(), count, rate, re.get(), im.get());
+            for (int i = 0; i < positions; ++i) {
+                const std::complex<double> expected = ExpectedPhasor(rate, 50.0, 0.7, i);
+                ASSERT_NEAR(re[i], expected.real(), 1e-3)
+                    << "rate " << rate << " count " << count << " at " << i;
+                ASSERT_NEAR(im[i], expected.imag(), 1e-3)
+                    << "rate " << rate << " count " << count << " at " << i;
+            }
+            for (int start = -2; start <= count + 2; ++start) {
+                PhasorFilterAt(x.get(), count, rate, start, re.get(), im.get());
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velkorn::signal
