@@ -79,6 +79,19 @@ public:
 
     // ---- Report and analyses (driver/, lineanalysis/, twophase/) ----
     int32_t OpenReport(int32_t appendReport);
+
+    // Sample access and phasors of one segment (lineanalysis/sample_access.cpp). Channel is a
+    // 0-based position in Channels; a channel or segment that does not exist gives zeros.
+    void CopySegmentSamples(std::vector<float>& destination, int32_t channel, int32_t segment) const;
+    int32_t FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const;
+    // Whole-segment phasor series; sets SegmentLength and SamplesPerCycle.
+    void PhasorFilter(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
+                      int32_t segment);
+    // Phasors at positions start .. start+N only; sets SegmentLength and SamplesPerCycle.
+    void PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
+                        int32_t segment, int32_t start);
+    // Faulted phases from the superimposed currents of slots Ia..I0sum (lineanalysis/phase_selection.cpp).
+    int32_t SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start);
     int32_t AnalyseAllUnits();
     int32_t AnalyseUnit(int32_t unitIndex);
 

@@ -1,0 +1,139 @@
+// Fault phase selection from superimposed currents: each current minus its value at the same
+// point of the segment's first (pre-fault) cycle. The cycle averages of the superimposed
+// phase-to-phase currents decide the faulted phases; the superimposed and the total
+// zero-sequence current decide whether ground is involved.
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "interface/fault_analyzer.h"
+#include "lineanalysis/fault_type_names.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+#include "platform/trace_file.h"
+#include "signal/phasor_rms.h"
+
+using velkorn::signal::PhasorRms;
+
+namespace {
+
+constexpr int32_t kPhaseA = 8, kPhaseB = 4, kPhaseC = 2;
+
+bool Within(float ratio, float low, float high) { return ratio >= low && ratio <= high; }
+
+// The phase pair with the largest average decides a two-phase fault; later tests win ties.
+int32_t TwoPhaseRule(float dab, float dbc, float dca, int32_t g) {
+    int32_t type = 0;
+    if (dab >= dbc && dab >= dca) type = kPhaseA + kPhaseB + g;
+    if (dbc >= dab && dbc >= dca) type = kPhaseB + kPhaseC + g;
+    if (dca >= dab && dca >= dbc) type = kPhaseC + kPhaseA + g;
+    return type;
+}
+
+int32_t Classify(float dab, float dbc, float dca, int32_t g) {
+    if (dab < 0.05f && dbc < 0.05f && dca < 0.05f) return 0;
+    if (Within(dab / dbc, 0.8f, 1.2f) && Within(dbc / dca, 0.8f, 1.2f) && Within(dca / dab, 0.8f, 1.2f))
+        return kPhaseA + kPhaseB + kPhaseC + g;
+    // The pair that does not include the faulted phase carries (almost) no superimposed current.
+    if (dab <= dbc && dab <= dca) {
+        if (dbc / dab >= 2.5f && dca / dab >= 2.5f) return kPhaseC + g;
+        return TwoPhaseRule(dab, dbc, dca, g);
+    }
+    if (dbc <= dab && dbc <= dca) {
+        if (dca / dbc >= 2.5f && dab / dbc >= 2.5f) return kPhaseA + g;
+        return TwoPhaseRule(dab, dbc, dca, g);
+    }
+    if (dca <= dbc && dca <= dab) {
+        if (dbc / dca >= 2.5f && dab / dca >= 2.5f) return kPhaseB + g;
+        return TwoPhaseRule(dab, dbc, dca, g);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start) {
+    if (!Segments || segment < 0 || segment >= SegmentCount || unitIndex < 0 || unitIndex >= kMaxUnits) return 0;
+    const int32_t N = SamplesPerCycle;
+    const int64_t available = static_cast<int64_t>(SignalSamples[kIa].size());
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, available));
+    // The windowed phasors at start .. start+N read superimposed values up to start + 2N and the
+    // zero-sequence phasors up to start + N; a start in the last two cycles leaves no complete
+    // window, so no selection is made (as for a start in the last cycle).
+    if (N < 1 || start < 0 || static_cast<int64_t>(start) + 2 * N + 1 > count) return 0;
+    for (int slot = kIa; slot <= kI0sum; ++slot)
+        if (SignalSamples[slot].size() < static_cast<size_t>(count)) return 0;
+    if (PhasorRe[kI0sum].size() < static_cast<size_t>(start + N + 1) || SignalRms[kI0sum].size() < PhasorRe[kI0sum].size())
+        return 0;
+
+    try {
+        const size_t n = static_cast<size_t>(count);
+        std::vector<float> pair[4];  // Iab, Ibc, Ica, I0sum
+        std::vector<float> delta[4];
+        std::vector<float> re[4], im[4];
+        for (int q = 0; q < 4; ++q) {
+            pair[q].resize(n);
+            delta[q].resize(n);
+            re[q].assign(n, 0.0f);
+            im[q].assign(n, 0.0f);
+        }
+
+        for (int32_t k = start; k <= start + N; ++k)
+            SignalRms[kI0sum][k] = PhasorRms(PhasorRe[kI0sum].data(), PhasorIm[kI0sum].data(), k);
+
+        const float* ia = SignalSamples[kIa].data();
+        const float* ib = SignalSamples[kIb].data();
+        const float* ic = SignalSamples[kIc].data();
+        const float* i0 = SignalSamples[kI0sum].data();
+        for (size_t j = 0; j < n; ++j) {
+            pair[0][j] = ia[j] - ib[j];
+            pair[1][j] = ib[j] - ic[j];
+            pair[2][j] = ic[j] - ia[j];
+            pair[3][j] = i0[j];
+        }
+        // Superimposed currents over the whole segment (the pre-fault cycle repeats every N).
+        for (int q = 0; q < 4; ++q)
+            for (size_t j = 0; j < n; ++j) delta[q][j] = pair[q][j] - pair[q][j % static_cast<size_t>(N)];
+
+        for (int q = 0; q < 4; ++q) PhasorFilterAt(delta[q], re[q], im[q], segment, start);
+
+        double sums[3] = {0.0, 0.0, 0.0};
+        std::vector<float> deltaI0Rms(static_cast<size_t>(N));
+        for (int32_t j = start; j < start + N; ++j) {
+            for (int q = 0; q < 3; ++q) sums[q] += PhasorRms(re[q].data(), im[q].data(), j);
+            deltaI0Rms[static_cast<size_t>(j - start)] = PhasorRms(re[3].data(), im[3].data(), j);
+        }
+        const float dab = static_cast<float>(sums[0] / N);
+        const float dbc = static_cast<float>(sums[1] / N);
+        const float dca = static_cast<float>(sums[2] / N);
+
+        // Ground: 300 A primary in secondary amperes must flow, superimposed and in total,
+        // over most of the cycle. A unit without usable CT ratings is taken at ratio 1.
+        const MonitoredUnit& unit = Units[unitIndex];
+        float ctRatio = unit.ctSecondary > 0.0f ? unit.ctPrimary / unit.ctSecondary : 0.0f;
+        if (!(ctRatio > 0.0f) || ctRatio > 1e9f) ctRatio = 1.0f;
+        const float threshold = 300.0f / ctRatio;
+        int32_t g = 1;
+        int32_t failures = 0;
+        for (int32_t k = start; k < start + N; ++k) {
+            if (deltaI0Rms[static_cast<size_t>(k - start)] < threshold || SignalRms[kI0sum][k] < threshold) {
+                ++failures;
+                if (failures >= N / 4) {
+                    g = 0;
+                    break;
+                }
+            }
+        }
+
+        int32_t type = Classify(dab, dbc, dca, g);
+        // A single phase without ground is no fault.
+        if (type == kPhaseA || type == kPhaseB || type == kPhaseC) type = 0;
+        FaultType = type;
+
+        AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, CfgPath.c_str(), static_cast<double>(dab),
+                                 static_cast<double>(dbc), static_cast<double>(dca), FaultTypeName(FaultType)));
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return VELKORN_E_MEMORY;
+    }
+}
