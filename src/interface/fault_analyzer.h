@@ -92,6 +92,16 @@ public:
                         int32_t segment, int32_t start);
     // Faulted phases from the superimposed currents of slots Ia..I0sum (lineanalysis/phase_selection.cpp).
     int32_t SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start);
+
+    // ---- Analysis driver (driver/) ----
+
+    // ---- Line fault analysis, fault end, report fragments (lineanalysis/) ----
+
+    // ---- Fault location methods (lineanalysis/) ----
+
+    // ---- Two-phase unit analysis (twophase/) ----
+
+    // ---- Double-ended location (doubleend/) ----
     int32_t AnalyseAllUnits();
     int32_t AnalyseUnit(int32_t unitIndex);
 
@@ -195,6 +205,23 @@ public:
     ReportStream ReportFile;
     int32_t BuffersAllocated = 0;
     int32_t BufferLength = 0;
+
+    // Line constants of the unit under analysis, derived once per analysed unit.
+    float VtRatio = 0.0f;
+    float CtRatio = 0.0f;
+    float LineR1 = 0.0f, LineX1 = 0.0f;                          // primary ohms per km
+    float SecR1 = 0.0f, SecX1 = 0.0f, SecR0 = 0.0f, SecX0 = 0.0f;  // secondary ohms per km
+    float K0Re = 0.0f, K0Im = 0.0f;  // zero-sequence compensation (Z0 - Z1) / (3 Z1)
+    float RatedSecondaryCurrent = 0.0f;
+    float LineC1 = 0.0f;
+    float LineL1 = 0.0f;  // positive-sequence inductance per km
+    double Omega = 0.0;   // angular frequency of the capacitance correction
+
+    // Working values of the line analysis (lineanalysis/).
+
+    // Working values of the fault location (lineanalysis/).
+
+    // Working values of the two-phase unit analysis (twophase/).
 
     // Working arrays, all of BufferLength entries once the report stage has obtained them.
     std::array<std::vector<float>, 4> ImpedanceMagnitude;
