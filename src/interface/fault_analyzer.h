@@ -94,12 +94,34 @@ public:
     int32_t SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start);
 
     // ---- Analysis driver (driver/) ----
+    bool ScreenUnit(int32_t unitIndex);
+    // Binds the unit's bus voltages and phase currents into BoundChannels.
+    bool BindChannels(int32_t unitIndex);
+    float MeasureCurrentJump(int32_t sampleCount, int32_t samplesPerCycle, float threshold);
+    int32_t AnalyseStartReason(int32_t unitIndex, int32_t noFault);
+    int32_t ListStatusChanges();
 
     // ---- Line fault analysis, fault end, report fragments (lineanalysis/) ----
+    int32_t AnalyseLineUnit(int32_t unitIndex);
+    int32_t DetectDisturbanceStart(int32_t segment);
+    int32_t DetectFaultEnd(int32_t segment);
+    void ReportEventTime(int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases);
+    void ReportFaultPhases();
+    void ReportRepeatedFaultPhases();
+    void ReportCycleValues();
 
     // ---- Fault location methods (lineanalysis/) ----
+    void LocateFaultA(int32_t segment);
+    void LocateFaultB(int32_t segment);
 
     // ---- Two-phase unit analysis (twophase/) ----
+    // Pair phase selectors: segment, start position, missing-phase mask, rated current.
+    using PairSelector = int32_t (CFaultAnalyzer::*)(int32_t, int32_t, uint16_t, float);
+    int32_t AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector selector);
+    int32_t SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
+    int32_t SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
+    float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold, uint16_t presenceMask);
+    void LocateFaultC(int32_t segment);
 
     // ---- Double-ended location (doubleend/) ----
     int32_t AnalyseAllUnits();
