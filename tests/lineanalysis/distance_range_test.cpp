@@ -29,7 +29,9 @@ TEST(DistanceRangeTest, PlausibleDistancesArePulledOntoTheLine) {
     for (const RangeCase& c : cases) {
         EXPECT_EQ(DistanceOutsideLine(c.distance, c.length), c.outside) << c.distance;
         EXPECT_EQ(DistanceFarOutside(c.distance, c.length), c.farOutside) << c.distance;
-        if (!c.outside) EXPECT_NEAR(PullIntoLine(c.distance, c.length), c.reported, 1e-4f) << c.distance;
+        if (!c.outside) {
+            EXPECT_NEAR(PullIntoLine(c.distance, c.length), c.reported, 1e-4f) << c.distance;
+        }
     }
 }
 
