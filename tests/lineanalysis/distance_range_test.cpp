@@ -19,7 +19,8 @@ TEST(DistanceRangeTest, PlausibleDistancesArePulledOntoTheLine) {
         {105.0f, 100.0f, false, false, 0.5f + 98.95f},
         {100.5f, 100.0f, false, false, 100.5f},  // below L + 1
         {115.0f, 100.0f, false, false, 100.0f / 115.0f + 2.0f + 98.45f},
-        {101.0f, 100.0f, false, false, 100.0f - 1.01f},  // at L + 1, below 1.01 L
+        {103.0f, 100.0f, false, false, 0.3f + 98.97f},
+        {201.0f, 200.0f, false, false, 200.0f - 1.005f},  // beyond L + 1, below 1.01 L
         {150.0f, 100.0f, false, false, 100.0f / 150.0f + 2.0f + 98.0f},  // 1.5 L still plausible
         {-10.0f, 100.0f, false, false, 0.1f},
         {-10.5f, 100.0f, true, false, 0.0f},
