@@ -98,7 +98,8 @@ TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
     EXPECT_EQ(repeated, 0);
 
     const BriefReportRecord b = a.Brief();
-    EXPECT_EQ(b.FaultSample, 199);
+    const int32_t faultSample = b.FaultSample;
+    EXPECT_EQ(faultSample, 199);
     EXPECT_DOUBLE_EQ(b.RET, 199.0);
     EXPECT_DOUBLE_EQ(b.Duration, 101.0);
     EXPECT_STREQ(b.FPT, Gbk("ＡＮ").c_str());
