@@ -56,13 +56,14 @@ std::vector<double> SampleTimes(const std::vector<RateSegment>& wanted, double d
     for (size_t i = 0; i < wanted.size(); ++i) {
         const RateSegment& s = wanted[i];
         if (s.rateHz <= 0) throw std::invalid_argument("sampling rate must be positive");
+        // The interval before a segment's first sample is that segment's own.
+        if (i > 0) next = t.back() + 1.0 / s.rateHz;
         int n = s.samples;
         if (n <= 0) {
             if (i + 1 != wanted.size()) throw std::invalid_argument("only the last segment may run to the end");
             n = std::max(1, static_cast<int>(std::floor((duration - next) * s.rateHz + 1e-9)) + 1);
         }
         for (int k = 0; k < n; ++k) t.push_back(next + k / s.rateHz);
-        next = t.back() + 1.0 / s.rateHz;
         segments->push_back(Segment{s.rateHz, n});
     }
     if (t.empty()) throw std::invalid_argument("recording without samples");
