@@ -223,8 +223,9 @@ RecorderData BuildRecorder(const BuildInput& in) {
             s.name = rec.units[u].name + "_" + kContact[c];
             s.unitNumber = u + 1;
             s.contact = c;
-            s.roleText = kRole[c];
-            s.roleCode = kRoleCode[c];
+            const bool breaker = c >= kBreakerA && c <= kBreakerC;
+            s.roleText = breaker ? r.breakerRoleText : kRole[c];
+            s.roleCode = breaker ? r.breakerRoleCode : kRoleCode[c];
             rec.status.push_back(s);
             rec.units[u].statusChannels.push_back(static_cast<int>(rec.status.size()));
         }

@@ -256,7 +256,7 @@ void Scenario::Run(const SimSpec& spec, const Network& net) {
                 times_.inception = e.t;
                 if (protect) {
                     schedule(e.t + tm.tripDelayMs * 1e-3, Ev::TripCommand, 0, faultedUnit_, firstMask, false);
-                    if (faultedUnit_ == 0)
+                    if (faultedUnit_ == 0 && tm.remoteTripDelayMs >= 0)
                         schedule(e.t + tm.remoteTripDelayMs * 1e-3, Ev::TripCommand, 1, 0, firstMask, false);
                 }
                 break;

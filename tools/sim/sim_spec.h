@@ -106,7 +106,7 @@ struct TimingSpec {
     double tripDelayMs = 20.0;       // protection operating time after inception
     double breakerMs = 40.0;         // trip command to contact parting; the arc goes out at a current zero
     double tripResetMs = 30.0;       // trip contact drops this long after the last pole opened
-    double remoteTripDelayMs = 25.0; // remote end protection operating time
+    double remoteTripDelayMs = 25.0; // remote end protection operating time; < 0: the far end does not trip
     bool reclose = false;
     double deadTimeMs = 300.0;       // last pole open to reclose command
     double closeMs = 50.0;           // reclose command to pole closing
@@ -145,6 +145,9 @@ struct RecorderSpec {
     int extVersion = 6;
     bool extPrescaled = true;     // answer of the .ext second line ("YES")
     int startReason = 1;          // .ext action block: recorder start reason (1 = sudden change)
+    // Role of the breaker-pole-open contacts: the .inf text and the .ext code.
+    std::string breakerRoleText = "Normal";
+    int breakerRoleCode = 51;
     bool crlf = true;
     // First sample time of the recording.
     int year = 2026, month = 3, day = 15, hour = 10, minute = 20, second = 30;

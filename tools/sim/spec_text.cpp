@@ -159,6 +159,10 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p, std::fu
                               ".ext second line YES"};
     m[p + "startreason"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->startReason = Int(k, v); },
                             ".ext start reason code"};
+    m[p + "breaker.role"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->breakerRoleText = Trim(v); },
+                             ".inf role text of the breaker-open contacts (default Normal)"};
+    m[p + "breaker.rolecode"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->breakerRoleCode = Int(k, v); },
+                                 ".ext role code of the breaker-open contacts (default 51)"};
     m[p + "crlf"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->crlf = Bool(k, v); }, "CR LF line ends"};
     m[p + "fullscale"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->countsFullScale = Int(k, v); },
                           "largest raw count of a channel"};
@@ -238,7 +242,7 @@ const std::map<std::string, Entry>& Table() {
         m["trip.delay"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.tripDelayMs = Num(k, v); },
                            "protection operating time, ms"};
         m["trip.remote"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.remoteTripDelayMs = Num(k, v); },
-                            "remote protection operating time, ms"};
+                            "remote protection operating time, ms (< 0: no remote trip)"};
         m["trip.reset"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.tripResetMs = Num(k, v); },
                            "trip contact drop-off after opening, ms"};
         m["breaker"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.breakerMs = Num(k, v); },
