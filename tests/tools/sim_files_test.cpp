@@ -322,6 +322,12 @@ TEST(SimFiles, RemoteEndRecording) {
         EXPECT_LT(std::abs(sum - rec.truth.faultPointCurrent[p]), 1e-2);
     }
     EXPECT_GT(std::abs(rec.truth.remoteFaultCurrent[0]), 1000.0);
+    // The far end's C-A loop measures the rest of the line.
+    const vs::Phasor3& v = rec.truth.remoteFaultVoltage;
+    const vs::Phasor3& i = rec.truth.remoteFaultCurrent;
+    const vs::Cx z = (v[2] - v[0]) / (i[2] - i[0]);
+    EXPECT_LT(std::abs(z - rec.truth.remoteApparentPrimary) / std::abs(rec.truth.remoteApparentPrimary), 1e-4);
+    EXPECT_NEAR(rec.truth.remoteApparentPrimary.imag(), 36 * 0.4, 1e-9);
     EXPECT_EQ(r.units.size(), 1u);
     EXPECT_GT(rec.truth.times.remoteTrip, rec.truth.times.trip);
 }

@@ -354,6 +354,7 @@ Recording Synthesise(const SimSpec& spec) {
     t.apparentPrimary = f.distanceKm * t.z1PerKm;
     t.apparentSecondary = t.apparentPrimary * t.ctRatio / t.vtRatio;
     t.secondaryReactance = t.apparentSecondary.imag();
+    t.remoteApparentPrimary = (sys.line.lengthKm - f.distanceKm) * t.z1PerKm;
     t.prefaultVoltage = sc.Prefault().localBus;
     t.prefaultCurrent = sc.Prefault().unitCurrent[0];
     if (!sc.Fault().unitCurrent.empty()) {

@@ -92,6 +92,7 @@ struct RecordingTruth {
     Cx apparentPrimary;                // distanceKm * Z1, primary ohms
     Cx apparentSecondary;              // the same in secondary ohms
     double secondaryReactance = 0;     // Im(apparentSecondary)
+    Cx remoteApparentPrimary;          // (length − distanceKm) * Z1, what the far end measures
     // RMS primary phasors at the local end (main line) before and during the first fault.
     Phasor3 prefaultVoltage{}, prefaultCurrent{}, faultVoltage{}, faultCurrent{};
     Phasor3 remoteFaultVoltage{}, remoteFaultCurrent{};

@@ -341,6 +341,7 @@ std::string DescribeTruth(const RecordingTruth& t) {
     auto pos = [&](const char* name, const SamplePosition& p) {
         o << name << "=" << p.sample << " segment=" << p.segment << " position=" << p.position << "\n";
     };
+    o << "# times in ms from the first local sample; sample positions 0-based (-1: not recorded)\n";
     o << "fault.type=" << FaultTypeName(t.type) << "\n";
     o << "fault.phase_code=" << t.phaseCode << "\n";
     o << "fault.summary_code=" << t.summaryCode << "\n";
@@ -363,6 +364,8 @@ std::string DescribeTruth(const RecordingTruth& t) {
       << FormatNumber(t.apparentPrimary.imag(), 6) << "\n";
     o << "apparent.secondary_ohm=" << FormatNumber(t.apparentSecondary.real(), 6) << ","
       << FormatNumber(t.apparentSecondary.imag(), 6) << "\n";
+    o << "remote.apparent.primary_ohm=" << FormatNumber(t.remoteApparentPrimary.real(), 6) << ","
+      << FormatNumber(t.remoteApparentPrimary.imag(), 6) << "\n";
     o << "secondary_reactance_ohm=" << FormatNumber(t.secondaryReactance, 6) << "\n";
     for (const std::string& f : t.files) o << "file=" << f << "\n";
     return o.str();
