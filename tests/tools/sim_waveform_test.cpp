@@ -228,3 +228,55 @@ TEST(SimWaveform, DeterministicNoise) {
     EXPECT_NEAR(sd / sigma, 1.0, 0.1);
     EXPECT_LT(std::abs(mean), 4 * sigma / std::sqrt(n));
 }
+
+// Faults behind the main line's recording point: on a feeder, only that feeder's protection trips;
+// on the busbar, no line protection trips and the fault stays.
+TEST(SimWaveform, ReverseFaults) {
+    vs::SimSpec s;
+    s.fault.type = FaultType::CA;
+    s.fault.place = vs::FaultPlace::Feeder;
+    s.fault.distanceKm = 8.0;
+    s.system.feeders[0].statusChannels = true;
+    const vs::Recording feeder = vs::Synthesise(s);
+    const vs::RecorderData& r = feeder.local;
+    EXPECT_EQ(feeder.truth.faultedUnit, 1);
+    EXPECT_EQ(feeder.truth.faultedUnitName, "L2");
+    for (int ch = 0; ch < vs::kStatusPerUnit; ++ch)
+        for (uint8_t v : r.status[ch].state) ASSERT_EQ(v, 0) << r.status[ch].name;
+    const int feederTrip = Channel(r, "L2_TRIP_ABC");
+    EXPECT_EQ(r.status[feederTrip].state[SampleAt(r, feeder.truth.times.trip) + 1], 1);
+    // The main line keeps carrying current after the feeder has cleared.
+    EXPECT_GT(PeakBetween(r, Channel(r, "L1_IA"), feeder.truth.times.clear + 0.01, r.times.back()), 0.1);
+    EXPECT_EQ(PeakBetween(r, Channel(r, "L2_IA"), feeder.truth.times.clear + 0.001, r.times.back()), 0.0);
+
+    s.fault.place = vs::FaultPlace::LocalBus;
+    const vs::Recording bus = vs::Synthesise(s);
+    EXPECT_EQ(bus.truth.faultedUnit, -1);
+    EXPECT_LT(bus.truth.times.trip, 0);
+    const int ua = Channel(bus.local, "UA"), uc = Channel(bus.local, "UC");
+    double worst = 0;
+    for (int i = SampleAt(bus.local, bus.truth.times.inception + 0.001); i < bus.local.SampleCount(); ++i)
+        worst = std::max(worst, std::abs(Value(bus.local, ua, i) - Value(bus.local, uc, i)));
+    EXPECT_LT(worst, 0.01);  // bolted C-A at the bus: Ua = Uc
+}
+
+// Event positions in a recording of three sampling segments: the reclosure onto the permanent fault
+// lies in the third segment, after its start, so the reclose contact changes inside that segment.
+TEST(SimWaveform, EventPositionsAcrossSegments) {
+    vs::SimSpec s;
+    s.fault.permanent = true;
+    s.timing.reclose = true;
+    s.timing.deadTimeMs = 300;
+    s.recorder.segments = {{4000.0, 800}, {1000.0, 200}, {4000.0, 0}};
+    const vs::Recording rec = vs::Synthesise(s);
+    const vs::EndTruth& e = rec.truth.local;
+    EXPECT_EQ(e.inception.segment, 0);
+    EXPECT_EQ(e.inception.position, 400);
+    EXPECT_EQ(e.clear.segment, 0);
+    ASSERT_EQ(e.secondInception.segment, 2);
+    EXPECT_EQ(e.secondInception.sample, 1000 + e.secondInception.position);
+    EXPECT_NEAR(rec.local.times[e.secondInception.sample], rec.truth.times.secondInception, 0.25e-3);
+    const int rc = Channel(rec.local, "L1_RECLOSE");
+    EXPECT_EQ(rec.local.status[rc].state[1000], 0);
+    EXPECT_EQ(rec.local.status[rc].state[e.secondInception.sample], 1);
+}

@@ -290,9 +290,7 @@ std::string FormatNumber(double v, int digits) {
     if (v == 0.0 || !std::isfinite(v)) return "0";
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-    std::string s(buf, res.ptr);
-    // Trim a mantissa's trailing zeros ("0.500000" does not occur with general, but "1e+05" forms do).
-    return s;
+    return std::string(buf, res.ptr);
 }
 
 Recording Synthesise(const SimSpec& spec) {
@@ -304,6 +302,8 @@ Recording Synthesise(const SimSpec& spec) {
     if (spec.fault.enabled && spec.fault.place == FaultPlace::Feeder) {
         const int k = spec.fault.feederIndex;
         if (k < 0 || k >= static_cast<int>(sys.feeders.size())) throw std::invalid_argument("no such feeder");
+        if (spec.fault.distanceKm < 0 || spec.fault.distanceKm > sys.feeders[k].line.lengthKm)
+            throw std::invalid_argument("fault distance outside the feeder");
         const MissingPhase m = sys.feeders[k].missing;
         const FaultPhases ph = PhasesOf(spec.fault.type);
         if ((m == MissingPhase::A && ph.a) || (m == MissingPhase::B && ph.b) || (m == MissingPhase::C && ph.c))
