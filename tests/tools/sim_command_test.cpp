@@ -1,4 +1,4 @@
-// The velkorn-sim command: a spec file plus flags gives the files and prints the truth; a bad
+// The velkorn-sim command: a settings file plus flags gives the files and prints the truth; a bad
 // setting is refused with status 2. The command sits beside the velkorn tool in the build directory.
 #include <gtest/gtest.h>
 
@@ -32,20 +32,20 @@ bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 }  // namespace
 
-TEST(SimCommand, SpecFileAndFlags) {
+TEST(SimCommand, SettingsFileAndFlags) {
     if (!Exists(SimCommand())) GTEST_SKIP() << "velkorn-sim not built";
     const std::string dir = ::testing::TempDir();
-    const std::string spec = dir + "/sim_command_spec.txt";
-    std::ofstream(spec) << "# phase-to-phase fault\nfault = BC\nfault.km = 42\nformat = ascii\n";
+    const std::string setup = dir + "/sim_command_settings.txt";
+    std::ofstream(setup) << "# phase-to-phase fault\nfault = BC\nfault.km = 42\nformat = ascii\n";
     std::string out;
-    ASSERT_EQ(RunSim("--spec " + spec + " --fault.rf=3 --remote=yes -o " + dir + " -n SIMCMD", &out), 0) << out;
+    ASSERT_EQ(RunSim("--settings " + setup + " --fault.rf=3 --remote=yes -o " + dir + " -n SIMCMD", &out), 0) << out;
     EXPECT_NE(out.find("fault.type=BC\n"), std::string::npos) << out;
     EXPECT_NE(out.find("fault.km=42\n"), std::string::npos) << out;
     for (const char* f : {"SIMCMD.CFG", "SIMCMD.dat", "SIMCMD.inf", "SIMCMD_B.CFG", "SIMCMD_B.dat", "SIMCMD_B.inf"}) {
         EXPECT_TRUE(Exists(dir + "/" + f)) << f;
         std::remove((dir + "/" + f).c_str());
     }
-    std::remove(spec.c_str());
+    std::remove(setup.c_str());
 
     out.clear();
     EXPECT_EQ(RunSim("--fault.distance=3 -o " + dir, &out), 2);

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "sim/recording.h"
-#include "sim/spec_text.h"
+#include "sim/settings.h"
 #include "tools/sim_reading.h"
 
 namespace vs = velkorn::sim;
@@ -343,10 +343,10 @@ TEST(SimFiles, NamesAreWrittenInGbk) {
     EXPECT_NE(vs::FormatInf(rec.local, 2).find("DEV_ID=1,\xCF\xDF\xC2\xB7" "1"), std::string::npos);
 }
 
-// A spec file sets the same fields as the API; unknown keys and bad values are refused by name.
-TEST(SimFiles, SpecText) {
+// A settings file sets the same fields as the API; unknown keys and bad values are refused by name.
+TEST(SimFiles, SettingsText) {
     vs::SimSpec s;
-    vs::ApplySpecText(&s,
+    vs::ApplySettingsText(&s,
                       "# fault of a 110 kV line\n"
                       "kv = 110\n"
                       "fault = bcn\n"
@@ -376,7 +376,7 @@ TEST(SimFiles, SpecText) {
     EXPECT_EQ(s.remote.recorder.segments[0].rateHz, 1200.0);
     for (const char* bad : {"fault.kmm = 3", "fault = AX", "rates = fast", "line.ct = 600", "reclose = maybe"}) {
         vs::SimSpec t;
-        EXPECT_THROW(vs::ApplySpecText(&t, bad), std::invalid_argument) << bad;
+        EXPECT_THROW(vs::ApplySettingsText(&t, bad), std::invalid_argument) << bad;
     }
 }
 

@@ -13,8 +13,8 @@ using vs::FaultType;
 
 namespace {
 
-vs::NetworkSolution SolveFault(const vs::SimSpec& spec) {
-    vs::Network net(spec);
+vs::NetworkSolution SolveFault(const vs::SimSpec& setup) {
+    vs::Network net(setup);
     vs::NetworkState st = net.ClosedState();
     st.faultOn = true;
     return net.Solve(st);

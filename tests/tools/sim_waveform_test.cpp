@@ -194,7 +194,7 @@ TEST(SimWaveform, ReclosureOntoPermanentFault) {
     for (int p = 0; p < 3; ++p) EXPECT_GT(t.remotePoleOpen[p], 0);
 }
 
-// The same spec gives the same bytes; the noise seed changes only noisy recordings; measured noise
+// The same set-up gives the same bytes; the noise seed changes only noisy recordings; measured noise
 // has the requested standard deviation.
 TEST(SimWaveform, DeterministicNoise) {
     vs::SimSpec quiet;

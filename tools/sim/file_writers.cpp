@@ -77,7 +77,7 @@ std::string Join(const std::vector<std::string>& f) {
 }
 
 uint32_t TimeStampCount(const RecorderData& rec, int i) {
-    const double us = rec.times[i] * 1e6 / rec.spec.timeMultiplier;
+    const double us = rec.times[i] * 1e6 / rec.setup.timeMultiplier;
     return static_cast<uint32_t>(std::llround(us));
 }
 
@@ -126,8 +126,8 @@ std::vector<std::string> WriteOne(const RecorderData& rec, const std::string& di
     };
     put(".CFG", FormatCfg(rec));
     put(".dat", FormatDat(rec));
-    if (rec.spec.infVersion > 0) put(".inf", FormatInf(rec, rec.spec.infVersion));
-    if (rec.spec.writeExt) put(".ext", FormatExt(rec));
+    if (rec.setup.infVersion > 0) put(".inf", FormatInf(rec, rec.setup.infVersion));
+    if (rec.setup.writeExt) put(".ext", FormatExt(rec));
     return files;
 }
 
@@ -151,7 +151,7 @@ std::string Utf8ToGbk(const std::string& utf8) {
 }
 
 std::string FormatCfg(const RecorderData& rec) {
-    const RecorderSpec& r = rec.spec;
+    const RecorderSpec& r = rec.setup;
     const bool y1999 = r.revision >= 1999;
     Lines out(r.crlf);
     const std::string station = Utf8ToGbk(r.station), recorder = Utf8ToGbk(r.recorderId);
@@ -194,7 +194,7 @@ std::string FormatDat(const RecorderData& rec) {
     const int n = rec.SampleCount();
     const size_t na = rec.analog.size(), ns = rec.status.size();
     std::string out;
-    if (rec.spec.format == DataFormat::Binary) {
+    if (rec.setup.format == DataFormat::Binary) {
         const size_t words = (ns + 15) / 16;
         const size_t len = 8 + 2 * na + 2 * words;
         out.resize(len * static_cast<size_t>(n));
@@ -221,7 +221,7 @@ std::string FormatDat(const RecorderData& rec) {
         }
         return out;
     }
-    const char* eol = rec.spec.crlf ? "\r\n" : "\n";
+    const char* eol = rec.setup.crlf ? "\r\n" : "\n";
     out.reserve(static_cast<size_t>(n) * (16 + 7 * na + 2 * ns));
     char buf[32];
     for (int i = 0; i < n; ++i) {
@@ -241,8 +241,8 @@ std::string FormatDat(const RecorderData& rec) {
 }
 
 std::string FormatInf(const RecorderData& rec, int version) {
-    Lines out(rec.spec.crlf);
-    const std::string station = Utf8ToGbk(rec.spec.station), recorder = Utf8ToGbk(rec.spec.recorderId);
+    Lines out(rec.setup.crlf);
+    const std::string station = Utf8ToGbk(rec.setup.station), recorder = Utf8ToGbk(rec.setup.recorderId);
     out << "[Public Record_Information]";
     out << "Source=" + station + "," + recorder + ",VOLQINF_V" + I(version);
     out << "Station_Name=" + station;
@@ -297,7 +297,7 @@ std::string FormatInf(const RecorderData& rec, int version) {
 }
 
 std::string FormatExt(const RecorderData& rec) {
-    const RecorderSpec& r = rec.spec;
+    const RecorderSpec& r = rec.setup;
     Lines out(r.crlf);
     const int version = std::max(4, r.extVersion);
     out << "COMTRADE_EXT, V" + I(version);
@@ -352,9 +352,9 @@ std::string FormatExt(const RecorderData& rec) {
     return out.Text();
 }
 
-RecordingTruth WriteRecording(const SimSpec& spec, const std::string& dir, const std::string& base,
+RecordingTruth WriteRecording(const SimSpec& setup, const std::string& dir, const std::string& base,
                               const std::string& remoteBase) {
-    const Recording rec = Synthesise(spec);
+    const Recording rec = Synthesise(setup);
     RecordingTruth truth = rec.truth;
     truth.files = WriteOne(rec.local, dir, base);
     if (rec.hasRemote) {

@@ -1,8 +1,8 @@
-// velkorn-sim: writes a recording of a specified fault, the way a substation recorder would.
+// velkorn-sim: writes a recording of a fault you describe, the way a substation recorder would.
 //
-//   velkorn-sim [--spec FILE] [--KEY=VALUE | --KEY VALUE]... [-o DIR] [-n NAME] [--quiet]
+//   velkorn-sim [--settings FILE] [--KEY=VALUE | --KEY VALUE]... [-o DIR] [-n NAME] [--quiet]
 //
-// Settings are applied in order (a spec file first wherever it stands, flags after it). The truth of
+// Settings are applied in order (a settings file first wherever it stands, flags after it). The truth of
 // the recording (fault type, times, sample positions, expected impedance, files) is printed as
 // key=value lines.
 #include <cstdio>
@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "sim/recording.h"
-#include "sim/spec_text.h"
+#include "sim/settings.h"
 
 namespace {
 
 void Usage(std::ostream& o) {
-    o << "usage: velkorn-sim [--spec FILE] [--KEY=VALUE]... [-o DIR] [-n NAME] [--remote-name NAME] [--quiet]\n"
+    o << "usage: velkorn-sim [--settings FILE] [--KEY=VALUE]... [-o DIR] [-n NAME] [--remote-name NAME] [--quiet]\n"
          "\n"
          "Writes NAME.CFG, NAME.dat and NAME.inf (and NAME.ext, and the far end's NAME_B.* files when asked)\n"
-         "into DIR (default: current directory; NAME default REC001). A spec file holds KEY = VALUE lines\n"
+         "into DIR (default: current directory; NAME default REC001). A settings file holds KEY = VALUE lines\n"
          "(# starts a comment); every KEY is also a flag. Example:\n"
          "\n"
          "  velkorn-sim --fault=BC --fault.km=42 --fault.rf=5 --rates=5000:0 -o out -n REC042\n"
@@ -39,11 +39,11 @@ void Usage(std::ostream& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    velkorn::sim::SimSpec spec;
+    velkorn::sim::SimSpec setup;
     std::string dir = ".", name = "REC001", remoteName;
     bool quiet = false;
     std::vector<std::pair<std::string, std::string>> settings;
-    std::string specFile;
+    std::string settingsFile;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
                 remoteName = next();
             } else if (a == "--quiet" || a == "-q") {
                 quiet = true;
-            } else if (a == "--spec") {
-                specFile = next();
+            } else if (a == "--settings") {
+                settingsFile = next();
             } else if (a.rfind("--", 0) == 0) {
                 const size_t eq = a.find('=');
                 if (eq != std::string::npos) settings.emplace_back(a.substr(2, eq - 2), a.substr(eq + 1));
@@ -72,15 +72,15 @@ int main(int argc, char** argv) {
                 throw std::invalid_argument("unexpected argument " + a);
             }
         }
-        if (!specFile.empty()) {
-            std::ifstream in(specFile, std::ios::binary);
-            if (!in) throw std::runtime_error("cannot read " + specFile);
+        if (!settingsFile.empty()) {
+            std::ifstream in(settingsFile, std::ios::binary);
+            if (!in) throw std::runtime_error("cannot read " + settingsFile);
             std::stringstream ss;
             ss << in.rdbuf();
-            velkorn::sim::ApplySpecText(&spec, ss.str());
+            velkorn::sim::ApplySettingsText(&setup, ss.str());
         }
-        for (const auto& [k, v] : settings) velkorn::sim::ApplySetting(&spec, k, v);
-        const velkorn::sim::RecordingTruth truth = velkorn::sim::WriteRecording(spec, dir, name, remoteName);
+        for (const auto& [k, v] : settings) velkorn::sim::ApplySetting(&setup, k, v);
+        const velkorn::sim::RecordingTruth truth = velkorn::sim::WriteRecording(setup, dir, name, remoteName);
         if (!quiet) std::cout << velkorn::sim::DescribeTruth(truth);
         return 0;
     } catch (const std::invalid_argument& e) {

@@ -186,16 +186,16 @@ std::array<Cx, 9> Network::SeriesMatrix(const LineSpec& line, double km) {
     return FromSeq(Cx(line.r0, line.x0) * km, Cx(line.r1, line.x1) * km);
 }
 
-Network::Network(const SimSpec& spec) : spec_(spec) {
-    const FaultSpec& f = spec.fault;
+Network::Network(const SimSpec& setup) : setup_(setup) {
+    const FaultSpec& f = setup.fault;
     if (f.place == FaultPlace::Feeder &&
-        (f.feederIndex < 0 || f.feederIndex >= static_cast<int>(spec.system.feeders.size())))
+        (f.feederIndex < 0 || f.feederIndex >= static_cast<int>(setup.system.feeders.size())))
         throw std::invalid_argument("fault on a feeder that does not exist");
     // Thevenin impedance at the fault point with everything closed and no fault: solve with unit
     // current injections and read the driving-point impedances.
     // Positive sequence from a balanced positive-sequence injection, zero sequence from a common one.
     if (!f.enabled) return;
-    SimSpec probe = spec;
+    SimSpec probe = setup;
     probe.system.local.emfPu = 0.0;
     probe.system.remote.emfPu = 0.0;
     probe.fault.enabled = false;
@@ -205,18 +205,18 @@ Network::Network(const SimSpec& spec) : spec_(spec) {
     const FaultPhases ph = PhasesOf(f.type);
     Cx loop = ph.ground ? (2.0 * z1 + z0) / 3.0 + (f.resistanceOhm + 3.0 * f.groundOhm) / 3.0
                         : z1 + f.resistanceOhm / 2.0;
-    const double w = 2.0 * kPi * spec.system.frequencyHz;
+    const double w = 2.0 * kPi * setup.system.frequencyHz;
     faultTau_ = loop.real() > 0 ? loop.imag() / (w * loop.real()) : 0.2;
     faultTau_ = std::min(std::max(faultTau_, 0.005), 0.3);
 }
 
-Network::Network(const SimSpec& spec, int) : spec_(spec) {}
+Network::Network(const SimSpec& setup, int) : setup_(setup) {}
 
 NetworkState Network::ClosedState() const {
     NetworkState s;
     s.localOpen.assign(UnitCount(), {false, false, false});
     for (int k = 1; k < UnitCount(); ++k) {
-        const auto present = PresentPhases(spec_.system.feeders[k - 1].missing);
+        const auto present = PresentPhases(setup_.system.feeders[k - 1].missing);
         for (int p = 0; p < 3; ++p) s.localOpen[k][p] = !present[p];
     }
     return s;
@@ -230,8 +230,8 @@ Phasor3 Network::DrivingPoint(const Phasor3& injection) const {
 NetworkSolution Network::Solve(const NetworkState& state) const { return SolveWith(state, nullptr); }
 
 NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* probe) const {
-    const SystemSpec& sys = spec_.system;
-    const FaultSpec& f = spec_.fault;
+    const SystemSpec& sys = setup_.system;
+    const FaultSpec& f = setup_.fault;
     const int nf = static_cast<int>(sys.feeders.size());
     const bool faultOnLine = f.place == FaultPlace::Line;
     const bool faultOnFeeder = f.place == FaultPlace::Feeder;

@@ -17,7 +17,7 @@
 #include <complex>
 #include <vector>
 
-#include "sim/sim_spec.h"
+#include "sim/setup.h"
 
 namespace velkorn::sim {
 
@@ -47,21 +47,21 @@ struct NetworkSolution {
 
 class Network {
 public:
-    explicit Network(const SimSpec& spec);
+    explicit Network(const SimSpec& setup);
     NetworkState ClosedState() const;
     NetworkSolution Solve(const NetworkState& state) const;
     // Time constant of the DC offset in the fault loop, from the Thevenin impedance seen at the fault.
     double FaultLoopTauSeconds() const { return faultTau_; }
-    int UnitCount() const { return 1 + static_cast<int>(spec_.system.feeders.size()); }
+    int UnitCount() const { return 1 + static_cast<int>(setup_.system.feeders.size()); }
     // Phase-coordinate series impedance of a line section (primary ohms).
     static std::array<Cx, 9> SeriesMatrix(const LineSpec& line, double km);
 
 private:
-    Network(const SimSpec& spec, int);  // without the fault-loop time constant
+    Network(const SimSpec& setup, int);  // without the fault-loop time constant
     Phasor3 DrivingPoint(const Phasor3& injection) const;
     NetworkSolution SolveWith(const NetworkState& state, const Phasor3* probe) const;
 
-    SimSpec spec_;
+    SimSpec setup_;
     double faultTau_ = 0.03;
 };
 

@@ -119,23 +119,23 @@ void Quantise(AnalogChannel* ch, const std::vector<double>& values, double nomin
 }
 
 struct BuildInput {
-    const SimSpec* spec;
+    const SimSpec* setup;
     const Scenario* sc;
     bool remote;
 };
 
 RecorderData BuildRecorder(const BuildInput& in) {
-    const SimSpec& spec = *in.spec;
+    const SimSpec& setup = *in.setup;
     const Scenario& sc = *in.sc;
-    const RecorderSpec& r = in.remote ? spec.remote.recorder : spec.recorder;
+    const RecorderSpec& r = in.remote ? setup.remote.recorder : setup.recorder;
     if (r.revision != 1991 && r.revision != 1999) throw std::invalid_argument("revision must be 1991 or 1999");
     if (r.revision == 1991 && (r.primaryValues || r.timeMultiplier != 1.0))
         throw std::invalid_argument("the 1991 form holds secondary values and no time multiplier");
     if (r.timeMultiplier <= 0) throw std::invalid_argument("time multiplier must be positive");
     RecorderData rec;
-    rec.spec = r;
-    rec.frequencyHz = spec.system.frequencyHz;
-    const double offset = in.remote ? spec.remote.startOffsetMs * 1e-3 : 0.0;
+    rec.setup = r;
+    rec.frequencyHz = setup.system.frequencyHz;
+    const double offset = in.remote ? setup.remote.startOffsetMs * 1e-3 : 0.0;
     rec.times = SampleTimes(r.segments.empty() ? std::vector<RateSegment>{RateSegment{}} : r.segments,
                             sc.EndTime() - offset, &rec.segments);
 
@@ -169,10 +169,10 @@ RecorderData BuildRecorder(const BuildInput& in) {
     for (int u = 0; u < unitCount; ++u) {
         UnitDescription ud;
         if (u == 0) {
-            ud.line = spec.system.line;
-            if (in.remote) ud.line.name = spec.remote.name;
+            ud.line = setup.system.line;
+            if (in.remote) ud.line.name = setup.remote.name;
         } else {
-            const FeederSpec& f = spec.system.feeders[u - 1];
+            const FeederSpec& f = setup.system.feeders[u - 1];
             ud.line = f.line;
             ud.extKind = f.extKind;
             ud.missing = f.missing;
@@ -217,7 +217,7 @@ RecorderData BuildRecorder(const BuildInput& in) {
                                                 "Normal", "Normal", "Normal", "Close_Break"};
     static const int kRoleCode[kStatusPerUnit] = {25, 26, 27, 28, 51, 51, 51, 29};
     for (int u = 0; u < unitCount; ++u) {
-        if (u > 0 && !spec.system.feeders[u - 1].statusChannels) continue;
+        if (u > 0 && !setup.system.feeders[u - 1].statusChannels) continue;
         for (int c = 0; c < kStatusPerUnit; ++c) {
             StatusChannelData s;
             s.name = rec.units[u].name + "_" + kContact[c];
@@ -264,11 +264,11 @@ RecorderData BuildRecorder(const BuildInput& in) {
 
     // Time stamps: first sample, and the trigger at fault inception (or at the first sample).
     // Both recorders keep civil time; the far one starts at its own offset and has its own clock error.
-    const RecorderSpec& lr = spec.recorder;
+    const RecorderSpec& lr = setup.recorder;
     const int64_t localStart =
         (DaysFromCivil(lr.year, lr.month, lr.day) * 86400 + lr.hour * 3600 + lr.minute * 60 + lr.second) * 1000000 +
         lr.microsecond;
-    const double clockError = in.remote ? spec.remote.clockErrorUs : 0.0;
+    const double clockError = in.remote ? setup.remote.clockErrorUs : 0.0;
     rec.startUs = localStart + static_cast<int64_t>(std::llround(offset * 1e6 + clockError));
     const double inception = sc.Times().inception;
     rec.triggerUs = rec.startUs + (inception >= offset ? static_cast<int64_t>(std::llround((inception - offset) * 1e6)) : 0);
@@ -276,7 +276,7 @@ RecorderData BuildRecorder(const BuildInput& in) {
     // Start channel of the .ext action block: the first faulted phase current of the faulted unit.
     const int fu = in.remote ? (sc.FaultedUnit() == 0 ? 0 : -1) : sc.FaultedUnit();
     if (fu >= 0) {
-        const FaultPhases ph = PhasesOf(spec.fault.type);
+        const FaultPhases ph = PhasesOf(setup.fault.type);
         const bool on[3] = {ph.a, ph.b, ph.c};
         for (int p = 0; p < 3 && rec.startChannel == 0; ++p)
             if (on[p]) rec.startChannel = rec.units[fu].currentChannels[p];
@@ -293,33 +293,33 @@ std::string FormatNumber(double v, int digits) {
     return std::string(buf, res.ptr);
 }
 
-Recording Synthesise(const SimSpec& spec) {
-    const SystemSpec& sys = spec.system;
+Recording Synthesise(const SimSpec& setup) {
+    const SystemSpec& sys = setup.system;
     if (sys.line.lengthKm <= 0) throw std::invalid_argument("line length must be positive");
-    if (spec.fault.enabled && spec.fault.place == FaultPlace::Line &&
-        (spec.fault.distanceKm < 0 || spec.fault.distanceKm > sys.line.lengthKm))
+    if (setup.fault.enabled && setup.fault.place == FaultPlace::Line &&
+        (setup.fault.distanceKm < 0 || setup.fault.distanceKm > sys.line.lengthKm))
         throw std::invalid_argument("fault distance outside the line");
-    if (spec.fault.enabled && spec.fault.place == FaultPlace::Feeder) {
-        const int k = spec.fault.feederIndex;
+    if (setup.fault.enabled && setup.fault.place == FaultPlace::Feeder) {
+        const int k = setup.fault.feederIndex;
         if (k < 0 || k >= static_cast<int>(sys.feeders.size())) throw std::invalid_argument("no such feeder");
-        if (spec.fault.distanceKm < 0 || spec.fault.distanceKm > sys.feeders[k].line.lengthKm)
+        if (setup.fault.distanceKm < 0 || setup.fault.distanceKm > sys.feeders[k].line.lengthKm)
             throw std::invalid_argument("fault distance outside the feeder");
         const MissingPhase m = sys.feeders[k].missing;
-        const FaultPhases ph = PhasesOf(spec.fault.type);
+        const FaultPhases ph = PhasesOf(setup.fault.type);
         if ((m == MissingPhase::A && ph.a) || (m == MissingPhase::B && ph.b) || (m == MissingPhase::C && ph.c))
             throw std::invalid_argument("fault on a phase the feeder does not have");
     }
-    if (spec.fault.resistanceOhm < 0 || spec.fault.groundOhm < 0)
+    if (setup.fault.resistanceOhm < 0 || setup.fault.groundOhm < 0)
         throw std::invalid_argument("fault resistance must not be negative");
 
-    const Scenario sc(spec);
+    const Scenario sc(setup);
     Recording out;
-    out.local = BuildRecorder(BuildInput{&spec, &sc, false});
-    out.hasRemote = spec.remote.enabled;
-    if (out.hasRemote) out.remote = BuildRecorder(BuildInput{&spec, &sc, true});
+    out.local = BuildRecorder(BuildInput{&setup, &sc, false});
+    out.hasRemote = setup.remote.enabled;
+    if (out.hasRemote) out.remote = BuildRecorder(BuildInput{&setup, &sc, true});
 
     RecordingTruth& t = out.truth;
-    const FaultSpec& f = spec.fault;
+    const FaultSpec& f = setup.fault;
     t.type = f.type;
     t.phaseCode = f.enabled ? PhaseCode(f.type) : 0;
     t.summaryCode = f.enabled ? SummaryCode(f.type) : 0;
@@ -343,13 +343,13 @@ Recording Synthesise(const SimSpec& spec) {
         if (e->inception.segment >= 0) e->faultSegmentRateHz = rec.segments[e->inception.segment].rateHz;
     };
     fill(out.local, 0.0, &t.local);
-    if (out.hasRemote) fill(out.remote, spec.remote.startOffsetMs * 1e-3, &t.remote);
+    if (out.hasRemote) fill(out.remote, setup.remote.startOffsetMs * 1e-3, &t.remote);
 
     const LineSpec& line = t.faultedUnit > 0 ? sys.feeders[t.faultedUnit - 1].line : sys.line;
     t.z1PerKm = Cx(line.r1, line.x1);
     t.z0PerKm = Cx(line.r0, line.x0);
     t.k0 = (t.z0PerKm - t.z1PerKm) / (3.0 * t.z1PerKm);
-    t.vtRatio = spec.recorder.vtPrimary / spec.recorder.vtSecondary;
+    t.vtRatio = setup.recorder.vtPrimary / setup.recorder.vtSecondary;
     t.ctRatio = line.ctPrimary / line.ctSecondary;
     t.apparentPrimary = f.distanceKm * t.z1PerKm;
     t.apparentSecondary = t.apparentPrimary * t.ctRatio / t.vtRatio;

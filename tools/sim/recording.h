@@ -9,7 +9,7 @@
 
 #include "sim/network.h"
 #include "sim/scenario.h"
-#include "sim/sim_spec.h"
+#include "sim/setup.h"
 
 namespace velkorn::sim {
 
@@ -48,7 +48,7 @@ struct Segment {
 };
 
 struct RecorderData {
-    RecorderSpec spec;
+    RecorderSpec setup;
     double frequencyHz = 50.0;
     std::vector<AnalogChannel> analog;
     std::vector<StatusChannelData> status;
@@ -107,8 +107,8 @@ struct Recording {
     RecordingTruth truth;
 };
 
-// Builds both recordings in memory. Throws std::invalid_argument for an inconsistent spec.
-Recording Synthesise(const SimSpec& spec);
+// Builds both recordings in memory. Throws std::invalid_argument for an inconsistent set-up.
+Recording Synthesise(const SimSpec& setup);
 
 // File images. The .dat image is text for ASCII and raw bytes for BINARY.
 std::string FormatCfg(const RecorderData& rec);
@@ -116,10 +116,10 @@ std::string FormatDat(const RecorderData& rec);
 std::string FormatInf(const RecorderData& rec, int version);
 std::string FormatExt(const RecorderData& rec);
 
-// Writes <base>.CFG, <base>.dat and, as the recorder spec asks, <base>.inf and <base>.ext into dir;
+// Writes <base>.CFG, <base>.dat and, as the recorder settings ask, <base>.inf and <base>.ext into dir;
 // with a remote end also <remoteBase> (default <base>_B) files. Returns the truth with the paths
 // written. Throws std::runtime_error when a file cannot be written.
-RecordingTruth WriteRecording(const SimSpec& spec, const std::string& dir, const std::string& base,
+RecordingTruth WriteRecording(const SimSpec& setup, const std::string& dir, const std::string& base,
                               const std::string& remoteBase = "");
 
 // Formats a number the way the recorder writes it: at most `digits` significant digits, shortest

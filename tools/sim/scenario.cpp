@@ -46,12 +46,12 @@ struct TripGroup {
 
 }  // namespace
 
-Scenario::Scenario(const SimSpec& spec) {
-    Network net(spec);
+Scenario::Scenario(const SimSpec& setup) {
+    Network net(setup);
     units_ = net.UnitCount();
-    omega_ = 2.0 * kPi * spec.system.frequencyHz;
+    omega_ = 2.0 * kPi * setup.system.frequencyHz;
     status_.assign((units_ + 1) * kStatusPerUnit, {});
-    Run(spec, net);
+    Run(setup, net);
 }
 
 std::vector<Cx> Scenario::Quantities(const NetworkSolution& s) const {
@@ -127,9 +127,9 @@ void Scenario::StartInterval(double t, const std::vector<Cx>& peak, double tau, 
     intervals_.push_back(std::move(iv));
 }
 
-void Scenario::Run(const SimSpec& spec, const Network& net) {
-    const FaultSpec& f = spec.fault;
-    const TimingSpec& tm = spec.timing;
+void Scenario::Run(const SimSpec& setup, const Network& net) {
+    const FaultSpec& f = setup.fault;
+    const TimingSpec& tm = setup.timing;
     const double tau = net.FaultLoopTauSeconds();
     NetworkState st = net.ClosedState();
     std::map<std::vector<bool>, std::vector<Cx>> cache;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "sim/network.h"
-#include "sim/sim_spec.h"
+#include "sim/setup.h"
 
 namespace velkorn::sim {
 
@@ -44,7 +44,7 @@ struct EventTimes {
 
 class Scenario {
 public:
-    explicit Scenario(const SimSpec& spec);
+    explicit Scenario(const SimSpec& setup);
 
     int UnitCount() const { return units_; }
     // Quantity numbering: local bus Va Vb Vc, then Ia Ib Ic of each unit, then remote bus Va Vb Vc,
@@ -84,7 +84,7 @@ private:
         std::vector<Cx> peak;  // peak phasors, one per quantity
         std::vector<double> dc;
     };
-    void Run(const SimSpec& spec, const Network& net);
+    void Run(const SimSpec& setup, const Network& net);
     std::vector<Cx> Quantities(const NetworkSolution& s) const;
     void StartInterval(double t, const std::vector<Cx>& peak, double tau, const NetworkState& st);
     size_t Locate(double t, Cursor* cursor) const;

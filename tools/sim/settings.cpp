@@ -1,4 +1,4 @@
-#include "sim/spec_text.h"
+#include "sim/settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -277,7 +277,7 @@ const std::map<std::string, Entry>& Table() {
 
 }  // namespace
 
-void ApplySetting(SimSpec* spec, const std::string& rawKey, const std::string& value) {
+void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& value) {
     const std::string key = Lower(Trim(rawKey));
     // Feeder settings: feeder<k>.<what>, k from 1; the feeder list grows as needed.
     if (key.rfind("feeder", 0) == 0 && key.size() > 6 && std::isdigit(static_cast<unsigned char>(key[6]))) {
@@ -285,7 +285,7 @@ void ApplySetting(SimSpec* spec, const std::string& rawKey, const std::string& v
         if (dot == std::string::npos) throw std::invalid_argument(key + ": unknown setting");
         const int k = Int(key, key.substr(6, dot - 6));
         if (k < 1 || k > 40) throw std::invalid_argument(key + ": feeder number 1 to 40");
-        auto& fs = spec->system.feeders;
+        auto& fs = setup->system.feeders;
         while (static_cast<int>(fs.size()) < k) {
             fs.emplace_back();
             fs.back().line.name = "L" + std::to_string(fs.size() + 1);
@@ -302,17 +302,17 @@ void ApplySetting(SimSpec* spec, const std::string& rawKey, const std::string& v
             LineKeys(lineKeys, "x", [&f](SimSpec*) { return &f.line; });
             auto it = lineKeys.find("x." + what);
             if (it == lineKeys.end()) throw std::invalid_argument(key + ": unknown setting");
-            it->second.set(spec, key, value);
+            it->second.set(setup, key, value);
         }
         return;
     }
     const auto& t = Table();
     auto it = t.find(key);
     if (it == t.end()) throw std::invalid_argument(key + ": unknown setting");
-    it->second.set(spec, key, value);
+    it->second.set(setup, key, value);
 }
 
-void ApplySpecText(SimSpec* spec, const std::string& text) {
+void ApplySettingsText(SimSpec* setup, const std::string& text) {
     std::stringstream ss(text);
     std::string line;
     int n = 0;
@@ -322,7 +322,7 @@ void ApplySpecText(SimSpec* spec, const std::string& text) {
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
         const size_t eq = t.find('=');
         if (eq == std::string::npos) throw std::invalid_argument("line " + std::to_string(n) + ": expected key = value");
-        ApplySetting(spec, t.substr(0, eq), t.substr(eq + 1));
+        ApplySetting(setup, t.substr(0, eq), t.substr(eq + 1));
     }
 }
 

@@ -1,20 +1,20 @@
-// Text form of a fault spec: key=value settings, from a spec file or from command-line flags.
+// Text form of a recording set-up: key=value settings, from a settings file or from command-line flags.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "sim/recording.h"
-#include "sim/sim_spec.h"
+#include "sim/setup.h"
 
 namespace velkorn::sim {
 
 // Applies one setting ("fault.type", "AN"). Throws std::invalid_argument naming the key when the key
 // is unknown or the value unusable.
-void ApplySetting(SimSpec* spec, const std::string& key, const std::string& value);
+void ApplySetting(SimSpec* setup, const std::string& key, const std::string& value);
 
-// Applies every "key = value" line of a spec file; blank lines and lines starting with '#' are skipped.
-void ApplySpecText(SimSpec* spec, const std::string& text);
+// Applies every "key = value" line of a settings file; blank lines and lines starting with '#' are skipped.
+void ApplySettingsText(SimSpec* setup, const std::string& text);
 
 // One line per setting: key, meaning.
 std::vector<std::string> SettingHelp();

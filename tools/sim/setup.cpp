@@ -1,4 +1,4 @@
-#include "sim/sim_spec.h"
+#include "sim/setup.h"
 
 #include <cctype>
 
