@@ -280,3 +280,50 @@ TEST(SimWaveform, EventPositionsAcrossSegments) {
     EXPECT_EQ(rec.local.status[rc].state[1000], 0);
     EXPECT_EQ(rec.local.status[rc].state[e.secondInception.sample], 1);
 }
+
+// From the samples alone, as an analysis sees them: one-cycle Fourier phasors of the recorded
+// secondary voltages and currents in the steady fault give the faulted loop's impedance d·Z1 at the
+// near end and (L − d)·Z1 at the far end, in secondary ohms.
+TEST(SimWaveform, SampledLoopImpedanceAtBothEnds) {
+    struct Case {
+        FaultType type;
+        int p, q;  // loop: phase p to ground (q < 0) or p-q
+    } cases[] = {{FaultType::AN, 0, -1}, {FaultType::BC, 1, 2}, {FaultType::CAN, 2, 0}, {FaultType::ABC, 0, 1}};
+    for (const Case& c : cases) {
+        vs::SimSpec s;
+        s.fault.type = c.type;
+        s.fault.distanceKm = 30.0;
+        s.timing.tripMode = vs::TripMode::None;
+        s.timing.postMs = 300;
+        s.recorder.segments = {{4000.0, 0}};
+        s.remote.enabled = true;
+        s.remote.recorder.segments = {{2400.0, 0}};
+        s.remote.startOffsetMs = 3.3;
+        const vs::Recording rec = vs::Synthesise(s);
+        auto phasor = [](const vs::RecorderData& r, const std::string& name, double t0) {
+            const int ch = Channel(r, name);
+            const int n = static_cast<int>(r.segments[0].rateHz / 50), i0 = SampleAt(r, t0);
+            vs::Cx sum = 0;
+            for (int k = 0; k < n; ++k) sum += Value(r, ch, i0 + k) * std::polar(1.0, -2 * kPi * k / n);
+            // Same reference instant at both ends: rotate back to t0 exactly.
+            return sum * 2.0 / static_cast<double>(n) * std::polar(1.0, -2 * kPi * 50 * r.times[i0]);
+        };
+        auto loop = [&](const vs::RecorderData& r, const std::string& unit, double t0) {
+            const char* ph[3] = {"A", "B", "C"};
+            vs::Cx v[3], i[3];
+            for (int k = 0; k < 3; ++k) {
+                v[k] = phasor(r, std::string("U") + ph[k], t0);
+                i[k] = phasor(r, unit + "_I" + ph[k], t0);
+            }
+            if (c.q < 0) return v[c.p] / (i[c.p] + rec.truth.k0 * (i[0] + i[1] + i[2]));
+            return (v[c.p] - v[c.q]) / (i[c.p] - i[c.q]);
+        };
+        const double t0 = rec.truth.times.inception + 0.25;  // the offset has decayed
+        const vs::Cx zNear = loop(rec.local, "L1", t0);
+        EXPECT_LT(std::abs(zNear - rec.truth.apparentSecondary) / std::abs(rec.truth.apparentSecondary), 5e-3)
+            << vs::FaultTypeName(c.type) << " " << zNear;
+        const vs::Cx zFar = loop(rec.remote, "L1", t0 - 0.0033);
+        const vs::Cx wantFar = rec.truth.remoteApparentPrimary * rec.truth.ctRatio / rec.truth.vtRatio;
+        EXPECT_LT(std::abs(zFar - wantFar) / std::abs(wantFar), 5e-3) << vs::FaultTypeName(c.type) << " " << zFar;
+    }
+}

@@ -326,7 +326,7 @@ Recording Synthesise(const SimSpec& setup) {
     t.place = f.place;
     t.faultedUnit = sc.FaultedUnit();
     if (t.faultedUnit >= 0) t.faultedUnitName = out.local.units[t.faultedUnit].name;
-    t.distanceKm = f.distanceKm;
+    t.distanceKm = f.place == FaultPlace::LocalBus ? 0.0 : f.distanceKm;
     t.lineLengthKm = t.faultedUnit > 0 ? sys.feeders[t.faultedUnit - 1].line.lengthKm : sys.line.lengthKm;
     t.resistanceOhm = f.resistanceOhm;
     t.times = sc.Times();
@@ -351,7 +351,7 @@ Recording Synthesise(const SimSpec& setup) {
     t.k0 = (t.z0PerKm - t.z1PerKm) / (3.0 * t.z1PerKm);
     t.vtRatio = setup.recorder.vtPrimary / setup.recorder.vtSecondary;
     t.ctRatio = line.ctPrimary / line.ctSecondary;
-    t.apparentPrimary = f.distanceKm * t.z1PerKm;
+    t.apparentPrimary = t.distanceKm * t.z1PerKm;
     t.apparentSecondary = t.apparentPrimary * t.ctRatio / t.vtRatio;
     t.secondaryReactance = t.apparentSecondary.imag();
     t.remoteApparentPrimary = (sys.line.lengthKm - f.distanceKm) * t.z1PerKm;
