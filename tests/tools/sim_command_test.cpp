@@ -1,7 +1,6 @@
 // The velkorn-sim command: a settings file plus flags gives the files and prints the truth; a bad
 // setting is refused with status 2. The command sits beside the velkorn tool in the build directory.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -38,10 +37,12 @@ TEST(SimCommand, SettingsFileAndFlags) {
     const std::string setup = dir + "/sim_command_settings.txt";
     std::ofstream(setup) << "# phase-to-phase fault\nfault = BC\nfault.km = 42\nformat = ascii\n";
     std::string out;
-    ASSERT_EQ(RunSim("--settings " + setup + " --fault.rf=3 --remote=yes -o " + dir + " -n SIMCMD", &out), 0) << out;
+    ASSERT_EQ(RunSim("--settings " + setup + " --fault.rf=3 --remote=yes -o " + dir + " -n SIMCMD", &out), 0)
+        << out;
     EXPECT_NE(out.find("fault.type=BC\n"), std::string::npos) << out;
     EXPECT_NE(out.find("fault.km=42\n"), std::string::npos) << out;
-    for (const char* f : {"SIMCMD.CFG", "SIMCMD.dat", "SIMCMD.inf", "SIMCMD_B.CFG", "SIMCMD_B.dat", "SIMCMD_B.inf"}) {
+    for (const char* f :
+         {"SIMCMD.CFG", "SIMCMD.dat", "SIMCMD.inf", "SIMCMD_B.CFG", "SIMCMD_B.dat", "SIMCMD_B.inf"}) {
         EXPECT_TRUE(Exists(dir + "/" + f)) << f;
         std::remove((dir + "/" + f).c_str());
     }

@@ -52,17 +52,18 @@ TEST(SimFiles, CfgLinesPerRevision) {
         ASSERT_EQ(lines.size(), 2 + na + ns + 2 + rec.local.segments.size() + 3 + (y99 ? 1 : 0));
         EXPECT_EQ(Fields(lines[0]).size(), y99 ? 3u : 2u);
         if (y99) {
-EXPECT_EQ(Fields(lines[0])[2], "1999");
-}
-        EXPECT_EQ(lines[1], std::to_string(na + ns) + "," + std::to_string(na) + "A," + std::to_string(ns) + "D");
+            EXPECT_EQ(Fields(lines[0])[2], "1999");
+        }
+        EXPECT_EQ(lines[1],
+                  std::to_string(na + ns) + "," + std::to_string(na) + "A," + std::to_string(ns) + "D");
         for (size_t i = 0; i < na; ++i) {
             const auto f = Fields(lines[2 + i]);
             ASSERT_EQ(f.size(), y99 ? 13u : 10u) << lines[2 + i];
             EXPECT_EQ(f[0], std::to_string(i + 1));
             EXPECT_TRUE(f[4] == "V" || f[4] == "A");
             if (y99) {
-EXPECT_EQ(f[12], "S");
-}
+                EXPECT_EQ(f[12], "S");
+            }
         }
         for (size_t i = 0; i < ns; ++i) {
             const auto f = Fields(lines[2 + na + i]);
@@ -77,8 +78,8 @@ EXPECT_EQ(f[12], "S");
         EXPECT_EQ(lines[k++], y99 ? "03/11/2025,10:20:30.100000" : "11/03/25,10:20:30.100000");
         EXPECT_EQ(lines[k++], sh.format == vs::DataFormat::Binary ? "BINARY" : "ASCII");
         if (y99) {
-EXPECT_EQ(lines[k++], "1");
-}
+            EXPECT_EQ(lines[k++], "1");
+        }
     }
 }
 
@@ -139,10 +140,10 @@ TEST(SimFiles, SamplingSegmentsAndTimeMultiplier) {
     EXPECT_EQ(lines.back(), "2");
     const simtest::DatRecords d =
         simtest::DecodeAscii(vs::FormatDat(rec.local), rec.local.analog.size(), rec.local.status.size());
-    EXPECT_EQ(d.stamp[1] - d.stamp[0], 125);    // 250 µs / 2
+    EXPECT_EQ(d.stamp[1] - d.stamp[0], 125);      // 250 µs / 2
     EXPECT_EQ(d.stamp[480] - d.stamp[479], 500);  // 1000 µs / 2
     EXPECT_EQ(d.stamp[581] - d.stamp[580], 250);
-    EXPECT_EQ(d.stamp[480], 60375);               // 479·250 µs + 1000 µs, halved
+    EXPECT_EQ(d.stamp[480], 60375);  // 479·250 µs + 1000 µs, halved
     // Fault at 100 ms falls into the first segment at position 400.
     EXPECT_EQ(rec.truth.local.inception.segment, 0);
     EXPECT_EQ(rec.truth.local.inception.position, 400);
@@ -210,12 +211,13 @@ TEST(SimFiles, InfSectionsPerVersion) {
             EXPECT_EQ(f[3], r.analog[i].voltage ? "TV" : "TA");
             EXPECT_EQ(f[at + 2], r.analog[i].voltage ? "kV" : "A");
             if (r.analog[i].voltage) {
-EXPECT_EQ(f[at + 1] + "/" + f[at + 3], "220/100");
-}
+                EXPECT_EQ(f[at + 1] + "/" + f[at + 3], "220/100");
+            }
         }
         const auto& status = ini.at("VOLQ Status_Channels_Parameter");
         ASSERT_EQ(status.size(), r.status.size());
-        const char* roles[] = {"Jump_A", "Jump_B", "Jump_C", "Jump_ABC", "Normal", "Normal", "Normal", "Close_Break"};
+        const char* roles[] = {"Jump_A", "Jump_B", "Jump_C", "Jump_ABC",
+                               "Normal", "Normal", "Normal", "Close_Break"};
         for (size_t i = 0; i < status.size(); ++i) {
             const auto f = Fields(status[i].second);
             ASSERT_GE(f.size(), 6u);
@@ -230,8 +232,8 @@ EXPECT_EQ(f[at + 1] + "/" + f[at + 3], "220/100");
             if (version >= 2) {
                 EXPECT_EQ(simtest::IniValue(ini, sec, "RX"), "0.03,0.4,0.3,1.2");
                 if (u == 0) {
-EXPECT_EQ(simtest::IniValue(ini, sec, "CG"), "0.0087,0,0,0");
-}
+                    EXPECT_EQ(simtest::IniValue(ini, sec, "CG"), "0.0087,0,0,0");
+                }
             } else {
                 EXPECT_EQ(simtest::IniValue(ini, sec, "X0"), "1.2");
                 EXPECT_EQ(simtest::IniValue(ini, sec, "RX"), "");
@@ -239,7 +241,8 @@ EXPECT_EQ(simtest::IniValue(ini, sec, "CG"), "0.0087,0,0,0");
             const auto ta = Fields(simtest::IniValue(ini, sec, "TA_CHNS"));
             ASSERT_EQ(ta.size(), 4u);
             for (int p = 0; p < 3; ++p)
-                EXPECT_EQ(r.analog[std::stoi(ta[p]) - 1].name, r.units[u].name + "_I" + std::string(1, 'A' + p));
+                EXPECT_EQ(r.analog[std::stoi(ta[p]) - 1].name,
+                          r.units[u].name + "_I" + std::string(1, 'A' + p));
             EXPECT_EQ(r.analog[std::stoi(ta[3]) - 1].name, r.units[u].name + "_3I0");
             EXPECT_EQ(simtest::IniValue(ini, sec, "TV_CHNS"), "1,2,3,4");
             EXPECT_EQ(simtest::IniValue(ini, sec, "STATUS_CHNS"), u == 0 ? "1,2,3,4,5,6,7,8" : "");
@@ -326,7 +329,8 @@ TEST(SimFiles, RemoteEndRecording) {
     const vs::Phasor3& v = rec.truth.remoteFaultVoltage;
     const vs::Phasor3& i = rec.truth.remoteFaultCurrent;
     const vs::Cx z = (v[2] - v[0]) / (i[2] - i[0]);
-    EXPECT_LT(std::abs(z - rec.truth.remoteApparentPrimary) / std::abs(rec.truth.remoteApparentPrimary), 1e-4);
+    EXPECT_LT(std::abs(z - rec.truth.remoteApparentPrimary) / std::abs(rec.truth.remoteApparentPrimary),
+              1e-4);
     EXPECT_NEAR(rec.truth.remoteApparentPrimary.imag(), 36 * 0.4, 1e-9);
     EXPECT_EQ(r.units.size(), 1u);
     EXPECT_GT(rec.truth.times.remoteTrip, rec.truth.times.trip);
@@ -334,31 +338,38 @@ TEST(SimFiles, RemoteEndRecording) {
 
 // Names in UTF-8 reach the files as GBK bytes.
 TEST(SimFiles, NamesAreWrittenInGbk) {
-    EXPECT_EQ(vs::Utf8ToGbk("线路1"), "\xCF\xDF\xC2\xB7" "1");
+    EXPECT_EQ(vs::Utf8ToGbk("线路1"),
+              "\xCF\xDF\xC2\xB7"
+              "1");
     EXPECT_EQ(vs::Utf8ToGbk("L1"), "L1");
     vs::SimSpec s = Small();
     s.system.line.name = "线路1";
     const vs::Recording rec = vs::Synthesise(s);
-    EXPECT_NE(vs::FormatCfg(rec.local).find("\xCF\xDF\xC2\xB7" "1_IA"), std::string::npos);
-    EXPECT_NE(vs::FormatInf(rec.local, 2).find("DEV_ID=1,\xCF\xDF\xC2\xB7" "1"), std::string::npos);
+    EXPECT_NE(vs::FormatCfg(rec.local).find("\xCF\xDF\xC2\xB7"
+                                            "1_IA"),
+              std::string::npos);
+    EXPECT_NE(vs::FormatInf(rec.local, 2)
+                  .find("DEV_ID=1,\xCF\xDF\xC2\xB7"
+                        "1"),
+              std::string::npos);
 }
 
 // A settings file sets the same fields as the API; unknown keys and bad values are refused by name.
 TEST(SimFiles, SettingsText) {
     vs::SimSpec s;
     vs::ApplySettingsText(&s,
-                      "# fault of a 110 kV line\n"
-                      "kv = 110\n"
-                      "fault = bcn\n"
-                      "fault.km = 12.5\n"
-                      "line.ct = 600/5\n"
-                      "rates = 5000:300,1000:0\n"
-                      "format = ascii\n"
-                      "feeder2.missing = b\n"
-                      "feeder2.kind = 8\n"
-                      "reclose = yes\n"
-                      "remote = 1\n"
-                      "remote.rates = 1200:0\n");
+                          "# fault of a 110 kV line\n"
+                          "kv = 110\n"
+                          "fault = bcn\n"
+                          "fault.km = 12.5\n"
+                          "line.ct = 600/5\n"
+                          "rates = 5000:300,1000:0\n"
+                          "format = ascii\n"
+                          "feeder2.missing = b\n"
+                          "feeder2.kind = 8\n"
+                          "reclose = yes\n"
+                          "remote = 1\n"
+                          "remote.rates = 1200:0\n");
     EXPECT_EQ(s.system.nominalKv, 110.0);
     EXPECT_EQ(s.fault.type, vs::FaultType::BCN);
     EXPECT_EQ(s.fault.distanceKm, 12.5);
@@ -374,7 +385,8 @@ TEST(SimFiles, SettingsText) {
     EXPECT_TRUE(s.timing.reclose);
     EXPECT_TRUE(s.remote.enabled);
     EXPECT_EQ(s.remote.recorder.segments[0].rateHz, 1200.0);
-    for (const char* bad : {"fault.kmm = 3", "fault = AX", "rates = fast", "line.ct = 600", "reclose = maybe"}) {
+    for (const char* bad :
+         {"fault.kmm = 3", "fault = AX", "rates = fast", "line.ct = 600", "reclose = maybe"}) {
         vs::SimSpec t;
         EXPECT_THROW(vs::ApplySettingsText(&t, bad), std::invalid_argument) << bad;
     }

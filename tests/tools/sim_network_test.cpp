@@ -47,9 +47,9 @@ struct LoopCase {
 // from the far end, with the residual compensation k0 = (Z0 − Z1)/(3·Z1) for ground loops.
 TEST(SimNetwork, BoltedFaultLoopMeasuresDistanceTimesZ1) {
     const LoopCase cases[] = {
-        {FaultType::AN, 0, -1},  {FaultType::BN, 1, -1},  {FaultType::CN, 2, -1},  {FaultType::AB, 0, 1},
-        {FaultType::BC, 1, 2},   {FaultType::CA, 2, 0},   {FaultType::ABN, 0, 1},  {FaultType::BCN, 1, 2},
-        {FaultType::CAN, 2, 0},  {FaultType::ABN, 0, -1}, {FaultType::CAN, 2, -1}, {FaultType::ABC, 0, 1},
+        {FaultType::AN, 0, -1},  {FaultType::BN, 1, -1},   {FaultType::CN, 2, -1},  {FaultType::AB, 0, 1},
+        {FaultType::BC, 1, 2},   {FaultType::CA, 2, 0},    {FaultType::ABN, 0, 1},  {FaultType::BCN, 1, 2},
+        {FaultType::CAN, 2, 0},  {FaultType::ABN, 0, -1},  {FaultType::CAN, 2, -1}, {FaultType::ABC, 0, 1},
         {FaultType::ABCN, 1, 2}, {FaultType::ABCN, 0, -1},
     };
     for (const LoopCase& c : cases) {
@@ -60,7 +60,8 @@ TEST(SimNetwork, BoltedFaultLoopMeasuresDistanceTimesZ1) {
             const Cx z = LoopImpedance(SolveFault(s), c.p, c.q, k0);
             const Cx want = km * z1;
             EXPECT_NEAR(std::abs(z - want) / std::abs(want), 0.0, 1e-4)
-                << vs::FaultTypeName(c.type) << " loop " << c.p << c.q << " at " << km << " km: " << z << " vs " << want;
+                << vs::FaultTypeName(c.type) << " loop " << c.p << c.q << " at " << km << " km: " << z
+                << " vs " << want;
         }
     }
 }
@@ -83,7 +84,8 @@ TEST(SimNetwork, SequenceNetworksAtTheFault) {
         EXPECT_LT(std::abs(seq[0] - seq[1]), 1e-6 * std::abs(seq[1]));
         EXPECT_LT(std::abs(seq[2] - seq[1]), 1e-6 * std::abs(seq[1]));
         EXPECT_LT(std::abs(sol.faultCurrent[1]) + std::abs(sol.faultCurrent[2]), 1e-6);
-        EXPECT_LT(std::abs(sol.faultVoltage[0] - rf * sol.faultCurrent[0]), 1e-5 * std::abs(sol.faultVoltage[0]));
+        EXPECT_LT(std::abs(sol.faultVoltage[0] - rf * sol.faultCurrent[0]),
+                  1e-5 * std::abs(sol.faultVoltage[0]));
     }
     {  // BC: no zero sequence, I1 = −I2, Ib = −Ic, Vb − Vc = Rf·Ib.
         const vs::NetworkSolution sol = SolveFault(LineFault(FaultType::BC, 20.0, rf));
@@ -101,7 +103,8 @@ TEST(SimNetwork, SequenceNetworksAtTheFault) {
         EXPECT_LT(std::abs(seq[0] + seq[1] + seq[2]), 1e-6 * std::abs(seq[1]));
         // Star model: Vb = Rf·Ib + Rg·(Ib + Ic).
         const Cx ig = sol.faultCurrent[1] + sol.faultCurrent[2];
-        EXPECT_LT(std::abs(sol.faultVoltage[1] - (rf * sol.faultCurrent[1] + 3.0 * ig)), 1e-5 * std::abs(sol.faultVoltage[1]));
+        EXPECT_LT(std::abs(sol.faultVoltage[1] - (rf * sol.faultCurrent[1] + 3.0 * ig)),
+                  1e-5 * std::abs(sol.faultVoltage[1]));
     }
 }
 
@@ -158,7 +161,9 @@ TEST(SimNetwork, ForwardAndReverseFaultDirection) {
         const vs::NetworkSolution pre = net.Solve(net.ClosedState());
         const vs::NetworkSolution flt = SolveFault(s);
         const int p = c.type == FaultType::BC ? 1 : 0, q = c.type == FaultType::BC ? 2 : -1;
-        auto loopV = [&](const vs::NetworkSolution& x) { return q < 0 ? x.localBus[p] : x.localBus[p] - x.localBus[q]; };
+        auto loopV = [&](const vs::NetworkSolution& x) {
+            return q < 0 ? x.localBus[p] : x.localBus[p] - x.localBus[q];
+        };
         auto loopI = [&](const vs::NetworkSolution& x) {
             return q < 0 ? x.unitCurrent[0][p] : x.unitCurrent[0][p] - x.unitCurrent[0][q];
         };
@@ -189,6 +194,7 @@ TEST(SimNetwork, TruthHoldsExpectedImpedance) {
     EXPECT_EQ(t.summaryCode, 4);
     EXPECT_NEAR(t.apparentPrimary.imag(), 37.0 * 0.4, 1e-9);
     EXPECT_NEAR(t.secondaryReactance, 37.0 * 0.4 * 1200.0 / 2200.0, 1e-9);
-    const Cx z = t.faultVoltage[2] / (t.faultCurrent[2] + t.k0 * (t.faultCurrent[0] + t.faultCurrent[1] + t.faultCurrent[2]));
+    const Cx z = t.faultVoltage[2] /
+                 (t.faultCurrent[2] + t.k0 * (t.faultCurrent[0] + t.faultCurrent[1] + t.faultCurrent[2]));
     EXPECT_LT(std::abs(z - t.apparentPrimary) / std::abs(t.apparentPrimary), 1e-4);
 }

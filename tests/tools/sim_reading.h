@@ -62,7 +62,8 @@ inline DatRecords DecodeBinary(const std::string& bytes, size_t na, size_t ns) {
     DatRecords d;
     const size_t words = (ns + 15) / 16, len = 8 + 2 * na + 2 * words;
     auto u16 = [&](size_t at) {
-        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
+        return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
+                                     (static_cast<uint8_t>(bytes[at + 1]) << 8));
     };
     for (size_t at = 0; at + len <= bytes.size(); at += len) {
         d.stamp.push_back(static_cast<int32_t>(u16(at + 4) | (static_cast<uint32_t>(u16(at + 6)) << 16)));

@@ -69,7 +69,8 @@ TEST(SimWaveform, DcOffsetFollowsPointOnWave) {
         EXPECT_NEAR(late / steady, 1.0, 0.05);
         // Inception lands on the requested angle of the pre-fault phase-A voltage.
         const double w = 2 * kPi * 50;
-        const double ang = std::remainder(w * tf + std::arg(rec.truth.prefaultVoltage[0]) - c.angle * kPi / 180, 2 * kPi);
+        const double ang =
+            std::remainder(w * tf + std::arg(rec.truth.prefaultVoltage[0]) - c.angle * kPi / 180, 2 * kPi);
         EXPECT_NEAR(ang, 0.0, 1e-9);
     }
 }
@@ -288,7 +289,8 @@ TEST(SimWaveform, SampledLoopImpedanceAtBothEnds) {
     struct Case {
         FaultType type;
         int p, q;  // loop: phase p to ground (q < 0) or p-q
-    } cases[] = {{FaultType::AN, 0, -1}, {FaultType::BC, 1, 2}, {FaultType::CAN, 2, 0}, {FaultType::ABC, 0, 1}};
+    } cases[] = {
+        {FaultType::AN, 0, -1}, {FaultType::BC, 1, 2}, {FaultType::CAN, 2, 0}, {FaultType::ABC, 0, 1}};
     for (const Case& c : cases) {
         vs::SimSpec s;
         s.fault.type = c.type;
@@ -324,6 +326,7 @@ TEST(SimWaveform, SampledLoopImpedanceAtBothEnds) {
             << vs::FaultTypeName(c.type) << " " << zNear;
         const vs::Cx zFar = loop(rec.remote, "L1", t0 - 0.0033);
         const vs::Cx wantFar = rec.truth.remoteApparentPrimary * rec.truth.ctRatio / rec.truth.vtRatio;
-        EXPECT_LT(std::abs(zFar - wantFar) / std::abs(wantFar), 5e-3) << vs::FaultTypeName(c.type) << " " << zFar;
+        EXPECT_LT(std::abs(zFar - wantFar) / std::abs(wantFar), 5e-3)
+            << vs::FaultTypeName(c.type) << " " << zFar;
     }
 }

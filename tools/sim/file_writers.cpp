@@ -43,17 +43,18 @@ std::string TimeStamp(int64_t us, int revision) {
     const int frac = static_cast<int>(rest % 1000000);
     char buf[64];
     if (revision >= 1999)
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d,%02d:%02d:%02d.%06d", d, m, static_cast<int>(y), hh, mi, ss, frac);
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%04d,%02d:%02d:%02d.%06d", d, m, static_cast<int>(y), hh,
+                      mi, ss, frac);
     else
-        std::snprintf(buf, sizeof buf, "%02d/%02d/%02d,%02d:%02d:%02d.%06d", m, d, static_cast<int>(y % 100), hh, mi,
-                      ss, frac);
+        std::snprintf(buf, sizeof buf, "%02d/%02d/%02d,%02d:%02d:%02d.%06d", m, d, static_cast<int>(y % 100),
+                      hh, mi, ss, frac);
     return buf;
 }
 
 std::string I(long long v) { return std::to_string(v); }
 
 class Lines {
-public:
+  public:
     explicit Lines(bool crlf) : eol_(crlf ? "\r\n" : "\n") {}
     Lines& operator<<(const std::string& line) {
         text_ += line;
@@ -62,7 +63,7 @@ public:
     }
     const std::string& Text() const { return text_; }
 
-private:
+  private:
     const char* eol_;
     std::string text_;
 };
@@ -94,19 +95,27 @@ void InfRating(double v, bool voltage, std::string* value, std::string* unit) {
 
 const char* InfTypeText(int extKind, int version) {
     switch (extKind) {
-        case 0: return "RAILWAY";
-        case 1: return version >= 2 ? "LINE" : "LINE_ABC";
-        case 2: return "BUS_CONNECTION";
-        default: return "BYPASS";
+        case 0:
+            return "RAILWAY";
+        case 1:
+            return version >= 2 ? "LINE" : "LINE_ABC";
+        case 2:
+            return "BUS_CONNECTION";
+        default:
+            return "BYPASS";
     }
 }
 
 int MissingMask(MissingPhase m) {
     switch (m) {
-        case MissingPhase::A: return 0x1110;
-        case MissingPhase::B: return 0x1101;
-        case MissingPhase::C: return 0x1011;
-        default: return 0;
+        case MissingPhase::A:
+            return 0x1110;
+        case MissingPhase::B:
+            return 0x1101;
+        case MissingPhase::C:
+            return 0x1011;
+        default:
+            return 0;
     }
 }
 
@@ -161,8 +170,15 @@ std::string FormatCfg(const RecorderData& rec) {
                I(static_cast<long long>(ns)) + "D";
     for (size_t i = 0; i < na; ++i) {
         const AnalogChannel& c = rec.analog[i];
-        std::vector<std::string> f{I(static_cast<long long>(i + 1)), c.name, c.phase, c.circuit,
-                                   c.voltage ? "V" : "A", FormatNumber(c.a), FormatNumber(c.b), "0", "-32767",
+        std::vector<std::string> f{I(static_cast<long long>(i + 1)),
+                                   c.name,
+                                   c.phase,
+                                   c.circuit,
+                                   c.voltage ? "V" : "A",
+                                   FormatNumber(c.a),
+                                   FormatNumber(c.b),
+                                   "0",
+                                   "-32767",
                                    "32767"};
         if (y1999) {
             f.push_back(FormatNumber(c.primary));
@@ -173,8 +189,10 @@ std::string FormatCfg(const RecorderData& rec) {
     }
     for (size_t i = 0; i < ns; ++i) {
         const StatusChannelData& s = rec.status[i];
-        if (y1999) out << Join({I(static_cast<long long>(i + 1)), s.name, "", "", "0"});
-        else out << Join({I(static_cast<long long>(i + 1)), s.name, "0"});
+        if (y1999)
+            out << Join({I(static_cast<long long>(i + 1)), s.name, "", "", "0"});
+        else
+            out << Join({I(static_cast<long long>(i + 1)), s.name, "0"});
     }
     out << FormatNumber(rec.frequencyHz);
     out << I(static_cast<long long>(rec.segments.size()));
@@ -210,7 +228,8 @@ std::string FormatDat(const RecorderData& rec) {
             const size_t at = len * static_cast<size_t>(i);
             put32(at, static_cast<uint32_t>(i + 1));
             put32(at + 4, TimeStampCount(rec, i));
-            for (size_t c = 0; c < na; ++c) put16(at + 8 + 2 * c, static_cast<uint16_t>(rec.analog[c].raw[i]));
+            for (size_t c = 0; c < na; ++c)
+                put16(at + 8 + 2 * c, static_cast<uint16_t>(rec.analog[c].raw[i]));
             // Status channel m is bit (m mod 16) of word (m div 16), least significant bit first.
             for (size_t w = 0; w < words; ++w) {
                 uint16_t word = 0;
@@ -254,9 +273,11 @@ std::string FormatInf(const RecorderData& rec, int version) {
         std::string pv, pu, sv, su;
         InfRating(c.primary, c.voltage, &pv, &pu);
         InfRating(c.secondary, c.voltage, &sv, &su);
-        std::vector<std::string> f{I(static_cast<long long>(i + 1)), c.name, c.phase, c.voltage ? "TV" : "TA"};
+        std::vector<std::string> f{I(static_cast<long long>(i + 1)), c.name, c.phase,
+                                   c.voltage ? "TV" : "TA"};
         if (version >= 2) f.push_back(I(c.unitNumber));
-        for (const std::string& s : {pv, pu, sv, su, std::string("0"), std::string("0"), c.circuit}) f.push_back(s);
+        for (const std::string& s : {pv, pu, sv, su, std::string("0"), std::string("0"), c.circuit})
+            f.push_back(s);
         out << "CHNL_INFO_#" + I(static_cast<long long>(i + 1)) + "=" + Join(f);
     }
     out << "";
@@ -275,7 +296,8 @@ std::string FormatInf(const RecorderData& rec, int version) {
         out << std::string(version >= 2 ? "OBJECT_TYPE=" : "TYPE=") + InfTypeText(ud.extKind, version);
         out << "LENGTH=" + FormatNumber(l.lengthKm);
         if (version >= 2) {
-            out << "RX=" + Join({FormatNumber(l.r1), FormatNumber(l.x1), FormatNumber(l.r0), FormatNumber(l.x0)});
+            out << "RX=" +
+                       Join({FormatNumber(l.r1), FormatNumber(l.x1), FormatNumber(l.r0), FormatNumber(l.x0)});
             out << "CG=" + Join({FormatNumber(l.c1), "0", FormatNumber(l.c0), "0"});
         } else {
             out << "R1=" + FormatNumber(l.r1);
@@ -283,10 +305,10 @@ std::string FormatInf(const RecorderData& rec, int version) {
             out << "X1=" + FormatNumber(l.x1);
             out << "X0=" + FormatNumber(l.x0);
         }
-        out << "TA_CHNS=" + Join({I(ud.currentChannels[0]), I(ud.currentChannels[1]), I(ud.currentChannels[2]),
-                                  I(ud.residualChannel)});
-        out << "TV_CHNS=" + Join({I(rec.voltageChannels[0]), I(rec.voltageChannels[1]), I(rec.voltageChannels[2]),
-                                  I(rec.residualVoltageChannel)});
+        out << "TA_CHNS=" + Join({I(ud.currentChannels[0]), I(ud.currentChannels[1]),
+                                  I(ud.currentChannels[2]), I(ud.residualChannel)});
+        out << "TV_CHNS=" + Join({I(rec.voltageChannels[0]), I(rec.voltageChannels[1]),
+                                  I(rec.voltageChannels[2]), I(rec.residualVoltageChannel)});
         if (!ud.statusChannels.empty()) {
             std::vector<std::string> f;
             for (int n : ud.statusChannels) f.push_back(I(n));
@@ -307,17 +329,19 @@ std::string FormatExt(const RecorderData& rec) {
     out << "1," + I(static_cast<long long>(rec.units.size())) + ",0";
     // Ratings in volts and amperes, so that no unit factor is needed to read them.
     out << Join({"1", "BUS", I(rec.voltageChannels[0]), I(rec.voltageChannels[1]), I(rec.voltageChannels[2]),
-                 I(rec.residualVoltageChannel), FormatNumber(r.vtPrimary), "V", FormatNumber(r.vtSecondary), "V"});
+                 I(rec.residualVoltageChannel), FormatNumber(r.vtPrimary), "V", FormatNumber(r.vtSecondary),
+                 "V"});
     for (size_t u = 0; u < rec.units.size(); ++u) {
         const UnitDescription& ud = rec.units[u];
         const LineSpec& l = ud.line;
         std::vector<std::string> f{I(static_cast<long long>(u + 1)), ud.name};
         for (int p = 0; p < 3; ++p) f.push_back(ud.currentChannels[p] ? I(ud.currentChannels[p]) : "999999");
         f.push_back(I(ud.residualChannel));
-        for (const std::string& s : {FormatNumber(l.ctPrimary), std::string("A"), FormatNumber(l.ctSecondary),
-                                     std::string("A"), std::string("1"), FormatNumber(l.lengthKm), FormatNumber(l.x1),
-                                     FormatNumber(l.x0), FormatNumber(l.r1), FormatNumber(l.r0), FormatNumber(l.c1),
-                                     FormatNumber(l.c0), std::string("0"), std::string("0")})
+        for (const std::string& s :
+             {FormatNumber(l.ctPrimary), std::string("A"), FormatNumber(l.ctSecondary), std::string("A"),
+              std::string("1"), FormatNumber(l.lengthKm), FormatNumber(l.x1), FormatNumber(l.x0),
+              FormatNumber(l.r1), FormatNumber(l.r0), FormatNumber(l.c1), FormatNumber(l.c0),
+              std::string("0"), std::string("0")})
             f.push_back(s);
         for (int k = 0; k < 10; ++k) f.push_back("0");  // fields 21 to 30
         f.push_back(I(ud.extKind));
@@ -329,7 +353,8 @@ std::string FormatExt(const RecorderData& rec) {
         out << Join(f);
     }
     std::vector<std::string> counts;
-    for (const UnitDescription& ud : rec.units) counts.push_back(I(static_cast<long long>(ud.statusChannels.size())));
+    for (const UnitDescription& ud : rec.units)
+        counts.push_back(I(static_cast<long long>(ud.statusChannels.size())));
     out << Join(counts);
     for (size_t u = 0; u < rec.units.size(); ++u) {
         const UnitDescription& ud = rec.units[u];
@@ -343,7 +368,8 @@ std::string FormatExt(const RecorderData& rec) {
     for (size_t i = 0; i < rec.analog.size(); ++i) {
         const AnalogChannel& c = rec.analog[i];
         out << Join({I(static_cast<long long>(i + 1)), c.voltage ? "1" : "2", FormatNumber(c.primary),
-                     c.voltage ? "V" : "A", FormatNumber(c.secondary), c.voltage ? "V" : "A", "0", "0", c.name});
+                     c.voltage ? "V" : "A", FormatNumber(c.secondary), c.voltage ? "V" : "A", "0", "0",
+                     c.name});
     }
     out << "[CHANNELS_INFO_END]";
     out << "[ACTION_INFO_BEGIN]";

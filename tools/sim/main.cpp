@@ -19,10 +19,13 @@
 namespace {
 
 void Usage(std::ostream& o) {
-    o << "usage: velkorn-sim [--settings FILE] [--KEY=VALUE]... [-o DIR] [-n NAME] [--remote-name NAME] [--quiet]\n"
+    o << "usage: velkorn-sim [--settings FILE] [--KEY=VALUE]... [-o DIR] [-n NAME] [--remote-name NAME] "
+         "[--quiet]\n"
          "\n"
-         "Writes NAME.CFG, NAME.dat and NAME.inf (and NAME.ext, and the far end's NAME_B.* files when asked)\n"
-         "into DIR (default: current directory; NAME default REC001). A settings file holds KEY = VALUE lines\n"
+         "Writes NAME.CFG, NAME.dat and NAME.inf (and NAME.ext, and the far end's NAME_B.* files when "
+         "asked)\n"
+         "into DIR (default: current directory; NAME default REC001). A settings file holds KEY = VALUE "
+         "lines\n"
          "(# starts a comment); every KEY is also a flag. Example:\n"
          "\n"
          "  velkorn-sim --fault=BC --fault.km=42 --fault.rf=5 --rates=5000:0 -o out -n REC042\n"
@@ -66,8 +69,10 @@ int main(int argc, char** argv) {
                 settingsFile = next();
             } else if (a.rfind("--", 0) == 0) {
                 const size_t eq = a.find('=');
-                if (eq != std::string::npos) settings.emplace_back(a.substr(2, eq - 2), a.substr(eq + 1));
-                else settings.emplace_back(a.substr(2), next());
+                if (eq != std::string::npos)
+                    settings.emplace_back(a.substr(2, eq - 2), a.substr(eq + 1));
+                else
+                    settings.emplace_back(a.substr(2), next());
             } else {
                 throw std::invalid_argument("unexpected argument " + a);
             }

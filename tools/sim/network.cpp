@@ -58,7 +58,7 @@ M3 AdmittanceOfClosed(const M3& z, const std::array<bool, 3>& closed) {
 
 // Dense complex system of 3-phase nodes.
 class NodalSystem {
-public:
+  public:
     explicit NodalSystem(int nodes) : n_(3 * nodes), y_(n_ * n_), j_(n_) {
         for (int i = 0; i < n_; ++i) y_[i * n_ + i] += kLeakSiemens;
     }
@@ -106,7 +106,7 @@ public:
         return x;
     }
 
-private:
+  private:
     int n_;
     std::vector<Cx> y_, j_;
 };
@@ -320,8 +320,8 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     sol.faultCurrent = Mul(yFault, V(F));
     // Measured currents: what flows from the line side of each breaker into its line, including the
     // charging current of the line's first half section; exactly zero in an open pole.
-    auto measured = [&](int side, int far, const LineSpec& line, double km, const std::array<bool, 3>& present,
-                        const std::array<bool, 3>& open) {
+    auto measured = [&](int side, int far, const LineSpec& line, double km,
+                        const std::array<bool, 3>& present, const std::array<bool, 3>& open) {
         Phasor3 i = Mul(AdmittanceOfClosed(SeriesMatrix(line, km), present), Sub(V(side), V(far)));
         i = Add(i, Mul(ShuntCapacitance(line, km, freq), V(side)));
         for (int p = 0; p < 3; ++p)
@@ -329,8 +329,10 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
         return i;
     };
     sol.unitCurrent.resize(1 + nf);
-    sol.unitCurrent[0] = measured(Sl, faultOnLine ? F : Rl, sys.line, faultOnLine ? d : L, all, state.localOpen[0]);
-    sol.remoteCurrent = measured(Rl, faultOnLine ? F : Sl, sys.line, faultOnLine ? L - d : L, all, state.remoteOpen);
+    sol.unitCurrent[0] =
+        measured(Sl, faultOnLine ? F : Rl, sys.line, faultOnLine ? d : L, all, state.localOpen[0]);
+    sol.remoteCurrent =
+        measured(Rl, faultOnLine ? F : Sl, sys.line, faultOnLine ? L - d : L, all, state.remoteOpen);
     if (faultOnLine) {
         sol.lineCurrentToFault = Mul(AdmittanceOfClosed(SeriesMatrix(sys.line, d), all), Sub(V(Sl), V(F)));
         sol.lineCurrentFromRemote =
@@ -340,9 +342,9 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
         const FeederSpec& fd = sys.feeders[k];
         const bool faulted = faultOnFeeder && f.feederIndex == k;
         const double fdist = std::min(std::max(f.distanceKm, 0.0), fd.line.lengthKm);
-        sol.unitCurrent[k + 1] = measured(feederSide(k), faulted ? F : feederEnd(k), fd.line,
-                                          faulted ? fdist : fd.line.lengthKm, PresentPhases(fd.missing),
-                                          state.localOpen[k + 1]);
+        sol.unitCurrent[k + 1] =
+            measured(feederSide(k), faulted ? F : feederEnd(k), fd.line, faulted ? fdist : fd.line.lengthKm,
+                     PresentPhases(fd.missing), state.localOpen[k + 1]);
     }
     return sol;
 }

@@ -35,18 +35,18 @@ struct NetworkState {
 };
 
 struct NetworkSolution {
-    Phasor3 localBus{};                 // bus S phase voltages
-    Phasor3 remoteBus{};                // bus R phase voltages
-    std::vector<Phasor3> unitCurrent;   // current from bus S into each unit
-    Phasor3 remoteCurrent{};            // current from bus R into the main line
-    Phasor3 faultCurrent{};             // current from the network into the fault, per phase
-    Phasor3 faultVoltage{};             // phase voltages at the fault point
-    Phasor3 lineCurrentToFault{};       // current arriving at F from the local side (main line faults)
-    Phasor3 lineCurrentFromRemote{};    // current arriving at F from the remote side
+    Phasor3 localBus{};                // bus S phase voltages
+    Phasor3 remoteBus{};               // bus R phase voltages
+    std::vector<Phasor3> unitCurrent;  // current from bus S into each unit
+    Phasor3 remoteCurrent{};           // current from bus R into the main line
+    Phasor3 faultCurrent{};            // current from the network into the fault, per phase
+    Phasor3 faultVoltage{};            // phase voltages at the fault point
+    Phasor3 lineCurrentToFault{};      // current arriving at F from the local side (main line faults)
+    Phasor3 lineCurrentFromRemote{};   // current arriving at F from the remote side
 };
 
 class Network {
-public:
+  public:
     explicit Network(const SimSpec& setup);
     NetworkState ClosedState() const;
     NetworkSolution Solve(const NetworkState& state) const;
@@ -56,7 +56,7 @@ public:
     // Phase-coordinate series impedance of a line section (primary ohms).
     static std::array<Cx, 9> SeriesMatrix(const LineSpec& line, double km);
 
-private:
+  private:
     Network(const SimSpec& setup, int);  // without the fault-loop time constant
     Phasor3 DrivingPoint(const Phasor3& injection) const;
     NetworkSolution SolveWith(const NetworkState& state, const Phasor3* probe) const;

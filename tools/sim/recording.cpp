@@ -15,7 +15,7 @@ constexpr double kPi = 3.14159265358979323846;
 // Gaussian deviates by Box–Muller on the 32-bit Mersenne twister: the same seed gives the same noise
 // on every platform and standard library.
 class Gaussian {
-public:
+  public:
     explicit Gaussian(uint32_t seed) : gen_(seed) {}
     double Next() {
         if (haveSpare_) {
@@ -30,7 +30,7 @@ public:
         return r * std::cos(2.0 * kPi * u2);
     }
 
-private:
+  private:
     std::mt19937 gen_;
     double spare_ = 0.0;
     bool haveSpare_ = false;
@@ -60,7 +60,8 @@ std::vector<double> SampleTimes(const std::vector<RateSegment>& wanted, double d
         if (i > 0) next = t.back() + 1.0 / s.rateHz;
         int n = s.samples;
         if (n <= 0) {
-            if (i + 1 != wanted.size()) throw std::invalid_argument("only the last segment may run to the end");
+            if (i + 1 != wanted.size())
+                throw std::invalid_argument("only the last segment may run to the end");
             n = std::max(1, static_cast<int>(std::floor((duration - next) * s.rateHz + 1e-9)) + 1);
         }
         for (int k = 0; k < n; ++k) t.push_back(next + k / s.rateHz);
@@ -93,7 +94,7 @@ SamplePosition PositionOf(const RecorderData& rec, double tLocal, double offset)
 struct ChannelSource {
     int q[3];
     int count;
-    double ratio;   // primary / secondary
+    double ratio;  // primary / secondary
     double noiseStd;
 };
 
@@ -103,7 +104,8 @@ double ParseBack(const std::string& text) {
     return v;
 }
 
-void Quantise(AnalogChannel* ch, const std::vector<double>& values, double nominalPeak, const RecorderSpec& r) {
+void Quantise(AnalogChannel* ch, const std::vector<double>& values, double nominalPeak,
+              const RecorderSpec& r) {
     double maxAbs = 0;
     for (double v : values) maxAbs = std::max(maxAbs, std::abs(v));
     if (maxAbs < 1e-3 * nominalPeak) maxAbs = nominalPeak;
@@ -128,7 +130,8 @@ RecorderData BuildRecorder(const BuildInput& in) {
     const SimSpec& setup = *in.setup;
     const Scenario& sc = *in.sc;
     const RecorderSpec& r = in.remote ? setup.remote.recorder : setup.recorder;
-    if (r.revision != 1991 && r.revision != 1999) throw std::invalid_argument("revision must be 1991 or 1999");
+    if (r.revision != 1991 && r.revision != 1999)
+        throw std::invalid_argument("revision must be 1991 or 1999");
     if (r.revision == 1991 && (r.primaryValues || r.timeMultiplier != 1.0))
         throw std::invalid_argument("the 1991 form holds secondary values and no time multiplier");
     if (r.timeMultiplier <= 0) throw std::invalid_argument("time multiplier must be positive");
@@ -211,7 +214,7 @@ RecorderData BuildRecorder(const BuildInput& in) {
 
     // Contacts: trip A/B/C, trip ABC, breaker poles open, reclose, for the main line and for the
     // feeders that ask for them.
-    static const char* kContact[kStatusPerUnit] = {"TRIP_A", "TRIP_B", "TRIP_C", "TRIP_ABC",
+    static const char* kContact[kStatusPerUnit] = {"TRIP_A",     "TRIP_B",     "TRIP_C",     "TRIP_ABC",
                                                    "BRK_A_OPEN", "BRK_B_OPEN", "BRK_C_OPEN", "RECLOSE"};
     static const char* kRole[kStatusPerUnit] = {"Jump_A", "Jump_B", "Jump_C", "Jump_ABC",
                                                 "Normal", "Normal", "Normal", "Close_Break"};
@@ -251,7 +254,8 @@ RecorderData BuildRecorder(const BuildInput& in) {
             values[c][i] = primary ? v * s.ratio : v;
         }
         for (StatusChannelData& s : rec.status) {
-            const int v = in.remote ? sc.RemoteStatus(s.contact, t) : sc.LocalStatus(s.unitNumber - 1, s.contact, t);
+            const int v =
+                in.remote ? sc.RemoteStatus(s.contact, t) : sc.LocalStatus(s.unitNumber - 1, s.contact, t);
             s.state.push_back(static_cast<uint8_t>(v));
         }
     }
@@ -266,12 +270,15 @@ RecorderData BuildRecorder(const BuildInput& in) {
     // Both recorders keep civil time; the far one starts at its own offset and has its own clock error.
     const RecorderSpec& lr = setup.recorder;
     const int64_t localStart =
-        (DaysFromCivil(lr.year, lr.month, lr.day) * 86400 + lr.hour * 3600 + lr.minute * 60 + lr.second) * 1000000 +
+        (DaysFromCivil(lr.year, lr.month, lr.day) * 86400 + lr.hour * 3600 + lr.minute * 60 + lr.second) *
+            1000000 +
         lr.microsecond;
     const double clockError = in.remote ? setup.remote.clockErrorUs : 0.0;
     rec.startUs = localStart + static_cast<int64_t>(std::llround(offset * 1e6 + clockError));
     const double inception = sc.Times().inception;
-    rec.triggerUs = rec.startUs + (inception >= offset ? static_cast<int64_t>(std::llround((inception - offset) * 1e6)) : 0);
+    rec.triggerUs =
+        rec.startUs +
+        (inception >= offset ? static_cast<int64_t>(std::llround((inception - offset) * 1e6)) : 0);
 
     // Start channel of the .ext action block: the first faulted phase current of the faulted unit.
     const int fu = in.remote ? (sc.FaultedUnit() == 0 ? 0 : -1) : sc.FaultedUnit();
@@ -306,7 +313,8 @@ Recording Synthesise(const SimSpec& setup) {
             throw std::invalid_argument("fault distance outside the feeder");
         const MissingPhase m = sys.feeders[k].missing;
         const FaultPhases ph = PhasesOf(setup.fault.type);
-        if ((m == MissingPhase::A && ph.a) || (m == MissingPhase::B && ph.b) || (m == MissingPhase::C && ph.c))
+        if ((m == MissingPhase::A && ph.a) || (m == MissingPhase::B && ph.b) ||
+            (m == MissingPhase::C && ph.c))
             throw std::invalid_argument("fault on a phase the feeder does not have");
     }
     if (setup.fault.resistanceOhm < 0 || setup.fault.groundOhm < 0)

@@ -15,9 +15,9 @@ namespace velkorn::sim {
 
 struct AnalogChannel {
     std::string name, phase, circuit;
-    bool voltage = true;        // voltage (V) or current (A)
-    int unitNumber = 0;         // 0: the bus voltage group; else the 1-based monitored unit
-    double a = 1.0, b = 0.0;    // value = raw * a + b, in the file's units (primary or secondary)
+    bool voltage = true;                    // voltage (V) or current (A)
+    int unitNumber = 0;                     // 0: the bus voltage group; else the 1-based monitored unit
+    double a = 1.0, b = 0.0;                // value = raw * a + b, in the file's units (primary or secondary)
     double primary = 1.0, secondary = 1.0;  // transformer ratings (V or A)
     std::vector<int16_t> raw;
 };
@@ -59,13 +59,13 @@ struct RecorderData {
     int voltageChannels[3] = {1, 2, 3};
     int residualVoltageChannel = 0;
     std::vector<UnitDescription> units;
-    int startChannel = 0;       // .ext action block
+    int startChannel = 0;  // .ext action block
     int SampleCount() const { return static_cast<int>(times.size()); }
 };
 
 // Where an event falls in one recording.
 struct SamplePosition {
-    int sample = -1;    // 0-based in the whole recording; -1 when the event is not recorded
+    int sample = -1;  // 0-based in the whole recording; -1 when the event is not recorded
     int segment = -1;
     int position = -1;  // 0-based within its segment
 };
@@ -83,20 +83,20 @@ struct RecordingTruth {
     int faultedUnit = -1;  // 0-based unit index at the local end (0 = main line), -1 = none
     std::string faultedUnitName;
     double distanceKm = 0, lineLengthKm = 0, resistanceOhm = 0;
-    EventTimes times;      // seconds from the first local sample
+    EventTimes times;                      // seconds from the first local sample
     double inceptionMs = 0, clearMs = -1;  // relative to the local trigger (= inception)
     EndTruth local, remote;
     // Line constants and the impedances a distance relay at the local end measures for this fault.
     Cx z1PerKm, z0PerKm, k0;
-    double vtRatio = 0, ctRatio = 0;   // primary / secondary
-    Cx apparentPrimary;                // distanceKm * Z1, primary ohms
-    Cx apparentSecondary;              // the same in secondary ohms
-    double secondaryReactance = 0;     // Im(apparentSecondary)
-    Cx remoteApparentPrimary;          // (length − distanceKm) * Z1, what the far end measures
+    double vtRatio = 0, ctRatio = 0;  // primary / secondary
+    Cx apparentPrimary;               // distanceKm * Z1, primary ohms
+    Cx apparentSecondary;             // the same in secondary ohms
+    double secondaryReactance = 0;    // Im(apparentSecondary)
+    Cx remoteApparentPrimary;         // (length − distanceKm) * Z1, what the far end measures
     // RMS primary phasors at the local end (main line) before and during the first fault.
     Phasor3 prefaultVoltage{}, prefaultCurrent{}, faultVoltage{}, faultCurrent{};
     Phasor3 remoteFaultVoltage{}, remoteFaultCurrent{};
-    Phasor3 faultPointCurrent{};       // into the fault, per phase
+    Phasor3 faultPointCurrent{};  // into the fault, per phase
     std::vector<std::string> files;
 };
 

@@ -23,10 +23,10 @@ enum class Ev { FaultOn, FaultOff, TripCommand, RecloseCommand, PoleClose, Clear
 struct Event {
     double t;
     Ev kind;
-    int end;    // 0 local, 1 remote
+    int end;  // 0 local, 1 remote
     int unit;
-    int mask;   // phases, bit 0 A
-    bool final; // no reclosure after this trip
+    int mask;    // phases, bit 0 A
+    bool final;  // no reclosure after this trip
     int channel;
     long order;  // tie-break: events at the same instant in scheduling order
 };
@@ -103,7 +103,9 @@ int Scenario::LocalStatus(int unit, int ch, double t) const {
     return StatusAt(status_[unit * kStatusPerUnit + ch], t);
 }
 
-int Scenario::RemoteStatus(int ch, double t) const { return StatusAt(status_[units_ * kStatusPerUnit + ch], t); }
+int Scenario::RemoteStatus(int ch, double t) const {
+    return StatusAt(status_[units_ * kStatusPerUnit + ch], t);
+}
 
 void Scenario::StartInterval(double t, const std::vector<Cx>& peak, double tau, const NetworkState& st) {
     Interval iv{t, tau, peak, std::vector<double>(peak.size(), 0.0)};
@@ -115,8 +117,10 @@ void Scenario::StartInterval(double t, const std::vector<Cx>& peak, double tau, 
             if (!IsCurrent(q)) continue;
             // A current in an open pole is zero at once; any other current continues smoothly.
             bool open = false;
-            if (q < 3 + 3 * units_) open = st.localOpen[(q - 3) / 3][(q - 3) % 3];
-            else open = st.remoteOpen[q - RemoteCurrent(0)];
+            if (q < 3 + 3 * units_)
+                open = st.localOpen[(q - 3) / 3][(q - 3) % 3];
+            else
+                open = st.remoteOpen[q - RemoteCurrent(0)];
             if (open) {
                 iv.peak[q] = 0.0;
                 continue;
@@ -144,9 +148,10 @@ void Scenario::Run(const SimSpec& setup, const Network& net) {
     prefault_ = net.Solve(st);
     StartInterval(0.0, solve(st), tau, st);
 
-    faultedUnit_ = !f.enabled ? -1 : f.place == FaultPlace::Line ? 0
-                                   : f.place == FaultPlace::Feeder ? f.feederIndex + 1
-                                                                   : -1;
+    faultedUnit_ = !f.enabled                      ? -1
+                   : f.place == FaultPlace::Line   ? 0
+                   : f.place == FaultPlace::Feeder ? f.feederIndex + 1
+                                                   : -1;
     const FaultPhases ph = PhasesOf(f.type);
     const int faultMask = (ph.a ? 1 : 0) | (ph.b ? 2 : 0) | (ph.c ? 4 : 0);
 
@@ -201,7 +206,8 @@ void Scenario::Run(const SimSpec& setup, const Network& net) {
 
     auto tripCommand = [&](const Event& e) {
         TripGroup g{e.end, e.unit, e.mask, e.final, 0, {}};
-        if (e.mask == 7) g.channels.push_back(kTripABC);
+        if (e.mask == 7)
+            g.channels.push_back(kTripABC);
         else
             for (int p = 0; p < 3; ++p)
                 if (e.mask & (1 << p)) g.channels.push_back(kTripA + p);
@@ -222,15 +228,18 @@ void Scenario::Run(const SimSpec& setup, const Network& net) {
             if (secondFault && times_.secondTrip < 0) times_.secondTrip = e.t;
         }
         if (e.end == 1 && times_.remoteTrip < 0) times_.remoteTrip = e.t;
-        if (g.remaining == 0) schedule(e.t + tm.tripResetMs * 1e-3, Ev::ClearStatus, e.end, e.unit, gi, false);
+        if (g.remaining == 0)
+            schedule(e.t + tm.tripResetMs * 1e-3, Ev::ClearStatus, e.end, e.unit, gi, false);
     };
 
     auto groupDone = [&](int gi, double t) {
         const TripGroup& g = groups[gi];
         schedule(t + tm.tripResetMs * 1e-3, Ev::ClearStatus, g.end, g.unit, gi, false);
         if (g.end == 0 && g.unit == faultedUnit_) {
-            if (!secondFault) times_.clear = t;
-            else times_.secondClear = t;
+            if (!secondFault)
+                times_.clear = t;
+            else
+                times_.secondClear = t;
         }
         if (g.end == 0 && tm.reclose && !g.final)
             schedule(t + tm.deadTimeMs * 1e-3, Ev::RecloseCommand, 0, g.unit, g.mask, false);
@@ -239,7 +248,8 @@ void Scenario::Run(const SimSpec& setup, const Network& net) {
     auto openPole = [&](const PendingPole& pp, double t) {
         polesOf(pp.end, pp.unit)[pp.phase] = true;
         setStatus(pp.end, pp.unit, kBreakerA + pp.phase, t, 1);
-        if (pp.end == 0 && pp.unit == faultedUnit_ && times_.poleOpen[pp.phase] < 0) times_.poleOpen[pp.phase] = t;
+        if (pp.end == 0 && pp.unit == faultedUnit_ && times_.poleOpen[pp.phase] < 0)
+            times_.poleOpen[pp.phase] = t;
         if (pp.end == 1 && times_.remotePoleOpen[pp.phase] < 0) times_.remotePoleOpen[pp.phase] = t;
         if (--groups[pp.group].remaining == 0) groupDone(pp.group, t);
         if (st.faultOn && !f.permanent && faultedPhasesDead()) {
@@ -281,7 +291,8 @@ void Scenario::Run(const SimSpec& setup, const Network& net) {
                 for (int p = 0; p < 3; ++p)
                     if (open[p] && (e.mask & (1 << p))) mask |= 1 << p;
                 schedule(e.t + tm.closeMs * 1e-3, Ev::PoleClose, e.end, e.unit, mask, false);
-                if (e.end == 0 && e.unit == faultedUnit_ && times_.recloseCommand < 0) times_.recloseCommand = e.t;
+                if (e.end == 0 && e.unit == faultedUnit_ && times_.recloseCommand < 0)
+                    times_.recloseCommand = e.t;
                 break;
             }
             case Ev::PoleClose: {
@@ -304,8 +315,8 @@ void Scenario::Run(const SimSpec& setup, const Network& net) {
                         for (int p = 0; p < 3; ++p)
                             if (st.remoteOpen[p]) rmask |= 1 << p;
                         if (rmask)
-                            schedule(e.t + kRemoteCloseLag - tm.closeMs * 1e-3, Ev::RecloseCommand, 1, 0, rmask,
-                                     false);
+                            schedule(e.t + kRemoteCloseLag - tm.closeMs * 1e-3, Ev::RecloseCommand, 1, 0,
+                                     rmask, false);
                     }
                 }
                 break;
@@ -375,7 +386,8 @@ void Scenario::Run(const SimSpec& setup, const Network& net) {
     }
     endTime_ = tm.durationMs > 0 ? tm.durationMs * 1e-3 : lastEvent + tm.postMs * 1e-3;
     for (auto& s : status_)
-        std::stable_sort(s.begin(), s.end(), [](const StatusStep& a, const StatusStep& b) { return a.t < b.t; });
+        std::stable_sort(s.begin(), s.end(),
+                         [](const StatusStep& a, const StatusStep& b) { return a.t < b.t; });
 }
 
 }  // namespace velkorn::sim

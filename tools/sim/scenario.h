@@ -18,7 +18,17 @@
 namespace velkorn::sim {
 
 // Contacts recorded per unit and per line end, in this order.
-enum StatusChannel { kTripA, kTripB, kTripC, kTripABC, kBreakerA, kBreakerB, kBreakerC, kReclose, kStatusPerUnit };
+enum StatusChannel {
+    kTripA,
+    kTripB,
+    kTripC,
+    kTripABC,
+    kBreakerA,
+    kBreakerB,
+    kBreakerC,
+    kReclose,
+    kStatusPerUnit
+};
 
 struct StatusStep {
     double t;
@@ -28,22 +38,22 @@ struct StatusStep {
 // Event times in seconds from the first local sample; negative when the event does not happen.
 struct EventTimes {
     double inception = -1;
-    double trip = -1;                          // first local trip command
-    int tripMask = 0;                          // phases of the first trip, bit 0 A .. bit 2 C
+    double trip = -1;                            // first local trip command
+    int tripMask = 0;                            // phases of the first trip, bit 0 A .. bit 2 C
     std::array<double, 3> poleOpen{-1, -1, -1};  // first opening of each local pole of the faulted unit
-    double clear = -1;                         // fault current at the local end ended (last pole open)
+    double clear = -1;                           // fault current at the local end ended (last pole open)
     double remoteTrip = -1;
     std::array<double, 3> remotePoleOpen{-1, -1, -1};
-    double faultOff = -1;                      // arc extinguished
+    double faultOff = -1;  // arc extinguished
     double recloseCommand = -1;
-    double reclose = -1;                       // poles closed again
-    double secondInception = -1;               // reclosure onto the permanent fault
+    double reclose = -1;          // poles closed again
+    double secondInception = -1;  // reclosure onto the permanent fault
     double secondTrip = -1;
     double secondClear = -1;
 };
 
 class Scenario {
-public:
+  public:
     explicit Scenario(const SimSpec& setup);
 
     int UnitCount() const { return units_; }
@@ -77,7 +87,7 @@ public:
     const NetworkSolution& Prefault() const { return prefault_; }
     const NetworkSolution& Fault() const { return fault_; }
 
-private:
+  private:
     struct Interval {
         double t0;
         double tau;

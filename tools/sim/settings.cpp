@@ -31,13 +31,15 @@ double Num(const std::string& key, const std::string& v) {
     const char* b = t.data();
     if (!t.empty() && *b == '+') ++b;
     const auto r = std::from_chars(b, t.data() + t.size(), d);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) throw std::invalid_argument(key + ": not a number: " + v);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+        throw std::invalid_argument(key + ": not a number: " + v);
     return d;
 }
 
 int Int(const std::string& key, const std::string& v) {
     const double d = Num(key, v);
-    if (d != static_cast<double>(static_cast<long long>(d))) throw std::invalid_argument(key + ": not an integer: " + v);
+    if (d != static_cast<double>(static_cast<long long>(d)))
+        throw std::invalid_argument(key + ": not an integer: " + v);
     return static_cast<int>(d);
 }
 
@@ -107,7 +109,8 @@ struct Entry {
 };
 
 void SourceKeys(std::map<std::string, Entry>& m, const std::string& p, SourceSpec SystemSpec::*src) {
-    m[p + ".emf"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).emfPu = Num(k, v); }, "EMF, per unit"};
+    m[p + ".emf"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).emfPu = Num(k, v); },
+                     "EMF, per unit"};
     m[p + ".angle"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).angleDeg = Num(k, v); },
                        "EMF angle, degrees"};
     m[p + ".r1"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).r1 = Num(k, v); }, "R1, ohm"};
@@ -116,28 +119,39 @@ void SourceKeys(std::map<std::string, Entry>& m, const std::string& p, SourceSpe
     m[p + ".x0"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).x0 = Num(k, v); }, "X0, ohm"};
 }
 
-void LineKeys(std::map<std::string, Entry>& m, const std::string& p, std::function<LineSpec*(SimSpec*)> line) {
-    m[p + ".name"] = {[line](SimSpec* s, auto&, auto& v) { line(s)->name = Trim(v); }, "name (UTF-8, written as GBK)"};
-    m[p + ".length"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->lengthKm = Num(k, v); }, "length, km"};
+void LineKeys(std::map<std::string, Entry>& m, const std::string& p,
+              std::function<LineSpec*(SimSpec*)> line) {
+    m[p + ".name"] = {[line](SimSpec* s, auto&, auto& v) { line(s)->name = Trim(v); },
+                      "name (UTF-8, written as GBK)"};
+    m[p + ".length"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->lengthKm = Num(k, v); },
+                        "length, km"};
     m[p + ".r1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->r1 = Num(k, v); }, "R1, ohm/km"};
     m[p + ".x1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->x1 = Num(k, v); }, "X1, ohm/km"};
     m[p + ".r0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->r0 = Num(k, v); }, "R0, ohm/km"};
     m[p + ".x0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->x0 = Num(k, v); }, "X0, ohm/km"};
-    m[p + ".c1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c1 = Num(k, v); }, "C1, uF/km (0 = none)"};
-    m[p + ".c0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c0 = Num(k, v); }, "C0, uF/km (0 = 0.6 C1)"};
-    m[p + ".ct"] = {[line](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &line(s)->ctPrimary, &line(s)->ctSecondary); },
-                    "CT ratings, e.g. 1200/1"};
+    m[p + ".c1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c1 = Num(k, v); },
+                    "C1, uF/km (0 = none)"};
+    m[p + ".c0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c0 = Num(k, v); },
+                    "C0, uF/km (0 = 0.6 C1)"};
+    m[p + ".ct"] = {
+        [line](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &line(s)->ctPrimary, &line(s)->ctSecondary); },
+        "CT ratings, e.g. 1200/1"};
 }
 
-void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p, std::function<RecorderSpec*(SimSpec*)> rec) {
+void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
+                  std::function<RecorderSpec*(SimSpec*)> rec) {
     m[p + "station"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->station = Trim(v); }, "station name"};
     m[p + "recorder"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->recorderId = Trim(v); }, "recorder id"};
-    m[p + "revision"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->revision = Int(k, v); }, "1991 or 1999"};
+    m[p + "revision"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->revision = Int(k, v); },
+                         "1991 or 1999"};
     m[p + "format"] = {[rec](SimSpec* s, auto& k, auto& v) {
                            const std::string t = Lower(Trim(v));
-                           if (t == "ascii") rec(s)->format = DataFormat::Ascii;
-                           else if (t == "binary") rec(s)->format = DataFormat::Binary;
-                           else throw std::invalid_argument(k + ": expected ascii or binary");
+                           if (t == "ascii")
+                               rec(s)->format = DataFormat::Ascii;
+                           else if (t == "binary")
+                               rec(s)->format = DataFormat::Binary;
+                           else
+                               throw std::invalid_argument(k + ": expected ascii or binary");
                        },
                        "ascii or binary"};
     m[p + "rates"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->segments = Segments(k, v); },
@@ -146,13 +160,15 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p, std::fu
                          "time multiplier (1999)"};
     m[p + "primary"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->primaryValues = Bool(k, v); },
                         "samples in primary units (1999)"};
-    m[p + "vt"] = {[rec](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &rec(s)->vtPrimary, &rec(s)->vtSecondary); },
-                   "VT ratings, V, e.g. 220000/100"};
+    m[p + "vt"] = {
+        [rec](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &rec(s)->vtPrimary, &rec(s)->vtSecondary); },
+        "VT ratings, V, e.g. 220000/100"};
     m[p + "residual"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->recordResidual = Bool(k, v); },
                          "record 3U0 and 3I0 channels"};
     m[p + "inf"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->infVersion = Int(k, v); },
                     ".inf version 1 or 2, 0 = none"};
-    m[p + "ext"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->writeExt = Bool(k, v); }, "write a .ext file"};
+    m[p + "ext"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->writeExt = Bool(k, v); },
+                    "write a .ext file"};
     m[p + "ext.version"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->extVersion = Int(k, v); },
                             ".ext version (4 or more; 6 adds the capacitance switch)"};
     m[p + "ext.prescaled"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->extPrescaled = Bool(k, v); },
@@ -172,15 +188,18 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p, std::fu
                         "voltage noise, fraction of nominal peak"};
     m[p + "noise.i"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.currentStd = Num(k, v); },
                         "current noise, fraction of rated peak"};
-    m[p + "seed"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.seed = static_cast<uint32_t>(Num(k, v)); },
-                     "noise seed"};
+    m[p + "seed"] = {
+        [rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.seed = static_cast<uint32_t>(Num(k, v)); },
+        "noise seed"};
 }
 
 const std::map<std::string, Entry>& Table() {
     static const std::map<std::string, Entry> table = [] {
         std::map<std::string, Entry> m;
-        m["kv"] = {[](SimSpec* s, auto& k, auto& v) { s->system.nominalKv = Num(k, v); }, "nominal kV (phase to phase)"};
-        m["freq"] = {[](SimSpec* s, auto& k, auto& v) { s->system.frequencyHz = Num(k, v); }, "system frequency, Hz"};
+        m["kv"] = {[](SimSpec* s, auto& k, auto& v) { s->system.nominalKv = Num(k, v); },
+                   "nominal kV (phase to phase)"};
+        m["freq"] = {[](SimSpec* s, auto& k, auto& v) { s->system.frequencyHz = Num(k, v); },
+                     "system frequency, Hz"};
         SourceKeys(m, "source1", &SystemSpec::local);
         SourceKeys(m, "source2", &SystemSpec::remote);
         LineKeys(m, "line", [](SimSpec* s) { return &s->system.line; });
@@ -200,7 +219,8 @@ const std::map<std::string, Entry>& Table() {
                               return;
                           }
                           FaultType ft;
-                          if (!ParseFaultType(v, &ft)) throw std::invalid_argument(k + ": unknown fault type " + v);
+                          if (!ParseFaultType(v, &ft))
+                              throw std::invalid_argument(k + ": unknown fault type " + v);
                           s->fault.enabled = true;
                           s->fault.type = ft;
                       },
@@ -208,10 +228,14 @@ const std::map<std::string, Entry>& Table() {
         m["fault.type"] = m["fault"];
         m["fault.place"] = {[](SimSpec* s, auto& k, auto& v) {
                                 const std::string t = Lower(Trim(v));
-                                if (t == "line") s->fault.place = FaultPlace::Line;
-                                else if (t == "feeder") s->fault.place = FaultPlace::Feeder;
-                                else if (t == "bus") s->fault.place = FaultPlace::LocalBus;
-                                else throw std::invalid_argument(k + ": expected line, feeder or bus");
+                                if (t == "line")
+                                    s->fault.place = FaultPlace::Line;
+                                else if (t == "feeder")
+                                    s->fault.place = FaultPlace::Feeder;
+                                else if (t == "bus")
+                                    s->fault.place = FaultPlace::LocalBus;
+                                else
+                                    throw std::invalid_argument(k + ": expected line, feeder or bus");
                             },
                             "line, feeder (reverse) or bus (reverse)"};
         m["fault.feeder"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.feederIndex = Int(k, v) - 1; },
@@ -232,11 +256,16 @@ const std::map<std::string, Entry>& Table() {
                       "inception at this angle of local Va, degrees (cosine reference; <0 = off)"};
         m["trip"] = {[](SimSpec* s, auto& k, auto& v) {
                          const std::string t = Lower(Trim(v));
-                         if (t == "auto") s->timing.tripMode = TripMode::Auto;
-                         else if (t == "three") s->timing.tripMode = TripMode::ThreePole;
-                         else if (t == "single") s->timing.tripMode = TripMode::SinglePole;
-                         else if (t == "none") s->timing.tripMode = TripMode::None;
-                         else throw std::invalid_argument(k + ": expected auto, three, single or none");
+                         if (t == "auto")
+                             s->timing.tripMode = TripMode::Auto;
+                         else if (t == "three")
+                             s->timing.tripMode = TripMode::ThreePole;
+                         else if (t == "single")
+                             s->timing.tripMode = TripMode::SinglePole;
+                         else if (t == "none")
+                             s->timing.tripMode = TripMode::None;
+                         else
+                             throw std::invalid_argument(k + ": expected auto, three, single or none");
                      },
                      "auto, three, single or none"};
         m["trip.delay"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.tripDelayMs = Num(k, v); },
@@ -247,7 +276,8 @@ const std::map<std::string, Entry>& Table() {
                            "trip contact drop-off after opening, ms"};
         m["breaker"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.breakerMs = Num(k, v); },
                         "trip command to contact parting, ms"};
-        m["reclose"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.reclose = Bool(k, v); }, "auto-reclose on"};
+        m["reclose"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.reclose = Bool(k, v); },
+                        "auto-reclose on"};
         m["deadtime"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.deadTimeMs = Num(k, v); },
                          "last pole open to reclose command, ms"};
         m["close"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.closeMs = Num(k, v); },
@@ -292,11 +322,16 @@ void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& 
         }
         FeederSpec& f = fs[k - 1];
         const std::string what = key.substr(dot + 1);
-        if (what == "load") f.loadMw = Num(key, value);
-        else if (what == "pf") f.powerFactor = Num(key, value);
-        else if (what == "kind") f.extKind = Int(key, value);
-        else if (what == "missing") f.missing = Missing(key, value);
-        else if (what == "status") f.statusChannels = Bool(key, value);
+        if (what == "load")
+            f.loadMw = Num(key, value);
+        else if (what == "pf")
+            f.powerFactor = Num(key, value);
+        else if (what == "kind")
+            f.extKind = Int(key, value);
+        else if (what == "missing")
+            f.missing = Missing(key, value);
+        else if (what == "status")
+            f.statusChannels = Bool(key, value);
         else {
             std::map<std::string, Entry> lineKeys;
             LineKeys(lineKeys, "x", [&f](SimSpec*) { return &f.line; });
@@ -321,7 +356,8 @@ void ApplySettingsText(SimSpec* setup, const std::string& text) {
         const std::string t = Trim(line);
         if (t.empty() || t[0] == '#' || t[0] == ';') continue;
         const size_t eq = t.find('=');
-        if (eq == std::string::npos) throw std::invalid_argument("line " + std::to_string(n) + ": expected key = value");
+        if (eq == std::string::npos)
+            throw std::invalid_argument("line " + std::to_string(n) + ": expected key = value");
         ApplySetting(setup, t.substr(0, eq), t.substr(eq + 1));
     }
 }
@@ -329,9 +365,10 @@ void ApplySettingsText(SimSpec* setup, const std::string& text) {
 std::vector<std::string> SettingHelp() {
     std::vector<std::string> out;
     for (const auto& [k, e] : Table()) out.push_back(k + "\t" + e.help);
-    out.push_back(std::string("feeder<k>.name/.length/.r1/.x1/.r0/.x0/.c1/.c0/.ct\tfeeder k line data") );
-    out.push_back(std::string("feeder<k>.load/.pf/.kind/.missing/.status\tfeeder k load MW, power factor, "
-                              ".ext unit kind, missing phase, contacts recorded"));
+    out.push_back(std::string("feeder<k>.name/.length/.r1/.x1/.r0/.x0/.c1/.c0/.ct\tfeeder k line data"));
+    out.push_back(
+        std::string("feeder<k>.load/.pf/.kind/.missing/.status\tfeeder k load MW, power factor, "
+                    ".ext unit kind, missing phase, contacts recorded"));
     return out;
 }
 

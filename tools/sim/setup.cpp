@@ -43,9 +43,12 @@ bool ParseFaultType(const std::string& text, FaultType* type) {
     std::string t;
     for (char ch : text) {
         const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        if (u == 'G') t += 'N';
-        else if (u == 'A' || u == 'B' || u == 'C' || u == 'N') t += u;
-        else if (u != '-' && u != '_' && u != ' ') return false;
+        if (u == 'G')
+            t += 'N';
+        else if (u == 'A' || u == 'B' || u == 'C' || u == 'N')
+            t += u;
+        else if (u != '-' && u != '_' && u != ' ')
+            return false;
     }
     if (t == "AC") t = "CA";
     if (t == "ACN") t = "CAN";

@@ -62,10 +62,10 @@ struct FeederSpec {
 struct SystemSpec {
     double nominalKv = 220.0;  // line-to-line
     double frequencyHz = 50.0;
-    SourceSpec local;                                            // behind the recording bus
-    SourceSpec remote{0.98, -10.0, 1.5, 18.0, 3.0, 30.0};        // behind the far bus of the main line
-    LineSpec line;                                               // main line, local bus to remote bus
-    std::vector<FeederSpec> feeders;                             // further lines on the local bus
+    SourceSpec local;                                      // behind the recording bus
+    SourceSpec remote{0.98, -10.0, 1.5, 18.0, 3.0, 30.0};  // behind the far bus of the main line
+    LineSpec line;                                         // main line, local bus to remote bus
+    std::vector<FeederSpec> feeders;                       // further lines on the local bus
 };
 
 enum class FaultPlace {
@@ -93,27 +93,27 @@ struct FaultSpec {
 };
 
 enum class TripMode {
-    Auto,        // single-pole for single-phase-to-ground faults when reclosing is on, else three-pole
+    Auto,  // single-pole for single-phase-to-ground faults when reclosing is on, else three-pole
     ThreePole,
     SinglePole,  // the faulted phases only
     None,        // protection does not trip
 };
 
 struct TimingSpec {
-    double prefaultMs = 100.0;       // fault inception, measured from the first sample
-    double inceptionAngleDeg = -1;   // >= 0: move inception to the next instant where local Va has this angle
+    double prefaultMs = 100.0;      // fault inception, measured from the first sample
+    double inceptionAngleDeg = -1;  // >= 0: move inception to the next instant where local Va has this angle
     TripMode tripMode = TripMode::Auto;
-    double tripDelayMs = 20.0;       // protection operating time after inception
-    double breakerMs = 40.0;         // trip command to contact parting; the arc goes out at a current zero
-    double tripResetMs = 30.0;       // trip contact drops this long after the last pole opened
-    double remoteTripDelayMs = 25.0; // remote end protection operating time; < 0: the far end does not trip
+    double tripDelayMs = 20.0;        // protection operating time after inception
+    double breakerMs = 40.0;          // trip command to contact parting; the arc goes out at a current zero
+    double tripResetMs = 30.0;        // trip contact drops this long after the last pole opened
+    double remoteTripDelayMs = 25.0;  // remote end protection operating time; < 0: the far end does not trip
     bool reclose = false;
-    double deadTimeMs = 300.0;       // last pole open to reclose command
-    double closeMs = 50.0;           // reclose command to pole closing
+    double deadTimeMs = 300.0;  // last pole open to reclose command
+    double closeMs = 50.0;      // reclose command to pole closing
     double reclosePulseMs = 100.0;
     double recloseTripDelayMs = 30.0;  // accelerated trip after reclosing onto a permanent fault
-    double postMs = 100.0;           // recorded after the last event
-    double durationMs = 0.0;         // > 0 fixes the recording length instead
+    double postMs = 100.0;             // recorded after the last event
+    double durationMs = 0.0;           // > 0 fixes the recording length instead
 };
 
 enum class DataFormat { Ascii, Binary };
@@ -139,12 +139,12 @@ struct RecorderSpec {
     double timeMultiplier = 1.0;  // 1999 form only; time stamps are written divided by it
     bool primaryValues = false;   // 1999 form only: samples in primary volts and amperes ("P")
     double vtPrimary = 220000.0, vtSecondary = 100.0;  // phase-to-phase ratings
-    bool recordResidual = true;   // 3U0 and 3I0 channels
-    int infVersion = 2;           // 1 or 2; 0 writes no .inf
+    bool recordResidual = true;                        // 3U0 and 3I0 channels
+    int infVersion = 2;                                // 1 or 2; 0 writes no .inf
     bool writeExt = false;
     int extVersion = 6;
-    bool extPrescaled = true;     // answer of the .ext second line ("YES")
-    int startReason = 1;          // .ext action block: recorder start reason (1 = sudden change)
+    bool extPrescaled = true;  // answer of the .ext second line ("YES")
+    int startReason = 1;       // .ext action block: recorder start reason (1 = sudden change)
     // Role of the breaker-pole-open contacts: the .inf text and the .ext code.
     std::string breakerRoleText = "Normal";
     int breakerRoleCode = 51;
