@@ -21,6 +21,6 @@ void CopyGbkField(char* dst, std::size_t capacity, std::string_view src) {
         if (n + width > limit) break;
         n += width;
     }
-    std::memcpy(dst, src.data(), n);
+    if (n > 0) std::memcpy(dst, src.data(), n);  // an empty view may have no storage at all
     std::memset(dst + n, 0, capacity - n);
 }

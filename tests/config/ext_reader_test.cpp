@@ -659,8 +659,12 @@ TEST(ExtReaderTest, RecordingWithMoreChannelsThanTheTablesStaysInBounds) {
         // No channel table at all.
         ExtContext c;
         c.a->Channels.reset();
-        EXPECT_EQ(c.Read(ExtFile{}), 0);
+        ExtFile f;
+        f.channels[1] = "2,1,0,KV,100,V";  // unrated, and no recording unit to fall back on
+        EXPECT_EQ(c.Read(f), 0);
         EXPECT_STREQ(c.a->AnalogParams[0].primaryUnit, "KV");
+        EXPECT_STREQ(c.a->AnalogParams[1].primaryUnit, "");
+        EXPECT_EQ(c.a->AnalogParams[1].ratio, 1.0f);
     }
 }
 

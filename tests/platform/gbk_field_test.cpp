@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gbk_field.h"
@@ -8,7 +9,7 @@
 namespace {
 
 // The field after copying, all of its bytes (the zero fill included).
-std::string Copied(std::size_t capacity, const std::string& src) {
+std::string Copied(std::size_t capacity, std::string_view src) {
     std::string field(capacity + 2, '#');  // two guard bytes after the field
     CopyGbkField(field.data(), capacity, src);
     EXPECT_EQ(field.substr(capacity), "##") << "wrote past the field";
@@ -19,6 +20,7 @@ TEST(GbkFieldTest, CopiesAndZeroFillsATextThatFits) {
     EXPECT_EQ(Copied(8, "KA"), std::string("KA\0\0\0\0\0\0", 8));
     EXPECT_EQ(Copied(8, "1234567"), std::string("1234567\0", 8));
     EXPECT_EQ(Copied(8, ""), std::string(8, '\0'));
+    EXPECT_EQ(Copied(4, std::string_view()), std::string(4, '\0'));  // a view without storage
 }
 
 TEST(GbkFieldTest, CutsALongTextOnlyBetweenCharacters) {
