@@ -76,6 +76,18 @@ public:
     // ---- Recorder configuration readers: .inf sections ----
 
     // ---- Recorder configuration readers: .ext file ----
+    // One voltage group line into VoltageGroups[k], with the VoltageRatio of its channels;
+    // 0 or the status code of the first failed field check.
+    int32_t ReadExtVoltageGroup(std::string_view line, int32_t k);
+    // One unit line into Units[k], with the CurrentRatio of its present phase channels;
+    // 0 or the status code of the first failed field check.
+    int32_t ReadExtUnit(std::string_view line, int32_t k);
+    // Status channel counts, one per unit, into UnitStatusCount.
+    void ReadExtStatusCounts(std::string_view line);
+    // One status channel line (unit number, then channel:role pairs), taking up to count pairs.
+    void ReadExtStatusChannels(std::string_view line, int32_t count);
+    // One analog channel line into AnalogParams[j], with the ratios of recording channel j.
+    void ReadExtChannel(std::string_view line, int32_t j);
 
     // ---- Report and analyses (driver/, lineanalysis/, twophase/) ----
     int32_t OpenReport(int32_t appendReport);
@@ -257,6 +269,7 @@ public:
     // Working values of the .inf reader.
 
     // Working values of the .ext reader.
+    int32_t ExtVersion = 0;  // version of the .ext file format (4 and later; 6 adds two unit fields)
 
     // Options.
     int32_t FlagBit10 = 1;
