@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     a->ChannelCount = analog + status;
     if (a->ChannelCount > 0) {
         a->Channels = std::make_unique<ComtradeChannel[]>(static_cast<std::size_t>(a->ChannelCount));
-        for (int i = 0; i < a->ChannelCount; ++i) a->Channels[static_cast<std::size_t>(i)].Ratio = (data[0] & 0x40) ? 0.0f : 1000.0f;
+        for (int i = 0; i < a->ChannelCount; ++i)
+            a->Channels[static_cast<std::size_t>(i)].Ratio = (data[0] & 0x40) ? 0.0f : 1000.0f;
     }
     a->InfPath = path;
     const int32_t result = a->ReadInfConfiguration();
@@ -66,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               a->UnitStatusCount[static_cast<std::size_t>(u)] <= kMaxStatusChannels);
         if (unit.configured) {
             // A configured unit names only channels of the recording and an existing group.
-            for (int k = 0; k < 3; ++k) Check(unit.currentChannels[k] >= 1 && unit.currentChannels[k] <= analog);
+            for (int k = 0; k < 3; ++k)
+                Check(unit.currentChannels[k] >= 1 && unit.currentChannels[k] <= analog);
             Check(unit.voltageGroupId >= 1 && unit.voltageGroupId <= a->VoltageGroupCount);
         }
         for (int i = 0; i < a->UnitStatusCount[static_cast<std::size_t>(u)]; ++i) {

@@ -13,7 +13,11 @@ constexpr int kMaxTransformerStatusChannels = 512;
 constexpr int kEquipmentTextSize = 256;  // holds any value of the file (at most 255 characters)
 
 // Transformer object types ("OBJECT_TYPE" of a transformer section).
-enum TransformerObjectType : int32_t { kTransformerMain = 0, kTransformerPlant = 1, kTransformerExcitation = 2 };
+enum TransformerObjectType : int32_t {
+    kTransformerMain = 0,
+    kTransformerPlant = 1,
+    kTransformerExcitation = 2
+};
 
 // One current transformer group: the channels of phases A, B, C and the group's number.
 struct CtGroup {

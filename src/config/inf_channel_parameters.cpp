@@ -23,9 +23,9 @@ struct NamedCode {
 };
 
 constexpr NamedCode kAnalogKinds[] = {
-    {"CONST", kAnalogConst}, {"TV", kAnalogTV}, {"TA", kAnalogTA}, {"DV", kAnalogDV}, {"DA", kAnalogDA},
-    {"HF", kAnalogHF},       {"FQ", kAnalogFQ}, {"PW", kAnalogPW}, {"AG", kAnalogAG}, {"ZX", kAnalogZX},
-    {"AMP", kAnalogAMP},
+    {"CONST", kAnalogConst}, {"TV", kAnalogTV}, {"TA", kAnalogTA},   {"DV", kAnalogDV},
+    {"DA", kAnalogDA},       {"HF", kAnalogHF}, {"FQ", kAnalogFQ},   {"PW", kAnalogPW},
+    {"AG", kAnalogAG},       {"ZX", kAnalogZX}, {"AMP", kAnalogAMP},
 };
 
 constexpr NamedCode kStatusRoles[] = {

@@ -23,7 +23,8 @@ void CFaultAnalyzer::ReadInfExcitationSections(const IniFile& inf) {
         ReadInfNumberAndName(inf, section, "DEV_ID", e.devId, e.devName, sizeof e.devName, "DevName", "");
         const std::string sysId = inf.GetString(section, "SYS_ID");
         e.sysId = ParseLeadingInt(sysId);
-        ReadInfNumberAndName(inf, section, "PWR_ID", e.pwrId, e.pwrName, sizeof e.pwrName, "GenName", "GenName");
+        ReadInfNumberAndName(inf, section, "PWR_ID", e.pwrId, e.pwrName, sizeof e.pwrName, "GenName",
+                             "GenName");
         const std::string objectType = inf.GetString(section, "OBJECT_TYPE");
         if (objectType == "SLAVE") {
             e.objectType = kExcitationSlave;

@@ -32,7 +32,8 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
 
         ReadInfNumberAndName(inf, section, "DEV_ID", g.devId, g.devName, sizeof g.devName, "DevName", "");
         g.sysId = IntOr(inf, section, "SYS_ID", 0);
-        ReadInfNumberAndName(inf, section, "TRM_ID", g.trmId, g.trmName, sizeof g.trmName, "TramName", "TramName");
+        ReadInfNumberAndName(inf, section, "TRM_ID", g.trmId, g.trmName, sizeof g.trmName, "TramName",
+                             "TramName");
         const std::string objectType = inf.GetString(section, "OBJECT_TYPE");
         if (objectType == "WATER_TURBINE") {
             g.objectType = kWaterTurbine;

@@ -40,7 +40,8 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         } else {
             const std::size_t comma = devId.rfind(',');
             CopyGbkField(unit.name, sizeof unit.name,
-                         comma == std::string::npos ? std::string_view(devId) : std::string_view(devId).substr(comma + 1));
+                         comma == std::string::npos ? std::string_view(devId)
+                                                    : std::string_view(devId).substr(comma + 1));
         }
 
         const std::string type = inf.GetString(section, InfVersion <= 1 ? "TYPE" : "OBJECT_TYPE");
@@ -102,7 +103,8 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         }
         // A unit that names a channel outside the recording cannot be analysed.
         bool inRecording = true;
-        for (int k = 0; k < 3; ++k) inRecording = inRecording && InfInRange(unit.currentChannels[k], describable);
+        for (int k = 0; k < 3; ++k)
+            inRecording = inRecording && InfInRange(unit.currentChannels[k], describable);
         if (!inRecording) {
             unit.configured = 0;
             continue;
@@ -170,7 +172,8 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             const int32_t n = ParseLeadingInt(field);
             if (!InfInRange(n, statusLimit) || count >= kMaxStatusChannels) continue;
             UnitStatusChannels[u][static_cast<std::size_t>(count)] = n;
-            UnitStatusRoles[u][static_cast<std::size_t>(count)] = StatusRoles[static_cast<std::size_t>(n - 1)];
+            UnitStatusRoles[u][static_cast<std::size_t>(count)] =
+                StatusRoles[static_cast<std::size_t>(n - 1)];
             ++count;
         }
     }

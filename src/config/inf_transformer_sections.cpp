@@ -16,8 +16,8 @@ const char kTransformerSection[] = "VOLQ Transformer_#";
 
 // "_PARAM" keys: connection, rated kV, CT group count, from the right. Fewer than two commas
 // leave all three defaults. True when the rated kV was read.
-bool ReadSideParameters(const IniFile& inf, const std::string& section, const char* key, TransformerSide& side,
-                        const char* defaultConnection, double defaultKv) {
+bool ReadSideParameters(const IniFile& inf, const std::string& section, const char* key,
+                        TransformerSide& side, const char* defaultConnection, double defaultKv) {
     CopyGbkField(side.connection, sizeof side.connection, defaultConnection);
     side.ratedKv = defaultKv;
     side.ctGroupCount = 1;
@@ -84,7 +84,7 @@ void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
         std::string objectType = inf.GetString(section, "OBJECT_TYPE");
         if (objectType.empty()) objectType = "MAIN";
         CopyGbkField(t.objectTypeText, sizeof t.objectTypeText, objectType);
-        t.objectType = objectType == "PLANT" ? kTransformerPlant
+        t.objectType = objectType == "PLANT"        ? kTransformerPlant
                        : objectType == "EXCITATION" ? kTransformerExcitation
                                                     : kTransformerMain;
 
@@ -125,7 +125,8 @@ void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
         if (t.windingCount != 2) {
             ReadSideParameters(inf, section, "M_PARAM", t.medium, "Y12", 110.0);
             ReadCtGroup(inf, section, "TA_Id_#3", t.medium.ctGroups[0], ChannelCount);
-            if (t.medium.ctGroupCount > 1) ReadCtGroup(inf, section, "TA_Id_#4", t.medium.ctGroups[1], ChannelCount);
+            if (t.medium.ctGroupCount > 1)
+                ReadCtGroup(inf, section, "TA_Id_#4", t.medium.ctGroups[1], ChannelCount);
         }
         ReadSideParameters(inf, section, "L_PARAM", t.low, "D5", 35.0);
         ReadCtGroup(inf, section, "TA_Id_#5", t.low.ctGroups[0], ChannelCount);
@@ -152,7 +153,8 @@ void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
         }
 
         if (t.windingCount == 1) {
-            TakeInfCtChannels(inf.GetString(section, "TA_Idcw_#5"), t.diffChannels.channels, t.diffChannels.number);
+            TakeInfCtChannels(inf.GetString(section, "TA_Idcw_#5"), t.diffChannels.channels,
+                              t.diffChannels.number);
         }
         ++TransformerCount;
     }

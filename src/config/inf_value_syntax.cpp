@@ -75,4 +75,3 @@ void ReadInfNumberAndName(const IniFile& inf, const std::string& section, const 
     number = ParseLeadingInt(std::string_view(value).substr(0, comma));
     CopyGbkField(name, nameSize, std::string_view(value).substr(comma + 1));
 }
-

@@ -207,8 +207,8 @@ public:
     // Working values of the COMTRADE input.
 
     // Working values of the .inf reader.
-    int32_t InfVersion = 1;               // format version of the .inf file (1 for 0 and 1)
-    std::size_t InfSectionPosition = 0;   // NextSectionLine's place in its section text
+    int32_t InfVersion = 1;              // format version of the .inf file (1 for 0 and 1)
+    std::size_t InfSectionPosition = 0;  // NextSectionLine's place in its section text
 
     // Working values of the .ext reader.
 

@@ -9,7 +9,8 @@ namespace {
 std::string FoldName(std::string_view name) { return GbkUpper(TrimBlanks(name)); }
 
 std::string_view StripEnclosingQuotes(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
     }
     return value;

@@ -43,8 +43,9 @@ TEST_F(InfGeneratorSectionsTest, OneGeneratorMakesTheFileUsable) {
 }
 
 TEST_F(InfGeneratorSectionsTest, KeysAreReadWithTheirElementRules) {
-    ASSERT_EQ(ReadInf(Public() + "[VOLQ Power_#1]\r\nDEV_ID=5\r\nSYS_ID=3\r\nTRM_ID=9\r\nOBJECT_TYPE=WATER_TURBINE\r\n"
-                                 "Rotor_V2=220\r\nBRANCH_NUM=2,5,3\r\nX=0.2,0.3,0.4,0.5\r\nEXCITATION_MODE=" +
+    ASSERT_EQ(ReadInf(Public() +
+                      "[VOLQ Power_#1]\r\nDEV_ID=5\r\nSYS_ID=3\r\nTRM_ID=9\r\nOBJECT_TYPE=WATER_TURBINE\r\n"
+                      "Rotor_V2=220\r\nBRANCH_NUM=2,5,3\r\nX=0.2,0.3,0.4,0.5\r\nEXCITATION_MODE=" +
                       std::string(40, 'm') +
                       "\r\nTV_CHNS=1,2,3\r\nTA_CHNS=4,5,6,7\r\nTA_Z2_CHNS=5,6,7\r\nTA_Z3_CHNS=99,1,2,3\r\n"
                       "Ufe_CHNS=1,2\r\nIfe_CHN=8\r\n"),
@@ -109,9 +110,12 @@ TEST_F(InfGeneratorSectionsTest, ABranchCountStopsAtTheFirstMissingBranch) {
 }
 
 TEST_F(InfGeneratorSectionsTest, UnknownObjectTypesAreReplaced) {
-    ASSERT_EQ(ReadInf(Public() + "[VOLQ Power_#1]\r\nOBJECT_TYPE=water_turbine\r\n"
-                                 "[VOLQ Excitation_#1]\r\nOBJECT_TYPE=BACKUP\r\n[VOLQ Excitation_#2]\r\nOBJECT_TYPE=SLAVE\r\n"),
-              0);
+    ASSERT_EQ(
+        ReadInf(
+            Public() +
+            "[VOLQ Power_#1]\r\nOBJECT_TYPE=water_turbine\r\n"
+            "[VOLQ Excitation_#1]\r\nOBJECT_TYPE=BACKUP\r\n[VOLQ Excitation_#2]\r\nOBJECT_TYPE=SLAVE\r\n"),
+        0);
     EXPECT_EQ(a->Generators[0].objectType, kSteamTurbine);
     EXPECT_STREQ(a->Generators[0].objectTypeText, "STEAM_TURBINE");
     EXPECT_EQ(a->Excitations[0].objectType, kExcitationPrimary);
@@ -121,7 +125,8 @@ TEST_F(InfGeneratorSectionsTest, UnknownObjectTypesAreReplaced) {
 
 TEST_F(InfGeneratorSectionsTest, FiveExcitationSectionsFillTheirTable) {
     std::string text = Public();
-    for (int k = 1; k <= 5; ++k) text += "[VOLQ Excitation_#" + std::to_string(k) + "]\r\nSYS_ID=" + std::to_string(k) + "\r\n";
+    for (int k = 1; k <= 5; ++k)
+        text += "[VOLQ Excitation_#" + std::to_string(k) + "]\r\nSYS_ID=" + std::to_string(k) + "\r\n";
     text += "[VOLQ Excitation_#6]\r\nSYS_ID=6\r\n";
     ASSERT_EQ(ReadInf(text), 0);
     EXPECT_EQ(a->ExcitationCount, kMaxExcitations);

@@ -20,8 +20,8 @@ protected:
 };
 
 TEST_F(InfLineUnitsTest, TheNameIsTheTextAfterTheLastCommaOfDevId) {
-    ASSERT_EQ(ReadLines(Line(1, "DEV_ID=3,Feeder A\r\n") + Line(2, "DEV_ID=Feeder B\r\n") + Line(3, "LENGTH=1\r\n") +
-                        Line(4, "DEV_ID=1,2,\xCF\xDF\xC2\xB7\r\n")),
+    ASSERT_EQ(ReadLines(Line(1, "DEV_ID=3,Feeder A\r\n") + Line(2, "DEV_ID=Feeder B\r\n") +
+                        Line(3, "LENGTH=1\r\n") + Line(4, "DEV_ID=1,2,\xCF\xDF\xC2\xB7\r\n")),
               0);
     EXPECT_STREQ(a->Units[0].name, "Feeder A");
     EXPECT_STREQ(a->Units[1].name, "Feeder B");
@@ -65,8 +65,10 @@ TEST_F(InfLineUnitsTest, ImpedancesAndCapacitancesByVersion) {
         float r1, x1, r0, x0, c1, c0;
     };
     const Case cases[] = {
-        {"VOLQINF_V1", "R1=0.1\r\nR0=0.3\r\nX1=0.4\r\nX0=1.2\r\nRX=9,9,9,9\r\n", 0.1f, 0.4f, 0.3f, 1.2f, 0, 0},
-        {"VOLQINF_V2", "RX=0.1,0.4,0.3,1.2\r\nCG=0.01,7,0.005,7\r\nR1=9\r\n", 0.1f, 0.4f, 0.3f, 1.2f, 0.01f, 0.005f},
+        {"VOLQINF_V1", "R1=0.1\r\nR0=0.3\r\nX1=0.4\r\nX0=1.2\r\nRX=9,9,9,9\r\n", 0.1f, 0.4f, 0.3f, 1.2f, 0,
+         0},
+        {"VOLQINF_V2", "RX=0.1,0.4,0.3,1.2\r\nCG=0.01,7,0.005,7\r\nR1=9\r\n", 0.1f, 0.4f, 0.3f, 1.2f, 0.01f,
+         0.005f},
         {"VOLQINF_V2", "RX=0.1,0.4,0.3\r\nCG=0.01,7,0.005\r\n", 0.1f, 0.4f, 0.3f, 0, 0.01f, 0.005f},
         {"VOLQINF_V2", "RX=0.1,0.4\r\nCG=0.01,7\r\n", 0.1f, 0, 0, 0, 0.01f, 0},
         {"VOLQINF_V2", "RX=0.1\r\nCG=0.01\r\n", 0, 0, 0, 0, 0, 0},
@@ -88,11 +90,12 @@ TEST_F(InfLineUnitsTest, ImpedancesAndCapacitancesByVersion) {
 }
 
 TEST_F(InfLineUnitsTest, AUnitIsConfiguredWhenItsCurrentAndVoltageChannelsWereRead) {
-    ASSERT_EQ(ReadLines(Line(1, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=1\r\n") +
-                        Line(2, "TA_CHNS=7,8,9\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=1\r\n") +
-                        Line(3, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3\r\nSTATUS_CHNS=1\r\n") +
-                        Line(4, "TA_CHNS=7,8,9,0\r\nTV_CHNS_#1=4,5,6,0\r\n") + Line(5, "TV_CHNS=1,2,3,0\r\n")),
-              0);
+    ASSERT_EQ(
+        ReadLines(Line(1, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=1\r\n") +
+                  Line(2, "TA_CHNS=7,8,9\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=1\r\n") +
+                  Line(3, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3\r\nSTATUS_CHNS=1\r\n") +
+                  Line(4, "TA_CHNS=7,8,9,0\r\nTV_CHNS_#1=4,5,6,0\r\n") + Line(5, "TV_CHNS=1,2,3,0\r\n")),
+        0);
     EXPECT_EQ(a->UnitCount, 5);
     const MonitoredUnit* u = a->Units.data();
     EXPECT_EQ(u[0].configured, 1);
@@ -143,7 +146,8 @@ TEST_F(InfLineUnitsTest, UnitsOnTheSamePhaseAVoltageChannelShareOneGroup) {
 
 TEST_F(InfLineUnitsTest, UnitsFromTheFileKeepTheModelDefaultsTheyDoNotSet) {
     ASSERT_EQ(ReadLines(Line(1, "OBJECT_TYPE=RAILWAY\r\nTA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\n") +
-                        Line(2, "OBJECT_TYPE=LINE\r\nTA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\n") + Line(3, "DEV_ID=x\r\n")),
+                        Line(2, "OBJECT_TYPE=LINE\r\nTA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\n") +
+                        Line(3, "DEV_ID=x\r\n")),
               0);
     for (int u = 0; u < 3; ++u) {
         EXPECT_EQ(a->Units[u].partialCurrents, 0);
@@ -159,12 +163,14 @@ TEST_F(InfLineUnitsTest, UnitsFromTheFileKeepTheModelDefaultsTheyDoNotSet) {
 TEST_F(InfLineUnitsTest, SwitchChannelsTakeTheirRolesAndSkipNumbersOutsideTheRecording) {
     const std::string unit = "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\n";
     SetRecording(9, 4);
-    const std::string status = "[VOLQ Status_Channels_Parameter]\r\n"
-                               "CHNL_INFO_#1=1,K1,1,0,Jump_A,0\r\nCHNL_INFO_#2=2,K2,1,0,jump_c,0\r\n"
-                               "CHNL_INFO_#3=3,K3,1,0,Close_Break,0\r\nCHNL_INFO_#4=4,K4,1,0,Normal,0\r\n";
-    ASSERT_EQ(ReadInf(Public() + AnalogSection(9, 6) + status + Line(1, unit + "STATUS_CHNS=3,0,1,5,,4,-1,0\r\n") +
-                      Line(2, unit + "STATUS_CHNS=2,\r\n") + Line(3, unit)),
-              0);
+    const std::string status =
+        "[VOLQ Status_Channels_Parameter]\r\n"
+        "CHNL_INFO_#1=1,K1,1,0,Jump_A,0\r\nCHNL_INFO_#2=2,K2,1,0,jump_c,0\r\n"
+        "CHNL_INFO_#3=3,K3,1,0,Close_Break,0\r\nCHNL_INFO_#4=4,K4,1,0,Normal,0\r\n";
+    ASSERT_EQ(
+        ReadInf(Public() + AnalogSection(9, 6) + status + Line(1, unit + "STATUS_CHNS=3,0,1,5,,4,-1,0\r\n") +
+                Line(2, unit + "STATUS_CHNS=2,\r\n") + Line(3, unit)),
+        0);
     ASSERT_EQ(a->UnitStatusCount[0], 3);
     EXPECT_EQ(a->UnitStatusChannels[0][0], 3);
     EXPECT_EQ(a->UnitStatusRoles[0][0], kRoleReclose);
@@ -207,7 +213,8 @@ TEST_F(InfLineUnitsTest, ChannelNumbersOutsideTheRecordingLeaveTheUnitUnconfigur
 
 TEST_F(InfLineUnitsTest, LineSectionsBeyondTheUnitTableAreIgnored) {
     std::string lines;
-    for (int k = 1; k <= 60; ++k) lines += Line(k, "DEV_ID=" + std::to_string(k) + ",L" + std::to_string(k) + "\r\n");
+    for (int k = 1; k <= 60; ++k)
+        lines += Line(k, "DEV_ID=" + std::to_string(k) + ",L" + std::to_string(k) + "\r\n");
     ASSERT_EQ(ReadLines(lines), 0);
     EXPECT_EQ(a->UnitCount, kMaxUnits);
     EXPECT_STREQ(a->Units[kMaxUnits - 1].name, "L50");
@@ -236,7 +243,8 @@ TEST_F(InfLineUnitsTest, TextsLongerThanTheirFieldsAreCutAtAWholeCharacter) {
     // character that would not fit whole.
     const std::string name = std::string(38, 'n') + "\xCF\xDF\xC2\xB7";
     SetRecording(9, 0);
-    const std::string analog = "[VOLQ Analog_Channels_Parameter]\r\n" + AnalogEntry(7, "XX", "1", "KILOAMPERE", "1", "AMPERES") +
+    const std::string analog = "[VOLQ Analog_Channels_Parameter]\r\n" +
+                               AnalogEntry(7, "XX", "1", "KILOAMPERE", "1", "AMPERES") +
                                AnalogEntry(8, "TA", "1", "A", "1", "A");
     ASSERT_EQ(ReadInf(Public() + analog + Line(1, "DEV_ID=1," + name + "\r\nTA_CHNS=7,8,9,0\r\n")), 0);
     EXPECT_EQ(std::string(a->Units[0].name), std::string(38, 'n'));

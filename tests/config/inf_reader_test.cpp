@@ -18,7 +18,8 @@ TEST_F(InfReaderTest, SplitFieldYieldsTheLastElementWithFalse) {
         const bool more = a->SplitField(rest, field);
         got.emplace_back(more, field);
     }
-    const std::vector<std::pair<bool, std::string>> expected = {{true, "a"}, {true, "b"}, {false, "c"}, {false, ""}};
+    const std::vector<std::pair<bool, std::string>> expected = {
+        {true, "a"}, {true, "b"}, {false, "c"}, {false, ""}};
     EXPECT_EQ(got, expected);
     EXPECT_TRUE(rest.empty());
 
@@ -60,18 +61,17 @@ TEST_F(InfReaderTest, TheVersionComesFromTheTextAfterTheLastCommaOfSource) {
         int32_t version;
     };
     const Case cases[] = {
-        {"Recorder,WGL-9000,VOLQINF_V2", 2},
-        {"Recorder,WGL-9000,VOLQINF_V12", 12},
-        {"Recorder,WGL-9000,VOLQINF_V1", 1},
-        {"Recorder VOLQINF_V2", 1},           // no comma
-        {"Recorder,VOLQINF_V2,other", 1},     // the last part lacks the mark
-        {"Recorder, VOLQINF_V2", 0},          // tenth character is the V: value 0, read as version 1
+        {"Recorder,WGL-9000,VOLQINF_V2", 2}, {"Recorder,WGL-9000,VOLQINF_V12", 12},
+        {"Recorder,WGL-9000,VOLQINF_V1", 1}, {"Recorder VOLQINF_V2", 1},  // no comma
+        {"Recorder,VOLQINF_V2,other", 1},                                 // the last part lacks the mark
+        {"Recorder, VOLQINF_V2", 0},  // tenth character is the V: value 0, read as version 1
         {"Recorder,VOLQINF_V", 0},
     };
     SetRecording(0, 0);
     for (const Case& c : cases) {
         a->InfVersion = -7;
-        EXPECT_EQ(ReadInf(std::string("[Public Record_Information]\r\nSource=") + c.source + "\r\n"), 0) << c.source;
+        EXPECT_EQ(ReadInf(std::string("[Public Record_Information]\r\nSource=") + c.source + "\r\n"), 0)
+            << c.source;
         EXPECT_EQ(a->InfVersion, c.version) << c.source;
     }
 }
@@ -79,7 +79,9 @@ TEST_F(InfReaderTest, TheVersionComesFromTheTextAfterTheLastCommaOfSource) {
 TEST_F(InfReaderTest, VersionsUpToOneReadTheOldKeys) {
     // A blank before the mark makes the version 0: the file uses the version-1 keys.
     SetRecording(6, 0);
-    const std::string text = Public(" VOLQINF_V2") + "[VOLQ Line_#1]\r\nTYPE=LINE_ABC\r\nOBJECT_TYPE=LINE\r\nR1=0.5\r\nRX=9,9,9,9\r\n";
+    const std::string text =
+        Public(" VOLQINF_V2") +
+        "[VOLQ Line_#1]\r\nTYPE=LINE_ABC\r\nOBJECT_TYPE=LINE\r\nR1=0.5\r\nRX=9,9,9,9\r\n";
     EXPECT_EQ(ReadInf(text), 0);
     EXPECT_EQ(a->Units[0].kind, kUnitLine);
     EXPECT_FLOAT_EQ(a->Units[0].r1, 0.5f);
@@ -117,10 +119,11 @@ TEST_F(InfReaderTest, AnUnusableFileOrPublicSectionReturnsOne) {
     SetRecording(0, 0);  // every other condition would hold
     a->InfPath = dir.file("missing.inf");
     EXPECT_EQ(a->ReadInfConfiguration(), 1);
-    for (const std::string& text : {std::string(""), std::string("[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\n"),
-                                    std::string("[Public Record_Information]\r\n"),
-                                    std::string("[Public Record_Information]\r\nSource=\r\nOther=1\r\n"),
-                                    std::string("[Public Record_Information]\r\nOther=1\r\n[VOLQ Line_#1]\r\nDEV_ID=1\r\n")}) {
+    for (const std::string& text :
+         {std::string(""), std::string("[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\n"),
+          std::string("[Public Record_Information]\r\n"),
+          std::string("[Public Record_Information]\r\nSource=\r\nOther=1\r\n"),
+          std::string("[Public Record_Information]\r\nOther=1\r\n[VOLQ Line_#1]\r\nDEV_ID=1\r\n")}) {
         a->UnitCount = 9;
         EXPECT_EQ(ReadInf(text), 1) << text;
         EXPECT_EQ(a->UnitCount, 0);
@@ -132,9 +135,10 @@ TEST_F(InfReaderTest, LinesUseChannelParametersAndRolesWhereverTheirSectionsStan
     // The line section comes first in the file; its ratings and roles still come from the
     // parameter sections, which are read before the lines.
     SetRecording(6, 2);
-    const std::string text = Public() +
-                             "[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\nTA_CHNS=4,5,6,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=2,1\r\n" +
-                             AnalogSection(6, 3) + StatusSection(2, "Close_Break");
+    const std::string text =
+        Public() +
+        "[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\nTA_CHNS=4,5,6,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=2,1\r\n" +
+        AnalogSection(6, 3) + StatusSection(2, "Close_Break");
     ASSERT_EQ(ReadInf(text), 0);
     const MonitoredUnit& u = a->Units[0];
     EXPECT_FLOAT_EQ(u.ctPrimary, 1200.0f);

@@ -41,8 +41,8 @@ protected:
     // A version-2 analog parameter entry of a channel.
     static std::string AnalogEntry(int n, const char* type, const char* primary, const char* primaryUnit,
                                    const char* secondary, const char* secondaryUnit) {
-        return "CHNL_INFO_#" + std::to_string(n) + "=" + std::to_string(n) + ",Ch" + std::to_string(n) + ",A," +
-               type + ",0," + primary + "," + primaryUnit + "," + secondary + "," + secondaryUnit +
+        return "CHNL_INFO_#" + std::to_string(n) + "=" + std::to_string(n) + ",Ch" + std::to_string(n) +
+               ",A," + type + ",0," + primary + "," + primaryUnit + "," + secondary + "," + secondaryUnit +
                ",0,0,remark\r\n";
     }
 
@@ -51,7 +51,8 @@ protected:
     static std::string AnalogSection(int count, int volts) {
         std::string s = "[VOLQ Analog_Channels_Parameter]\r\n";
         for (int n = 1; n <= count; ++n) {
-            s += n <= volts ? AnalogEntry(n, "TV", "220", "kV", "100", "V") : AnalogEntry(n, "TA", "1200", "A", "5", "A");
+            s += n <= volts ? AnalogEntry(n, "TV", "220", "kV", "100", "V")
+                            : AnalogEntry(n, "TA", "1200", "A", "5", "A");
         }
         return s;
     }
@@ -59,8 +60,8 @@ protected:
     static std::string StatusSection(int count, const char* role = "Jump_A") {
         std::string s = "[VOLQ Status_Channels_Parameter]\r\n";
         for (int n = 1; n <= count; ++n) {
-            s += "CHNL_INFO_#" + std::to_string(n) + "=" + std::to_string(n) + ",K" + std::to_string(n) + ",1,0," +
-                 role + ",0\r\n";
+            s += "CHNL_INFO_#" + std::to_string(n) + "=" + std::to_string(n) + ",K" + std::to_string(n) +
+                 ",1,0," + role + ",0\r\n";
         }
         return s;
     }

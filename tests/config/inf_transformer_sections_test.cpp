@@ -58,14 +58,15 @@ TEST_F(InfTransformerSectionsTest, AbsentKeysTakeTheirDefaults) {
 }
 
 TEST_F(InfTransformerSectionsTest, KeysAreReadWithTheirElementRules) {
-    ASSERT_EQ(ReadInf(Public() + Transformer(1,
-                                             "OBJECT_TYPE=PLANT\r\nCAPACITY=180\r\nTA_SELF_COMP=2\r\nWINDING_NUM=3\r\n"
-                                             "H_TV_CHNS=1,2,3,0\r\nH_PARAM= yn ,220,2\r\n"
-                                             "TA_Id_#1=4,5,6,11\r\nTA_Id_#2=7,99,9,12\r\n"
-                                             "M_PARAM=110,3\r\nTA_Id_#3=5,6\r\nTA_Id_#4=x,7,8,9,13\r\n"
-                                             "L_PARAM=d11,10.5,3\r\nTA_Id_#7=10,11,12,14\r\n"
-                                             "M_TV_CHNS=4,5,6\r\nL_TV_CHNS=7,8,99,-3\r\n"
-                                             "STATUS_CHNS=1,2,3\r\nTA_Idcw_#5=40,50,60,1\r\n")),
+    ASSERT_EQ(ReadInf(Public() +
+                      Transformer(1,
+                                  "OBJECT_TYPE=PLANT\r\nCAPACITY=180\r\nTA_SELF_COMP=2\r\nWINDING_NUM=3\r\n"
+                                  "H_TV_CHNS=1,2,3,0\r\nH_PARAM= yn ,220,2\r\n"
+                                  "TA_Id_#1=4,5,6,11\r\nTA_Id_#2=7,99,9,12\r\n"
+                                  "M_PARAM=110,3\r\nTA_Id_#3=5,6\r\nTA_Id_#4=x,7,8,9,13\r\n"
+                                  "L_PARAM=d11,10.5,3\r\nTA_Id_#7=10,11,12,14\r\n"
+                                  "M_TV_CHNS=4,5,6\r\nL_TV_CHNS=7,8,99,-3\r\n"
+                                  "STATUS_CHNS=1,2,3\r\nTA_Idcw_#5=40,50,60,1\r\n")),
               0);
     const TransformerEntry& t = a->Transformers[0];
     EXPECT_EQ(t.objectType, kTransformerPlant);
@@ -108,8 +109,9 @@ TEST_F(InfTransformerSectionsTest, KeysAreReadWithTheirElementRules) {
 }
 
 TEST_F(InfTransformerSectionsTest, TwoWindingsSkipTheMediumSide) {
-    ASSERT_EQ(ReadInf(Public() + Transformer(1, "WINDING_NUM=2\r\nM_PARAM=Y,66,2\r\nTA_Id_#3=1,2,3,4\r\n"
-                                                "M_TV_CHNS=1,2,3,4\r\nTA_Idcw_#5=1,2,3,4\r\n")),
+    ASSERT_EQ(ReadInf(Public() + Transformer(1,
+                                             "WINDING_NUM=2\r\nM_PARAM=Y,66,2\r\nTA_Id_#3=1,2,3,4\r\n"
+                                             "M_TV_CHNS=1,2,3,4\r\nTA_Idcw_#5=1,2,3,4\r\n")),
               0);
     const TransformerEntry& t = a->Transformers[0];
     EXPECT_EQ(t.windingCount, 2);

@@ -1,9 +1,10 @@
+#include "platform/gbk_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 
 namespace {
@@ -19,14 +20,14 @@ TEST(CopyGbkFieldTest, CutsAtAWholeCharacterAndZeroFillsTheField) {
     };
     const Case cases[] = {
         {"Feeder", 8, "Feeder"},
-        {"Feeder 1 north", 8, "Feeder "},          // capacity - 1 bytes
-        {kLine, 5, kLine},                          // four bytes fit
-        {kLine, 4, kLine.substr(0, 2)},             // the second character would be split
-        {"A" + kLine, 3, "A"},                      // lead byte never copied alone
+        {"Feeder 1 north", 8, "Feeder "},  // capacity - 1 bytes
+        {kLine, 5, kLine},                 // four bytes fit
+        {kLine, 4, kLine.substr(0, 2)},    // the second character would be split
+        {"A" + kLine, 3, "A"},             // lead byte never copied alone
         {"A" + kLine, 4, "A" + kLine.substr(0, 2)},
-        {"\x81\x5D]", 3, "\x81\x5D"},               // trail byte ']' belongs to its character
-        {"ab\x81", 8, "ab\x81"},                    // a lone lead byte at the end is one byte
-        {std::string("ab\0cd", 5), 8, "ab"},        // a NUL ends the text
+        {"\x81\x5D]", 3, "\x81\x5D"},         // trail byte ']' belongs to its character
+        {"ab\x81", 8, "ab\x81"},              // a lone lead byte at the end is one byte
+        {std::string("ab\0cd", 5), 8, "ab"},  // a NUL ends the text
         {"x", 1, ""},
     };
     for (const Case& c : cases) {
@@ -35,7 +36,8 @@ TEST(CopyGbkFieldTest, CutsAtAWholeCharacterAndZeroFillsTheField) {
         CopyGbkField(field, c.capacity, c.src);
         EXPECT_EQ(std::string(field), c.expected) << c.src << " into " << c.capacity;
         for (std::size_t i = c.expected.size(); i < c.capacity; ++i) EXPECT_EQ(field[i], '\0') << i;
-        for (std::size_t i = c.capacity; i < sizeof field; ++i) EXPECT_EQ(field[i], 'Z') << "wrote past the field";
+        for (std::size_t i = c.capacity; i < sizeof field; ++i)
+            EXPECT_EQ(field[i], 'Z') << "wrote past the field";
     }
 }
 

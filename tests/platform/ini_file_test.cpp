@@ -1,9 +1,10 @@
+#include "platform/ini_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/ini_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -75,7 +76,8 @@ TEST(IniFileTest, TheFirstSectionAndTheFirstKeyWin) {
 }
 
 TEST(IniFileTest, AnEmptyValueAndAnEmptySectionCountAsAbsent) {
-    const IniFile ini = Parse("[Empty]\r\n; only a comment\r\n[S]\r\nblank=\r\nquotes=\"\"\r\nsingle='x'\r\nodd=\"x\r\n");
+    const IniFile ini =
+        Parse("[Empty]\r\n; only a comment\r\n[S]\r\nblank=\r\nquotes=\"\"\r\nsingle='x'\r\nodd=\"x\r\n");
     EXPECT_TRUE(ini.GetSection("Empty").empty());
     EXPECT_EQ(ini.GetString("S", "blank"), "");
     EXPECT_EQ(ini.GetString("S", "quotes"), "");
