@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "interface/fault_analyzer.h"
-#include "platform/gbk_case.h"
+#include "platform/gbk_text.h"
 #include "platform/gbk_field.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
@@ -149,11 +149,11 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
     const double primary = f.NextDouble();
     if (!UsableRating(primary)) return VELKORN_E_EXT_RANGE;
     g.primary = primary;
-    const std::string primaryUnit = UpperCaseGbk(f.Next());
+    const std::string primaryUnit = GbkUpper(f.Next());
     const double secondary = f.NextDouble();
     if (!UsableRating(secondary)) return VELKORN_E_EXT_RANGE;
     g.secondary = secondary;
-    const std::string secondaryUnit = UpperCaseGbk(f.Next());
+    const std::string secondaryUnit = GbkUpper(f.Next());
 
     // The group keeps its ratings as written; its channels get the ratio in volts per volt.
     const float ratio =
@@ -193,11 +193,11 @@ int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
     const double ctPrimary = f.NextDouble();
     if (!UsableRating(ctPrimary)) return VELKORN_E_EXT_RANGE;
     u.ctPrimary = static_cast<float>(ctPrimary);
-    CopyGbkField(u.ctPrimaryUnit, sizeof u.ctPrimaryUnit, UpperCaseGbk(f.Next()));
+    CopyGbkField(u.ctPrimaryUnit, sizeof u.ctPrimaryUnit, GbkUpper(f.Next()));
     const double ctSecondary = f.NextDouble();
     if (!UsableRating(ctSecondary)) return VELKORN_E_EXT_RANGE;
     u.ctSecondary = static_cast<float>(ctSecondary);
-    CopyGbkField(u.ctSecondaryUnit, sizeof u.ctSecondaryUnit, UpperCaseGbk(f.Next()));
+    CopyGbkField(u.ctSecondaryUnit, sizeof u.ctSecondaryUnit, GbkUpper(f.Next()));
 
     // Only the measured phases take the CT ratio; a missing phase's placeholder channel 1
     // belongs to some other quantity.
