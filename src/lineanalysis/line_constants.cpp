@@ -31,18 +31,12 @@ double CurrentFactor(const char* text, size_t capacity) {
 }  // namespace
 
 void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus) {
-    // The voltage group carries only the ratings; their unit texts are those the recorder gives
-    // for the group's phase-A voltage channel.
     double vtPrimary = 1.0, vtSecondary = 1.0, k1 = 1.0, k2 = 1.0;
     if (bus) {
         vtPrimary = bus->primary;
         vtSecondary = bus->secondary;
-        const int32_t ua = bus->voltageChannels[0] - 1;
-        if (ua >= 0 && ua < kMaxAnalogParams) {
-            const AnalogChannelParam& p = AnalogParams[ua];
-            k1 = VoltageFactor(p.primaryUnit, sizeof(p.primaryUnit));
-            k2 = VoltageFactor(p.secondaryUnit, sizeof(p.secondaryUnit));
-        }
+        k1 = VoltageFactor(bus->primaryUnit, sizeof(bus->primaryUnit));
+        k2 = VoltageFactor(bus->secondaryUnit, sizeof(bus->secondaryUnit));
     }
     VtRatio = static_cast<float>(k1 * vtPrimary / (k2 * vtSecondary));
     const double k3 = CurrentFactor(unit.ctPrimaryUnit, sizeof(unit.ctPrimaryUnit));

@@ -180,8 +180,8 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
     for (int q = 0; q < 3; ++q) a.VoltageGroups[0].voltageChannels[q] = q + 1;
     a.VoltageGroups[0].primary = spec.vtPrimary;
     a.VoltageGroups[0].secondary = spec.vtSecondary;
-    std::strcpy(a.AnalogParams[0].primaryUnit, "KV");
-    std::strcpy(a.AnalogParams[0].secondaryUnit, "KV");
+    std::strcpy(a.VoltageGroups[0].primaryUnit, "KV");
+    std::strcpy(a.VoltageGroups[0].secondaryUnit, "KV");
 
     for (int32_t s = 0; s < a.StatusCount; ++s) {
         const StatusContact& sc = spec.contacts[s];
