@@ -14,10 +14,14 @@
 
 namespace {
 
-bool IsLineKind(int32_t kind) { return kind == kUnitLine || kind == kUnitBusConnection || kind == kUnitBypass; }
+bool IsLineKind(int32_t kind) {
+    return kind == kUnitLine || kind == kUnitBusConnection || kind == kUnitBypass;
+}
 bool IsTwoPhaseKind(int32_t kind) { return kind == kUnitRailway || kind == kUnitTwoPhase8; }
 
-std::string UnitNameOf(const MonitoredUnit& unit) { return std::string(unit.name, strnlen(unit.name, sizeof(unit.name))); }
+std::string UnitNameOf(const MonitoredUnit& unit) {
+    return std::string(unit.name, strnlen(unit.name, sizeof(unit.name)));
+}
 
 // Voltage and current series of the direction check for a fault type: a phase, a loop
 // (difference of two phases), or none.
@@ -28,13 +32,25 @@ struct DirectionLoop {
 
 DirectionLoop LoopOf(int32_t faultType) {
     switch (faultType) {
-        case 9: case 14: case 15: return {0, -1};
-        case 5: return {1, -1};
-        case 3: return {2, -1};
-        case 6: case 7: return {1, 2};
-        case 10: case 11: return {0, 2};
-        case 12: case 13: return {0, 1};
-        default: return {};
+        case 9:
+        case 14:
+        case 15:
+            return {0, -1};
+        case 5:
+            return {1, -1};
+        case 3:
+            return {2, -1};
+        case 6:
+        case 7:
+            return {1, 2};
+        case 10:
+        case 11:
+            return {0, 2};
+        case 12:
+        case 13:
+            return {0, 1};
+        default:
+            return {};
     }
 }
 
@@ -67,8 +83,10 @@ static bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) 
         a.PhasorFilter(a.SignalSamples[kUa], a.PhasorRe[kUa], a.PhasorIm[kUa], segment);
         a.PhasorFilter(a.SignalSamples[kIa], a.PhasorRe[kIa], a.PhasorIm[kIa], segment);
     }
-    const float* U = loop.second >= 0 ? a.SignalSamples[kUa].data() : a.SignalSamples[kUa + loop.first].data();
-    const float* I = loop.second >= 0 ? a.SignalSamples[kIa].data() : a.SignalSamples[kIa + loop.first].data();
+    const float* U =
+        loop.second >= 0 ? a.SignalSamples[kUa].data() : a.SignalSamples[kUa + loop.first].data();
+    const float* I =
+        loop.second >= 0 ? a.SignalSamples[kIa].data() : a.SignalSamples[kIa + loop.first].data();
 
     const int64_t s = static_cast<int64_t>(start) + N / 2;
     if (s > count) return false;
@@ -100,12 +118,14 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
         if (SelectedUnitCount >= static_cast<int32_t>(SelectedUnits.size())) break;
         SelectedUnits[SelectedUnitCount++] = u;
     }
-    const bool arrays = Segments && BufferLength >= 1 && SignalSamples[kUa].size() >= static_cast<size_t>(BufferLength);
+    const bool arrays =
+        Segments && BufferLength >= 1 && SignalSamples[kUa].size() >= static_cast<size_t>(BufferLength);
 
     auto dispatch = [&](int32_t u) {
         MonitoredUnit& unit = Units[u];
         std::memset(Brief().Bay, 0, sizeof(Brief().Bay));
-        std::memcpy(Brief().Bay, unit.name, std::min(strnlen(unit.name, sizeof(unit.name)), sizeof(Brief().Bay) - 1));
+        std::memcpy(Brief().Bay, unit.name,
+                    std::min(strnlen(unit.name, sizeof(unit.name)), sizeof(Brief().Bay) - 1));
         const int32_t kind = unit.kind;
         if (IsLineKind(kind) || IsTwoPhaseKind(kind)) {
             FaultedUnitRecord = &unit;
@@ -164,9 +184,11 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
 
                 if (IsTwoPhaseKind(unit.kind)) {
                     const int slotOfBinding[3] = {kUa, kUb, kUc};
-                    for (int b = 0; b < 3; ++b) CopySegmentSamples(SignalSamples[slotOfBinding[b]], BoundChannels[b], j);
+                    for (int b = 0; b < 3; ++b)
+                        CopySegmentSamples(SignalSamples[slotOfBinding[b]], BoundChannels[b], j);
                     for (int32_t k = 0; k < seg.Count; ++k)
-                        SignalSamples[kU0sum][k] = SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
+                        SignalSamples[kU0sum][k] =
+                            SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
                     for (int slot = kUa; slot <= kU0sum; ++slot)
                         PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], j);
                     const uint16_t presenceBits[4] = {0x0001, 0x0010, 0x0100, 0x1000};
@@ -176,10 +198,12 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                         PhasorFilter(SignalSamples[kIa + q], PhasorRe[kIa + q], PhasorIm[kIa + q], j);
                     }
                     const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
-                    const float score = MeasurePairDisturbance(SegmentLength, N, 0.2f * unit.ctSecondary, mask);
+                    const float score =
+                        MeasurePairDisturbance(SegmentLength, N, 0.2f * unit.ctSecondary, mask);
                     const int32_t confirmed =
-                        unit.kind == kUnitRailway ? SelectPairPhasesReturn(j, DisturbanceStart, mask, unit.ctSecondary)
-                                                  : SelectPairPhasesDelta(j, DisturbanceStart, mask, unit.ctSecondary);
+                        unit.kind == kUnitRailway
+                            ? SelectPairPhasesReturn(j, DisturbanceStart, mask, unit.ctSecondary)
+                            : SelectPairPhasesDelta(j, DisturbanceStart, mask, unit.ctSecondary);
                     if (confirmed != 0 && score > best) {
                         best = score;
                         FaultedUnit = u;

@@ -54,10 +54,17 @@ bool CFaultAnalyzer::BindChannels(int32_t unitIndex) {
     bool present[3] = {true, true, true};
     if (unit.partialCurrents) {
         switch (unit.missingPhaseMask) {
-            case 0x1011: present[2] = false; break;
-            case 0x1101: present[1] = false; break;
-            case 0x1110: present[0] = false; break;
-            default: return false;
+            case 0x1011:
+                present[2] = false;
+                break;
+            case 0x1101:
+                present[1] = false;
+                break;
+            case 0x1110:
+                present[0] = false;
+                break;
+            default:
+                return false;
         }
     }
     for (int q = 0; q < 3; ++q) {

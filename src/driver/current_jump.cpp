@@ -38,7 +38,8 @@ float CFaultAnalyzer::MeasureCurrentJump(int32_t sampleCount, int32_t samplesPer
     for (int q = 0; q < 3; ++q) {
         const float* x = SignalSamples[kIa + q].data();
         for (int64_t j = 0; j < N; ++j)
-            largest[q] = std::max(largest[q], std::fabs(x[s + j + 1] + x[s + j] - x[s + j - N] - x[s + j + 1 - N]));
+            largest[q] =
+                std::max(largest[q], std::fabs(x[s + j + 1] + x[s + j] - x[s + j - N] - x[s + j + 1 - N]));
     }
     return std::max({largest[0], largest[1], largest[2]});
 }

@@ -33,29 +33,75 @@ void WriteStartReason(const CFaultAnalyzer& a, std::FILE* f) {
     }
     const char* line = nullptr;
     switch (reason) {
-        case 0: line = kStartReason0; break;
-        case 7: case 8: line = kStartReason7; break;
-        case 9: line = kStartReason9; break;
-        case 10: line = kStartReason10; break;
-        case 11: line = kStartReason11; break;
-        case 12: line = kStartReason12; break;
-        case 13: line = kStartReason13; break;
-        case 14: line = kStartReason14; break;
-        case 15: line = kStartReason15; break;
-        case 16: line = kStartReason16; break;
-        case 17: line = kStartReason17; break;
-        case 18: line = kStartReason18; break;
-        case 19: line = kStartReason19; break;
-        case 20: line = kStartReason20; break;
-        case 21: line = kStartReason21; break;
-        case 30: line = kStartReason30; break;
-        case 31: line = kStartReason31; break;
-        case 32: line = kStartReason32; break;
-        case 33: line = kStartReason33; break;
-        case 34: line = kStartReason34; break;
-        case 35: line = kStartReason35; break;
-        case 36: line = kStartReason36; break;
-        default: break;
+        case 0:
+            line = kStartReason0;
+            break;
+        case 7:
+        case 8:
+            line = kStartReason7;
+            break;
+        case 9:
+            line = kStartReason9;
+            break;
+        case 10:
+            line = kStartReason10;
+            break;
+        case 11:
+            line = kStartReason11;
+            break;
+        case 12:
+            line = kStartReason12;
+            break;
+        case 13:
+            line = kStartReason13;
+            break;
+        case 14:
+            line = kStartReason14;
+            break;
+        case 15:
+            line = kStartReason15;
+            break;
+        case 16:
+            line = kStartReason16;
+            break;
+        case 17:
+            line = kStartReason17;
+            break;
+        case 18:
+            line = kStartReason18;
+            break;
+        case 19:
+            line = kStartReason19;
+            break;
+        case 20:
+            line = kStartReason20;
+            break;
+        case 21:
+            line = kStartReason21;
+            break;
+        case 30:
+            line = kStartReason30;
+            break;
+        case 31:
+            line = kStartReason31;
+            break;
+        case 32:
+            line = kStartReason32;
+            break;
+        case 33:
+            line = kStartReason33;
+            break;
+        case 34:
+            line = kStartReason34;
+            break;
+        case 35:
+            line = kStartReason35;
+            break;
+        case 36:
+            line = kStartReason36;
+            break;
+        default:
+            break;
     }
     if (line) PrintC(f, "%s", line);
 }

@@ -27,7 +27,8 @@ int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
     if (!Segments || segment < 0 || segment >= SegmentCount) return 0;
     const int32_t N = SamplesPerCycle;
     const int32_t s = DisturbanceStart;
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, PhasorRe[kUa].size()));
+    const int32_t count =
+        static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, PhasorRe[kUa].size()));
     if (N < 1 || s < 0 || s >= count - N) return 0;
 
     const float ctSecondary = FaultedUnitRecord ? FaultedUnitRecord->ctSecondary : RatedSecondaryCurrent;

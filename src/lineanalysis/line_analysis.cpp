@@ -17,37 +17,68 @@
 namespace {
 
 // Switch-channel roles the line analysis uses, with the trip-phase code of the breaker roles.
-enum SlotIndex : int { kSlotTripA, kSlotTripB, kSlotTripC, kSlotTripABC, kSlotReclose,
-                       kSlot42, kSlot43, kSlot44, kSlot45, kSlot46, kSlot47, kSlotCount };
+enum SlotIndex : int {
+    kSlotTripA,
+    kSlotTripB,
+    kSlotTripC,
+    kSlotTripABC,
+    kSlotReclose,
+    kSlot42,
+    kSlot43,
+    kSlot44,
+    kSlot45,
+    kSlot46,
+    kSlot47,
+    kSlotCount
+};
 
 int SlotOfRole(int32_t role) {
     switch (role) {
-        case 25: return kSlotTripA;
-        case 26: return kSlotTripB;
-        case 27: return kSlotTripC;
-        case 28: return kSlotTripABC;
-        case 29: return kSlotReclose;
-        case 42: return kSlot42;
-        case 43: return kSlot43;
-        case 44: return kSlot44;
-        case 45: return kSlot45;
-        case 46: return kSlot46;
-        case 47: return kSlot47;
-        default: return -1;
+        case 25:
+            return kSlotTripA;
+        case 26:
+            return kSlotTripB;
+        case 27:
+            return kSlotTripC;
+        case 28:
+            return kSlotTripABC;
+        case 29:
+            return kSlotReclose;
+        case 42:
+            return kSlot42;
+        case 43:
+            return kSlot43;
+        case 44:
+            return kSlot44;
+        case 45:
+            return kSlot45;
+        case 46:
+            return kSlot46;
+        case 47:
+            return kSlot47;
+        default:
+            return -1;
     }
 }
 
 struct StatusSlot {
-    int32_t channel = -1;  // position in Channels, -1 = none
+    int32_t channel = -1;   // position in Channels, -1 = none
     int32_t reference = 0;  // state at the first sample of the first segment
 };
 
 // Capacitance factor of the distance correction, by fault class.
 double CapacitanceFactor(int32_t faultType) {
     switch (faultType) {
-        case 6: case 10: case 12: return 0.9;
-        case 7: case 11: case 13: return 0.7;
-        default: return 0.5;
+        case 6:
+        case 10:
+        case 12:
+            return 0.9;
+        case 7:
+        case 11:
+        case 13:
+            return 0.7;
+        default:
+            return 0.5;
     }
 }
 
@@ -72,7 +103,8 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         return 1;
     }
     // The working arrays are obtained with the report; without them nothing can be analysed.
-    if (!Segments || BufferLength < 1 || SignalSamples[kUa].size() < static_cast<size_t>(BufferLength)) return 1;
+    if (!Segments || BufferLength < 1 || SignalSamples[kUa].size() < static_cast<size_t>(BufferLength))
+        return 1;
     MonitoredUnit& unit = Units[unitIndex];
     if (!FaultedUnitRecord) FaultedUnitRecord = &unit;
 
@@ -93,13 +125,15 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         slots[slot].reference = InitialStatusState(channel);
     }
     auto changeOf = [&](int slot, int32_t segment) {
-        return slots[slot].channel < 0 ? 0 : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
+        return slots[slot].channel < 0
+                   ? 0
+                   : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
     };
 
     // Time header: the absolute time of relative time 0.
     const double triggerMs = TriggerTime.millisecond + TriggerTimeWords[7] * 0.001;
-    PrintC(f, report_text::kTimeZeroLine, TriggerTime.year, TriggerTime.month, TriggerTime.day, TriggerTime.hour,
-           TriggerTime.minute, TriggerTime.second, triggerMs);
+    PrintC(f, report_text::kTimeZeroLine, TriggerTime.year, TriggerTime.month, TriggerTime.day,
+           TriggerTime.hour, TriggerTime.minute, TriggerTime.second, triggerMs);
     {
         RecordTime start = TriggerTime;
         start.millisecond = static_cast<uint16_t>(static_cast<int32_t>(triggerMs));
@@ -120,7 +154,8 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             continue;
         }
         const float share = 80.0f / static_cast<float>(SegmentCount);
-        const uint32_t wParam = static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
+        const uint32_t wParam =
+            static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
         SendProgress(wParam, 1);
 
         SegmentLength = seg.Count;
@@ -220,7 +255,8 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             Brief().Duration = static_cast<double>(
                 static_cast<int64_t>((static_cast<int64_t>(FaultEnd) - s) * 1000 / seg.Rate));
         }
-        const int64_t endSample = static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
+        const int64_t endSample =
+            static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
         PrintC(f, report_text::kFaultEndLine, timeOf(endSample));
         ReportEventTime(i, FaultEnd, 4, 0);
 

@@ -14,16 +14,28 @@
 
 namespace {
 
-enum EventKind : int32_t { kFaultStart = 0, kSingleTrip = 2, kThreeTrip = 3, kBreakerTrip = 4, kReclosure = 6 };
+enum EventKind : int32_t {
+    kFaultStart = 0,
+    kSingleTrip = 2,
+    kThreeTrip = 3,
+    kBreakerTrip = 4,
+    kReclosure = 6
+};
 
 const char* EventCaption(int32_t kind) {
     switch (kind) {
-        case kFaultStart: return report_text::kEventFaultStart;
-        case kSingleTrip: return report_text::kEventSingleTrip;
-        case kThreeTrip: return report_text::kEventThreeTrip;
-        case kBreakerTrip: return report_text::kEventBreakerTrip;
-        case kReclosure: return report_text::kEventReclosure;
-        default: return nullptr;
+        case kFaultStart:
+            return report_text::kEventFaultStart;
+        case kSingleTrip:
+            return report_text::kEventSingleTrip;
+        case kThreeTrip:
+            return report_text::kEventThreeTrip;
+        case kBreakerTrip:
+            return report_text::kEventBreakerTrip;
+        case kReclosure:
+            return report_text::kEventReclosure;
+        default:
+            return nullptr;
     }
 }
 
@@ -36,7 +48,8 @@ int32_t TruncatedMs(double ms) {
 
 }  // namespace
 
-void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases) {
+void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t eventKind,
+                                     int32_t tripPhases) {
     const char* caption = EventCaption(eventKind);
     if (!caption) return;
     // The time of a position: the segment's first sample plus the position, kept inside the
@@ -44,7 +57,8 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
     float t = 0.0f;
     if (Segments && segment >= 0 && segment < SegmentCount && SampleTimes && SampleCount > 0) {
         const SampleSegment& seg = Segments[segment];
-        int64_t k = static_cast<int64_t>(seg.First) + std::clamp<int64_t>(position, 0, std::max(seg.Count - 1, 0));
+        int64_t k =
+            static_cast<int64_t>(seg.First) + std::clamp<int64_t>(position, 0, std::max(seg.Count - 1, 0));
         k = std::clamp<int64_t>(k, 0, SampleCount - 1);
         t = static_cast<float>(SampleTimes[k] * 0.001);
     }
@@ -87,7 +101,8 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
             PrintC(f, "    %s%4.1f ms\r\n", caption, t);
             s.RecloseDelay = TruncatedMs(t - BreakerTripTime);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -129,8 +144,9 @@ void CFaultAnalyzer::ReportCycleValues() {
             if (!voltage && !(presence & kPresenceBit[q])) continue;
             const float secondary = rmsAt(firstSlot + q, position);
             const double primary = (secondary * (voltage ? VtRatio : CtRatio)) * 0.001;
-            const std::string format = (q == 0 ? std::string(title) : blanks) + kLetters[q] +
-                                       (voltage ? report_text::kVoltageValueTail : report_text::kCurrentValueTail);
+            const std::string format =
+                (q == 0 ? std::string(title) : blanks) + kLetters[q] +
+                (voltage ? report_text::kVoltageValueTail : report_text::kCurrentValueTail);
             PrintC(f, format.c_str(), primary, static_cast<double>(secondary));
         }
     };
@@ -141,8 +157,9 @@ void CFaultAnalyzer::ReportCycleValues() {
         for (int q = 0; q < 8; ++q) {
             const int slot = kOrder[q];
             block[2 * q] = SignalRms[slot][p];
-            block[2 * q + 1] = std::atan2(static_cast<double>(PhasorIm[slot][p]), static_cast<double>(PhasorRe[slot][p])) *
-                               180.0 / static_cast<double>(Pi);
+            block[2 * q + 1] =
+                std::atan2(static_cast<double>(PhasorIm[slot][p]), static_cast<double>(PhasorRe[slot][p])) *
+                180.0 / static_cast<double>(Pi);
         }
     };
     // The B, C and N lines start with blanks as wide as the group's title.
@@ -156,8 +173,10 @@ void CFaultAnalyzer::ReportCycleValues() {
         std::memcpy(Brief().CycBefort, block, sizeof(block));
     }
     if (!firstFault) {
-        writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, kUa, true, static_cast<int64_t>(s) + N);
-        writeGroup(report_text::kCurrentRepeatedAfterTitle, repeatedIndent, kIa, false, static_cast<int64_t>(s) + N);
+        writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, kUa, true,
+                   static_cast<int64_t>(s) + N);
+        writeGroup(report_text::kCurrentRepeatedAfterTitle, repeatedIndent, kIa, false,
+                   static_cast<int64_t>(s) + N);
         return;
     }
     writeGroup(report_text::kVoltageAtTitle, normalIndent, kUa, true, s);

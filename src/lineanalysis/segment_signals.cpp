@@ -10,7 +10,8 @@ void CFaultAnalyzer::FillSegmentSignals(int32_t segment) {
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(Segments[segment].Count, 0)),
                                           SignalSamples[kUa].size());
     const int slotOfBinding[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
-    for (int b = 0; b < 6; ++b) CopySegmentSamples(SignalSamples[slotOfBinding[b]], BoundChannels[b], segment);
+    for (int b = 0; b < 6; ++b)
+        CopySegmentSamples(SignalSamples[slotOfBinding[b]], BoundChannels[b], segment);
     for (size_t k = 0; k < count; ++k) {
         SignalSamples[kU0sum][k] = SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
         SignalSamples[kI0sum][k] = SignalSamples[kIa][k] + SignalSamples[kIb][k] + SignalSamples[kIc][k];
@@ -20,8 +21,8 @@ void CFaultAnalyzer::FillSegmentSignals(int32_t segment) {
 }
 
 void CFaultAnalyzer::FillRmsSeries(int32_t count, int32_t samplesPerCycle) {
-    const int64_t positions =
-        std::min<int64_t>(static_cast<int64_t>(count) - samplesPerCycle, static_cast<int64_t>(SignalRms[kUa].size()));
+    const int64_t positions = std::min<int64_t>(static_cast<int64_t>(count) - samplesPerCycle,
+                                                static_cast<int64_t>(SignalRms[kUa].size()));
     for (int64_t j = 0; j < positions; ++j) {
         const int p = static_cast<int>(j);
         for (int slot = 0; slot < kSignalSlots; ++slot)

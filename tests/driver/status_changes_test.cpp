@@ -31,15 +31,16 @@ TEST(StatusChangesTest, ChannelsThatNeverChangeSaySoToo) {
 
 TEST(StatusChangesTest, ChangesArePairsOfAwayAndBack) {
     Spec spec;
-    spec.contacts = {{1, 25, 0, {}, 0, "TRIP A"}, {2, 0, -1, {120, 380}, 0, "TRIP B"}, {3, 0, -1, {50}, 1, "CB"}};
+    spec.contacts = {
+        {1, 25, 0, {}, 0, "TRIP A"}, {2, 0, -1, {120, 380}, 0, "TRIP B"}, {3, 0, -1, {50}, 1, "CB"}};
     // Channels: 3 voltages and 3 currents, so the status channels are the 7th to 9th.
-    const std::string expected = Gbk(
-        "\r\n开关量变位清单: \r\n"
-        "第008通道: TRIP B :\r\n"
-        "\t第001次变位:  相对时间= 120.0毫秒, 采样点=120\r\n"
-        "\t第001次复位:  相对时间= 380.0毫秒, 采样点=380\r\n"
-        "第009通道: CB :\r\n"
-        "\t第001次变位:  相对时间=  50.0毫秒, 采样点=50\r\n");
+    const std::string expected =
+        Gbk("\r\n开关量变位清单: \r\n"
+            "第008通道: TRIP B :\r\n"
+            "\t第001次变位:  相对时间= 120.0毫秒, 采样点=120\r\n"
+            "\t第001次复位:  相对时间= 380.0毫秒, 采样点=380\r\n"
+            "第009通道: CB :\r\n"
+            "\t第001次变位:  相对时间=  50.0毫秒, 采样点=50\r\n");
     EXPECT_EQ(StatusList(spec), expected);
 }
 
@@ -47,7 +48,8 @@ TEST(StatusChangesTest, ThirdChangeStartsTheSecondPair) {
     Spec spec;
     spec.contacts = {{1, 0, -1, {10, 20, 30}, 0, "K"}};
     const std::string body = StatusList(spec);
-    EXPECT_NE(body.find(Gbk("\t第002次变位:  相对时间=  30.0毫秒, 采样点=30\r\n")), std::string::npos) << body;
+    EXPECT_NE(body.find(Gbk("\t第002次变位:  相对时间=  30.0毫秒, 采样点=30\r\n")), std::string::npos)
+        << body;
 }
 
 TEST(StatusChangesTest, HeadingNumbersTheChannelInTheWholeTable) {

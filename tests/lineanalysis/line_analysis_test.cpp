@@ -18,7 +18,9 @@ double NumberAfter(const std::string& line, const std::string& after) {
     return std::strtod(line.c_str() + p + after.size(), nullptr);
 }
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.compare(0, prefix.size(), prefix) == 0;
+}
 
 struct LineAnalysis : ::testing::Test {
     TempDir dir;
@@ -112,7 +114,7 @@ TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
     EXPECT_EQ(b.CHZ, 0);
     const uint16_t startMs = b.StartTime.millisecond;
     EXPECT_EQ(startMs, 123);
-    EXPECT_NEAR(b.CycBefort[8], 57.735, 0.005);  // Ua before the fault
+    EXPECT_NEAR(b.CycBefort[8], 57.735, 0.005);                // Ua before the fault
     EXPECT_NEAR(b.CycBefort[0], 0.2 / std::sqrt(2.0), 0.002);  // Ia load
     // One and two cycles after the start: the fault current of phase A.
     const double faultRms = std::abs(ClearedGroundFault().units[0].faultCurrent.a) / std::sqrt(2.0);
@@ -142,7 +144,8 @@ Spec RepeatedGroundFaults(int segments) {
 TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
     Run(RepeatedGroundFaults(2), 30.0f);
     ASSERT_EQ(result, 0);
-    if (std::getenv("PEEK")) for (auto& l : lines) std::printf("%s\n", l.c_str());
+    if (std::getenv("PEEK"))
+        for (auto& l : lines) std::printf("%s\n", l.c_str());
     const size_t seg2 = IndexOf("第0002段");
     ASSERT_LT(seg2 + 4, lines.size());
     EXPECT_EQ(lines[seg2], Gbk("第0002段: (从 500.0 ms 到 999.0 ms)"));

@@ -38,9 +38,9 @@ inline PhaseSet Balanced(double peak, double degrees) {
 }
 
 struct StatusContact {
-    int32_t number = 1;   // channel number as the configuration file writes it
+    int32_t number = 1;  // channel number as the configuration file writes it
     int32_t role = 0;
-    int32_t unit = 0;     // unit whose list carries it
+    int32_t unit = 0;              // unit whose list carries it
     std::vector<int32_t> changes;  // samples at which the contact toggles (starting from 0)
     int32_t initial = 0;
     std::string name = "DI";
@@ -58,7 +58,7 @@ struct UnitSpec {
 };
 
 struct Spec {
-    std::vector<int32_t> rates = {1000};   // one entry per segment
+    std::vector<int32_t> rates = {1000};  // one entry per segment
     std::vector<int32_t> counts = {600};
     // Fault windows [start, end) in recording samples; end -1 = to the end. Before the first
     // window the pre-fault state holds; between and after the windows the breaker is open.
@@ -71,7 +71,8 @@ struct Spec {
     int32_t timeZeroSample = 0;                   // sample whose time stamp is 0
 };
 
-inline float Sample(const Complex& phasor, int64_t k, int32_t rate, int64_t segmentFirst, double segmentStartTime) {
+inline float Sample(const Complex& phasor, int64_t k, int32_t rate, int64_t segmentFirst,
+                    double segmentStartTime) {
     const double t = segmentStartTime + static_cast<double>(k - segmentFirst) / rate;
     return static_cast<float>((phasor * std::polar(1.0, kTwoPi * 50.0 * t)).real());
 }
@@ -97,7 +98,8 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
     double t = 0.0;
     for (int32_t s = 0; s < segments; ++s) {
         segmentStart[s] = t;
-        for (int32_t k = 0; k < spec.counts[s]; ++k) seconds[a.Segments[s].First + k] = t + static_cast<double>(k) / spec.rates[s];
+        for (int32_t k = 0; k < spec.counts[s]; ++k)
+            seconds[a.Segments[s].First + k] = t + static_cast<double>(k) / spec.rates[s];
         t += static_cast<double>(spec.counts[s]) / spec.rates[s];
     }
     a.SampleTimes = std::make_unique<float[]>(total);
@@ -137,8 +139,8 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
         float* v = channel(q, std::string("U") + letters[q], q + 1);
         for (int32_t k = 0; k < total; ++k) {
             const int32_t s = segmentOf(k);
-            v[k] = Sample((stateAt(k) == 1 ? spec.faultVoltage : spec.preVoltage).*phases[q], k, spec.rates[s],
-                          a.Segments[s].First, segmentStart[s]);
+            v[k] = Sample((stateAt(k) == 1 ? spec.faultVoltage : spec.preVoltage).*phases[q], k,
+                          spec.rates[s], a.Segments[s].First, segmentStart[s]);
         }
     }
     for (int32_t u = 0; u < units; ++u) {
@@ -244,8 +246,10 @@ inline Spec GroundFault(double distanceKm, bool forward = true, double faultPeak
     u.faultCurrent.a += fault;
     const Complex i0 = u.faultCurrent.a + u.faultCurrent.b + u.faultCurrent.c;
     spec.faultVoltage = spec.preVoltage;
-    if (forward) spec.faultVoltage.a = z1 * distanceKm * (u.faultCurrent.a + k0 * i0);
-    else spec.faultVoltage.a = spec.preVoltage.a * 0.3;
+    if (forward)
+        spec.faultVoltage.a = z1 * distanceKm * (u.faultCurrent.a + k0 * i0);
+    else
+        spec.faultVoltage.a = spec.preVoltage.a * 0.3;
     return spec;
 }
 

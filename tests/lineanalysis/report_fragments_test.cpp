@@ -95,9 +95,9 @@ struct PhaseCase {
 
 TEST_F(Fragments, FaultPhasesFillTheSummaryAndTheBriefRecord) {
     const PhaseCase cases[] = {
-        {9, 1, "A", 1, "ＡＮ"},      {5, 2, "B", 1, "ＢＮ"},      {3, 4, "C", 1, "ＣＮ"},
-        {12, 8, "AB", 0, "ＡＢ"},    {6, 16, "BC", 0, "ＢＣ"},    {10, 32, "CA", 0, "ＣＡ"},
-        {13, 64, "AB", 1, "ＡＢＮ"}, {7, 128, "BC", 1, "ＢＣＮ"}, {11, 256, "CA", 1, "ＣＡＮ"},
+        {9, 1, "A", 1, "ＡＮ"},        {5, 2, "B", 1, "ＢＮ"},          {3, 4, "C", 1, "ＣＮ"},
+        {12, 8, "AB", 0, "ＡＢ"},      {6, 16, "BC", 0, "ＢＣ"},        {10, 32, "CA", 0, "ＣＡ"},
+        {13, 64, "AB", 1, "ＡＢＮ"},   {7, 128, "BC", 1, "ＢＣＮ"},     {11, 256, "CA", 1, "ＣＡＮ"},
         {14, 512, "ABC", 0, "ＡＢＣ"}, {15, 1024, "ABCN", 1, "ＡＢＣ"},
     };
     for (const PhaseCase& c : cases) {
@@ -185,7 +185,8 @@ TEST_F(CycleValues, StartInTheFirstCycleHasNoTableBefore) {
     a.ReportCycleValues();
     const std::vector<std::string> lines = Lines(ReportBody(a));
     ASSERT_EQ(lines.size(), 16u);
-    EXPECT_EQ(lines[0].substr(0, Gbk("    故障时的母线电压有效值:").size()), Gbk("    故障时的母线电压有效值:"));
+    EXPECT_EQ(lines[0].substr(0, Gbk("    故障时的母线电压有效值:").size()),
+              Gbk("    故障时的母线电压有效值:"));
     EXPECT_DOUBLE_EQ(a.Brief().CycBefort[0], 42.0);
     // Angles in degrees: phase B lags phase A by 120 degrees.
     const double ua = a.Brief().Cyc1After[9], ub = a.Brief().Cyc1After[11];

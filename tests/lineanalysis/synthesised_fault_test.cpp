@@ -103,9 +103,10 @@ struct TypeCase {
 };
 
 TEST_F(Synthesised, EveryFaultTypeComesBackWithItsPhases) {
-    const TypeCase cases[] = {{FaultType::BN, "ＢＮ"},  {FaultType::CN, "ＣＮ"},   {FaultType::AB, "ＡＢ"},
-                              {FaultType::BC, "ＢＣ"},  {FaultType::CA, "ＣＡ"},   {FaultType::ABN, "ＡＢＮ"},
-                              {FaultType::BCN, "ＢＣＮ"}, {FaultType::CAN, "ＣＡＮ"}, {FaultType::ABC, "ＡＢＣ"}};
+    const TypeCase cases[] = {
+        {FaultType::BN, "ＢＮ"},    {FaultType::CN, "ＣＮ"},    {FaultType::AB, "ＡＢ"},
+        {FaultType::BC, "ＢＣ"},    {FaultType::CA, "ＣＡ"},    {FaultType::ABN, "ＡＢＮ"},
+        {FaultType::BCN, "ＢＣＮ"}, {FaultType::CAN, "ＣＡＮ"}, {FaultType::ABC, "ＡＢＣ"}};
     for (const TypeCase& c : cases) {
         TempDir d;
         CFaultAnalyzer x;
@@ -113,7 +114,8 @@ TEST_F(Synthesised, EveryFaultTypeComesBackWithItsPhases) {
         synthesised::Load(x, d, r.local);
         EXPECT_EQ(x.AnalyseAllUnits(), 0) << c.name;
         const std::string body = line_recording::ReportBody(x);
-        EXPECT_NE(body.find(Gbk(std::string("    故障相别          : ") + c.name + "\r\n")), std::string::npos)
+        EXPECT_NE(body.find(Gbk(std::string("    故障相别          : ") + c.name + "\r\n")),
+                  std::string::npos)
             << c.name;
         EXPECT_EQ(x.FirstFaultPhases, r.truth.phaseCode) << c.name;
     }

@@ -50,12 +50,13 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
     }
     const double triggerOffset = static_cast<double>(rec.triggerUs - rec.startUs) * 1e-6;
     a.SampleTimes = std::make_unique<float[]>(total);
-    for (int32_t k = 0; k < total; ++k) a.SampleTimes[k] = static_cast<float>((rec.times[k] - triggerOffset) * 1e6);
+    for (int32_t k = 0; k < total; ++k)
+        a.SampleTimes[k] = static_cast<float>((rec.times[k] - triggerOffset) * 1e6);
     uint16_t micro = 0;
     a.TriggerTime = CivilTime(rec.triggerUs, &micro);
-    a.TriggerTimeWords = {a.TriggerTime.year,   a.TriggerTime.month,  a.TriggerTime.day,
-                          a.TriggerTime.hour,   a.TriggerTime.minute, a.TriggerTime.second,
-                          a.TriggerTime.millisecond, micro};
+    a.TriggerTimeWords = {
+        a.TriggerTime.year,   a.TriggerTime.month,  a.TriggerTime.day,         a.TriggerTime.hour,
+        a.TriggerTime.minute, a.TriggerTime.second, a.TriggerTime.millisecond, micro};
     a.LineFrequency = static_cast<int32_t>(rec.frequencyHz);
 
     a.AnalogCount = static_cast<int32_t>(rec.analog.size());
