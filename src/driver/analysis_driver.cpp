@@ -194,7 +194,12 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                     const uint16_t presenceBits[4] = {0x0001, 0x0010, 0x0100, 0x1000};
                     for (int q = 0; q < 4; ++q) {
                         if (!(unit.currentPresence & presenceBits[q])) continue;
-                        CopySegmentSamples(SignalSamples[kIa + q], BoundChannels[3 + q], j);
+                        // No configuration names a fourth current channel: its slot holds zeros
+                        // rather than whatever channel position 0 records.
+                        if (q < 3)
+                            CopySegmentSamples(SignalSamples[kIa + q], BoundChannels[3 + q], j);
+                        else
+                            std::fill_n(SignalSamples[kI0sum].begin(), seg.Count, 0.0f);
                         PhasorFilter(SignalSamples[kIa + q], PhasorRe[kIa + q], PhasorIm[kIa + q], j);
                     }
                     const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
