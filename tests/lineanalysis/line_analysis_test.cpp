@@ -279,3 +279,35 @@ TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ProgressRecord {
+    VelkornProgressSink sink{&ProgressRecord::Send};
+    std::vector<std::pair<uintptr_t, intptr_t>> messages;
+    static void Send(VelkornProgressSink* s, uint32_t message, uintptr_t w, intptr_t l) {
+        EXPECT_EQ(message, static_cast<uint32_t>(WM_ANALYSIS_PROGRESS));
+        reinterpret_cast<ProgressRecord*>(s)->messages.emplace_back(w, l);
+    }
+};
+
+TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
+    TempDir dir;
+    CFaultAnalyzer a;
+    Spec spec = GroundFault(30.0);
+    spec.rates = {1000, 1000};
+    spec.counts = {500, 500};
+    spec.faults = {{200, 300}};
+    Load(a, dir, spec);
+    a.FaultedUnitName = "L1";
+    a.FaultDistance = 30.0f;
+    ProgressRecord progress;
+    a.ProgressWindow = &progress.sink;
+    a.AnalyseLineUnit(0);
+    // Two segments: 80 / 2 per segment, from 10 on; the second segment has no fault.
+    const std::vector<std::pair<uintptr_t, intptr_t>> expected = {
+        {50, 1}, {50, 5}, {50, 9}, {90, 1}, {90, 9}};
+    EXPECT_EQ(progress.messages, expected);
+}
+
+}  // namespace
