@@ -56,7 +56,7 @@ int32_t CFaultAnalyzer::ReadAsciiData() {
     // fields from a file that ends early.
     const long long size = reader.FileSize();
     const long long minimumLine = static_cast<long long>(channels) + 2;
-    if (size > 0 && n > 0 && (size + 1) / minimumLine < n) {
+    if (reader.FileSizeKnown() && n > 0 && (size + 1) / minimumLine < n) {
         for (int32_t i = 0; i < n; ++i) {
             if (!reader.Next(line)) return VELKORN_E_SHORT;
             if (!ReadLine(line, i, 0.0f, nullptr, nullptr, channels)) return VELKORN_E_FORMAT;

@@ -69,7 +69,7 @@ int32_t CFaultAnalyzer::ReadConfiguration() {
     if (ChannelCount <= 0) return VELKORN_E_SHORT;
     // Every channel needs a line of at least one byte: a claim beyond the file's size (or
     // beyond what the channel counter can reach) ends early, so nothing is allocated for it.
-    if (ChannelCount > kMaxChannels || (reader.FileSize() > 0 && ChannelCount > reader.FileSize()))
+    if (ChannelCount > kMaxChannels || (reader.FileSizeKnown() && ChannelCount > reader.FileSize()))
         return VELKORN_E_SHORT;
 
     Channels.reset(new (std::nothrow) ComtradeChannel[static_cast<std::size_t>(ChannelCount)]);

@@ -15,10 +15,12 @@ bool LineReader::Open(const std::string& path) {
     Close();
     file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file_) return false;
+    fileSize_ = 0;
+    fileSizeKnown_ = false;
     if (std::fseek(file_, 0, SEEK_END) == 0) {
-        fileSize_ = std::ftell(file_);
-        if (fileSize_ < 0) fileSize_ = 0;
-        std::fseek(file_, 0, SEEK_SET);
+        const long long size = std::ftell(file_);
+        fileSizeKnown_ = size >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
+        if (fileSizeKnown_) fileSize_ = size;
     }
     buffer_.resize(kChunk);
     begin_ = end_ = 0;
