@@ -12,31 +12,84 @@ namespace {
 // Values at or above this mark a missing sample and load as 0.
 constexpr int32_t kMissingValue = 999999;
 
-// Position just after the next comma at or after p, or nullptr when the line has none.
+// Position just after the next comma at or after p, or nullptr when the line has none. The
+// comma is nearly always the very next character, so a plain scan beats a library search.
 inline const char* AfterNextComma(const char* p, const char* end) {
-    const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
-    return comma ? static_cast<const char*>(comma) + 1 : nullptr;
+    while (p < end) {
+        if (*p++ == ',') return p;
+    }
+    return nullptr;
+}
+
+// Position of the lowest set byte flag of a non-zero word (the first byte in memory order).
+inline int FirstFlaggedByte(uint64_t flags) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(flags) / 8;
+#else
+    int byte = 0;
+    while (!(flags & 0xFF)) {
+        flags >>= 8;
+        ++byte;
+    }
+    return byte;
+#endif
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool kLittleEndian = false;
+#else
+constexpr bool kLittleEndian = true;
+#endif
+
+// The lenient integer rule, with a fast path for the usual field: an optional sign and one to
+// seven digits, at least eight bytes before the end of the line. The digits are found and
+// converted eight bytes at a time; anything else takes the general rule.
+inline const char* ParseField(const char* p, const char* end, int32_t& value) {
+    const bool negative = p < end && *p == '-';
+    const char* q = p + ((p < end && (*p == '-' || *p == '+')) ? 1 : 0);
+    if (kLittleEndian && end - q >= 8) {
+        uint64_t x;
+        std::memcpy(&x, q, 8);
+        // A byte is a digit when its high nibble is 3 and adding 6 keeps it there.
+        const uint64_t nonDigit = ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                                  (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+        if (nonDigit != 0) {
+            const int length = FirstFlaggedByte(nonDigit);
+            if (length > 0) {
+                // The digits moved to the top bytes, zeros below them: eight digits with leading zeros.
+                uint64_t d = (x - 0x3030303030303030ull) << (8 * (8 - length));
+                d = (d * 10) + (d >> 8);
+                d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                     (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                    32;
+                const int32_t v = static_cast<int32_t>(d);
+                value = negative ? -v : v;
+                return q + length;
+            }
+        }
+    }
+    return ParseLeadingIntSpan(p, end, value);
 }
 
 // Outcome of reading the lines of an ASCII data file.
 enum class LineCheck { Complete, EndsEarly, TooFewFields };
 
-// One line: sample number, time stamp, then one integer per channel. Stores when sinks is
-// given; otherwise only checks that the line has all its fields.
-inline bool ReadLine(std::string_view line, int32_t i, float timeMultiplier, float* times,
-                     const ChannelSink* sinks, int32_t channelCount) {
+// One line: sample number, time stamp, then one integer per channel. With a block, stores the
+// time and the values of block record r; without, only checks that the line has its fields.
+inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, SampleBlock* block, int32_t r,
+                     int32_t channelCount) {
     const char* end = line.data() + line.size();
     const char* p = line.empty() ? end : AfterNextComma(line.data(), end);
     if (!p) return false;
     int32_t value = 0;
-    p = ParseLeadingIntSpan(p, end, value);
-    if (times) times[i] = static_cast<float>(value) * timeMultiplier;
+    p = ParseField(p, end, value);
+    if (time) *time = static_cast<float>(value) * timeMultiplier;
     for (int32_t j = 0; j < channelCount; ++j) {
         // The number stops before any comma, so the next comma lies after where it stopped.
         p = AfterNextComma(p, end);
         if (!p) return false;
-        p = ParseLeadingIntSpan(p, end, value);
-        if (sinks) sinks[j].Put(i, value >= kMissingValue ? 0 : value);
+        p = ParseField(p, end, value);
+        if (block) block->Channel(j)[r] = value >= kMissingValue ? 0 : value;
     }
     return true;
 }
@@ -59,18 +112,29 @@ int32_t CFaultAnalyzer::ReadAsciiData() {
     if (reader.FileSizeKnown() && n > 0 && (size + 1) / minimumLine < n) {
         for (int32_t i = 0; i < n; ++i) {
             if (!reader.Next(line)) return VELKORN_E_SHORT;
-            if (!ReadLine(line, i, 0.0f, nullptr, nullptr, channels)) return VELKORN_E_FORMAT;
+            if (!ReadLine(line, 0.0f, nullptr, nullptr, 0, channels)) return VELKORN_E_FORMAT;
         }
     }
 
     if (const int32_t status = AllocateSampleArrays()) return status;
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
     for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(Channels[j]);
+    SampleBlock block(channels);
 
     float* const times = SampleTimes.get();
-    for (int32_t i = 0; i < n; ++i) {
-        if (!reader.Next(line)) return VELKORN_E_SHORT;
-        if (!ReadLine(line, i, TimeMultiplier, times, sinks.data(), channels)) return VELKORN_E_FORMAT;
+    for (int32_t first = 0; first < n; first += kSampleBlock) {
+        const int32_t count = n - first < kSampleBlock ? n - first : kSampleBlock;
+        for (int32_t r = 0; r < count; ++r) {
+            const int32_t status = !reader.Next(line) ? VELKORN_E_SHORT
+                                   : !ReadLine(line, TimeMultiplier, times + first + r, &block, r, channels)
+                                       ? VELKORN_E_FORMAT
+                                       : 0;
+            if (status) {
+                block.Flush(sinks, first, r);  // the samples read so far stay in the arrays
+                return status;
+            }
+        }
+        block.Flush(sinks, first, count);
     }
     reader.Close();
     ApplySampleOverride();

@@ -11,7 +11,7 @@ namespace {
 
 // Records are read in blocks of about this many bytes and taken apart channel by channel, so
 // that every sample array is written in order.
-constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockBytes = 32 * 1024;
 
 inline int16_t Int16At(const unsigned char* p) {
     return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
@@ -82,7 +82,11 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
         for (int32_t j = 0; j < analogInTable; ++j) {
             const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
-            for (int32_t r = 0; r < count; ++r, p += record) sink.Put(first + r, Int16At(p));
+            for (int32_t r = 0; r < count; ++r, p += record) {
+                const int32_t v = Int16At(p);
+                sink.raw[first + r] = v;
+                sink.values[first + r] = static_cast<float>(static_cast<double>(v) * sink.a + sink.b);
+            }
         }
         for (int32_t j = analogInTable; j < channels; ++j) {
             const ChannelSink sink = sinks[static_cast<std::size_t>(j)];

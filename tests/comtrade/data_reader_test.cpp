@@ -54,6 +54,9 @@ TEST(AsciiDataTest, RawValuesScalingAndTheMissingValueRule) {
         {"1234567", 0},    {"-999999", -999999}, {"+000025", 25},  {"   -554", -554},
         {"abc", 0},        {"", 0},           {"12x", 12},        {"99999999999", 0},
         {"-99999999999", INT32_MIN},          {"\xE2\x80\x93" "5", 0},  // a dash that is not '-'
+        {"-1234567", -1234567},               {"-12345678", -12345678}, {"12345678", 0},
+        {"+5", 5},         {"-0", 0},         {" 7", 7},          {"+-5", 0},
+        {"-", 0},          {"0000000000000000000012", 12},       {"-999998 ", -999998},
     };
     std::vector<std::vector<std::string>> rows;
     for (const Case& c : cases) rows.push_back({c.text, c.text});
