@@ -9,8 +9,8 @@
 
 namespace {
 
-// Records are read in blocks of about this many bytes and taken apart channel by channel, so
-// that every sample array is written in order.
+// Records are read in blocks of about this many bytes (a size that stays in the second-level
+// cache while it is taken apart channel by channel).
 constexpr std::size_t kBlockBytes = 32 * 1024;
 
 inline int16_t Int16At(const unsigned char* p) {
@@ -79,14 +79,11 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
 
         for (int32_t r = 0; r < count; ++r)
             times[first + r] = static_cast<float>(Int32At(base + r * record + 4)) * multiplier;
+        // Channel by channel through the block: each array is written in one sequential run.
         for (int32_t j = 0; j < analogInTable; ++j) {
             const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
-            for (int32_t r = 0; r < count; ++r, p += record) {
-                const int32_t v = Int16At(p);
-                sink.raw[first + r] = v;
-                sink.values[first + r] = static_cast<float>(static_cast<double>(v) * sink.a + sink.b);
-            }
+            for (int32_t r = 0; r < count; ++r, p += record) sink.Put(first + r, Int16At(p));
         }
         for (int32_t j = analogInTable; j < channels; ++j) {
             const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
@@ -94,7 +91,7 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
             const unsigned char* p = base + statusBase + 2 * (m / 16);
             const unsigned bit = static_cast<unsigned>(m % 16);
             for (int32_t r = 0; r < count; ++r, p += record) {
-                const int32_t value = (static_cast<unsigned>(Int16At(p) & 0xFFFF) >> bit) & 1u;
+                const int32_t value = static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
                 sink.raw[first + r] = value;
                 sink.values[first + r] = static_cast<float>(value);
             }
