@@ -114,6 +114,8 @@ int32_t CFaultAnalyzer::ReadAsciiData() {
             if (!reader.Next(line)) return VELKORN_E_SHORT;
             if (!ReadLine(line, 0.0f, nullptr, nullptr, 0, channels)) return VELKORN_E_FORMAT;
         }
+        // Not reached for a file of that size; should it be, the lines are read again.
+        if (!reader.Open(DatPath)) return VELKORN_E_SHORT;
     }
 
     if (const int32_t status = AllocateSampleArrays()) return status;

@@ -44,6 +44,22 @@ TEST(LineReaderTest, ReadsLinesLongerThanItsBufferAndAcrossBufferEdges) {
     EXPECT_EQ(ReadAll(bytes), expected);
 }
 
+TEST(LineReaderTest, TellsTheFileSize) {
+    TempDir dir;
+    for (const std::string& bytes : {std::string(), std::string("a\r\nb"), std::string(5000, 'x')}) {
+        dir.write("f.txt", bytes);
+        LineReader reader;
+        ASSERT_TRUE(reader.Open(dir.file("f.txt")));
+        EXPECT_TRUE(reader.FileSizeKnown());
+        EXPECT_EQ(reader.FileSize(), static_cast<long long>(bytes.size()));
+        std::string line;
+        if (!bytes.empty()) {
+            EXPECT_TRUE(reader.ReadLine(line));
+            EXPECT_EQ(line, bytes.substr(0, bytes.find('\r')));
+        }
+    }
+}
+
 TEST(LineReaderTest, AMissingFileDoesNotOpen) {
     LineReader reader;
     EXPECT_FALSE(reader.Open("/nonexistent/velkorn/file.cfg"));
