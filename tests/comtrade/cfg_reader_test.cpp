@@ -268,8 +268,8 @@ TEST(CfgTailTest, TimeStampsFileTypeAndTimeMultiplier) {
         EXPECT_EQ(rec.a().TriggerTimeText, "15/03/2006,10:20:31.5");
         EXPECT_EQ(rec.a().FileTypeText, "ascii ");  // stored as read
         EXPECT_FLOAT_EQ(rec.a().TimeMultiplier, c.multiplier) << c.multiplierLine;
-        EXPECT_EQ(rec.a().TriggerTime.second, 31);  // the trigger time is parsed at the end
-        EXPECT_EQ(rec.a().TriggerTime.millisecond, 500);
+        EXPECT_EQ(static_cast<int>(rec.a().TriggerTime.second), 31);  // the trigger time is parsed at the end
+        EXPECT_EQ(static_cast<int>(rec.a().TriggerTime.millisecond), 500);
     }
 }
 

@@ -182,13 +182,13 @@ TEST(RealRecordingTest, KeatingMeterRecording) {
         }
     }
     EXPECT_EQ(a.SampleTimes[0], 0.0f);  // empty time stamp field
-    EXPECT_EQ(a.TriggerTime.year, 2015);
-    EXPECT_EQ(a.TriggerTime.month, 11);
-    EXPECT_EQ(a.TriggerTime.day, 18);
-    EXPECT_EQ(a.TriggerTime.hour, 5);
-    EXPECT_EQ(a.TriggerTime.minute, 33);
-    EXPECT_EQ(a.TriggerTime.second, 3);
-    EXPECT_EQ(a.TriggerTime.millisecond, 790);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.year), 2015);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.month), 11);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.day), 18);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.hour), 5);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.minute), 33);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.second), 3);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.millisecond), 790);
     EXPECT_EQ(a.TriggerTimeWords[7], 289);
 }
 
@@ -327,10 +327,10 @@ TEST_F(SharedRecordingTest, SiriusAsciiAndBinaryFormsAgree) {
     const LoadedRecording mid = Load(Shared("sirius-multirev/sirius_1999_bin.cfg"), Shared("sirius-multirev/sirius_1999_bin.dat"));
     for (int j = 0; j < 36; ++j)
         for (int i = 0; i < 2001; ++i) ASSERT_EQ(old.a->Channels[j].Raw[i], mid.a->Channels[j].Raw[i]);
-    EXPECT_EQ(old.a->TriggerTime.year, 2021);
-    EXPECT_EQ(old.a->TriggerTime.month, 11);
-    EXPECT_EQ(mid.a->TriggerTime.month, 11);
-    EXPECT_EQ(mid.a->TriggerTime.day, 15);
+    EXPECT_EQ(static_cast<int>(old.a->TriggerTime.year), 2021);
+    EXPECT_EQ(static_cast<int>(old.a->TriggerTime.month), 11);
+    EXPECT_EQ(static_cast<int>(mid.a->TriggerTime.month), 11);
+    EXPECT_EQ(static_cast<int>(mid.a->TriggerTime.day), 15);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST(TriggerTimeTest, FieldsBeforeAFailureAreKept) {
     // A negative minute wraps in its 8-bit field and fails the bound.
     a.TriggerTimeText = "16/04/2007,10:-1:31.5";
     EXPECT_EQ(a.ParseTriggerTime(), 1);
-    EXPECT_EQ(a.TriggerTime.minute, 255);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.minute), 255);
 }
 
 TEST(TriggerTimeTest, AnOverlongTextIsCut) {
@@ -87,7 +87,7 @@ TEST(TriggerTimeTest, AnOverlongTextIsCut) {
     a.RevisionYear = 1999;
     a.TriggerTimeText = "15/03/2006,10:20:30." + std::string(300, '1');
     EXPECT_EQ(a.ParseTriggerTime(), 0);
-    EXPECT_EQ(a.TriggerTime.millisecond, 111);
+    EXPECT_EQ(static_cast<int>(a.TriggerTime.millisecond), 111);
     // The fraction lies beyond the 254 characters that are read: no "." is seen.
     a.TriggerTimeText = std::string(260, ' ') + "15/03/2006,10:20:30.5";
     EXPECT_EQ(a.ParseTriggerTime(), 1);
