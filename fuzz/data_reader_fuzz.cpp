@@ -11,6 +11,7 @@
 
 #include "fuzz_files.h"
 #include "interface/fault_analyzer.h"
+#include "platform/number_parse.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ std::string MakeCfg(bool form1991, int analog, int status, int channels, int sam
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    // The quick integer parse of the ASCII reader must agree with the general rule anywhere.
+    for (std::size_t from = 0; from < size; ++from) {
+        const char* begin = reinterpret_cast<const char*>(data) + from;
+        const char* end = reinterpret_cast<const char*>(data) + size;
+        int32_t general = 0, quick = 0;
+        if (ParseLeadingIntSpan(begin, end, general) != ParseLeadingIntQuick(begin, end, quick) || general != quick)
+            __builtin_trap();
+    }
+
     if (size < 6) return 0;
     const bool binary = data[0] & 1, form1991 = data[0] & 2, override = data[0] & 4, scaling = data[0] & 8;
     const int analog = data[1] % 32, status = data[2] % 64;

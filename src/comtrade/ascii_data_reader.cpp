@@ -1,4 +1,3 @@
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -21,56 +20,6 @@ inline const char* AfterNextComma(const char* p, const char* end) {
     return nullptr;
 }
 
-// Position of the lowest set byte flag of a non-zero word (the first byte in memory order).
-inline int FirstFlaggedByte(uint64_t flags) {
-#if defined(__GNUC__) || defined(__clang__)
-    return __builtin_ctzll(flags) / 8;
-#else
-    int byte = 0;
-    while (!(flags & 0xFF)) {
-        flags >>= 8;
-        ++byte;
-    }
-    return byte;
-#endif
-}
-
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-constexpr bool kLittleEndian = false;
-#else
-constexpr bool kLittleEndian = true;
-#endif
-
-// The lenient integer rule, with a fast path for the usual field: an optional sign and one to
-// seven digits, at least eight bytes before the end of the line. The digits are found and
-// converted eight bytes at a time; anything else takes the general rule.
-inline const char* ParseField(const char* p, const char* end, int32_t& value) {
-    const bool negative = p < end && *p == '-';
-    const char* q = p + ((p < end && (*p == '-' || *p == '+')) ? 1 : 0);
-    if (kLittleEndian && end - q >= 8) {
-        uint64_t x;
-        std::memcpy(&x, q, 8);
-        // A byte is a digit when its high nibble is 3 and adding 6 keeps it there.
-        const uint64_t nonDigit = ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
-                                  (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
-        if (nonDigit != 0) {
-            const int length = FirstFlaggedByte(nonDigit);
-            if (length > 0) {
-                // The digits moved to the top bytes, zeros below them: eight digits with leading zeros.
-                uint64_t d = (x - 0x3030303030303030ull) << (8 * (8 - length));
-                d = (d * 10) + (d >> 8);
-                d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-                     (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-                    32;
-                const int32_t v = static_cast<int32_t>(d);
-                value = negative ? -v : v;
-                return q + length;
-            }
-        }
-    }
-    return ParseLeadingIntSpan(p, end, value);
-}
-
 // Outcome of reading the lines of an ASCII data file.
 enum class LineCheck { Complete, EndsEarly, TooFewFields };
 
@@ -82,13 +31,13 @@ inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, S
     const char* p = line.empty() ? end : AfterNextComma(line.data(), end);
     if (!p) return false;
     int32_t value = 0;
-    p = ParseField(p, end, value);
+    p = ParseLeadingIntQuick(p, end, value);
     if (time) *time = static_cast<float>(value) * timeMultiplier;
     for (int32_t j = 0; j < channelCount; ++j) {
         // The number stops before any comma, so the next comma lies after where it stopped.
         p = AfterNextComma(p, end);
         if (!p) return false;
-        p = ParseField(p, end, value);
+        p = ParseLeadingIntQuick(p, end, value);
         if (block) block->Channel(j)[r] = value >= kMissingValue ? 0 : value;
     }
     return true;
