@@ -2,6 +2,8 @@
 // channels, 200,000 samples, once as ASCII and once as BINARY (written into a temporary folder
 // when the program starts).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +11,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include <malloc.h>
-#include <unistd.h>
 
 #include "interface/fault_analyzer.h"
 
@@ -44,10 +43,11 @@ struct LargeRecording {
 
     void WriteCfg(const std::string& type) const {
         std::string s = "BENCH STATION,REC,1999\n";
-        s += std::to_string(kAnalog + kStatus) + "," + std::to_string(kAnalog) + "A," + std::to_string(kStatus) + "D\n";
+        s += std::to_string(kAnalog + kStatus) + "," + std::to_string(kAnalog) + "A," +
+             std::to_string(kStatus) + "D\n";
         for (int i = 0; i < kAnalog; ++i)
             s += std::to_string(i + 1) + (i % 2 ? ",I,A,,A,0.001,0,0,-32767,32767,1200,1,S\n"
-                                               : ",U,A,,V,0.01,0,0,-32767,32767,220000,100,S\n");
+                                                : ",U,A,,V,0.01,0,0,-32767,32767,220000,100,S\n");
         for (int i = 0; i < kStatus; ++i) s += std::to_string(kAnalog + i + 1) + ",S,,,0\n";
         s += "50\n1\n4000," + std::to_string(kSamples) + "\n";
         s += "18/12/2026,10:00:00.000000\n18/12/2026,10:00:00.100000\n" + type + "\n1\n";
@@ -67,7 +67,8 @@ struct LargeRecording {
             const int32_t time = i * 250;
             line = std::to_string(i + 1) + "," + std::to_string(time);
             auto put = [&](std::size_t at, uint32_t v, int bytes) {
-                for (int b = 0; b < bytes; ++b) record[at + static_cast<std::size_t>(b)] = static_cast<unsigned char>(v >> (8 * b));
+                for (int b = 0; b < bytes; ++b)
+                    record[at + static_cast<std::size_t>(b)] = static_cast<unsigned char>(v >> (8 * b));
             };
             put(0, static_cast<uint32_t>(i + 1), 4);
             put(4, static_cast<uint32_t>(time), 4);
@@ -82,7 +83,8 @@ struct LargeRecording {
                 line += bit ? ",1" : ",0";
                 if (bit) words[m / 16] |= 1u << (m % 16);
             }
-            for (int w = 0; w < kStatus / 16; ++w) put(8 + 2 * kAnalog + 2 * static_cast<std::size_t>(w), words[w], 2);
+            for (int w = 0; w < kStatus / 16; ++w)
+                put(8 + 2 * kAnalog + 2 * static_cast<std::size_t>(w), words[w], 2);
             line += "\r\n";
             std::fwrite(line.data(), 1, line.size(), ascii);
             std::fwrite(record.data(), 1, record.size(), binary);

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         const char* begin = reinterpret_cast<const char*>(data) + from;
         const char* end = reinterpret_cast<const char*>(data) + size;
         int32_t general = 0, quick = 0;
-        if (ParseLeadingIntSpan(begin, end, general) != ParseLeadingIntQuick(begin, end, quick) || general != quick)
+        if (ParseLeadingIntSpan(begin, end, general) != ParseLeadingIntQuick(begin, end, quick) ||
+            general != quick)
             __builtin_trap();
     }
 

@@ -1,11 +1,11 @@
 // A private folder for the fuzz inputs of one fuzzing process, and writing a file into it.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 inline const std::string& FuzzFolder() {
     static const std::string folder = [] {

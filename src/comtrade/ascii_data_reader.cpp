@@ -20,15 +20,12 @@ inline const char* AfterNextComma(const char* p, const char* end) {
     return nullptr;
 }
 
-// Outcome of reading the lines of an ASCII data file.
-enum class LineCheck { Complete, EndsEarly, TooFewFields };
-
 // One line: sample number, time stamp, then one integer per channel. With a block, stores the
 // time and the values of block record r; without, only checks that the line has its fields.
 inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, SampleBlock* block, int32_t r,
                      int32_t channelCount) {
     const char* end = line.data() + line.size();
-    const char* p = line.empty() ? end : AfterNextComma(line.data(), end);
+    const char* p = AfterNextComma(line.data(), end);
     if (!p) return false;
     int32_t value = 0;
     p = ParseLeadingIntQuick(p, end, value);

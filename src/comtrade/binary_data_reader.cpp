@@ -38,7 +38,8 @@ long long SizeOf(std::FILE* f) {
 // Record: sample number, time stamp (i32), one i16 per analog channel, then the status
 // channels as bits of 16-bit words, least significant bit first; all little-endian.
 int32_t CFaultAnalyzer::ReadBinaryData() {
-    std::unique_ptr<std::FILE, FileCloser> file(DatPath.empty() ? nullptr : std::fopen(DatPath.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(DatPath.empty() ? nullptr
+                                                                : std::fopen(DatPath.c_str(), "rb"));
     if (!file) return VELKORN_E_SHORT;
 
     const int64_t analog = std::max(AnalogCount, 0);
@@ -91,7 +92,8 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
             const unsigned char* p = base + statusBase + 2 * (m / 16);
             const unsigned bit = static_cast<unsigned>(m % 16);
             for (int32_t r = 0; r < count; ++r, p += record) {
-                const int32_t value = static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
+                const int32_t value =
+                    static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
                 sink.raw[first + r] = value;
                 sink.values[first + r] = static_cast<float>(value);
             }

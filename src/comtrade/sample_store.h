@@ -35,8 +35,8 @@ namespace sample_store_detail {
 
 // A fixed trip count lets the compiler turn the loop into vector code.
 template <int32_t Fixed>
-inline void Scale(const int32_t* __restrict in, int32_t* __restrict raw, float* __restrict values, double a, double b,
-                  int32_t count) {
+inline void Scale(const int32_t* __restrict in, int32_t* __restrict raw, float* __restrict values, double a,
+                  double b, int32_t count) {
     const int32_t n = Fixed ? Fixed : count;
     for (int32_t r = 0; r < n; ++r) {
         raw[r] = in[r];
@@ -57,7 +57,7 @@ inline void StoreSamples(const ChannelSink& s, const int32_t* in, int32_t first,
 
 // Samples of one block of records, channel-major: Channel(j)[r] is record r of channel j.
 class SampleBlock {
-public:
+  public:
     explicit SampleBlock(int32_t channels) : samples_(static_cast<std::size_t>(channels) * kSampleBlock) {}
     int32_t* Channel(int32_t j) { return samples_.data() + static_cast<std::size_t>(j) * kSampleBlock; }
 
@@ -67,6 +67,6 @@ public:
             StoreSamples(sinks[j], Channel(static_cast<int32_t>(j)), first, count);
     }
 
-private:
+  private:
     std::vector<int32_t> samples_;
 };

@@ -79,8 +79,9 @@ inline const char* ParseLeadingIntQuick(const char* p, const char* end, int32_t&
         uint64_t x;
         std::memcpy(&x, q, 8);
         // A byte is a digit when its high nibble is 3 and adding 6 keeps it there.
-        const uint64_t nonDigit = ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
-                                  (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+        const uint64_t nonDigit =
+            ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+            (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
         if (nonDigit != 0) {
             const int length = number_parse_detail::FirstFlaggedByte(nonDigit);
             if (length > 0) {
