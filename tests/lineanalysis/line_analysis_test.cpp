@@ -174,6 +174,12 @@ TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
     EXPECT_EQ(third, 0);
     EXPECT_EQ(a.Brief().CHZ, 1);
     EXPECT_DOUBLE_EQ(a.Brief().CHZTime, 690.0);
+    // The repeated fault starts 699 ms after the trigger at 10:20:30.123.
+    const RecordTime at = s.RepeatedFaultTime;
+    const unsigned second = at.second, millisecond = at.millisecond, minute = at.minute;
+    EXPECT_EQ(minute, 20u);
+    EXPECT_EQ(second, 30u);
+    EXPECT_EQ(millisecond, 822u);
     EXPECT_EQ(a.FaultCount, 2);
 }
 

@@ -55,9 +55,8 @@ struct Synthesised : ::testing::Test {
         const size_t p = line.rfind(':');
         return p == std::string::npos ? -1e9 : std::strtod(line.c_str() + p + 1, nullptr);
     }
-    double TruthMs(double seconds) const {
-        return (seconds - recording.truth.times.inception) * 1000.0 + recording.truth.inceptionMs;
-    }
+    // Report times count from the first sample.
+    static double TruthMs(double seconds) { return seconds * 1000.0; }
 };
 
 SimSpec LineWithFeeder(FaultType type) {
@@ -75,7 +74,7 @@ TEST_F(Synthesised, GroundFaultOnTheMainLineIsFoundWithItsPhasesAndTimes) {
     ASSERT_EQ(result, 0);
     EXPECT_EQ(lines.at(0), "\xB9\xCA\xD5\xCF\xCF\xDF\xC2\xB7: L1");  // 故障线路: L1
     EXPECT_EQ(Line("    故障相别"), Gbk("    故障相别          : ＡＮ"));
-    EXPECT_NEAR(Ms(Line("    故障开始时间")), 0.0, 1.0);
+    EXPECT_NEAR(Ms(Line("    故障开始时间")), TruthMs(recording.truth.times.inception), 1.0);
     // Three-pole trip without reclosing.
     EXPECT_NEAR(Ms(Line("    保护动作时间(三跳)")), TruthMs(recording.truth.times.trip), 1.0);
     EXPECT_EQ(Line("    保护动作时间(单跳)"), "");

@@ -48,10 +48,9 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
         a.Segments[s] = {static_cast<int32_t>(rec.segments[s].rateHz), count, first, first + count - 1};
         first += count;
     }
-    const double triggerOffset = static_cast<double>(rec.triggerUs - rec.startUs) * 1e-6;
+    // Time stamps count from the first sample, as the data file carries them.
     a.SampleTimes = std::make_unique<float[]>(total);
-    for (int32_t k = 0; k < total; ++k)
-        a.SampleTimes[k] = static_cast<float>((rec.times[k] - triggerOffset) * 1e6);
+    for (int32_t k = 0; k < total; ++k) a.SampleTimes[k] = static_cast<float>(rec.times[k] * 1e6);
     uint16_t micro = 0;
     a.TriggerTime = CivilTime(rec.triggerUs, &micro);
     a.TriggerTimeWords = {
