@@ -317,3 +317,25 @@ TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faults that start in the last cycles of the only segment (the working arrays are exactly as
+// long as the segment): every step reads inside the segment's series.
+TEST(LineAnalysisSegmentEnd, LateFaultsAreAnalysedWithinTheArrays) {
+    for (int32_t inception : {540, 560, 575, 585, 595}) {
+        TempDir dir;
+        CFaultAnalyzer a;
+        Spec spec = GroundFault(30.0);
+        spec.faults = {{inception, -1}};
+        Load(a, dir, spec);
+        ASSERT_EQ(a.BufferLength, 600);
+        a.FaultedUnitName = "L1";
+        EXPECT_EQ(a.AnalyseLineUnit(0), 0) << inception;
+        EXPECT_GE(a.AnalyseAllUnits(), -1);
+        const std::string body = ReportBody(a);
+        EXPECT_NE(body.find(Gbk("第0001段")), std::string::npos) << inception;
+    }
+}
+
+}  // namespace
