@@ -25,8 +25,9 @@ struct Network {
     double lengthKm = 100.0;
     Complex z1 = Complex(0.0436, 0.2182);  // 0.08 + j0.4 ohm/km primary at 2200/1200
     Complex z0 = Complex(0.1364, 0.6545);  // 0.25 + j1.2 ohm/km primary
-    Complex localZ1 = Polar(10.9, 85.0), localZ0 = Polar(8.2, 80.0);
-    Complex remoteZ1 = Polar(16.4, 85.0), remoteZ0 = Polar(13.6, 80.0);
+    // Sources at the line's impedance angles (a homogeneous system).
+    Complex localZ1 = Polar(10.9, 78.70), localZ0 = Polar(8.2, 78.23);
+    Complex remoteZ1 = Polar(16.4, 78.70), remoteZ0 = Polar(13.6, 78.23);
     double emfPeak = 81.65;      // local source, phase to ground (100 V / sqrt 3, peak)
     double remoteEmfRatio = 1.0;
     double loadAngleDeg = 10.0;  // local source leads the remote one
