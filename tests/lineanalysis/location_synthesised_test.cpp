@@ -196,7 +196,9 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
             // The correction only ever shortens, and it shortens towards the truth.
             EXPECT_LE(errors[1], errors[0]) << sim::FaultTypeName(type) << " " << share;
             EXPECT_GT(errors[1], -0.1) << sim::FaultTypeName(type) << " " << share;
-            if (share > 0.4) EXPECT_LT(std::fabs(errors[1]), std::fabs(errors[0])) << sim::FaultTypeName(type);
+            if (share > 0.4) {
+                EXPECT_LT(std::fabs(errors[1]), std::fabs(errors[0])) << sim::FaultTypeName(type);
+            }
         }
         std::printf("\n");
     }
