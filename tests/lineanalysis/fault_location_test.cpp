@@ -88,6 +88,29 @@ TEST(FaultLocationTest, ResistanceEliminationDiffersFromNegativeSequencePolarisa
     EXPECT_GT(std::fabs(a - b), 0.5f);
 }
 
+TEST(FaultLocationTest, NonHomogeneousErrorIsTheReactanceEffectOfEachMethodsReference) {
+    // U = d Z1 Ic + Rf If. A method that takes Im(. conj Ref) to drop Rf leaves the error
+    // Rf Im(If conj Ref) / Im(Z1 Ic conj Ref) when its reference Ref is not in phase with If:
+    // the negative-sequence current for method A, the zero-sequence current for method B.
+    const Network net = UnequalAngles();
+    const double d = 80.0, rf = 15.0;
+    Fault f(net, 9, d, rf);
+    const fault_circuit::FaultState& st = f.state;
+    const Complex k0(f.ctx.K0Re, f.ctx.K0Im);
+    const Complex i0 = (st.current.a + st.current.b + st.current.c) / 3.0;
+    const Complex ic = st.current.a + k0 * 3.0 * i0;
+    const Complex a(-0.5, std::sqrt(3.0) / 2.0);
+    const Complex i2 = (st.current.a + a * a * st.current.b + a * st.current.c) / 3.0;
+    const auto predicted = [&](Complex ref) {
+        return d + rf * (st.faultCurrent.a * std::conj(ref)).imag() / (net.z1 * ic * std::conj(ref)).imag();
+    };
+    const double expectedA = predicted(i2), expectedB = predicted(i0);
+    EXPECT_GT(std::fabs(expectedA - d), 3.0);  // the case is far from homogeneous
+    EXPECT_NEAR(f.Locate(Method::kA), expectedA, 0.02);
+    Fault g(net, 9, d, rf);
+    EXPECT_NEAR(g.Locate(Method::kB), expectedB, 0.02);
+}
+
 TEST(FaultLocationTest, BoltedPhaseToGroundFaultOfMethodBIsAPureReactanceMeasurement) {
     // No fault resistance: d = Im(U / Ic) / X1, with the compensated current Ic = Ia + K0 I0,
     // averaged over the second cycle after the start (a long fault).

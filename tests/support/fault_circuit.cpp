@@ -96,6 +96,7 @@ FaultState Solve(const Network& n, int32_t faultType, double d, double rf) {
     s.preVoltage = FromSequences(0.0, bus, 0.0);
     s.preCurrent = FromSequences(0.0, load, 0.0);
     s.current = FromSequences(di0, load + di1, di2);
+    s.faultCurrent = FromSequences(i0, i1, i2);
     s.voltage = FromSequences(-n.localZ0 * di0, bus - n.localZ1 * di1, -n.localZ1 * di2);
     return s;
 }

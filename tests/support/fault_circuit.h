@@ -39,6 +39,7 @@ struct Network {
 // the phases, the two-phase-to-ground faults Rf in each phase to a common ground point.
 struct FaultState {
     PhaseSet preVoltage, preCurrent, voltage, current;
+    PhaseSet faultCurrent;  // from the network into the fault, per phase
 };
 FaultState Solve(const Network& net, int32_t faultType, double distanceKm, double rf);
 
