@@ -31,9 +31,8 @@ float CombinedDistance(bool ranB, float dB, bool ranA, float dA) {
     return 0.0f;
 }
 
-void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment) {
-    const bool correct =
-        a.LineC1 != 0.0f && a.FaultedUnitRecord != nullptr && a.FaultedUnitRecord->capacitanceOff == 0;
+void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const MonitoredUnit& unit) {
+    const bool correct = a.LineC1 != 0.0f && unit.capacitanceOff == 0;
     const double k = CapacitanceFactor(a.FaultType);
     const auto corrected = [&](float d) {
         return correct ? CapacitanceCorrectedDistance(d, a.LineLengthKm, k, a.LineC1, a.LineL1, a.Omega) : d;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class CFaultAnalyzer;
+struct MonitoredUnit;
 
 namespace velkorn::location {
 
@@ -26,8 +27,9 @@ float CombinedDistance(bool ranB, float dB, bool ranA, float dA);
 
 // Runs the methods the flags choose on the fault just classified: method B when FlagBit1 is
 // set, then method A when FlagBit10 is set, each result corrected for capacitance when the line
-// has a capacitance constant (LineC1 != 0) and its unit does not switch the correction off;
-// stores DistanceMethodB, DistanceMethodA and the combined FaultDistance. Sends no progress.
-void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment);
+// has a capacitance constant (LineC1 != 0) and the unit under analysis does not switch the
+// correction off (capacitanceOff 0); stores DistanceMethodB, DistanceMethodA and the combined
+// FaultDistance. Sends no progress.
+void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const MonitoredUnit& unit);
 
 }  // namespace velkorn::location

@@ -45,7 +45,7 @@ Result LocateBoth(const Network& net, int32_t type, double d, double rf, const R
     fault_circuit::FillContext(ctx, net, fault_circuit::Solve(net, type, d, rf), type, rec);
     ctx.FlagBit1 = 1;
     ctx.FlagBit10 = 0x10;
-    velkorn::location::LocateWithChosenMethods(ctx, 0);  // no capacitance in the model: LineC1 = 0
+    velkorn::location::LocateWithChosenMethods(ctx, 0, MonitoredUnit{});  // no capacitance: LineC1 = 0
     return {ctx.DistanceMethodA, ctx.DistanceMethodB, ctx.FaultDistance};
 }
 

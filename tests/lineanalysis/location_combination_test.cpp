@@ -62,8 +62,7 @@ struct Located {
         a.LineL1 = a.LineX1 / (a.Pi * 100.0f);
         a.Omega = a.Pi * 100.0;
         unit.capacitanceOff = capacitanceOff;
-        a.FaultedUnitRecord = &unit;
-        velkorn::location::LocateWithChosenMethods(a, 0);
+        velkorn::location::LocateWithChosenMethods(a, 0, unit);
     }
 };
 

@@ -30,7 +30,7 @@ Result Locate(const sim::SimSpec& spec) {
     if (!synthesised_fault::Prepare(ctx, r)) return out;
     ctx.FlagBit1 = 1;
     ctx.FlagBit10 = 0x10;
-    velkorn::location::LocateWithChosenMethods(ctx, 0);  // the line has no capacitance constant
+    velkorn::location::LocateWithChosenMethods(ctx, 0, MonitoredUnit{});  // no capacitance constant
     const double d = r.truth.distanceKm, l = r.truth.lineLengthKm;
     out.ok = true;
     out.a = (ctx.DistanceMethodA - d) / l * 100.0;
@@ -183,13 +183,12 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
                 MonitoredUnit unit;
                 ASSERT_TRUE(synthesised_fault::Prepare(ctx, r));
                 unit.capacitanceOff = correct ? 0 : 1;
-                ctx.FaultedUnitRecord = &unit;
                 ctx.LineC1 = static_cast<float>(s.system.line.c1);
                 ctx.LineL1 = ctx.LineX1 / (ctx.Pi * 100.0f);
                 ctx.Omega = ctx.Pi * 100.0;
                 ctx.FlagBit1 = 0;
                 ctx.FlagBit10 = 0x10;
-                velkorn::location::LocateWithChosenMethods(ctx, 0);
+                velkorn::location::LocateWithChosenMethods(ctx, 0, unit);
                 errors[correct] = (ctx.FaultDistance - r.truth.distanceKm) / 300.0 * 100.0;
             }
             std::printf(" %+.2f / %+.2f |", errors[0], errors[1]);
