@@ -1,6 +1,7 @@
 #include "lineanalysis/location_combination.h"
 
 #include "interface/fault_analyzer.h"
+#include "lineanalysis/location_quantities.h"
 
 namespace velkorn::location {
 
@@ -21,7 +22,7 @@ float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double fa
     const double d = distance;
     const double f = d > 0.85 * lineLengthKm ? 0.8 : 1.0;
     const double charging = static_cast<double>(lineC1 * lineL1) * omega * omega * d * d;
-    return static_cast<float>(d - f * factor * charging * d * 3.333333333333333e-07);
+    return ToF32(d - f * factor * charging * d * 3.333333333333333e-07);
 }
 
 float CombinedDistance(bool ranB, float dB, bool ranA, float dA) {
