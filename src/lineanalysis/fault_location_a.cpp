@@ -73,8 +73,10 @@ std::vector<float> PhaseToPhase(CFaultAnalyzer& a, const LocationSegment& seg, i
     const PhasorSeries i2 = CurrentSequence(a, seg, false, soundPhase);
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
-    const PhasorSeries u = FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
-    const PhasorSeries i = FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
+    const PhasorSeries u =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
+    const PhasorSeries i =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
     StoreFaultValues(a, seg, u, i);
     return RealPartRatio(a, seg, u, i, i2);
 }
@@ -87,8 +89,10 @@ std::vector<float> TwoPhaseToGround(CFaultAnalyzer& a, const LocationSegment& se
     const PhasorSeries di1 = Superimposed(i1, seg, seg.N);
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
-    const PhasorSeries u = FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
-    const PhasorSeries i = FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
+    const PhasorSeries u =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
+    const PhasorSeries i =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
     StoreFaultValues(a, seg, u, i);
     PhasorSeries pol(i1.re.size());
     for (int32_t p = 0; p < seg.positions; ++p) pol.set(p, di1.at(p) - i2.at(p));
@@ -128,10 +132,18 @@ void CFaultAnalyzer::LocateFaultA(int32_t segment) {
 
     std::vector<float> d;
     switch (loop) {
-        case FaultLoop::kPhaseToGround: d = PhaseToGround(*this, seg, phase); break;
-        case FaultLoop::kPhaseToPhase: d = PhaseToPhase(*this, seg, phase); break;
-        case FaultLoop::kTwoPhaseToGround: d = TwoPhaseToGround(*this, seg, phase); break;
-        case FaultLoop::kThreePhase: d = ThreePhase(*this, seg); break;
+        case FaultLoop::kPhaseToGround:
+            d = PhaseToGround(*this, seg, phase);
+            break;
+        case FaultLoop::kPhaseToPhase:
+            d = PhaseToPhase(*this, seg, phase);
+            break;
+        case FaultLoop::kTwoPhaseToGround:
+            d = TwoPhaseToGround(*this, seg, phase);
+            break;
+        case FaultLoop::kThreePhase:
+            d = ThreePhase(*this, seg);
+            break;
     }
     StoreMeanDistance(*this, seg, d, DefaultMethodWindow(seg.s, seg.e, seg.N));
 }

@@ -55,7 +55,8 @@ std::vector<float> Distances(const CFaultAnalyzer& a, const LocationSegment& seg
 
 // Phase to ground: the fault current follows the superimposed zero-sequence current; its
 // reference cycle is samples 1 .. P (samples 0 .. P give no fault component).
-std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase, int32_t period) {
+std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase,
+                                 int32_t period) {
     const std::vector<float>& i0s = a.SignalSamples[kI0sum];
     std::vector<float> di0s(static_cast<size_t>(seg.count));
     for (int32_t j = 0; j < seg.count; ++j) {
@@ -92,7 +93,8 @@ std::vector<float> PhasePairLoop(CFaultAnalyzer& a, const LocationSegment& seg, 
     return Distances(a, seg, loop);
 }
 
-std::vector<float> PhaseToPhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase, int32_t period) {
+std::vector<float> PhaseToPhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase,
+                                int32_t period) {
     const PhasorSeries di2 = Superimposed(CurrentSequence(a, seg, false, soundPhase), seg, period);
     return PhasePairLoop(a, seg, soundPhase, di2);
 }
@@ -128,10 +130,18 @@ void CFaultAnalyzer::LocateFaultB(int32_t segment) {
 
     std::vector<float> d;
     switch (loop) {
-        case FaultLoop::kPhaseToGround: d = PhaseToGround(*this, seg, phase, period); break;
-        case FaultLoop::kPhaseToPhase: d = PhaseToPhase(*this, seg, phase, period); break;
-        case FaultLoop::kTwoPhaseToGround: d = TwoPhaseToGround(*this, seg, phase, period); break;
-        case FaultLoop::kThreePhase: d = ThreePhase(*this, seg, period); break;
+        case FaultLoop::kPhaseToGround:
+            d = PhaseToGround(*this, seg, phase, period);
+            break;
+        case FaultLoop::kPhaseToPhase:
+            d = PhaseToPhase(*this, seg, phase, period);
+            break;
+        case FaultLoop::kTwoPhaseToGround:
+            d = TwoPhaseToGround(*this, seg, phase, period);
+            break;
+        case FaultLoop::kThreePhase:
+            d = ThreePhase(*this, seg, period);
+            break;
     }
     StoreMeanDistance(*this, seg, d, ResistanceMethodWindow(seg.s, seg.e, seg.N, loop));
 }

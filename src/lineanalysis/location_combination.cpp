@@ -9,16 +9,19 @@ double CapacitanceFactor(int32_t faultType) {
     switch (faultType) {
         case 6:
         case 10:
-        case 12: return 0.9;
+        case 12:
+            return 0.9;
         case 7:
         case 11:
-        case 13: return 0.7;
-        default: return 0.5;
+        case 13:
+            return 0.7;
+        default:
+            return 0.5;
     }
 }
 
-float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double factor, float lineC1, float lineL1,
-                                   double omega) {
+float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double factor, float lineC1,
+                                   float lineL1, double omega) {
     const double d = distance;
     const double f = d > 0.85 * lineLengthKm ? 0.8 : 1.0;
     const double charging = static_cast<double>(lineC1 * lineL1) * omega * omega * d * d;

@@ -17,8 +17,8 @@ double CapacitanceFactor(int32_t faultType);
 
 // distance - f k (c1 l1 omega^2 D^2) D / 3e6, with f = 0.8 beyond 85 % of the line length and
 // 1.0 otherwise.
-float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double factor, float lineC1, float lineL1,
-                                   double omega);
+float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double factor, float lineC1,
+                                   float lineL1, double omega);
 
 // The distance reported from the two methods' (corrected) distances: their mean when both
 // ran and both are non-zero; otherwise the one stored last (method A when it ran, as it runs

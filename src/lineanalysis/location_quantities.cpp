@@ -44,7 +44,8 @@ PhasorSeries SlotPhasors(const CFaultAnalyzer& a, const LocationSegment& seg, in
     return x;
 }
 
-PhasorSeries FilteredPhasors(CFaultAnalyzer& a, const LocationSegment& seg, const std::vector<float>& samples) {
+PhasorSeries FilteredPhasors(CFaultAnalyzer& a, const LocationSegment& seg,
+                             const std::vector<float>& samples) {
     PhasorSeries x(static_cast<size_t>(seg.count));
     a.PhasorFilter(samples, x.re, x.im, seg.segment);
     return x;
@@ -75,7 +76,8 @@ PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int
     return d;
 }
 
-std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t first, int32_t second) {
+std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t first,
+                               int32_t second) {
     std::vector<float> loop(static_cast<size_t>(seg.count));
     const float* x = a.SignalSamples[first].data();
     const float* y = a.SignalSamples[second].data();
@@ -83,7 +85,8 @@ std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& s
     return loop;
 }
 
-void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u, const PhasorSeries& i) {
+void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
+                      const PhasorSeries& i) {
     if (seg.positions <= 0) {
         a.FaultVoltage = 0.0;
         a.FaultCurrent = 0.0;

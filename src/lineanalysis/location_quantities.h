@@ -57,7 +57,8 @@ bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment&
 PhasorSeries SlotPhasors(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t slot);
 
 // The phasor series of samples covering the whole segment, by the context's phasor filter.
-PhasorSeries FilteredPhasors(CFaultAnalyzer& a, const LocationSegment& seg, const std::vector<float>& samples);
+PhasorSeries FilteredPhasors(CFaultAnalyzer& a, const LocationSegment& seg,
+                             const std::vector<float>& samples);
 
 // Positive- or negative-sequence component of the three phase currents, referred to
 // referencePhase (1 A, 2 B, 3 C).
@@ -74,11 +75,13 @@ int32_t SuperimposedCycleLength(int32_t rate, int32_t lineFrequency, int32_t sam
 PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int32_t period);
 
 // Samples of slot first minus slot second over the whole segment (a phase-to-phase loop).
-std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t first, int32_t second);
+std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t first,
+                               int32_t second);
 
 // Sets FaultVoltage and FaultCurrent to the peak magnitudes of u and i half a cycle after the
 // fault start (at the last defined position when that lies beyond it).
-void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u, const PhasorSeries& i);
+void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
+                      const PhasorSeries& i);
 
 // Averages the distance series over the chosen window into FaultDistance.
 void StoreMeanDistance(CFaultAnalyzer& a, const LocationSegment& seg, const std::vector<float>& d,

@@ -7,26 +7,29 @@
 
 namespace velkorn::location {
 
-bool FaultLoopOf(int32_t faultType, FaultLoop& loop, int32_t& phase) {
-    switch (faultType) {
-        case 9: loop = FaultLoop::kPhaseToGround, phase = 1; return true;     // AN
-        case 5: loop = FaultLoop::kPhaseToGround, phase = 2; return true;     // BN
-        case 3: loop = FaultLoop::kPhaseToGround, phase = 3; return true;     // CN
-        case 6: loop = FaultLoop::kPhaseToPhase, phase = 1; return true;      // BC
-        case 10: loop = FaultLoop::kPhaseToPhase, phase = 2; return true;     // CA
-        case 12: loop = FaultLoop::kPhaseToPhase, phase = 3; return true;     // AB
-        case 7: loop = FaultLoop::kTwoPhaseToGround, phase = 1; return true;  // BCN
-        case 11: loop = FaultLoop::kTwoPhaseToGround, phase = 2; return true; // CAN
-        case 13: loop = FaultLoop::kTwoPhaseToGround, phase = 3; return true; // ABN
-        case 14:
-        case 15: loop = FaultLoop::kThreePhase, phase = 1; return true;       // ABC, ABCN
-        default: return false;
-    }
-}
-
-// Window bounds are formed in 64 bits: s and e come from the recording and may be anything.
 namespace {
 
+struct LoopEntry {
+    int32_t faultType;
+    FaultLoop loop;
+    int32_t phase;
+};
+
+const LoopEntry kLoops[] = {
+    {9, FaultLoop::kPhaseToGround, 1},      // AN
+    {5, FaultLoop::kPhaseToGround, 2},      // BN
+    {3, FaultLoop::kPhaseToGround, 3},      // CN
+    {6, FaultLoop::kPhaseToPhase, 1},       // BC
+    {10, FaultLoop::kPhaseToPhase, 2},      // CA
+    {12, FaultLoop::kPhaseToPhase, 3},      // AB
+    {7, FaultLoop::kTwoPhaseToGround, 1},   // BCN
+    {11, FaultLoop::kTwoPhaseToGround, 2},  // CAN
+    {13, FaultLoop::kTwoPhaseToGround, 3},  // ABN
+    {14, FaultLoop::kThreePhase, 1},        // ABC
+    {15, FaultLoop::kThreePhase, 1},        // ABCN
+};
+
+// Window bounds are formed in 64 bits: s and e come from the recording and may be anything.
 PositionWindow Window(int64_t begin, int64_t end) {
     const auto clamp = [](int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
@@ -35,6 +38,16 @@ PositionWindow Window(int64_t begin, int64_t end) {
 }
 
 }  // namespace
+
+bool FaultLoopOf(int32_t faultType, FaultLoop& loop, int32_t& phase) {
+    for (const LoopEntry& e : kLoops) {
+        if (e.faultType != faultType) continue;
+        loop = e.loop;
+        phase = e.phase;
+        return true;
+    }
+    return false;
+}
 
 PositionWindow DefaultMethodWindow(int32_t s32, int32_t e32, int32_t N32) {
     const int64_t s = s32, e = e32, N = N32, h = N32 / 2, q = N32 / 4;
@@ -58,7 +71,8 @@ PositionWindow ResistanceMethodWindow(int32_t s32, int32_t e32, int32_t N32, Fau
     return Window(s + q, s + q + 5);
 }
 
-PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count, int32_t N) {
+PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count,
+                            int32_t N) {
     if (a.UseWindow == 0) return automatic;
     a.WindowStart = std::max(a.WindowStart, s);
     a.WindowEnd = static_cast<int32_t>(std::min<int64_t>(a.WindowEnd, static_cast<int64_t>(count) - N));

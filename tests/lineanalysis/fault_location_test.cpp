@@ -278,8 +278,8 @@ TEST(FaultLocationTest, CallerWindowIsMovedToTheFaultStartAndStaysMoved) {
     Fault f(net, 9, 30.0, 0.0);
     const int32_t s = f.ctx.DisturbanceStart;
     f.ctx.UseWindow = 1;
-    f.ctx.WindowStart = 10;     // before the fault
-    f.ctx.WindowEnd = 100000;   // beyond the last phasor
+    f.ctx.WindowStart = 10;    // before the fault
+    f.ctx.WindowEnd = 100000;  // beyond the last phasor
     f.Locate(Method::kA);
     EXPECT_EQ(f.ctx.WindowStart, s);
     EXPECT_EQ(f.ctx.WindowEnd, 400 - 20);
@@ -311,7 +311,8 @@ TEST(FaultLocationTest, FaultsStartingNearTheSegmentEndStayInsideTheArrays) {
         int32_t inception;
         bool located;
     };
-    for (const Case& c : {Case{355, true}, Case{370, true}, Case{378, true}, Case{381, false}, Case{399, false}}) {
+    for (const Case& c :
+         {Case{355, true}, Case{370, true}, Case{378, true}, Case{381, false}, Case{399, false}}) {
         for (int32_t type : kAllTypes) {
             for (Method m : {Method::kA, Method::kB}) {
                 Recording rec;

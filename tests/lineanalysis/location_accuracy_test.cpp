@@ -21,18 +21,30 @@ using fault_circuit::Recording;
 
 const char* TypeName(int32_t type) {
     switch (type) {
-        case 9: return "AN";
-        case 5: return "BN";
-        case 3: return "CN";
-        case 12: return "AB";
-        case 6: return "BC";
-        case 10: return "CA";
-        case 13: return "ABN";
-        case 7: return "BCN";
-        case 11: return "CAN";
-        case 14: return "ABC";
-        case 15: return "ABCN";
-        default: return "?";
+        case 9:
+            return "AN";
+        case 5:
+            return "BN";
+        case 3:
+            return "CN";
+        case 12:
+            return "AB";
+        case 6:
+            return "BC";
+        case 10:
+            return "CA";
+        case 13:
+            return "ABN";
+        case 7:
+            return "BCN";
+        case 11:
+            return "CAN";
+        case 14:
+            return "ABC";
+        case 15:
+            return "ABCN";
+        default:
+            return "?";
     }
 }
 
@@ -106,7 +118,9 @@ TEST(LocationAccuracyTest, FaultResistanceOnGroundFaults) {
     const double shares[] = {0.1, 0.5, 0.9};
     const double length = 100.0;
     std::printf("\nFault resistance on a 100 km line, error in km (A / B / mean of both)\n\n");
-    std::printf("| source angles (local / remote, degrees) | type | Rf (primary) | 10 km | 50 km | 90 km |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "| source angles (local / remote, degrees) | type | Rf (primary) | 10 km | 50 km | 90 km "
+        "|\n|---|---|---|---|---|---|\n");
     const char* names[] = {"equal (78.7 / 78.7)", "unequal (82 / 75)", "unequal (85 / 65)"};
     for (int unequal = 0; unequal < 3; ++unequal) {
         const Network net = unequal == 0   ? Line(length)
@@ -159,11 +173,13 @@ TEST(LocationAccuracyTest, DecayingOffsetAndMeasurementNoise) {
                 rec.noise = c.noise;
                 rec.seed = static_cast<uint32_t>(seed * 7919);
                 const Result r = LocateBoth(Line(length), type, d, 0.0, rec);
-                const double a = Percent(r.a, d, length), b = Percent(r.b, d, length), m = Percent(r.mean, d, length);
+                const double a = Percent(r.a, d, length), b = Percent(r.b, d, length),
+                             m = Percent(r.mean, d, length);
                 if (runs == 1) {
                     ea = a, eb = b, em = m;
                 } else {
-                    ea = std::max(ea, std::fabs(a)), eb = std::max(eb, std::fabs(b)), em = std::max(em, std::fabs(m));
+                    ea = std::max(ea, std::fabs(a)), eb = std::max(eb, std::fabs(b)),
+                    em = std::max(em, std::fabs(m));
                 }
                 EXPECT_LT(std::fabs(a), 1.0) << c.name << " " << TypeName(type);
             }
@@ -178,8 +194,9 @@ TEST(LocationAccuracyTest, SixtyHertzSystems) {
     // a ripple that one window does not average out, and method A's superimposed currents
     // (one 50 Hz cycle back) keep part of the load.
     const double length = 100.0;
-    std::printf("\n60 Hz system recorded at 1200 Hz (line frequency 60 in the configuration), error in %% of "
-                "the line length (A / B)\n\n| Rf (secondary) | AN | BC | BCN | ABC |\n|---|---|---|---|---|\n");
+    std::printf(
+        "\n60 Hz system recorded at 1200 Hz (line frequency 60 in the configuration), error in %% of "
+        "the line length (A / B)\n\n| Rf (secondary) | AN | BC | BCN | ABC |\n|---|---|---|---|---|\n");
     for (double rf : {0.0, 10.0}) {
         std::printf("| %g ohm |", rf);
         for (int32_t type : {9, 6, 7, 14}) {

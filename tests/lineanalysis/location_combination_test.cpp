@@ -1,7 +1,8 @@
+#include "lineanalysis/location_combination.h"
+
 #include <gtest/gtest.h>
 
 #include "interface/fault_analyzer.h"
-#include "lineanalysis/location_combination.h"
 #include "support/fault_circuit.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST(LocationCombinationTest, BothNonZeroAreAveragedOtherwiseTheLastStoredStands
     };
     const Case cases[] = {
         {true, 40.0f, true, 44.0f, 42.0f},
-        {true, 40.0f, true, 0.0f, 0.0f},   // an empty window of A is not averaged
+        {true, 40.0f, true, 0.0f, 0.0f},  // an empty window of A is not averaged
         {true, 0.0f, true, 44.0f, 44.0f},
         {true, 40.0f, false, 0.0f, 40.0f},
         {false, 0.0f, true, 44.0f, 44.0f},
@@ -86,8 +87,8 @@ TEST(LocationCombinationTest, CapacitanceCorrectionOnlyWhenTheLineHasItAndTheUni
     EXPECT_EQ(switchedOff.a.FaultDistance, plain.a.FaultDistance);
     EXPECT_LT(corrected.a.FaultDistance, plain.a.FaultDistance);
     const CFaultAnalyzer& c = corrected.a;
-    EXPECT_EQ(c.FaultDistance, CapacitanceCorrectedDistance(plain.a.FaultDistance, c.LineLengthKm, 0.5, c.LineC1,
-                                                            c.LineL1, c.Omega));
+    EXPECT_EQ(c.FaultDistance, CapacitanceCorrectedDistance(plain.a.FaultDistance, c.LineLengthKm, 0.5,
+                                                            c.LineC1, c.LineL1, c.Omega));
 }
 
 }  // namespace

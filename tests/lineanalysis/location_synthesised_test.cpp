@@ -64,13 +64,16 @@ void UnequalAngles(sim::SimSpec& s) {
     s.system.remote.x1 = 10.0;
 }
 
-const sim::FaultType kTypes[] = {sim::FaultType::AN,  sim::FaultType::BN,  sim::FaultType::CN,  sim::FaultType::AB,
-                                 sim::FaultType::BC,  sim::FaultType::CA,  sim::FaultType::ABN, sim::FaultType::BCN,
-                                 sim::FaultType::CAN, sim::FaultType::ABC, sim::FaultType::ABCN};
+const sim::FaultType kTypes[] = {sim::FaultType::AN,  sim::FaultType::BN,  sim::FaultType::CN,
+                                 sim::FaultType::AB,  sim::FaultType::BC,  sim::FaultType::CA,
+                                 sim::FaultType::ABN, sim::FaultType::BCN, sim::FaultType::CAN,
+                                 sim::FaultType::ABC, sim::FaultType::ABCN};
 
 TEST(LocationSynthesisedTest, BoltedFaultsOfAllTypes) {
     const double lengths[] = {20.0, 100.0, 300.0}, shares[] = {0.1, 0.5, 0.9};
-    std::printf("\nBolted faults (synthesised recordings, 2 kHz): error of method A in %% of the line length\n\n| type |");
+    std::printf(
+        "\nBolted faults (synthesised recordings, 2 kHz): error of method A in %% of the line length\n\n| "
+        "type |");
     for (double l : lengths)
         for (double s : shares) std::printf(" %g km, %g%% |", l, s * 100);
     std::printf(" max abs A | max abs B |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -92,13 +95,14 @@ TEST(LocationSynthesisedTest, BoltedFaultsOfAllTypes) {
 }
 
 TEST(LocationSynthesisedTest, FaultResistanceOnGroundFaults) {
-    std::printf("\nFault resistance, 100 km line: error in %% of the line length, A / B / mean of both\n\n"
-                "| sources | type | Rf | 10 km | 50 km | 90 km |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "\nFault resistance, 100 km line: error in %% of the line length, A / B / mean of both\n\n"
+        "| sources | type | Rf | 10 km | 50 km | 90 km |\n|---|---|---|---|---|---|\n");
     for (int unequal = 0; unequal < 2; ++unequal) {
         for (sim::FaultType type : {sim::FaultType::AN, sim::FaultType::ABN}) {
             for (double rf : {5.0, 20.0, 50.0}) {
-                std::printf("| %s | %s | %g ohm |", unequal ? "unequal angles" : "equal angles", sim::FaultTypeName(type),
-                            rf);
+                std::printf("| %s | %s | %g ohm |", unequal ? "unequal angles" : "equal angles",
+                            sim::FaultTypeName(type), rf);
                 for (double share : {0.1, 0.5, 0.9}) {
                     sim::SimSpec s = Fault(type, 100.0, share);
                     s.fault.resistanceOhm = rf;
@@ -110,8 +114,10 @@ TEST(LocationSynthesisedTest, FaultResistanceOnGroundFaults) {
                     ASSERT_TRUE(r.ok);
                     std::printf(" %+.2f / %+.2f / %+.2f |", r.a, r.b, r.mean);
                     if (!unequal) {
-                        EXPECT_LT(std::fabs(r.a), 1.0) << sim::FaultTypeName(type) << " " << rf << " " << share;
-                        EXPECT_LT(std::fabs(r.b), 1.0) << sim::FaultTypeName(type) << " " << rf << " " << share;
+                        EXPECT_LT(std::fabs(r.a), 1.0)
+                            << sim::FaultTypeName(type) << " " << rf << " " << share;
+                        EXPECT_LT(std::fabs(r.b), 1.0)
+                            << sim::FaultTypeName(type) << " " << rf << " " << share;
                     }
                 }
                 std::printf("\n");
@@ -121,9 +127,11 @@ TEST(LocationSynthesisedTest, FaultResistanceOnGroundFaults) {
 }
 
 TEST(LocationSynthesisedTest, DecayingOffsetAndNoise) {
-    const sim::FaultType types[] = {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::BCN, sim::FaultType::ABC};
-    std::printf("\nBolted faults at 50 km of 100 km: error in %% of the line length, A / B / mean\n\n"
-                "| condition | AN | BC | BCN | ABC |\n|---|---|---|---|---|\n");
+    const sim::FaultType types[] = {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::BCN,
+                                    sim::FaultType::ABC};
+    std::printf(
+        "\nBolted faults at 50 km of 100 km: error in %% of the line length, A / B / mean\n\n"
+        "| condition | AN | BC | BCN | ABC |\n|---|---|---|---|---|\n");
     struct Condition {
         const char* name;
         double angle;  // inception on local Va: 0 its peak (least offset for a ground fault), 90 its zero
@@ -155,7 +163,8 @@ TEST(LocationSynthesisedTest, DecayingOffsetAndNoise) {
                     worst.b = std::max(worst.b, std::fabs(r.b));
                     worst.mean = std::max(worst.mean, std::fabs(r.mean));
                 }
-                EXPECT_LT(std::fabs(r.a), 1.0) << c.name << " " << sim::FaultTypeName(type) << " seed " << seed;
+                EXPECT_LT(std::fabs(r.a), 1.0)
+                    << c.name << " " << sim::FaultTypeName(type) << " seed " << seed;
             }
             std::printf(" %+.3f / %+.3f / %+.3f |", worst.a, worst.b, worst.mean);
         }
@@ -167,10 +176,12 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
     // 300 km line with 0.0087 uF/km (positive sequence; zero sequence 0.6 of it): the shunt
     // current makes the far part of the line look longer; the correction of the combined
     // location takes c1 from the line settings.
-    std::printf("\nBolted faults on a 300 km line with shunt capacitance, method A: error in %% of the line "
-                "length without / with the capacitance correction\n\n| type | 30 km | 150 km | 270 km |\n"
-                "|---|---|---|---|\n");
-    for (sim::FaultType type : {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::BCN, sim::FaultType::ABC}) {
+    std::printf(
+        "\nBolted faults on a 300 km line with shunt capacitance, method A: error in %% of the line "
+        "length without / with the capacitance correction\n\n| type | 30 km | 150 km | 270 km |\n"
+        "|---|---|---|---|\n");
+    for (sim::FaultType type :
+         {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::BCN, sim::FaultType::ABC}) {
         std::printf("| %s |", sim::FaultTypeName(type));
         for (double share : {0.1, 0.5, 0.9}) {
             sim::SimSpec s = Fault(type, 300.0, share);

@@ -1,3 +1,5 @@
+#include "lineanalysis/location_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "interface/fault_analyzer.h"
-#include "lineanalysis/location_window.h"
 
 namespace {
 
@@ -49,15 +50,12 @@ TEST(LocationWindowTest, DefaultMethodRulesAtTheirBoundaries) {
         int32_t begin, stop;
     };
     const Case cases[] = {
-        {1000, 120, 160},  // long fault: one cycle from half a cycle after the start
-        {205, 120, 160},   // s + 2N + N/2 + 5
-        {204, 120, 150},   // s + 2N + N/4 + 5 .. : N + N/4 - N/2 positions
-        {195, 120, 150},
-        {194, 120, 140},   // s + 2N + 5 ..
-        {185, 120, 140},
-        {184, 110, 120},   // s + 3N/2 + 5 ..
-        {165, 110, 120},
-        {164, 110, 115},   // shorter: five positions from a quarter cycle
+        {1000, 120, 160},                   // long fault: one cycle from half a cycle after the start
+        {205, 120, 160},                    // s + 2N + N/2 + 5
+        {204, 120, 150},                    // s + 2N + N/4 + 5 .. : N + N/4 - N/2 positions
+        {195, 120, 150},  {194, 120, 140},  // s + 2N + 5 ..
+        {185, 120, 140},  {184, 110, 120},  // s + 3N/2 + 5 ..
+        {165, 110, 120},  {164, 110, 115},  // shorter: five positions from a quarter cycle
         {0, 110, 115},
     };
     for (const Case& c : cases) {
@@ -79,26 +77,15 @@ TEST(LocationWindowTest, ResistanceMethodRulesAtTheirBoundariesPerLoop) {
     const FaultLoop g = FaultLoop::kPhaseToGround, pp = FaultLoop::kPhaseToPhase,
                     ppg = FaultLoop::kTwoPhaseToGround, ppp = FaultLoop::kThreePhase;
     const Case cases[] = {
-        {g, 222, 140, 180},   // s + 3N + 2: the second cycle after the start
-        {pp, 222, 140, 180},
-        {g, 221, 140, 160},   // s + 2N + N/2 + 2
-        {pp, 202, 140, 160},
-        {g, 201, 120, 150},   // s + 2N + N/4 + 5 for the ground loop ...
-        {g, 195, 120, 150},
-        {g, 194, 120, 140},
-        {pp, 192, 120, 150},  // ... + 2 for the others
-        {ppg, 192, 120, 150},
-        {pp, 191, 120, 140},
-        {g, 185, 120, 140},   // s + 2N + 5 / + 2
-        {g, 184, 110, 120},
-        {ppp, 182, 120, 140},
-        {ppp, 181, 110, 120},
-        {g, 165, 110, 120},   // s + 3N/2 + 5 / + 2
-        {g, 164, 110, 115},
-        {ppg, 162, 110, 120},
-        {ppg, 161, 110, 115},
-        {pp, 162, 110, 120},
-        {pp, 161, 110, 142},  // a short phase-to-phase fault: from N/4 to N + 2
+        {g, 222, 140, 180},                        // s + 3N + 2: the second cycle after the start
+        {pp, 222, 140, 180},  {g, 221, 140, 160},  // s + 2N + N/2 + 2
+        {pp, 202, 140, 160},  {g, 201, 120, 150},  // s + 2N + N/4 + 5 for the ground loop ...
+        {g, 195, 120, 150},   {g, 194, 120, 140},   {pp, 192, 120, 150},  // ... + 2 for the others
+        {ppg, 192, 120, 150}, {pp, 191, 120, 140},  {g, 185, 120, 140},   // s + 2N + 5 / + 2
+        {g, 184, 110, 120},   {ppp, 182, 120, 140}, {ppp, 181, 110, 120},
+        {g, 165, 110, 120},  // s + 3N/2 + 5 / + 2
+        {g, 164, 110, 115},   {ppg, 162, 110, 120}, {ppg, 161, 110, 115},
+        {pp, 162, 110, 120},  {pp, 161, 110, 142},  // a short phase-to-phase fault: from N/4 to N + 2
         {ppp, 0, 110, 115},
     };
     for (const Case& c : cases) {
@@ -111,7 +98,8 @@ TEST(LocationWindowTest, ResistanceMethodRulesAtTheirBoundariesPerLoop) {
 TEST(LocationWindowTest, ExtremeStartsAndEndsDoNotOverflow) {
     const PositionWindow w = velkorn::location::DefaultMethodWindow(INT32_MAX - 3, INT32_MAX, 400);
     EXPECT_EQ(w.end, INT32_MAX);
-    const PositionWindow v = velkorn::location::ResistanceMethodWindow(INT32_MIN, INT32_MAX, 400, FaultLoop::kPhaseToPhase);
+    const PositionWindow v =
+        velkorn::location::ResistanceMethodWindow(INT32_MIN, INT32_MAX, 400, FaultLoop::kPhaseToPhase);
     EXPECT_LT(v.begin, v.end);
 }
 

@@ -22,23 +22,33 @@ PhaseSet FromSequences(Complex s0, Complex s1, Complex s2) {
 // sound phase of a two-phase fault, A for three-phase faults (1 A, 2 B, 3 C).
 int32_t SpecialPhase(int32_t faultType) {
     switch (faultType) {
-        case 9: case 6: case 7: return 1;
-        case 5: case 10: case 11: return 2;
-        case 3: case 12: case 13: return 3;
-        default: return 1;
+        case 9:
+        case 6:
+        case 7:
+            return 1;
+        case 5:
+        case 10:
+        case 11:
+            return 2;
+        case 3:
+        case 12:
+        case 13:
+            return 3;
+        default:
+            return 1;
     }
 }
 
 // Deterministic normal deviates (Park-Miller generator, Box-Muller).
 class Noise {
-public:
+  public:
     explicit Noise(uint32_t seed) : state_(seed % 2147483646u + 1u) {}
     double next() {
         const double u1 = uniform(), u2 = uniform();
         return std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * kPi * u2);
     }
 
-private:
+  private:
     double uniform() {
         state_ = static_cast<uint32_t>((static_cast<uint64_t>(state_) * 48271u) % 2147483647u);
         return state_ / 2147483647.0;
@@ -69,14 +79,20 @@ FaultState Solve(const Network& n, int32_t faultType, double d, double rf) {
     const Complex v = vf * toSpecial;
     Complex i1 = 0.0, i2 = 0.0, i0 = 0.0;
     switch (faultType) {
-        case 9: case 5: case 3:
+        case 9:
+        case 5:
+        case 3:
             i1 = i2 = i0 = v / (2.0 * zf1 + zf0 + 3.0 * rf);
             break;
-        case 6: case 10: case 12:
+        case 6:
+        case 10:
+        case 12:
             i1 = v / (2.0 * zf1 + rf);
             i2 = -i1;
             break;
-        case 7: case 11: case 13: {
+        case 7:
+        case 11:
+        case 13: {
             const Complex z1 = zf1 + rf, z2 = zf1 + rf, z0 = zf0 + rf;
             i1 = v / (z1 + Parallel(z2, z0));
             i2 = -i1 * z0 / (z2 + z0);
@@ -117,7 +133,8 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
 
     const Complex pre[6] = {st.preVoltage.a, st.preVoltage.b, st.preVoltage.c,
                             st.preCurrent.a, st.preCurrent.b, st.preCurrent.c};
-    const Complex during[6] = {st.voltage.a, st.voltage.b, st.voltage.c, st.current.a, st.current.b, st.current.c};
+    const Complex during[6] = {st.voltage.a, st.voltage.b, st.voltage.c,
+                               st.current.a, st.current.b, st.current.c};
     const int slots[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
     const double w = 2.0 * kPi * rec.frequency / rec.rate;
     Noise noise(rec.seed);
@@ -138,8 +155,10 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
     }
     for (int32_t j = 0; j < count; ++j) {
         const auto p = static_cast<size_t>(j);
-        a.SignalSamples[kU0sum][p] = a.SignalSamples[kUa][p] + a.SignalSamples[kUb][p] + a.SignalSamples[kUc][p];
-        a.SignalSamples[kI0sum][p] = a.SignalSamples[kIa][p] + a.SignalSamples[kIb][p] + a.SignalSamples[kIc][p];
+        a.SignalSamples[kU0sum][p] =
+            a.SignalSamples[kUa][p] + a.SignalSamples[kUb][p] + a.SignalSamples[kUc][p];
+        a.SignalSamples[kI0sum][p] =
+            a.SignalSamples[kIa][p] + a.SignalSamples[kIb][p] + a.SignalSamples[kIc][p];
     }
     for (int slot = 0; slot < kSignalSlots; ++slot)
         a.PhasorFilter(a.SignalSamples[slot], a.PhasorRe[slot], a.PhasorIm[slot], 0);

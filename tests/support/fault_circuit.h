@@ -28,7 +28,7 @@ struct Network {
     // Sources at the line's impedance angles (a homogeneous system).
     Complex localZ1 = Polar(10.9, 78.70), localZ0 = Polar(8.2, 78.23);
     Complex remoteZ1 = Polar(16.4, 78.70), remoteZ0 = Polar(13.6, 78.23);
-    double emfPeak = 81.65;      // local source, phase to ground (100 V / sqrt 3, peak)
+    double emfPeak = 81.65;  // local source, phase to ground (100 V / sqrt 3, peak)
     double remoteEmfRatio = 1.0;
     double loadAngleDeg = 10.0;  // local source leads the remote one
     double vtRatio = 2200.0, ctRatio = 1200.0;
@@ -49,9 +49,9 @@ struct Recording {
     int32_t inception = 100;  // first fault sample
     int32_t faultEnd = -1;    // FaultEnd handed to the methods; -1: the segment's last sample
     int32_t lineFrequency = 50;
-    double frequency = 50.0;  // of the synthesised waveforms
+    double frequency = 50.0;      // of the synthesised waveforms
     double dcTimeConstant = 0.0;  // s; > 0 adds the decaying offset that keeps currents continuous
-    double noise = 0.0;       // standard deviation relative to each channel's largest peak
+    double noise = 0.0;           // standard deviation relative to each channel's largest peak
     uint32_t seed = 1;
 };
 

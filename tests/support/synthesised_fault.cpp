@@ -26,8 +26,8 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
     const SampleSegment seg = a.Segments[segment];
     a.LineFrequency = static_cast<int32_t>(rec.frequencyHz);
 
-    const int channels[6] = {rec.voltageChannels[0],        rec.voltageChannels[1],
-                             rec.voltageChannels[2],        rec.units[0].currentChannels[0],
+    const int channels[6] = {rec.voltageChannels[0],          rec.voltageChannels[1],
+                             rec.voltageChannels[2],          rec.units[0].currentChannels[0],
                              rec.units[0].currentChannels[1], rec.units[0].currentChannels[2]};
     const int slots[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
     for (int s = 0; s < kSignalSlots; ++s) {
@@ -46,10 +46,13 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
         }
     }
     for (size_t j = 0; j < static_cast<size_t>(seg.Count); ++j) {
-        a.SignalSamples[kU0sum][j] = a.SignalSamples[kUa][j] + a.SignalSamples[kUb][j] + a.SignalSamples[kUc][j];
-        a.SignalSamples[kI0sum][j] = a.SignalSamples[kIa][j] + a.SignalSamples[kIb][j] + a.SignalSamples[kIc][j];
+        a.SignalSamples[kU0sum][j] =
+            a.SignalSamples[kUa][j] + a.SignalSamples[kUb][j] + a.SignalSamples[kUc][j];
+        a.SignalSamples[kI0sum][j] =
+            a.SignalSamples[kIa][j] + a.SignalSamples[kIb][j] + a.SignalSamples[kIc][j];
     }
-    for (int s = 0; s < kSignalSlots; ++s) a.PhasorFilter(a.SignalSamples[s], a.PhasorRe[s], a.PhasorIm[s], segment);
+    for (int s = 0; s < kSignalSlots; ++s)
+        a.PhasorFilter(a.SignalSamples[s], a.PhasorRe[s], a.PhasorIm[s], segment);
 
     a.DisturbanceStart = t.local.inception.position > 0 ? t.local.inception.position - 1 : 0;
     a.FaultEnd = t.local.clear.segment == segment ? t.local.clear.position : seg.Count - 1;
