@@ -273,6 +273,20 @@ TEST(FaultLocationTest, AutomaticWindowsFollowTheFaultDuration) {
     }
 }
 
+TEST(FaultLocationTest, PhasePairLoopsUseTheRecordedSamplesBeyondTheFaultEnd) {
+    // The short-fault window reads phasors whose cycles reach past an early fault end: the loop
+    // quantities are the recorded ones there, so the distance does not depend on where before
+    // s + 3N/2 + 5 the fault ended.
+    for (int32_t type : {12, 13}) {
+        Recording early, later;
+        early.faultEnd = 100;  // one sample after the start
+        later.faultEnd = 99 + 30 + 4;
+        const float a = Locate(Method::kA, Network{}, type, 30.0, 0.0, early);
+        EXPECT_EQ(a, Locate(Method::kA, Network{}, type, 30.0, 0.0, later)) << type;
+        EXPECT_NEAR(a, 30.0, 0.1) << type;
+    }
+}
+
 TEST(FaultLocationTest, CallerWindowIsMovedToTheFaultStartAndStaysMoved) {
     const Network net;
     Fault f(net, 9, 30.0, 0.0);
