@@ -357,6 +357,29 @@ TEST(BriefTableTest, TextFieldsWithoutTerminatorStayInsideTheirField) {
               std::string::npos);
 }
 
+TEST(BriefTableTest, OversizedNumbersStayWithinTheirRow) {
+    TempDir dir;
+    CFaultAnalyzer a;
+    FillFaultRecord(a.Brief());
+    a.Brief().RET = 1e300;
+    a.Brief().Position = -1e300;
+    a.Brief().FaultI = NAN;
+    a.Brief().CHZTime = INFINITY;
+    Block huge;
+    huge.fill(-1e200);
+    SetBlock(a.Brief(), 1, huge);
+    Prepare(a, dir, 1, 50.0f);
+    const std::vector<std::string> rows = Rows(WrittenTable(a));
+    ASSERT_EQ(rows.size(), 70u);
+    for (size_t i = 0; i < 67; ++i) EXPECT_EQ(rows[i].size(), 98u) << "row " << i;
+    EXPECT_EQ(Cell(rows[33]), Gbk("nan    安"));
+    EXPECT_EQ(Cell(rows[25]), Gbk("inf   毫秒"));
+    EXPECT_EQ(rows[11].substr(18, 4), "1000");
+    if (HaveXmllint()) {
+        EXPECT_TRUE(WellFormed(a.XmlPath));
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST(BriefXmlTest, FaultDocumentMatchesTheReferenceAndParses) {
