@@ -131,6 +131,9 @@ TEST(BriefEndToEndTest, SingleUnitAnalysisLeavesTheBayEmpty) {
     Analysed x;
     Analyse(x, 1);
     ASSERT_EQ(x.status, 0);
+    int32_t summaryCode;
+    std::memcpy(&summaryCode, x.summary.data() + 73, sizeof summaryCode);
+    ASSERT_EQ(summaryCode, x.truth.summaryCode) << "the single-unit analysis did not classify the fault";
     EXPECT_EQ(TextAt(x.brief, 64, 32), "");
     EXPECT_EQ(TextAt(x.brief, 0, 32), "EAST_220");
     const std::vector<std::string> rows = Rows(ReadFileBytes(x.dir.file("REC001.txt")));
