@@ -7,6 +7,7 @@
 
 #include "brief/brief_report.h"
 #include "platform/c_format.h"
+#include "platform/gbk_text.h"
 #include "platform/path_split.h"
 #include "platform/report_texts.h"
 
@@ -24,26 +25,9 @@ constexpr std::size_t kFileNameCellBytes = 80;  // from byte 18 to the row's end
 // Rows of the three phasor blocks (heading row; the four phasor rows follow at +2, +4, +6, +8).
 constexpr std::array<std::size_t, 3> kBlockHeadingRows{37, 47, 57};
 
-bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-
-// Length of the GBK character at i: 2 for a lead byte followed by a trail byte, else 1.
-std::size_t CharBytes(std::string_view text, std::size_t i) {
-    return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
-                   IsGbkTrailByte(static_cast<unsigned char>(text[i + 1]))
-               ? 2
-               : 1;
-}
-
 // The longest prefix of at most maxBytes that does not end inside a double-byte character.
 std::string_view FitGbk(std::string_view text, std::size_t maxBytes) {
-    std::size_t end = 0;
-    while (end < text.size()) {
-        const std::size_t next = end + CharBytes(text, end);
-        if (next > maxBytes) break;
-        end = next;
-    }
-    return text.substr(0, end);
+    return text.substr(0, GbkPrefixLength(text, maxBytes));
 }
 
 std::string Padded(std::string_view text, std::size_t width) {
@@ -78,7 +62,7 @@ void PutValue(std::string& row, std::size_t at, std::string_view value) {
     // Whether `end` falls on the second byte of a character of the row as it stands.
     bool endSplitsChar = false;
     for (std::size_t i = 0; i < row.size() && i < end;) {
-        const std::size_t n = CharBytes(row, i);
+        const std::size_t n = GbkCharWidth(row, i);
         if (i < end && i + n > end) endSplitsChar = true;
         i += n;
     }
