@@ -154,6 +154,8 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
     if (!UsableRating(secondary)) return VELKORN_E_EXT_RANGE;
     g.secondary = secondary;
     const std::string secondaryUnit = GbkUpper(f.Next());
+    CopyGbkField(g.primaryUnit, sizeof g.primaryUnit, primaryUnit);
+    CopyGbkField(g.secondaryUnit, sizeof g.secondaryUnit, secondaryUnit);
 
     // The group keeps its ratings as written; its channels get the ratio in volts per volt.
     const float ratio =

@@ -153,6 +153,8 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             const AnalogChannelParam& vt = AnalogParams[static_cast<std::size_t>(a - 1)];
             group.primary = vt.primary;
             group.secondary = vt.secondary;
+            CopyGbkField(group.primaryUnit, sizeof group.primaryUnit, vt.primaryUnit);
+            CopyGbkField(group.secondaryUnit, sizeof group.secondaryUnit, vt.secondaryUnit);
             ++VoltageGroupCount;
             groupId = group.id;
         }
