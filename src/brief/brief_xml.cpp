@@ -7,16 +7,26 @@
 
 #include "brief/brief_report.h"
 #include "platform/c_format.h"
+#include "platform/gbk_text.h"
 #include "platform/report_texts.h"
 
 namespace {
 
-// The five characters with a meaning in markup. GBK trail bytes start at 0x40, above all of
-// them, so a byte-wise replacement never touches a double-byte character.
+// An attribute value: the five characters with a meaning in markup are escaped (GBK trail
+// bytes start at 0x40, above all of them, so no double-byte character is touched), and a lead
+// byte without its second byte, as a name cut to its field can end in, is left out: a parser
+// would stop at it.
 std::string EscapedAttribute(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (GbkCharWidth(text, i) == 2) {
+            out.append(text.substr(i, 2));
+            ++i;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= 0x81 && static_cast<unsigned char>(c) <= 0xFE) continue;
         switch (c) {
             case '&':
                 out += "&amp;";

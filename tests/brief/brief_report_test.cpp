@@ -325,6 +325,22 @@ TEST(BriefXmlTest, MarkupCharactersInNamesAreEscaped) {
     EXPECT_EQ(Cell(rows[5]), bay);
 }
 
+TEST(BriefXmlTest, NameCutInsideACharacterStillParses) {
+    // A 16-character station name cut to 31 bytes ends in the first byte of a character.
+    if (!HaveXmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) not installed";
+    TempDir dir;
+    CFaultAnalyzer a;
+    const std::string name = Gbk("东郊二百二十千伏变电站第一号录波");
+    ASSERT_EQ(name.size(), 32u);
+    SetText(a.Brief().SubStation, 32, name.substr(0, 31));
+    Prepare(a, dir, 0, 0.0f);
+    a.WriteBriefReport();
+    ASSERT_TRUE(WellFormed(a.XmlPath));
+    EXPECT_EQ(XPathText(a.XmlPath, "/RecorderReport/SubStation/@value"), name.substr(0, 30));
+    // The table keeps the field's bytes.
+    EXPECT_EQ(Cell(Rows(ReadFileBytes(a.TxtPath)).at(1)), name.substr(0, 31));
+}
+
 // ---------------------------------------------------------------------------------------
 
 TEST(BriefReportTest, WritingChangesNeitherTheRecordNorTheSummary) {
