@@ -14,13 +14,24 @@
 namespace {
 
 constexpr std::size_t kRowCount = 70;
-constexpr std::size_t kRowBytes = 98;
+constexpr std::size_t kRowBytes = 98;  // every template row
 constexpr std::size_t kLabelCellBytes = 14;
 constexpr std::size_t kPhasorLabelBytes = 8;
 constexpr std::size_t kValueByte = 18;  // right after the label cell
 constexpr std::size_t kCurrentByte = 12;
 constexpr std::size_t kVoltageByte = 58;
 constexpr std::size_t kFileNameCellBytes = 80;  // from byte 18 to the row's end
+
+static_assert(sizeof(report_text::kBriefTopBorder) - 1 == kRowBytes &&
+                  sizeof(report_text::kBriefLabelSeparator) - 1 == kRowBytes &&
+                  sizeof(report_text::kBriefLabelBottom) - 1 == kRowBytes &&
+                  sizeof(report_text::kBriefPhasorTop) - 1 == kRowBytes &&
+                  sizeof(report_text::kBriefPhasorSeparator) - 1 == kRowBytes &&
+                  sizeof(report_text::kBriefPhasorBottom) - 1 == kRowBytes &&
+                  sizeof(report_text::kBriefBottomBorder) - 1 == kRowBytes,
+              "border rows are 98 bytes of GBK");
+static_assert(sizeof(report_text::kBriefVertical) - 1 == 2,
+              "the cell separator is one double-byte character");
 
 // Rows of the three phasor blocks (heading row; the four phasor rows follow at +2, +4, +6, +8).
 constexpr std::array<std::size_t, 3> kBlockHeadingRows{37, 47, 57};
@@ -60,12 +71,9 @@ void PutValue(std::string& row, std::size_t at, std::string_view value) {
     value = FitGbk(value, row.size() - at);
     const std::size_t end = at + value.size();
     // Whether `end` falls on the second byte of a character of the row as it stands.
-    bool endSplitsChar = false;
-    for (std::size_t i = 0; i < row.size() && i < end;) {
-        const std::size_t n = GbkCharWidth(row, i);
-        if (i < end && i + n > end) endSplitsChar = true;
-        i += n;
-    }
+    std::size_t i = 0;
+    while (i < end) i += GbkCharWidth(row, i);
+    const bool endSplitsChar = i > end;
     row.replace(at, value.size(), value);
     if (endSplitsChar) row[end] = ' ';
 }
