@@ -1,4 +1,25 @@
-#include "interface/fault_analyzer.h"
+// The brief report: the boxed table (.txt) and then the XML document (.xml) beside the
+// recording, both rendered from the brief-report record. Nothing of the context changes.
+#include "brief/brief_report.h"
 
-// Writes the boxed brief table and the brief XML beside the recording.
-void CFaultAnalyzer::WriteBriefReport() {}
+#include <cstring>
+
+#include "interface/fault_analyzer.h"
+#include "platform/text_mode_file.h"
+
+PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
+    const char* base = reinterpret_cast<const char*>(&record);
+    const std::size_t offsets[3] = {offsetof(BriefReportRecord, CycBefort),
+                                    offsetof(BriefReportRecord, Cyc1After),
+                                    offsetof(BriefReportRecord, Cyc2After)};
+    PhasorBlock values{};
+    if (block < 3) std::memcpy(values.data(), base + offsets[block], sizeof(values));
+    return values;
+}
+
+void CFaultAnalyzer::WriteBriefReport() {
+    const int32_t faultTypeCode = Summary().FaultTypeCode;
+    // Without the table there is no XML either.
+    if (!WriteTextModeFile(TxtPath, ComposeBriefTable(Brief(), faultTypeCode, LineLengthKm))) return;
+    WriteTextModeFile(XmlPath, ComposeBriefXml(Brief()));
+}

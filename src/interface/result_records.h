@@ -66,6 +66,7 @@ struct ResultRecords {
 #pragma pack(pop)
 
 static_assert(sizeof(BriefReportRecord) == VELKORN_BRIEF_RECORD_SIZE, "BriefReportRecord is 842 bytes");
+static_assert(offsetof(BriefReportRecord, SubStation) == 0, "BriefReportRecord layout");
 static_assert(offsetof(BriefReportRecord, Recorder) == 32, "BriefReportRecord layout");
 static_assert(offsetof(BriefReportRecord, Bay) == 64, "BriefReportRecord layout");
 static_assert(offsetof(BriefReportRecord, FileName) == 96, "BriefReportRecord layout");
