@@ -44,11 +44,9 @@ int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCf
         return status;
     };
 
-    FaultSummary localSummary{};
     try {
         local_ = std::make_unique<CFaultAnalyzer>();
         if (int32_t status = AnalyseOneEnd(*local_, localCfgPath); status != 0) return endCall(status);
-        localSummary = local_->Summary();
     } catch (...) {
         return endCall(VELKORN_E_MEMORY);
     }
@@ -58,27 +56,33 @@ int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCf
     } catch (...) {
         return endCall(VELKORN_E_MEMORY);
     }
+    return endCall(LocateAnalysedEnds(*local_, *remote_, result));
+}
 
+int32_t CDoubleEndLocator::LocateAnalysedEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, void* result) {
     // Equal, classified fault types are the only evidence that both recordings saw one fault.
-    const int32_t localType = localSummary.FaultTypeCode;
-    const int32_t remoteType = remote_->Summary().FaultTypeCode;
+    const int32_t localType = local.Summary().FaultTypeCode;
+    const int32_t remoteType = remote.Summary().FaultTypeCode;
     if (!IsClassifiedFaultType(localType) || !IsClassifiedFaultType(remoteType) || localType != remoteType) {
-        return endCall(VELKORN_E_FAULT_TYPE);
+        return VELKORN_E_FAULT_TYPE;
     }
 
     float distanceKm = 0.0f;
     bool located = false;
     int32_t status = 0;
     try {
-        status = LocateFromEnds(*local_, *remote_, distanceKm, located);
+        status = LocateFromEnds(local, remote, distanceKm, located);
     } catch (...) {
-        return endCall(VELKORN_E_MEMORY);
+        ReleaseWork();
+        return VELKORN_E_MEMORY;
     }
+    // The local summary with only the distance replaced, and only for a located fault.
     if (status == 0 && located && result) {
-        localSummary.Distance = static_cast<double>(distanceKm);
-        std::memcpy(result, &localSummary, VELKORN_FAULT_SUMMARY_SIZE);
+        FaultSummary out = local.Summary();
+        out.Distance = static_cast<double>(distanceKm);
+        std::memcpy(result, &out, VELKORN_FAULT_SUMMARY_SIZE);
     }
-    return endCall(status);
+    return status;
 }
 
 extern "C" {

@@ -37,6 +37,10 @@ public:
     // result is cleared first and written only on success.
     int32_t Locate(const char* localCfgPath, const char* remoteCfgPath, void* result);
 
+    // What follows the two analyses: the fault-type check, the location and the result record.
+    // result (when not null) is written only for a located fault and must have been cleared.
+    int32_t LocateAnalysedEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, void* result);
+
     // The location proper on two analysed contexts: chooses the method by the rates of the two
     // fault segments, writes the .ddt file and yields the distance in km from the local end.
     // located is true only when a distance was computed (and the file written); a status of 0
