@@ -125,6 +125,13 @@ bool FindCommonGrid(int32_t localRate, int32_t remoteRate, CommonGrid& grid);
 // index (inclusive).
 void EqualRateMeanWindow(int32_t instants, int32_t samplesPerCycle, int32_t& first, int32_t& last);
 
+// Remote fault start of the equal-rate method, moved by the offset between the first zero
+// crossing of the far-end voltage angle (degrees, local pre-fault) and that of the remote
+// phase-A samples, when both lie strictly inside the first half cycle and cross in the same
+// sense; never before sample 0.
+int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa, int32_t remoteCount,
+                         int32_t spc, int32_t remoteStart);
+
 // Fills one end's phasor and negative-sequence series from the six working sample buffers of a
 // context (bound voltages in slots 0-2, currents in slots 4-6), windows starting at
 // startSample, at the given rate, over the samples of the segment up to sampleCount. Returns the

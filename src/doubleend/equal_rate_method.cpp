@@ -6,6 +6,7 @@
 // the common fault duration, and the mean of the instants' positions is the result.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "doubleend/ddt_file.h"
@@ -51,6 +52,19 @@ int32_t FindCrossing(const float* values, int32_t size, int32_t limit, bool& ris
 
 }  // namespace
 
+int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa, int32_t remoteCount,
+                         int32_t spc, int32_t remoteStart) {
+    const int32_t halfCycle = spc / 2;
+    bool localRising = false;
+    bool remoteRising = false;
+    const int32_t iA = FindCrossing(farEndAngle, angleCount, halfCycle, localRising);
+    const int32_t iB = FindCrossing(remoteUa, remoteCount, halfCycle, remoteRising);
+    int64_t start = remoteStart;
+    if (iA > 0 && iA < halfCycle && iB > 0 && iB < halfCycle && localRising == remoteRising) start += iA - iB;
+    // Never before the segment's first sample.
+    return static_cast<int32_t>(std::clamp<int64_t>(start, 0, INT32_MAX));
+}
+
 }  // namespace doubleend
 
 using namespace doubleend;
@@ -94,25 +108,17 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
         FarEndAngle[i] = std::atan2(FarEndIm[i], FarEndRe[i]) * kDegreesPerRadian;
     }
 
-    // Remote start aligned by the phase of the far-end voltage against the remote recording's
-    // phase-A voltage, when both cross zero in the same sense within the first half cycle.
-    const int32_t halfCycle = spc / 2;
-    bool localRising = false;
-    bool remoteRising = false;
-    const int32_t iA = FindCrossing(FarEndAngle.data(), farEndCount, halfCycle, localRising);
+    // The remote phase-A samples as its own analysis left them (the segment it examined last):
+    // the remote fault segment is loaded only afterwards.
     const std::vector<float>& remoteUa = remote.SignalSamples[kUa];
-    const int32_t iB = FindCrossing(remoteUa.data(), static_cast<int32_t>(remoteUa.size()), halfCycle, remoteRising);
-    int64_t remoteStart = remote.FirstFaultStart;
-    if (iA > 0 && iA < halfCycle && iB > 0 && iB < halfCycle && localRising == remoteRising) {
-        remoteStart += iA - iB;
-    }
-    remoteStart = std::max<int64_t>(remoteStart, 0);  // never before the segment's first sample
+    const int32_t remoteStart =
+        AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(), static_cast<int32_t>(remoteUa.size()), spc,
+                         remote.FirstFaultStart);
 
     // Fault series of both ends; the instants are bounded by the full windows of each.
     const int32_t localPositions = FillEndSeries(local, local.FirstFaultStart, segA.Rate, segA.Count, Local);
     LoadSegmentChannels(remote, remote.FaultSegment);
-    const int32_t remotePositions =
-        remoteStart > segB.Count ? 0 : FillEndSeries(remote, static_cast<int32_t>(remoteStart), segB.Rate, segB.Count, Remote);
+    const int32_t remotePositions = FillEndSeries(remote, remoteStart, segB.Rate, segB.Count, Remote);
     const int32_t usable = static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));
     if (usable <= 0) return VELKORN_E_NO_OVERLAP;
 

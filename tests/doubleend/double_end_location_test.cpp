@@ -172,15 +172,21 @@ TEST_F(DoubleEndLocation, TheDifferentRateFileLiesBesideTheRemoteRecording) {
 TEST_F(DoubleEndLocation, ARemoteStartMovedBeforeTheFirstSampleIsHeldAtIt) {
     // The remote recording begins with the fault: its start sample is 0, and the alignment by
     // the pre-fault phase may move it back by up to half a cycle.
-    for (int step = 0; step < 20; ++step) {
-        remoteRec.startTime = 0.1003 + 0.0005 * step;
-        remoteRec.inceptionTime = 0.0;
-        pair = two_end::FaultPair{};
-        Build();
-        pair.remote->FirstFaultStart = pair.remote->DisturbanceStart = 0;
-        const Outcome out = Run();
-        ASSERT_EQ(out.status, 0) << step;
-        EXPECT_NEAR(out.distanceKm, 30.0, 0.5) << step;
+    // Local and remote pre-fault phases are swept so that the alignment moves the start back;
+    // the fault outlasts both recordings, so every aligned window still lies within it.
+    localRec.clearTime = remoteRec.clearTime = 10.0;
+    for (int localStep = 0; localStep < 10; ++localStep) {
+        for (int step = 0; step < 20; ++step) {
+            localRec.startTime = 0.0007 * localStep;
+            remoteRec.startTime = 0.1003 + 0.0005 * step;
+            remoteRec.inceptionTime = 0.0;
+            pair = two_end::FaultPair{};
+            Build();
+            pair.remote->FirstFaultStart = pair.remote->DisturbanceStart = 0;
+            const Outcome out = Run();
+            ASSERT_EQ(out.status, 0) << localStep << " " << step;
+            EXPECT_NEAR(out.distanceKm, 30.0, 0.1) << localStep << " " << step;
+        }
     }
 }
 

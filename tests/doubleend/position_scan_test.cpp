@@ -2,7 +2,9 @@
 // two rates and the averaging window of the equal-rate method.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <complex>
+#include <vector>
 
 #include "doubleend/double_end_locator.h"
 
@@ -138,6 +140,49 @@ TEST(EqualRateMeanWindow, DropsTheFirstAndLastCycleWhenTheFaultIsLongEnough) {
         EXPECT_EQ(first, c.first) << c.instants;
         EXPECT_EQ(last, c.last) << c.instants;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RemoteStartAlignment, MovesByTheCrossingOffsetWithinTheFirstHalfCycle) {
+    const int32_t spc = 20;  // crossings count below index 10
+    // Far-end voltage angle rising through 0 at index 3 (degrees, 18 per sample).
+    std::vector<float> angle(40);
+    for (int i = 0; i < 40; ++i) angle[i] = -54.0f + 18.0f * i;
+    const auto remoteRisingAt = [](int at) {
+        std::vector<float> ua(60);
+        for (int i = 0; i < 60; ++i) ua[i] = static_cast<float>(std::sin(2 * 3.14159265358979 * (i - at) / 20.0 + 1e-3));
+        return ua;
+    };
+    struct Case {
+        int remoteCrossing;
+        int32_t start, aligned;
+    };
+    const Case cases[] = {
+        {5, 100, 98},  // both rising: start + iA - iB
+        {1, 100, 102},
+        {9, 100, 94},
+        {3, 1, 1},
+        {5, 1, 0},     // moved before the first sample: held at 0
+        {10, 100, 100},  // the remote crossing is not below spc/2
+    };
+    for (const Case& c : cases) {
+        const std::vector<float> ua = remoteRisingAt(c.remoteCrossing);
+        EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 40, ua.data(), 60, spc, c.start), c.aligned)
+            << c.remoteCrossing;
+    }
+    // Crossings of different senses, a crossing at index 0, or none at all: no move.
+    std::vector<float> falling = remoteRisingAt(5);
+    for (float& v : falling) v = -v;
+    EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 40, falling.data(), 60, spc, 100), 100);
+    std::vector<float> atZero(40);
+    for (int i = 0; i < 40; ++i) atZero[i] = 18.0f * i - 0.0f;
+    const std::vector<float> ua = remoteRisingAt(5);
+    EXPECT_EQ(doubleend::AlignRemoteStart(atZero.data(), 40, ua.data(), 60, spc, 100), 100);
+    EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 0, ua.data(), 60, spc, 100), 100);
+    EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 40, ua.data(), 0, spc, 100), 100);
 }
 
 }  // namespace
