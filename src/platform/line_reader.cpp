@@ -1,5 +1,6 @@
 #include "platform/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -20,7 +21,8 @@ bool LineReader::Open(const std::string& path) {
         if (fileSize_ < 0) fileSize_ = 0;
         std::fseek(file_, 0, SEEK_SET);
     }
-    buffer_.resize(kChunk);
+    // Small files get a buffer of their own size; large ones are read in 1 MiB blocks.
+    buffer_.resize(static_cast<std::size_t>(std::clamp<long long>(fileSize_ + 1, 4096, kChunk)));
     begin_ = end_ = 0;
     eof_ = false;
     return true;
