@@ -18,7 +18,7 @@ const char* DdtPhaseText(int32_t phases);
 // One .ddt file, written with CR LF line ends. A file that is not closed successfully is
 // removed, so no partial result stays on disk.
 class DdtFile {
-public:
+  public:
     DdtFile() = default;
     ~DdtFile();
     DdtFile(const DdtFile&) = delete;
@@ -32,7 +32,7 @@ public:
     // Closes the file; false (and the file removed) when anything could not be written.
     bool Finish();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string path_;
 };

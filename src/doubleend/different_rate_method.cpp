@@ -14,8 +14,8 @@
 
 using namespace doubleend;
 
-int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm,
-                                                bool& located) {
+int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAnalyzer& remote,
+                                                float& distanceKm, bool& located) {
     const SampleSegment segA = local.Segments[local.FaultSegment];
     const SampleSegment segB = remote.Segments[remote.FaultSegment];
     const int64_t sA = local.DisturbanceStart;
@@ -35,11 +35,14 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     // Working length on the common grid; the series themselves are only ever read at sample
     // positions of the two fault segments, so they hold no more than the longest segment.
     int64_t n = 0;
-    for (int32_t s = 0; local.Segments && s < local.SegmentCount; ++s) n = std::max(n, local.Segments[s].Count * fA);
-    for (int32_t s = 0; remote.Segments && s < remote.SegmentCount; ++s) n = std::max(n, remote.Segments[s].Count * fB);
+    for (int32_t s = 0; local.Segments && s < local.SegmentCount; ++s)
+        n = std::max(n, local.Segments[s].Count * fA);
+    for (int32_t s = 0; remote.Segments && s < remote.SegmentCount; ++s)
+        n = std::max(n, remote.Segments[s].Count * fB);
     if (n <= 0) return VELKORN_E_NO_SAMPLES;
     if (!(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
-    const int64_t seriesLength = std::max<int64_t>(std::min(n, std::max(LargestSegment(local), LargestSegment(remote))), 1);
+    const int64_t seriesLength =
+        std::max<int64_t>(std::min(n, std::max(LargestSegment(local), LargestSegment(remote))), 1);
     if (!AllocateWork(static_cast<size_t>(seriesLength))) return VELKORN_E_MEMORY;
 
     // Series of each end from the samples its own analysis left in its working buffers.
@@ -58,7 +61,8 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     for (int64_t j = both; j < gridEnd; j += both) {
         const int64_t a = j / fA;
         const int64_t b = j / fB;
-        if (a > (eA - sA) - spcA || b > (eB - sB) - spcB || a >= localPositions || b >= remotePositions) break;
+        if (a > (eA - sA) - spcA || b > (eB - sB) - spcB || a >= localPositions || b >= remotePositions)
+            break;
         instants.push_back({a, b});
     }
     // Without a common instant there is no distance: nothing is written.
@@ -75,11 +79,12 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     for (const Instant& at : instants) {
         const size_t a = static_cast<size_t>(at.a);
         const size_t b = static_cast<size_t>(at.b);
-        InstantDistance[k] = ScanPosition(Local.U2Re[a], Local.U2Im[a], Local.I2Re[a], Local.I2Im[a], Remote.U2Re[b],
-                                          Remote.U2Im[b], Remote.I2Re[b], Remote.I2Im[b], length, ResistancePerKm,
-                                          ReactancePerKm, zone, CandidateStep::Single);
-        PrintC(file.Stream(), report_text::kDdtRowLine, k, static_cast<int32_t>(k + sA), static_cast<int32_t>(k + sB),
-               static_cast<double>(InstantDistance[k]));
+        InstantDistance[k] =
+            ScanPosition(Local.U2Re[a], Local.U2Im[a], Local.I2Re[a], Local.I2Im[a], Remote.U2Re[b],
+                         Remote.U2Im[b], Remote.I2Re[b], Remote.I2Im[b], length, ResistancePerKm,
+                         ReactancePerKm, zone, CandidateStep::Single);
+        PrintC(file.Stream(), report_text::kDdtRowLine, k, static_cast<int32_t>(k + sA),
+               static_cast<int32_t>(k + sB), static_cast<double>(InstantDistance[k]));
         sum += InstantDistance[k];
         ++k;
     }

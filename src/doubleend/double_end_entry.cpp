@@ -8,14 +8,7 @@
 namespace {
 
 // The eleven classified fault types; 0 (none) and 0x800 (unclassified) are not a located fault.
-bool IsClassifiedFaultType(int32_t code) {
-    switch (code) {
-        case 1: case 2: case 4: case 8: case 16: case 32: case 64: case 128: case 256: case 512: case 1024:
-            return true;
-        default:
-            return false;
-    }
-}
+bool IsClassifiedFaultType(int32_t code) { return code >= 1 && code <= 1024 && (code & (code - 1)) == 0; }
 
 }  // namespace
 
@@ -87,7 +80,8 @@ int32_t CDoubleEndLocator::LocateAnalysedEnds(CFaultAnalyzer& local, CFaultAnaly
 
 extern "C" {
 
-VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const char* remoteCfgPath, void* result) {
+VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const char* remoteCfgPath,
+                                               void* result) {
     try {
         CDoubleEndLocator locator;
         return locator.Locate(localCfgPath, remoteCfgPath, result);

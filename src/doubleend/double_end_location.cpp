@@ -22,13 +22,13 @@ bool HasFaultSegment(const CFaultAnalyzer& a) {
 
 // Releases the working series on every way out of the location.
 class WorkRelease {
-public:
+  public:
     explicit WorkRelease(CDoubleEndLocator& locator) : locator_(locator) {}
     ~WorkRelease() { locator_.ReleaseWork(); }
     WorkRelease(const WorkRelease&) = delete;
     WorkRelease& operator=(const WorkRelease&) = delete;
 
-private:
+  private:
     CDoubleEndLocator& locator_;
 };
 

@@ -26,7 +26,7 @@ struct EndSeries {
 };
 
 class CDoubleEndLocator {
-public:
+  public:
     CDoubleEndLocator() = default;
     virtual ~CDoubleEndLocator() = default;
     CDoubleEndLocator(const CDoubleEndLocator&) = delete;
@@ -64,9 +64,10 @@ public:
     std::vector<float> FarEndRe, FarEndIm, FarEndAngle;
     std::vector<float> InstantDistance;
 
-private:
+  private:
     int32_t LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm, bool& located);
-    int32_t LocateDifferentRates(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm, bool& located);
+    int32_t LocateDifferentRates(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm,
+                                 bool& located);
     template <typename Visit>
     void ForEachSeries(Visit visit);
 
@@ -129,8 +130,8 @@ void EqualRateMeanWindow(int32_t instants, int32_t samplesPerCycle, int32_t& fir
 // crossing of the far-end voltage angle (degrees, local pre-fault) and that of the remote
 // phase-A samples, when both lie strictly inside the first half cycle and cross in the same
 // sense; never before sample 0.
-int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa, int32_t remoteCount,
-                         int32_t spc, int32_t remoteStart);
+int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa,
+                         int32_t remoteCount, int32_t spc, int32_t remoteStart);
 
 // Fills one end's phasor and negative-sequence series from the six working sample buffers of a
 // context (bound voltages in slots 0-2, currents in slots 4-6), windows starting at

@@ -52,8 +52,8 @@ int32_t FindCrossing(const float* values, int32_t size, int32_t limit, bool& ris
 
 }  // namespace
 
-int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa, int32_t remoteCount,
-                         int32_t spc, int32_t remoteStart) {
+int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa,
+                         int32_t remoteCount, int32_t spc, int32_t remoteStart) {
     const int32_t halfCycle = spc / 2;
     bool localRising = false;
     bool remoteRising = false;
@@ -77,8 +77,9 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
     const float length = LineLengthKm;
 
     // Common fault duration and working length.
-    const int64_t instants = std::min<int64_t>(static_cast<int64_t>(local.FirstFaultEnd) - local.FirstFaultStart,
-                                               static_cast<int64_t>(remote.FirstFaultEnd) - remote.FirstFaultStart);
+    const int64_t instants =
+        std::min<int64_t>(static_cast<int64_t>(local.FirstFaultEnd) - local.FirstFaultStart,
+                          static_cast<int64_t>(remote.FirstFaultEnd) - remote.FirstFaultStart);
     int64_t n = std::max(LargestSegment(local), LargestSegment(remote));
     if (n <= 0) return 0;
     if (instants <= 0 || !(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
@@ -94,10 +95,10 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
                            static_cast<int64_t>(local.SignalSamples[kIa].size())}));
     const int32_t preFaultPositions = velkorn::signal::PhasorPositionCount(std::max(localCount, 0), spc);
     if (preFaultPositions > 0) {
-        velkorn::signal::PhasorFilter(local.SignalSamples[kUa].data(), localCount, segA.Rate, PreFaultUaRe.data(),
-                                      PreFaultUaIm.data());
-        velkorn::signal::PhasorFilter(local.SignalSamples[kIa].data(), localCount, segA.Rate, PreFaultIaRe.data(),
-                                      PreFaultIaIm.data());
+        velkorn::signal::PhasorFilter(local.SignalSamples[kUa].data(), localCount, segA.Rate,
+                                      PreFaultUaRe.data(), PreFaultUaIm.data());
+        velkorn::signal::PhasorFilter(local.SignalSamples[kIa].data(), localCount, segA.Rate,
+                                      PreFaultIaRe.data(), PreFaultIaIm.data());
     }
     const int32_t farEndCount = std::min(2 * spc, preFaultPositions);
     const float dropR = length * ResistancePerKm;
@@ -112,14 +113,15 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
     // the remote fault segment is loaded only afterwards.
     const std::vector<float>& remoteUa = remote.SignalSamples[kUa];
     const int32_t remoteStart =
-        AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(), static_cast<int32_t>(remoteUa.size()), spc,
-                         remote.FirstFaultStart);
+        AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(),
+                         static_cast<int32_t>(remoteUa.size()), spc, remote.FirstFaultStart);
 
     // Fault series of both ends; the instants are bounded by the full windows of each.
     const int32_t localPositions = FillEndSeries(local, local.FirstFaultStart, segA.Rate, segA.Count, Local);
     LoadSegmentChannels(remote, remote.FaultSegment);
     const int32_t remotePositions = FillEndSeries(remote, remoteStart, segB.Rate, segB.Count, Remote);
-    const int32_t usable = static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));
+    const int32_t usable =
+        static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));
     if (usable <= 0) return VELKORN_E_NO_OVERLAP;
 
     DdtFile file;
@@ -136,9 +138,10 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
     EqualRateMeanWindow(usable, spc, first, last);
     double sum = 0.0;
     for (int32_t k = first; k <= last; ++k) {
-        InstantDistance[k] = ScanPosition(Local.U2Re[k], Local.U2Im[k], Local.I2Re[k], Local.I2Im[k], Remote.U2Re[k],
-                                          Remote.U2Im[k], Remote.I2Re[k], Remote.I2Im[k], length, ResistancePerKm,
-                                          ReactancePerKm, CandidateZone{}, CandidateStep::Double);
+        InstantDistance[k] =
+            ScanPosition(Local.U2Re[k], Local.U2Im[k], Local.I2Re[k], Local.I2Im[k], Remote.U2Re[k],
+                         Remote.U2Im[k], Remote.I2Re[k], Remote.I2Im[k], length, ResistancePerKm,
+                         ReactancePerKm, CandidateZone{}, CandidateStep::Double);
         sum += InstantDistance[k];
     }
     const float mean = static_cast<float>(sum / (last - first + 1));

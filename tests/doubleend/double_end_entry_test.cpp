@@ -16,7 +16,7 @@ using two_end::Fault;
 using two_end::Kind;
 
 class DoubleEndEntry : public ::testing::Test {
-protected:
+  protected:
     two_end::Network net;
     two_end::Recording localRec{1000, 300, 0.0, 0.1003, 0.1803};
     two_end::Recording remoteRec{1000, 300, 0.0073, 0.1003, 0.1803};
@@ -70,7 +70,8 @@ TEST_F(DoubleEndEntry, FaultTypesThatDifferOrAreNotClassifiedGive1006AndNoFile) 
     struct Case {
         int32_t localCode, remoteCode;
     };
-    const Case cases[] = {{8, 64}, {0, 0}, {2048, 2048}, {1, 0}, {0, 1}, {2048, 1}, {3, 3}, {-1, -1}, {4096, 4096}};
+    const Case cases[] = {{8, 64},   {0, 0}, {2048, 2048}, {1, 0},      {0, 1},
+                          {2048, 1}, {3, 3}, {-1, -1},     {4096, 4096}};
     for (const Case& c : cases) {
         pair = two_end::FaultPair{};
         Build(Fault{Kind::PhasePhase, 2, 42.0, 0.0});
@@ -113,11 +114,13 @@ TEST(DoubleEndEntryCall, AnUnreadableLocalRecordingEndsTheCallBeforeTheRemoteOne
     dir.write("B7.CFG", "station,1,1999\r\n");
     std::array<unsigned char, VELKORN_FAULT_SUMMARY_SIZE> result;
     result.fill(0xAB);
-    EXPECT_EQ(DoubleSideAna(dir.file("A1.CFG").c_str(), dir.file("B7.CFG").c_str(), result.data()), VELKORN_E_OPEN);
+    EXPECT_EQ(DoubleSideAna(dir.file("A1.CFG").c_str(), dir.file("B7.CFG").c_str(), result.data()),
+              VELKORN_E_OPEN);
     for (unsigned char b : result) ASSERT_EQ(b, 0);
     EXPECT_FALSE(FileExists(dir.file("B7.rpt")));
     // A null result is allowed.
-    EXPECT_EQ(DoubleSideAnaByRuvo(dir.file("A1.CFG").c_str(), dir.file("B7.CFG").c_str(), nullptr), VELKORN_E_OPEN);
+    EXPECT_EQ(DoubleSideAnaByRuvo(dir.file("A1.CFG").c_str(), dir.file("B7.CFG").c_str(), nullptr),
+              VELKORN_E_OPEN);
     EXPECT_EQ(DoubleSideAna(nullptr, nullptr, nullptr), VELKORN_E_OPEN);
 }
 

@@ -24,7 +24,7 @@ struct Outcome {
 
 // One fault seen from both ends, the remote recorder 7.3 ms out of step with the local one.
 class DoubleEndLocation : public ::testing::Test {
-protected:
+  protected:
     two_end::Network net;
     Fault fault{Kind::PhaseGround, 0, 30.0, 0.0};
     two_end::Recording localRec{1000, 300, 0.0, 0.1003, 0.1803};
@@ -65,7 +65,8 @@ TEST_F(DoubleEndLocation, RatesOf1000And1200HzUseTheDifferentRateMethod) {
     EXPECT_TRUE(out.located);
     EXPECT_NEAR(out.distanceKm, 30.0, 0.6);
     const std::string text = ReadFileBytes(Ddt());
-    EXPECT_NE(text.find(Gbk("计算序号\t本端数据采样点号\t对端数据采样点号\t测距结果\r\n")), std::string::npos);
+    EXPECT_NE(text.find(Gbk("计算序号\t本端数据采样点号\t对端数据采样点号\t测距结果\r\n")),
+              std::string::npos);
     EXPECT_NE(text.find(Gbk("最终测距结果: 距【 StationA 】端 ")), std::string::npos);
 }
 
@@ -127,7 +128,10 @@ TEST_F(DoubleEndLocation, StatusesWithoutAResultFile) {
          [](two_end::FaultPair& p) { p.local->Segments[0].Count = p.remote->Segments[0].Count = 0; },
          VELKORN_E_NO_SAMPLES},
         {"fault start in the last cycle, equal rates", 1000,
-         [](two_end::FaultPair& p) { p.local->FirstFaultStart = 295; p.local->FirstFaultEnd = 299; },
+         [](two_end::FaultPair& p) {
+             p.local->FirstFaultStart = 295;
+             p.local->FirstFaultEnd = 299;
+         },
          VELKORN_E_NO_OVERLAP},
         {"no common instant, different rates", 2000,
          [](two_end::FaultPair& p) { p.local->FaultEnd = p.local->DisturbanceStart; }, VELKORN_E_NO_SAMPLES},
@@ -222,8 +226,9 @@ TEST_F(DoubleEndLocation, ANearbyLocalSingleEndedDistanceConfinesTheDifferentRat
 
 // The opening lines both layouts share.
 std::string Header(const std::string& localCfg, const std::string& remoteCfg) {
-    return std::string(38, ' ') + Gbk("双端测距结果") + std::string(31, ' ') + "\r\n" + std::string(82, '=') + "\r\n" +
-           Gbk("本端故障文件：") + localCfg + "\r\n" + Gbk("对端故障文件：") + remoteCfg + "\r\n" + "\r\n";
+    return std::string(38, ' ') + Gbk("双端测距结果") + std::string(31, ' ') + "\r\n" + std::string(82, '=') +
+           "\r\n" + Gbk("本端故障文件：") + localCfg + "\r\n" + Gbk("对端故障文件：") + remoteCfg + "\r\n" +
+           "\r\n";
 }
 
 TEST_F(DoubleEndLocation, EqualRateFileBytes) {
@@ -252,7 +257,8 @@ TEST_F(DoubleEndLocation, DifferentRateFileBytes) {
     // d = 500, M = 4000, fA = 4, fB = 2; J = min(4 * 79, 2 * 159) = 316. Rows at j = 4, 8, ...
     // (every local sample, every second remote one): a = j / 4 up to 79 - 20 = 59 and
     // b = j / 2 up to 159 - 40 = 119, so 59 rows.
-    std::string expected = Header(localCfg, remoteCfg) + Gbk("计算序号\t本端数据采样点号\t对端数据采样点号\t测距结果\r\n");
+    std::string expected =
+        Header(localCfg, remoteCfg) + Gbk("计算序号\t本端数据采样点号\t对端数据采样点号\t测距结果\r\n");
     for (int k = 0; k < 59; ++k) {
         char row[96];
         std::snprintf(row, sizeof row, "%03d\t\t%03d\t\t\t%03d\t\t\t%6.2f KM\r\n", k, k + sA, k + sB, 30.0);

@@ -37,9 +37,12 @@ Located LocatePair(const two_end::Network& net, const Fault& fault, int32_t loca
 
 const char* KindName(Kind k) {
     switch (k) {
-        case Kind::PhaseGround: return "AN";
-        case Kind::PhasePhase: return "BC";
-        case Kind::PhasePhaseGround: return "BCN";
+        case Kind::PhaseGround:
+            return "AN";
+        case Kind::PhasePhase:
+            return "BC";
+        case Kind::PhasePhaseGround:
+            return "BCN";
     }
     return "?";
 }
@@ -61,10 +64,12 @@ TEST(DoubleEndAccuracy, BothMethodsLocateEveryFaultKindAlongTheLine) {
                     ASSERT_TRUE(s.located && d.located);
                     const double errS = s.distanceKm - fault.positionKm;
                     const double errD = d.distanceKm - fault.positionKm;
-                    std::printf("| %.0f | %s | %.0f | %.0f | %+.3f | %+.3f |\n", length, KindName(kind), share * 100,
-                                rf, errS, errD);
-                    EXPECT_LT(std::fabs(errS), 0.002 * length + 0.15) << KindName(kind) << " at " << fault.positionKm;
-                    EXPECT_LT(std::fabs(errD), 0.002 * length + 0.15) << KindName(kind) << " at " << fault.positionKm;
+                    std::printf("| %.0f | %s | %.0f | %.0f | %+.3f | %+.3f |\n", length, KindName(kind),
+                                share * 100, rf, errS, errD);
+                    EXPECT_LT(std::fabs(errS), 0.002 * length + 0.15)
+                        << KindName(kind) << " at " << fault.positionKm;
+                    EXPECT_LT(std::fabs(errD), 0.002 * length + 0.15)
+                        << KindName(kind) << " at " << fault.positionKm;
                 }
             }
         }

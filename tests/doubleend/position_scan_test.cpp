@@ -28,7 +28,8 @@ Ends FaultAt(double x0, double length, cd z) {
 
 float Scan(const Ends& e, float length, cd z, const CandidateZone& zone, CandidateStep step) {
     return doubleend::ScanPosition(e.u2a.real(), e.u2a.imag(), e.i2a.real(), e.i2a.imag(), e.u2b.real(),
-                                   e.u2b.imag(), e.i2b.real(), e.i2b.imag(), length, z.real(), z.imag(), zone, step);
+                                   e.u2b.imag(), e.i2b.real(), e.i2b.imag(), length, z.real(), z.imag(), zone,
+                                   step);
 }
 
 TEST(PositionScan, FindsThePointWhereBothEndsSeeTheSameVoltage) {
@@ -78,11 +79,11 @@ TEST(AllowedZone, SingleEndedDistancesNextToAStationRestrictTheCandidates) {
     const double none = CandidateZone{}.highest;
     const double noLow = CandidateZone{}.lowest;
     const Case cases[] = {
-        {1.0f, 49.0f, 50.0f, noLow, 4.5},        // rho A = 0.02: up to 0.05 L + 2
-        {-1.0f, 49.0f, 50.0f, noLow, 4.5},       // the magnitude counts
-        {30.0f, 1.0f, 50.0f, 45.5, none},        // rho B = 0.02: from 0.95 L - 2
-        {1.0f, 1.0f, 50.0f, noLow, 4.5},         // near the local end takes precedence
-        {25.0f, 25.0f, 50.0f, noLow, none},      // the whole line
+        {1.0f, 49.0f, 50.0f, noLow, 4.5},         // rho A = 0.02: up to 0.05 L + 2
+        {-1.0f, 49.0f, 50.0f, noLow, 4.5},        // the magnitude counts
+        {30.0f, 1.0f, 50.0f, 45.5, none},         // rho B = 0.02: from 0.95 L - 2
+        {1.0f, 1.0f, 50.0f, noLow, 4.5},          // near the local end takes precedence
+        {25.0f, 25.0f, 50.0f, noLow, none},       // the whole line
         {-1000.0f, -1000.0f, 50.0f, noLow, none}  // no single-ended distance at either end
     };
     for (const Case& c : cases) {
@@ -98,7 +99,7 @@ TEST(CommonGrid, LargestDivisorBelowTheSmallerRate) {
         int64_t d, m, fA, fB;
     };
     const Case cases[] = {
-        {1000, 2000, 500, 4000, 4, 2},        // 1000 divides both but is not below the smaller rate
+        {1000, 2000, 500, 4000, 4, 2},  // 1000 divides both but is not below the smaller rate
         {2000, 1000, 500, 4000, 2, 4},
         {1000, 1200, 200, 6000, 6, 5},
         {1200, 4800, 600, 9600, 8, 2},
@@ -125,13 +126,11 @@ TEST(EqualRateMeanWindow, DropsTheFirstAndLastCycleWhenTheFaultIsLongEnough) {
     };
     const int32_t spc = 20;
     const Case cases[] = {
-        {100, 20, 79},  // long fault: both cycles dropped
-        {41, 20, 20},   // N = 2 spc + 1: only k = spc
-        {40, 10, 19},   // N = 2 spc: from spc/2 to spc - 1
-        {31, 10, 10},
-        {30, 0, 9},     // N = spc + spc/2 is not above it
-        {21, 0, 0},
-        {20, 0, 19},    // N = spc: all instants
+        {100, 20, 79},               // long fault: both cycles dropped
+        {41, 20, 20},                // N = 2 spc + 1: only k = spc
+        {40, 10, 19},                // N = 2 spc: from spc/2 to spc - 1
+        {31, 10, 10},  {30, 0, 9},   // N = spc + spc/2 is not above it
+        {21, 0, 0},    {20, 0, 19},  // N = spc: all instants
         {3, 0, 2},
     };
     for (const Case& c : cases) {
@@ -153,7 +152,8 @@ TEST(RemoteStartAlignment, MovesByTheCrossingOffsetWithinTheFirstHalfCycle) {
     for (int i = 0; i < 40; ++i) angle[i] = -54.0f + 18.0f * i;
     const auto remoteRisingAt = [](int at) {
         std::vector<float> ua(60);
-        for (int i = 0; i < 60; ++i) ua[i] = static_cast<float>(std::sin(2 * 3.14159265358979 * (i - at) / 20.0 + 1e-3));
+        for (int i = 0; i < 60; ++i)
+            ua[i] = static_cast<float>(std::sin(2 * 3.14159265358979 * (i - at) / 20.0 + 1e-3));
         return ua;
     };
     struct Case {
@@ -161,12 +161,9 @@ TEST(RemoteStartAlignment, MovesByTheCrossingOffsetWithinTheFirstHalfCycle) {
         int32_t start, aligned;
     };
     const Case cases[] = {
-        {5, 100, 98},  // both rising: start + iA - iB
-        {1, 100, 102},
-        {9, 100, 94},
-        {3, 1, 1},
-        {5, 1, 0},     // moved before the first sample: held at 0
-        {10, 100, 100},  // the remote crossing is not below spc/2
+        {5, 100, 98},                                        // both rising: start + iA - iB
+        {1, 100, 102},  {9, 100, 94}, {3, 1, 1}, {5, 1, 0},  // moved before the first sample: held at 0
+        {10, 100, 100},                                      // the remote crossing is not below spc/2
     };
     for (const Case& c : cases) {
         const std::vector<float> ua = remoteRisingAt(c.remoteCrossing);

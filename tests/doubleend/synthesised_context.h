@@ -48,7 +48,7 @@ inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec
                         const std::string& cfgPath, bool remote, double offset) {
     const int count = rec.SampleCount();
     const velkorn::sim::UnitDescription& line = rec.units.at(0);
-    const int channels[6] = {rec.voltageChannels[0], rec.voltageChannels[1], rec.voltageChannels[2],
+    const int channels[6] = {rec.voltageChannels[0],  rec.voltageChannels[1],  rec.voltageChannels[2],
                              line.currentChannels[0], line.currentChannels[1], line.currentChannels[2]};
     c.ChannelCount = c.AnalogCount = 6;
     c.Channels = std::make_unique<ComtradeChannel[]>(6);
@@ -109,7 +109,8 @@ inline void Build(Pair& pair, const velkorn::sim::SimSpec& spec, const std::stri
     const velkorn::sim::Recording r = velkorn::sim::Synthesise(spec);
     pair.truth = r.truth;
     FillContext(*pair.local, r.local, r.truth.local, r.truth, localCfg, false, 0.0);
-    FillContext(*pair.remote, r.remote, r.truth.remote, r.truth, remoteCfg, true, spec.remote.startOffsetMs * 1e-3);
+    FillContext(*pair.remote, r.remote, r.truth.remote, r.truth, remoteCfg, true,
+                spec.remote.startOffsetMs * 1e-3);
     pair.local->SingleEndDistance = static_cast<float>(r.truth.distanceKm);
     pair.remote->SingleEndDistance = static_cast<float>(r.truth.lineLengthKm - r.truth.distanceKm);
 }

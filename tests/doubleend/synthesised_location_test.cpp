@@ -35,7 +35,8 @@ float LocateSynthesised(velkorn::sim::SimSpec spec, double remoteRate) {
 
 // Prints the table of the README: error in km of each method.
 TEST(DoubleEndSynthesised, ErrorTableOfBothMethods) {
-    std::printf("| line | fault | at | Rf | method S error km | method D error km |\n|---|---|---|---|---|---|\n");
+    std::printf(
+        "| line | fault | at | Rf | method S error km | method D error km |\n|---|---|---|---|---|---|\n");
     double worstS = 0, worstD = 0;
     for (double length : {100.0, 300.0}) {
         for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
@@ -81,8 +82,8 @@ TEST(DoubleEndSynthesised, ShuntCapacitanceOfALongLine) {
                 spec.recorder.segments = {velkorn::sim::RateSegment{1000, 0}};
                 const double errS = LocateSynthesised(spec, 1000) - share * length;
                 const double errD = LocateSynthesised(spec, 2000) - share * length;
-                std::printf("| %.0f km | %s | %.0f %% | %+.2f | %+.2f |\n", length, velkorn::sim::FaultTypeName(type),
-                            share * 100, errS, errD);
+                std::printf("| %.0f km | %s | %.0f %% | %+.2f | %+.2f |\n", length,
+                            velkorn::sim::FaultTypeName(type), share * 100, errS, errD);
                 EXPECT_LT(std::fabs(errS), 0.05 * length) << velkorn::sim::FaultTypeName(type);
                 EXPECT_LT(std::fabs(errD), 0.05 * length) << velkorn::sim::FaultTypeName(type);
             }

@@ -216,7 +216,8 @@ inline void Build(FaultPair& pair, const Network& n, const Fault& f, const Recor
     FillContext(*pair.remote, n, b, remoteRec, PhaseCode(f), remoteCfg);
     pair.local->SingleEndDistance = static_cast<float>(f.positionKm);
     pair.remote->SingleEndDistance = static_cast<float>(n.lengthKm - f.positionKm);
-    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) c->Summary().FaultTypeCode = SummaryCode(f);
+    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()})
+        c->Summary().FaultTypeCode = SummaryCode(f);
     pair.local->StationName = "StationA";
     pair.remote->StationName = "StationB";
     std::strncpy(pair.local->Summary().UnitName, "Line1", sizeof pair.local->Summary().UnitName - 1);

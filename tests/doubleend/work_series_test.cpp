@@ -11,7 +11,8 @@ std::vector<const std::vector<float>*> AllSeries(const CDoubleEndLocator& l) {
     std::vector<const std::vector<float>*> all;
     for (const EndSeries* end : {&l.Local, &l.Remote}) {
         for (int p = 0; p < 3; ++p) {
-            for (const auto* s : {&end->VoltageRe[p], &end->VoltageIm[p], &end->CurrentRe[p], &end->CurrentIm[p]})
+            for (const auto* s :
+                 {&end->VoltageRe[p], &end->VoltageIm[p], &end->CurrentRe[p], &end->CurrentIm[p]})
                 all.push_back(s);
         }
         for (const auto* s : {&end->U2Re, &end->U2Im, &end->I2Re, &end->I2Im}) all.push_back(s);
