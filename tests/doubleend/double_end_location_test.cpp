@@ -2,6 +2,7 @@
 // statuses of both methods, the bounds on the series, and the .ddt file of each method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -266,6 +267,45 @@ TEST_F(DoubleEndLocation, DifferentRateFileBytes) {
     }
     expected += Gbk("最终测距结果: 距【 StationA 】端  30.00 KM\r\n");
     EXPECT_EQ(ReadFileBytes(Ddt()), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the analyses left (starts and ends anywhere, rates and counts that do not match the
+// buffers), the location stays inside its arrays and answers with one of its statuses.
+TEST_F(DoubleEndLocation, ContextsOutOfShapeGiveAStatusNotAWrongRead) {
+    uint32_t seed = 12345;
+    const auto next = [&seed](int32_t lo, int32_t hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + static_cast<int32_t>((seed >> 8) % static_cast<uint32_t>(hi - lo + 1));
+    };
+    const int32_t rates[] = {-50, 0, 1, 400, 500, 1000, 1200, 2000, 4800};
+    for (int round = 0; round < 300; ++round) {
+        remoteRec.rate = next(0, 1) ? 1000 : 2000;
+        remoteRec.count = remoteRec.rate * 3 / 10;
+        pair = two_end::FaultPair{};
+        Build();
+        for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) {
+            c->FirstFaultStart = next(-40, 700);
+            c->FirstFaultEnd = next(-40, 700);
+            c->DisturbanceStart = next(-40, 700);
+            c->FaultEnd = next(-40, 700);
+            if (next(0, 3) == 0) c->Segments[0].Rate = rates[next(0, 8)];
+            if (next(0, 3) == 0) c->Segments[0].Count = next(0, 900);
+            if (next(0, 5) == 0) c->SignalSamples[kUa].clear();
+            c->SingleEndDistance = static_cast<float>(next(-1000, 150));
+        }
+        const Outcome out = Run();
+        const int32_t allowed[] = {0, VELKORN_E_NO_SAMPLES, VELKORN_E_NO_OVERLAP};
+        EXPECT_NE(std::find(std::begin(allowed), std::end(allowed), out.status), std::end(allowed)) << round;
+        if (out.located) {
+            EXPECT_GE(out.distanceKm, 0.0f) << round;
+            EXPECT_LE(out.distanceKm, 100.0f) << round;
+        }
+        std::remove(Ddt().c_str());
+    }
 }
 
 }  // namespace
