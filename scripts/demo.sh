@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DVELKORN_TESTS=OFF >/dev/null
+cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target velkorn_cli
 work=$(mktemp -d)
 cp samples/line_an_fault/LINE_AN.* "$work"/

@@ -72,6 +72,21 @@ public:
     int32_t ReadExtConfiguration();
 
     // Further COMTRADE input operations.
+    // Split a configuration line at its first Separator: the text before it (or the whole
+    // text when there is none) and the text after it (or again the whole text).
+    std::string_view FieldBefore(std::string_view text) const;
+    std::string_view FieldAfter(std::string_view text) const;
+    // Trigger time text to TriggerTime and TriggerTimeWords: 0, or 1 for a bad text.
+    int32_t ParseTriggerTime();
+    // ShiftedTime = TriggerTime + offsetMs, through the local calendar; always 0.
+    int32_t ShiftTime(int32_t offsetMs);
+    // The two data file forms; same contract as ReadData.
+    int32_t ReadAsciiData();
+    int32_t ReadBinaryData();
+    // SampleTimes and every channel's Raw and Values, SampleCount entries each: 0 or 1004.
+    int32_t AllocateSampleArrays();
+    // Replaces the loaded Values by the caller's SampleOverride arrays.
+    void ApplySampleOverride();
 
     // ---- Recorder configuration readers: .inf sections ----
     // The sections are read from the file parsed once by ReadInfConfiguration, in this order.

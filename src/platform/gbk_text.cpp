@@ -4,7 +4,6 @@ namespace {
 
 bool IsLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool IsTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -34,13 +33,17 @@ std::size_t GbkFind(std::string_view text, char c) {
     return std::string_view::npos;
 }
 
-std::string GbkUpper(std::string_view text) {
-    std::string out(text);
-    for (std::size_t i = 0; i < out.size();) {
-        const std::size_t width = GbkCharWidth(out, i);
-        if (width == 1) out[i] = UpperAscii(out[i]);
+void UpperCaseGbk(std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t width = GbkCharWidth(text, i);
+        if (width == 1) text[i] = UpperAscii(text[i]);
         i += width;
     }
+}
+
+std::string GbkUpper(std::string_view text) {
+    std::string out(text);
+    UpperCaseGbk(out);
     return out;
 }
 
@@ -59,10 +62,16 @@ bool GbkEqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+std::string_view TrimLeftBlanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlankByte(text[i])) ++i;
+    return text.substr(i);
 }
+
+std::string_view TrimRightBlanks(std::string_view text) {
+    std::size_t n = text.size();
+    while (n > 0 && IsBlankByte(text[n - 1])) --n;
+    return text.substr(0, n);
+}
+
+std::string_view TrimBlanks(std::string_view text) { return TrimRightBlanks(TrimLeftBlanks(text)); }

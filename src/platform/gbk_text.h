@@ -18,5 +18,11 @@ std::size_t GbkFind(std::string_view text, char c);
 std::string GbkUpper(std::string_view text);
 // Equality with ASCII letters compared without regard to case.
 bool GbkEqualNoCase(std::string_view a, std::string_view b);
-// Blanks (space, tab, CR, LF, VT, FF) removed at both ends.
+// Upper-cases the ASCII letters in place; double-byte characters unchanged.
+void UpperCaseGbk(std::string& text);
+// The blanks a text-mode trim removes: space, tab, line feed, vertical tab, form feed, CR.
+inline bool IsBlankByte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Blanks removed at the start, at the end, or at both ends.
+std::string_view TrimLeftBlanks(std::string_view text);
+std::string_view TrimRightBlanks(std::string_view text);
 std::string_view TrimBlanks(std::string_view text);
