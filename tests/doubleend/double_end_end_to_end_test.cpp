@@ -68,6 +68,22 @@ TEST(DoubleEndEndToEnd, AnUnreadableLocalRecordingLeavesTheRemoteUntouched) {
     EXPECT_TRUE(FileExists(dir.file("A1.rpt")));
 }
 
+TEST(DoubleEndEndToEnd, RecordingsWithoutAFaultGive1006) {
+    TempDir dir;
+    velkorn::sim::SimSpec spec = Spec(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000);
+    spec.fault.enabled = false;
+    velkorn::sim::WriteRecording(spec, dir.path(), "A1", "B7");
+    const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+    EXPECT_EQ(c.status, VELKORN_E_FAULT_TYPE);
+    EXPECT_TRUE(IsZero(c.result));
+    EXPECT_FALSE(FileExists(dir.file("A1+B7.ddt")));
+    // Both recordings were analysed and reported, without a brief report.
+    EXPECT_TRUE(FileExists(dir.file("A1.rpt")));
+    EXPECT_TRUE(FileExists(dir.file("B7.rpt")));
+    EXPECT_FALSE(FileExists(dir.file("A1.txt")));
+    EXPECT_FALSE(FileExists(dir.file("A1.xml")));
+}
+
 }  // namespace
 
 #endif  // VELKORN_HAVE_SIM
