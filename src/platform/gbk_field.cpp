@@ -9,6 +9,6 @@ void CopyGbkField(char* dst, std::size_t capacity, std::string_view src) {
     const std::size_t nul = src.find('\0');
     if (nul != std::string_view::npos) src = src.substr(0, nul);
     const std::size_t n = GbkPrefixLength(src, capacity - 1);
-    std::memcpy(dst, src.data(), n);
+    if (n > 0) std::memcpy(dst, src.data(), n);  // an empty view may have no storage
     std::memset(dst + n, 0, capacity - n);
 }
