@@ -164,7 +164,7 @@ TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
     }
 }
 
-TEST(FaultLocationCTest, TwoPhaseToGroundLoopAndUnlocatedTypes) {
+TEST(FaultLocationCTest, UnlocatedTypesKeepTheDistanceAndAnEarlyCallerWindowGivesZero) {
     Bench b;
     b.a.SecX0 = 0.1f;
     b.a.FaultDistance = -100.0f;
@@ -183,6 +183,51 @@ TEST(FaultLocationCTest, TwoPhaseToGroundLoopAndUnlocatedTypes) {
     b.a.LocateFaultC(0);
     EXPECT_EQ(b.a.FaultDistance, 0.0f);
     EXPECT_EQ(b.a.WindowStart, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PairDisturbanceTest, MeasureFindsTheCurrentStepAndScoresIt) {
+    Bench b;  // 1000 Hz, N = 20
+    b.Set(kIa, P(1, 0), P(10, -60), 150);
+    b.Set(kIb, P(1, -120), P(1, -120), 0);
+    b.a.DisturbanceStart = -7;
+    const float score = b.a.MeasurePairDisturbance(400, 20, 1.0f, 0x0011);
+    // The one-cycle change of the step shows from a cycle before it.
+    EXPECT_GT(b.a.DisturbanceStart, 150 - 20);
+    EXPECT_LE(b.a.DisturbanceStart, 150 + 3);
+    // The change of a two-sample sum across the step is at most twice the new peak plus the old.
+    EXPECT_GT(score, 5.0f);
+    EXPECT_LT(score, 2.0f * (10.0f + 1.0f) * std::sqrt(2.0f));
+
+    // Too short for two cycles and a sample: no score, start untouched.
+    b.a.DisturbanceStart = -7;
+    EXPECT_EQ(b.a.MeasurePairDisturbance(41, 20, 1.0f, 0x0011), -10.0f);
+    EXPECT_EQ(b.a.DisturbanceStart, -7);
+    // Steady currents: no score.
+    Bench steady;
+    steady.Set(kIa, P(3, 0));
+    EXPECT_EQ(steady.a.MeasurePairDisturbance(400, 20, 1.0f, 0x0001), -10.0f);
+}
+
+TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
+    // A step of the Ia peak from 0.1 A to 1.0 A: a change of 0.9 A, above the 0.5 A threshold of
+    // a 1 A rated unit and below the 1.0 A of a 5 A rated one.
+    for (const auto& [rated, found] : {std::pair{1.0f, true}, std::pair{5.0f, false}}) {
+        Bench b;
+        MonitoredUnit unit;
+        unit.currentPresence = 0x0111;
+        b.a.FaultedUnitRecord = &unit;
+        b.a.RatedSecondaryCurrent = rated;
+        b.Set(kIa, P(0.1 / std::sqrt(2.0), 0), P(1.0 / std::sqrt(2.0), 0), 200);
+        const int32_t start = b.a.DetectPairDisturbanceStart(0);
+        EXPECT_EQ(start != 0, found) << rated;
+        if (found) {
+            EXPECT_NEAR(start, 200, 20);
+        }
+    }
 }
 
 }  // namespace
