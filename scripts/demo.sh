@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -DVELKORN_TESTS=OFF >/dev/null
+cmake -S . -B build >/dev/null
 cmake --build build -j"$(nproc)" --target velkorn_cli
 work=$(mktemp -d)
-cp samples/handmade/REC1.CFG samples/handmade/REC1.dat "$work"/
-./build/velkorn analyse "$work/REC1.CFG"
+cp samples/line_an_fault/LINE_AN.* "$work"/
+./build/velkorn analyse "$work/LINE_AN.CFG"
 echo "reports in $work:"; ls "$work"

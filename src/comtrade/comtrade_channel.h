@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // One channel of the .CFG file (analog channels first, then status channels), with the
 // samples the data file reader loads into it.

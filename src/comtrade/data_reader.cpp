@@ -1,11 +1,28 @@
-#include <cstdio>
+#include <new>
 
 #include "interface/fault_analyzer.h"
+#include "platform/gbk_text.h"
 
-// Data file reader (ASCII and BINARY) with the caller's sample override.
+// Data file reader: the file type line of the configuration chooses the form.
 int32_t CFaultAnalyzer::ReadData() {
-    std::FILE* f = DatPath.empty() ? nullptr : std::fopen(DatPath.c_str(), "rb");
-    if (!f) return VELKORN_E_SHORT;
-    std::fclose(f);
+    UpperCaseGbk(FileTypeText);
+    if (FileTypeText == "ASCII") return ReadAsciiData();
+    if (FileTypeText == "BINARY") return ReadBinaryData();
+    return VELKORN_E_FILE_TYPE;
+}
+
+// Called by the readers only once the data file's size has shown that it can hold the
+// claimed samples, so the allocation is never larger than the file warrants.
+int32_t CFaultAnalyzer::AllocateSampleArrays() {
+    const std::size_t n = SampleCount > 0 ? static_cast<std::size_t>(SampleCount) : 0;
+    SampleTimes.reset(new (std::nothrow) float[n]);
+    if (!SampleTimes) return VELKORN_E_MEMORY;
+    for (int32_t j = 0; j < ChannelCount; ++j) {
+        ComtradeChannel& ch = Channels[j];
+        ch.Raw.reset(new (std::nothrow) int32_t[n]);
+        if (!ch.Raw) return VELKORN_E_MEMORY;
+        ch.Values.reset(new (std::nothrow) float[n]);
+        if (!ch.Values) return VELKORN_E_MEMORY;
+    }
     return 0;
 }

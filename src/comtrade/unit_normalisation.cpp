@@ -1,4 +1,62 @@
+#include <algorithm>
+#include <cmath>
+
 #include "interface/fault_analyzer.h"
 
-// Brings the analog channels of the recording to secondary volts and amperes.
-void CFaultAnalyzer::NormaliseChannelUnits() {}
+namespace {
+
+void ScaleChannel(ComtradeChannel& ch, int32_t samples, float m) {
+    ch.A = m * ch.A;
+    ch.B = m * ch.B;
+    if (float* v = ch.Values.get())
+        for (int32_t i = 0; i < samples; ++i) v[i] *= m;
+}
+
+}  // namespace
+
+// Brings the analog channels to secondary volts and amperes. A 1999-form recording rates each
+// channel itself (primary/secondary ratings and the P flag); an older one gives only a unit
+// text, and the transformer ratios come from the extended configuration when it says that the
+// values are not yet scaled.
+void CFaultAnalyzer::NormaliseChannelUnits() {
+    if (!Channels) return;
+    const int32_t analog = std::min(AnalogCount, ChannelCount);
+    const int32_t samples = std::max(SampleCount, 0);
+    if (RevisionYear >= 1999) {
+        for (int32_t j = 0; j < analog; ++j) {
+            ComtradeChannel& ch = Channels[j];
+            const float g = ch.Primary / ch.Secondary;
+            // A channel without a usable rating (zero or missing) keeps its values as read.
+            if (!std::isfinite(g) || g == 0.0f) continue;
+            if (ch.VoltageRatio == 0.0f) ch.VoltageRatio = g;
+            if (ch.CurrentRatio == 0.0f) ch.CurrentRatio = g;
+            if (ch.PsFlag != 1) continue;
+            ch.A = ch.A / g;
+            ch.B = ch.B / g;
+            if (float* v = ch.Values.get())
+                for (int32_t i = 0; i < samples; ++i) v[i] = v[i] / g;
+        }
+        return;
+    }
+    if (UnitsPrescaled != 0) return;
+    for (int32_t j = 0; j < analog; ++j) {
+        ComtradeChannel& ch = Channels[j];
+        if (ch.Kind == 1) {
+            if (ch.Unit == "KV") {
+                ch.Unit = "V";
+                ScaleChannel(ch, samples, static_cast<float>(ch.VoltageRatio * 0.001));
+            } else if (ch.Unit == "MV") {
+                ch.Unit = "V";
+                ScaleChannel(ch, samples, static_cast<float>(ch.VoltageRatio * 0.000001));
+            }
+        } else if (ch.Kind == 2) {
+            if (ch.Unit == "KA") {
+                ch.Unit = "A";
+                ScaleChannel(ch, samples, static_cast<float>(ch.CurrentRatio * 0.001));
+            } else if (ch.Unit == "MA") {
+                ch.Unit = "A";
+                ScaleChannel(ch, samples, static_cast<float>(ch.CurrentRatio * 1000.0));
+            }
+        }
+    }
+}

@@ -67,8 +67,12 @@ struct MonitoredUnit {
 struct VoltageGroup {
     int32_t id = 0;
     int32_t voltageChannels[4] = {};  // 1-based analog channel positions of Ua, Ub, Uc, fourth
-    double primary = 1.0;             // VT primary rating, volts
-    double secondary = 1.0;           // VT secondary rating, volts
+    double primary = 1.0;             // VT primary rating
+    double secondary = 1.0;           // VT secondary rating
+    // Unit texts of the two ratings ("KV", "V", ...), upper-cased: the line analysis derives
+    // its voltage ratio from the ratings and their units.
+    char primaryUnit[8] = {};
+    char secondaryUnit[8] = {};
 };
 
 // Analog kinds of the recorder's channel parameters.

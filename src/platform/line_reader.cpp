@@ -1,5 +1,6 @@
 #include "platform/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -15,12 +16,18 @@ bool LineReader::Open(const std::string& path) {
     Close();
     file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file_) return false;
+    fileSize_ = 0;
+    fileSizeKnown_ = false;
     if (std::fseek(file_, 0, SEEK_END) == 0) {
-        fileSize_ = std::ftell(file_);
-        if (fileSize_ < 0) fileSize_ = 0;
-        std::fseek(file_, 0, SEEK_SET);
+        const long long size = std::ftell(file_);
+        fileSizeKnown_ = size >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
+        if (fileSizeKnown_) fileSize_ = size;
     }
-    buffer_.resize(kChunk);
+    // A small file needs no more than its own size (a longer line still grows the buffer).
+    std::size_t initial = kChunk;
+    if (fileSizeKnown_ && fileSize_ + 1 < static_cast<long long>(kChunk))
+        initial = std::max<std::size_t>(static_cast<std::size_t>(fileSize_) + 1, 4096);
+    buffer_.assign(initial, '\0');
     begin_ = end_ = 0;
     eof_ = false;
     return true;

@@ -29,6 +29,8 @@ public:
 
     // Size of the open file in bytes (0 when unknown).
     long long FileSize() const { return fileSize_; }
+    // Whether FileSize is the file's real size (false for a stream that cannot seek).
+    bool FileSizeKnown() const { return fileSizeKnown_; }
 
 private:
     bool Fill();
@@ -39,4 +41,5 @@ private:
     std::size_t end_ = 0;    // one past the last valid byte
     bool eof_ = false;
     long long fileSize_ = 0;
+    bool fileSizeKnown_ = false;
 };

@@ -10,28 +10,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 }  // namespace
 
 int32_t ParseLeadingInt(std::string_view text, std::size_t& stop) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const std::size_t digits = i;
-    int64_t value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (value <= int64_t{1} << 40) value = value * 10 + (text[i] - '0');
-        ++i;
-    }
-    if (i == digits) {
-        stop = 0;
-        return 0;
-    }
-    stop = i;
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
+    int32_t value = 0;
+    const char* begin = text.data();
+    const char* after = ParseLeadingIntSpan(begin, begin + text.size(), value);
+    stop = static_cast<std::size_t>(after - begin);
+    return value;
 }
 
 int32_t ParseLeadingInt(std::string_view text) {

@@ -4,7 +4,9 @@
 // throws, never allocates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // Integer value of the longest decimal prefix; clamped to the 32-bit range.
@@ -13,3 +15,87 @@ int32_t ParseLeadingInt(std::string_view text);
 double ParseLeadingDouble(std::string_view text);
 // As ParseLeadingInt, and tells where the number stopped (index into text; 0 when none).
 int32_t ParseLeadingInt(std::string_view text, std::size_t& stop);
+
+// The integer rule of ParseLeadingInt over [p, end), for the data file's hot loop: stores the
+// value (0 when there is no number) and returns where the number stopped, or p when there is
+// none. Never reads outside [p, end).
+inline const char* ParseLeadingIntSpan(const char* p, const char* end, int32_t& value) {
+    const char* i = p;
+    while (i < end && (*i == ' ' || (*i >= '\t' && *i <= '\r'))) ++i;
+    bool negative = false;
+    if (i < end && (*i == '+' || *i == '-')) {
+        negative = *i == '-';
+        ++i;
+    }
+    const char* digits = i;
+    // Saturates well above the 32-bit range; the clamp below then gives the limit.
+    int64_t v = 0;
+    while (i < end && static_cast<unsigned>(*i - '0') <= 9u) {
+        if (v < (int64_t{1} << 40)) v = v * 10 + (*i - '0');
+        ++i;
+    }
+    if (i == digits) {
+        value = 0;
+        return p;
+    }
+    if (negative) v = -v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    if (v < INT32_MIN) v = INT32_MIN;
+    value = static_cast<int32_t>(v);
+    return i;
+}
+
+namespace number_parse_detail {
+
+// Position of the lowest set byte flag of a non-zero word (the first byte in memory order).
+inline int FirstFlaggedByte(uint64_t flags) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_ctzll(flags) / 8;
+#else
+    int byte = 0;
+    while (!(flags & 0xFF)) {
+        flags >>= 8;
+        ++byte;
+    }
+    return byte;
+#endif
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+constexpr bool kLittleEndian = false;
+#else
+constexpr bool kLittleEndian = true;
+#endif
+
+}  // namespace number_parse_detail
+
+// Exactly ParseLeadingIntSpan, faster for the usual data field: an optional sign and one to
+// seven digits with at least eight bytes before `end` are found and converted eight bytes at a
+// time; anything else takes the general rule.
+inline const char* ParseLeadingIntQuick(const char* p, const char* end, int32_t& value) {
+    const bool negative = p < end && *p == '-';
+    const char* q = p + ((p < end && (*p == '-' || *p == '+')) ? 1 : 0);
+    if (number_parse_detail::kLittleEndian && end - q >= 8) {
+        uint64_t x;
+        std::memcpy(&x, q, 8);
+        // A byte is a digit when its high nibble is 3 and adding 6 keeps it there.
+        const uint64_t nonDigit =
+            ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+            (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+        if (nonDigit != 0) {
+            const int length = number_parse_detail::FirstFlaggedByte(nonDigit);
+            if (length > 0) {
+                // The digits moved to the top bytes, zeros below them: eight digits with leading zeros.
+                uint64_t d = (x - 0x3030303030303030ull) << (8 * (8 - length));
+                d = (d * 10) + (d >> 8);
+                d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                     (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                    32;
+                const int32_t v = static_cast<int32_t>(d);
+                value = negative ? -v : v;
+                return q + length;
+            }
+        }
+    }
+    return ParseLeadingIntSpan(p, end, value);
+}

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,22 @@ TEST(LineReaderTest, ReadsLinesLongerThanItsBufferAndAcrossBufferEdges) {
     EXPECT_EQ(ReadAll(bytes), expected);
 }
 
+TEST(LineReaderTest, TellsTheFileSize) {
+    TempDir dir;
+    for (const std::string& bytes : {std::string(), std::string("a\r\nb"), std::string(5000, 'x')}) {
+        dir.write("f.txt", bytes);
+        LineReader reader;
+        ASSERT_TRUE(reader.Open(dir.file("f.txt")));
+        EXPECT_TRUE(reader.FileSizeKnown());
+        EXPECT_EQ(reader.FileSize(), static_cast<long long>(bytes.size()));
+        std::string line;
+        if (!bytes.empty()) {
+            EXPECT_TRUE(reader.ReadLine(line));
+            EXPECT_EQ(line, bytes.substr(0, bytes.find('\r')));
+        }
+    }
+}
+
 TEST(LineReaderTest, AMissingFileDoesNotOpen) {
     LineReader reader;
     EXPECT_FALSE(reader.Open("/nonexistent/velkorn/file.cfg"));
@@ -70,6 +87,31 @@ TEST(NumberParseTest, TakesTheLongestNumericPrefixLeniently) {
     }
     EXPECT_TRUE(std::isinf(ParseLeadingDouble("1e999")));
     EXPECT_EQ(ParseLeadingDouble("1e-999"), 0.0);
+}
+
+// The quick integer parse of the data files must agree with the general rule on every text.
+TEST(NumberParseTest, QuickIntegerParseAgreesWithTheGeneralRule) {
+    std::vector<std::string> texts = {"0,", "-5,1", "+000025,", "1234567,89", "12345678,9", "-12345678,",
+                                      "  -554,x", "-,12345678", "+-5,1234567", "99999999999,", "7",
+                                      "\xE2\x80\x93" "5,1234567", "1234567\r", "0000000000000012,"};
+    std::mt19937 random(3);
+    const char alphabet[] = "0123456789-+ ,\t\r/:9";
+    for (int i = 0; i < 20000; ++i) {
+        std::string t(static_cast<std::size_t>(random() % 14), ' ');
+        for (char& c : t) c = alphabet[random() % (sizeof alphabet - 1)];
+        texts.push_back(t);
+    }
+    for (const std::string& text : texts) {
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            const char* begin = text.data() + from;
+            const char* end = text.data() + text.size();
+            int32_t general = -1, quick = -2;
+            const char* generalStop = ParseLeadingIntSpan(begin, end, general);
+            const char* quickStop = ParseLeadingIntQuick(begin, end, quick);
+            ASSERT_EQ(quick, general) << '"' << text << "\" from " << from;
+            ASSERT_EQ(quickStop, generalStop) << '"' << text << "\" from " << from;
+        }
+    }
 }
 
 TEST(NumberParseTest, IgnoresTheProcessLocale) {

@@ -1,0 +1,164 @@
+// Reading speed of the data file readers on a large recording: 96 analog and 64 status
+// channels, 200,000 samples, once as ASCII and once as BINARY (written into a temporary folder
+// when the program starts).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "interface/fault_analyzer.h"
+
+namespace {
+
+constexpr int kAnalog = 96;
+constexpr int kStatus = 64;
+constexpr int kSamples = 200000;
+
+struct LargeRecording {
+    std::string folder;
+    long long asciiBytes = 0;
+    long long binaryBytes = 0;
+
+    LargeRecording() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/velkorn-bench-XXXXXX";
+        if (!mkdtemp(pattern.data())) std::abort();
+        folder = pattern;
+        WriteCfg("ASCII");
+        WriteCfg("BINARY");
+        WriteData();
+    }
+    ~LargeRecording() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    std::string Path(const std::string& name) const { return folder + "/" + name; }
+
+    void WriteCfg(const std::string& type) const {
+        std::string s = "BENCH STATION,REC,1999\n";
+        s += std::to_string(kAnalog + kStatus) + "," + std::to_string(kAnalog) + "A," +
+             std::to_string(kStatus) + "D\n";
+        for (int i = 0; i < kAnalog; ++i)
+            s += std::to_string(i + 1) + (i % 2 ? ",I,A,,A,0.001,0,0,-32767,32767,1200,1,S\n"
+                                                : ",U,A,,V,0.01,0,0,-32767,32767,220000,100,S\n");
+        for (int i = 0; i < kStatus; ++i) s += std::to_string(kAnalog + i + 1) + ",S,,,0\n";
+        s += "50\n1\n4000," + std::to_string(kSamples) + "\n";
+        s += "18/12/2026,10:00:00.000000\n18/12/2026,10:00:00.100000\n" + type + "\n1\n";
+        std::FILE* f = std::fopen(Path(type + ".CFG").c_str(), "wb");
+        std::fwrite(s.data(), 1, s.size(), f);
+        std::fclose(f);
+    }
+
+    void WriteData() {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> value(-32767, 32767);
+        std::FILE* ascii = std::fopen(Path("ASCII.dat").c_str(), "wb");
+        std::FILE* binary = std::fopen(Path("BINARY.dat").c_str(), "wb");
+        std::string line;
+        std::vector<unsigned char> record(8 + 2 * kAnalog + 2 * ((kStatus + 15) / 16));
+        for (int i = 0; i < kSamples; ++i) {
+            const int32_t time = i * 250;
+            line = std::to_string(i + 1) + "," + std::to_string(time);
+            auto put = [&](std::size_t at, uint32_t v, int bytes) {
+                for (int b = 0; b < bytes; ++b)
+                    record[at + static_cast<std::size_t>(b)] = static_cast<unsigned char>(v >> (8 * b));
+            };
+            put(0, static_cast<uint32_t>(i + 1), 4);
+            put(4, static_cast<uint32_t>(time), 4);
+            for (int j = 0; j < kAnalog; ++j) {
+                const int v = value(random);
+                line += "," + std::to_string(v);
+                put(8 + 2 * static_cast<std::size_t>(j), static_cast<uint32_t>(v), 2);
+            }
+            uint32_t words[kStatus / 16] = {};
+            for (int m = 0; m < kStatus; ++m) {
+                const int bit = (value(random) & 15) == 0;
+                line += bit ? ",1" : ",0";
+                if (bit) words[m / 16] |= 1u << (m % 16);
+            }
+            for (int w = 0; w < kStatus / 16; ++w)
+                put(8 + 2 * kAnalog + 2 * static_cast<std::size_t>(w), words[w], 2);
+            line += "\r\n";
+            std::fwrite(line.data(), 1, line.size(), ascii);
+            std::fwrite(record.data(), 1, record.size(), binary);
+        }
+        asciiBytes = std::ftell(ascii);
+        binaryBytes = std::ftell(binary);
+        std::fclose(ascii);
+        std::fclose(binary);
+    }
+};
+
+const LargeRecording& Recording() {
+    static const LargeRecording recording;
+    return recording;
+}
+
+// How the process's allocator treats the 320 sample arrays of 800 kB between iterations.
+enum class Memory {
+    // Fresh pages from the system for every read, as in one analysis call of a host program:
+    // the kernel's zeroing of 256 MB is part of the time.
+    Fresh,
+    // Freed arrays stay in the process and are handed out again: the reader's own work.
+    Retained,
+};
+
+void UseMemory(Memory memory) {
+    if (memory == Memory::Retained) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    } else {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        malloc_trim(0);
+    }
+}
+
+// Times ReadData alone: the configuration is read and the context built and destroyed with
+// the clock stopped.
+void ReadLargeDataFile(benchmark::State& state, const std::string& type, long long bytes, Memory memory) {
+    const LargeRecording& rec = Recording();
+    UseMemory(memory);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto a = std::make_unique<CFaultAnalyzer>();
+        a->CfgPath = rec.Path(type + ".CFG");
+        a->DatPath = rec.Path(type + ".dat");
+        if (a->ReadConfiguration() != 0) state.SkipWithError("configuration");
+        state.ResumeTiming();
+        if (a->ReadData() != 0) state.SkipWithError("data file");
+        benchmark::DoNotOptimize(a->Channels[kAnalog - 1].Values[kSamples - 1]);
+        state.PauseTiming();
+        a.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_ReadAsciiData(benchmark::State& state) {
+    ReadLargeDataFile(state, "ASCII", Recording().asciiBytes, Memory::Fresh);
+}
+void BM_ReadBinaryData(benchmark::State& state) {
+    ReadLargeDataFile(state, "BINARY", Recording().binaryBytes, Memory::Fresh);
+}
+void BM_ReadAsciiData_RetainedMemory(benchmark::State& state) {
+    ReadLargeDataFile(state, "ASCII", Recording().asciiBytes, Memory::Retained);
+}
+void BM_ReadBinaryData_RetainedMemory(benchmark::State& state) {
+    ReadLargeDataFile(state, "BINARY", Recording().binaryBytes, Memory::Retained);
+}
+
+BENCHMARK(BM_ReadAsciiData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBinaryData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadAsciiData_RetainedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBinaryData_RetainedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

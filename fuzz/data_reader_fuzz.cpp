@@ -1,0 +1,79 @@
+// Data readers (ASCII and BINARY), sample override and unit normalisation on arbitrary data
+// file bytes. The first bytes of the input choose the configuration around them:
+//   0: bit 0 binary, bit 1 1991 form, bit 2 caller override, bit 3 unit scaling asked for
+//   1: analog channels (0..31)   2: status channels (0..63)   3, 4: claimed samples (0..4095)
+//   5: channel table size relative to the counts (-1, 0 or +1)
+// the rest is the data file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz_files.h"
+#include "interface/fault_analyzer.h"
+#include "platform/number_parse.h"
+
+namespace {
+
+std::string MakeCfg(bool form1991, int analog, int status, int channels, int samples, bool binary) {
+    std::string s = form1991 ? "FUZZ,R\n" : "FUZZ,R,1999\n";
+    s += std::to_string(channels) + "," + std::to_string(analog) + "A," + std::to_string(status) + "D\n";
+    const char* units[] = {"KV", "kA", "MV", "mA", "V", "A", "HZ"};
+    for (int i = 0; i < channels; ++i) {
+        if (i < analog) {
+            s += std::to_string(i + 1) + ",c,A,," + units[i % 7] + ",0.5,-1,0,-32767,32767";
+            if (!form1991) s += i % 2 ? ",110,0.1,P" : ",1,0,P";  // also a rating that divides by 0
+            s += "\n";
+        } else {
+            s += std::to_string(i + 1) + ",s,,,0\n";
+        }
+    }
+    s += "50\n1\n1000," + std::to_string(samples) + "\n01/02/2003,04:05:06.7\n01/02/2003,04:05:06.7\n";
+    s += binary ? "BINARY\n" : "ASCII\n";
+    if (!form1991) s += "1\n";
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    // The quick integer parse of the ASCII reader must agree with the general rule anywhere.
+    for (std::size_t from = 0; from < size; ++from) {
+        const char* begin = reinterpret_cast<const char*>(data) + from;
+        const char* end = reinterpret_cast<const char*>(data) + size;
+        int32_t general = 0, quick = 0;
+        if (ParseLeadingIntSpan(begin, end, general) != ParseLeadingIntQuick(begin, end, quick) ||
+            general != quick)
+            __builtin_trap();
+    }
+
+    if (size < 6) return 0;
+    const bool binary = data[0] & 1, form1991 = data[0] & 2, override = data[0] & 4, scaling = data[0] & 8;
+    const int analog = data[1] % 32, status = data[2] % 64;
+    const int samples = data[3] | ((data[4] & 0x0F) << 8);
+    const int channels = analog + status + static_cast<int>(data[5] % 3) - 1;
+    if (channels < 1) return 0;
+
+    CFaultAnalyzer a;
+    const std::string cfg = MakeCfg(form1991, analog, status, channels, samples, binary);
+    a.CfgPath = WriteFuzzFile("R.CFG", cfg.data(), cfg.size());
+    a.DatPath = WriteFuzzFile("R.dat", data + 6, size - 6);
+    if (a.ReadConfiguration() != 0) __builtin_trap();
+
+    // The caller's arrays: one shared array of each kind is enough for every channel.
+    const std::vector<float> values(static_cast<std::size_t>(samples) + 1, 0.25f);
+    const std::vector<uint8_t> bits(static_cast<std::size_t>(samples) + 1, 1);
+    std::vector<VelkornSampleOverride> table(static_cast<std::size_t>(channels));
+    for (int j = 0; j < channels; ++j) {
+        table[j].marker = j >= analog ? -1 : 0;
+        table[j].samples = j >= analog ? static_cast<const void*>(bits.data()) : values.data();
+    }
+    if (override) a.SampleOverride = table.data();
+
+    if (a.ReadData() == 0) {
+        a.UnitsPrescaled = scaling ? 0 : 1;
+        for (int j = 0; j < channels; ++j) a.Channels[j].VoltageRatio = a.Channels[j].CurrentRatio = 1000.0f;
+        a.NormaliseChannelUnits();
+    }
+    return 0;
+}

@@ -1,0 +1,107 @@
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "comtrade/sample_store.h"
+#include "interface/fault_analyzer.h"
+
+namespace {
+
+// Records are read in blocks of about this many bytes (a size that stays in the second-level
+// cache while it is taken apart channel by channel).
+constexpr std::size_t kBlockBytes = 32 * 1024;
+
+inline int16_t Int16At(const unsigned char* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+inline int32_t Int32At(const unsigned char* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+long long SizeOf(std::FILE* f) {
+    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
+    const long long size = std::ftell(f);
+    if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
+    return size;
+}
+
+}  // namespace
+
+// Record: sample number, time stamp (i32), one i16 per analog channel, then the status
+// channels as bits of 16-bit words, least significant bit first; all little-endian.
+int32_t CFaultAnalyzer::ReadBinaryData() {
+    std::unique_ptr<std::FILE, FileCloser> file(DatPath.empty() ? nullptr
+                                                                : std::fopen(DatPath.c_str(), "rb"));
+    if (!file) return VELKORN_E_SHORT;
+
+    const int64_t analog = std::max(AnalogCount, 0);
+    const int64_t statusWords = (static_cast<int64_t>(std::max(StatusCount, 0)) + 15) / 16;
+    const int64_t recordLength = 8 + 2 * analog + 2 * statusWords;
+    const int32_t n = SampleCount > 0 ? SampleCount : 0;
+
+    // Every channel of the table must have its place in the record: a status channel beyond
+    // the record's status words has no data in the file.
+    const int64_t statusChannels = std::max<int64_t>(ChannelCount - analog, 0);
+    if (statusChannels > 16 * statusWords) return VELKORN_E_FORMAT;
+
+    // The claimed records must fit in the file before anything is allocated for them.
+    const long long size = SizeOf(file.get());
+    if (size >= 0 && n > 0 && size / recordLength < n) return VELKORN_E_SHORT;
+
+    if (const int32_t status = AllocateSampleArrays()) return status;
+    const int32_t channels = ChannelCount;
+    std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
+    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(Channels[j]);
+
+    // A record longer than the block is still read whole.
+    const std::size_t record = static_cast<std::size_t>(recordLength);
+    const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / record);
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[perBlock * record]);
+    if (!block) return VELKORN_E_MEMORY;
+
+    const float multiplier = TimeMultiplier;
+    float* const times = SampleTimes.get();
+    const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
+    const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
+
+    for (int32_t first = 0; first < n;) {
+        const std::size_t want = std::min<std::size_t>(perBlock, static_cast<std::size_t>(n - first));
+        const std::size_t got = std::fread(block.get(), record, want, file.get());
+        const unsigned char* const base = block.get();
+        const int32_t count = static_cast<int32_t>(got);
+
+        for (int32_t r = 0; r < count; ++r)
+            times[first + r] = static_cast<float>(Int32At(base + r * record + 4)) * multiplier;
+        // Channel by channel through the block: each array is written in one sequential run.
+        for (int32_t j = 0; j < analogInTable; ++j) {
+            const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
+            const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
+            for (int32_t r = 0; r < count; ++r, p += record) sink.Put(first + r, Int16At(p));
+        }
+        for (int32_t j = analogInTable; j < channels; ++j) {
+            const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
+            const std::size_t m = static_cast<std::size_t>(j - analogInTable);
+            const unsigned char* p = base + statusBase + 2 * (m / 16);
+            const unsigned bit = static_cast<unsigned>(m % 16);
+            for (int32_t r = 0; r < count; ++r, p += record) {
+                const int32_t value =
+                    static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
+                sink.raw[first + r] = value;
+                sink.values[first + r] = static_cast<float>(value);
+            }
+        }
+        first += count;
+        if (got < want) return VELKORN_E_SHORT;  // the file ended inside a record
+    }
+    file.reset();
+    ApplySampleOverride();
+    return 0;
+}

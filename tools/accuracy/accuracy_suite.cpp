@@ -1,0 +1,185 @@
+#include "accuracy/accuracy_suite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "sim/recording.h"
+#include "velkorn.h"
+
+namespace velkorn::accuracy {
+
+namespace {
+
+// The record fields the suite reads, at their offsets in the brief record.
+constexpr size_t kBriefRet = 365;
+constexpr size_t kBriefDuration = 373;
+
+double ReadDouble(const unsigned char* p) {
+    double v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+std::string Percent(double fraction) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.0f%%", fraction * 100.0);
+    return b;
+}
+
+std::string Km(double km) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g km", km);
+    return b;
+}
+
+const sim::FaultType kAllTypes[] = {sim::FaultType::AN,  sim::FaultType::BN,  sim::FaultType::CN,
+                                    sim::FaultType::AB,  sim::FaultType::BC,  sim::FaultType::CA,
+                                    sim::FaultType::ABN, sim::FaultType::BCN, sim::FaultType::CAN,
+                                    sim::FaultType::ABC};
+
+sim::SimSpec BaseSetup(double lineKm) {
+    sim::SimSpec s;
+    s.system.line.lengthKm = lineKm;
+    // A second line on the bus, so that the search must pick the faulted one.
+    sim::FeederSpec feeder;
+    feeder.line.name = "L2";
+    feeder.line.lengthKm = 40.0;
+    s.system.feeders.push_back(feeder);
+    s.recorder.segments = {sim::RateSegment{2000.0, 0}};
+    return s;
+}
+
+}  // namespace
+
+AccuracyResult RunCase(const AccuracyCase& c, const std::string& workDir) {
+    AccuracyResult r;
+    r.input = c;
+    const sim::RecordingTruth truth = sim::WriteRecording(c.setup, workDir, "CASE");
+    r.expectedUnit = truth.faultedUnitName;
+    r.expectedType = truth.summaryCode;
+    r.lineKm = truth.lineLengthKm;
+    r.trueKm = truth.distanceKm;
+
+    const std::string cfg = workDir + "/CASE.CFG";
+    VelkornFaultSummary summary;
+    unsigned char brief[VELKORN_BRIEF_RECORD_SIZE];
+    std::memset(&summary, 0, sizeof summary);
+    r.status = AnalysisCOMTRADE_XML(cfg.c_str(), &summary, c.flags, 0, 0, 0, 0, brief, nullptr);
+    r.foundUnit.assign(summary.UnitName, strnlen(summary.UnitName, sizeof summary.UnitName));
+    r.foundType = summary.FaultTypeCode;
+    r.foundKm = summary.Distance;
+    const double trueStartMs = truth.times.inception * 1000.0;
+    const double trueDurationMs = (truth.times.clear - truth.times.inception) * 1000.0;
+    r.startErrorMs = ReadDouble(brief + kBriefRet) - trueStartMs;
+    r.durationErrorMs = ReadDouble(brief + kBriefDuration) - trueDurationMs;
+    return r;
+}
+
+std::vector<AccuracyCase> StandardGrid() {
+    std::vector<AccuracyCase> grid;
+    // Bolted faults of every type along lines of three lengths, default method.
+    for (double length : {20.0, 100.0, 300.0}) {
+        for (double at : {0.1, 0.5, 0.9}) {
+            for (sim::FaultType type : kAllTypes) {
+                AccuracyCase c;
+                c.group = "bolted, default method";
+                c.setup = BaseSetup(length);
+                c.setup.fault.type = type;
+                c.setup.fault.distanceKm = at * length;
+                c.label = std::string(sim::FaultTypeName(type)) + " " + Percent(at) + " of " + Km(length);
+                grid.push_back(c);
+            }
+        }
+    }
+    // Fault resistance on ground faults, each method alone and both averaged, with sources of
+    // equal and of unequal impedance angles.
+    for (bool unequalAngles : {false, true}) {
+        for (double rf : {5.0, 20.0, 50.0}) {
+            for (sim::FaultType type : {sim::FaultType::AN, sim::FaultType::ABN}) {
+                for (int flags : {0x10, 0x1, 0x11}) {
+                    AccuracyCase c;
+                    c.group = std::string("fault resistance, ") + (unequalAngles ? "unequal" : "equal") +
+                              " source angles, " + (flags == 0x10 ? "method A" : flags == 0x1 ? "method B" : "A+B");
+                    c.setup = BaseSetup(100.0);
+                    if (unequalAngles) {
+                        c.setup.system.remote.r1 = 8.0;  // remote source of a much lower X/R
+                        c.setup.system.remote.x1 = 10.0;
+                    } else {
+                        // Both sources with the line's impedance angle.
+                        c.setup.system.local.r1 = 0.9;
+                        c.setup.system.local.x1 = 12.0;
+                        c.setup.system.remote.r1 = 1.35;
+                        c.setup.system.remote.x1 = 18.0;
+                    }
+                    c.setup.fault.type = type;
+                    c.setup.fault.distanceKm = 50.0;
+                    c.setup.fault.resistanceOhm = rf;
+                    c.flags = flags;
+                    char label[64];
+                    std::snprintf(label, sizeof label, "%s %g ohm at 50 km", sim::FaultTypeName(type), rf);
+                    c.label = label;
+                    grid.push_back(c);
+                }
+            }
+        }
+    }
+    // Decaying DC offset (inception at a voltage zero) and 1 % measurement noise.
+    for (sim::FaultType type : {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::ABN, sim::FaultType::ABC}) {
+        AccuracyCase dc;
+        dc.group = "full DC offset";
+        dc.setup = BaseSetup(100.0);
+        dc.setup.fault.type = type;
+        dc.setup.fault.distanceKm = 60.0;
+        dc.setup.timing.inceptionAngleDeg = 90.0;
+        dc.label = std::string(sim::FaultTypeName(type)) + " at 60 km";
+        grid.push_back(dc);
+        AccuracyCase noisy = dc;
+        noisy.group = "1% noise";
+        noisy.setup.timing.inceptionAngleDeg = -1;
+        noisy.setup.recorder.noise.voltageStd = 0.01;
+        noisy.setup.recorder.noise.currentStd = 0.01;
+        noisy.setup.recorder.noise.seed = 7;
+        grid.push_back(noisy);
+    }
+    return grid;
+}
+
+std::string FormatSummary(const std::vector<AccuracyResult>& results) {
+    struct Stats {
+        int cases = 0, units = 0, types = 0;
+        double maxErrPct = 0, sumAbsErrPct = 0;
+        double maxStartMs = 0, maxDurationMs = 0;
+    };
+    std::vector<std::string> order;
+    std::map<std::string, Stats> byGroup;
+    for (const AccuracyResult& r : results) {
+        if (!byGroup.count(r.input.group)) order.push_back(r.input.group);
+        Stats& s = byGroup[r.input.group];
+        ++s.cases;
+        s.units += r.unitOk();
+        s.types += r.typeOk();
+        const double e = std::fabs(r.errorPercentOfLine());
+        s.maxErrPct = std::max(s.maxErrPct, e);
+        s.sumAbsErrPct += e;
+        s.maxStartMs = std::max(s.maxStartMs, std::fabs(r.startErrorMs));
+        s.maxDurationMs = std::max(s.maxDurationMs, std::fabs(r.durationErrorMs));
+    }
+    std::ostringstream out;
+    out << "| group | cases | unit found | type right | mean abs. distance error | max abs. distance error"
+           " | max start error | max duration error |\n|---|---|---|---|---|---|---|---|\n";
+    char line[512];
+    for (const std::string& g : order) {
+        const Stats& s = byGroup[g];
+        std::snprintf(line, sizeof line, "| %s | %d | %d | %d | %.2f %% of L | %.2f %% of L | %.2f ms | %.2f ms |\n",
+                      g.c_str(), s.cases, s.units, s.types, s.sumAbsErrPct / s.cases, s.maxErrPct, s.maxStartMs,
+                      s.maxDurationMs);
+        out << line;
+    }
+    return out.str();
+}
+
+}  // namespace velkorn::accuracy

@@ -1,0 +1,45 @@
+// The end-to-end accuracy suite: recordings of known faults synthesised, analysed through the
+// library's exports exactly as a host program calls them, and the answers compared with the
+// truth (faulted unit, fault type, start and duration, distance).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/setup.h"
+
+namespace velkorn::accuracy {
+
+struct AccuracyCase {
+    std::string group;  // the table the case belongs to
+    std::string label;  // e.g. "AN 50% of 100 km"
+    sim::SimSpec setup;
+    int flags = 0x10;  // location methods
+};
+
+struct AccuracyResult {
+    AccuracyCase input;
+    int status = -1;
+    std::string expectedUnit, foundUnit;
+    int expectedType = 0, foundType = 0;
+    double lineKm = 0, trueKm = 0, foundKm = 0;
+    double startErrorMs = 0;     // reported fault start minus the true inception
+    double durationErrorMs = 0;  // reported duration minus the true one (inception to clearing)
+    bool unitOk() const { return status == 0 && foundUnit == expectedUnit; }
+    bool typeOk() const { return status == 0 && foundType == expectedType; }
+    double errorKm() const { return foundKm - trueKm; }
+    double errorPercentOfLine() const { return lineKm > 0 ? 100.0 * errorKm() / lineKm : 0.0; }
+};
+
+// Synthesises the case into workDir and analyses it.
+AccuracyResult RunCase(const AccuracyCase& c, const std::string& workDir);
+
+// The standard grid: bolted faults of every type at 10, 50, 90 % of 20, 100, 300 km lines;
+// fault resistance 5, 20, 50 Ω on single-phase and two-phase-to-ground faults by both methods
+// and their average, with equal and unequal source angles; DC offset and 1 % noise.
+std::vector<AccuracyCase> StandardGrid();
+
+// A summary table in Markdown: cases, correct units and types, distance errors by group.
+std::string FormatSummary(const std::vector<AccuracyResult>& results);
+
+}  // namespace velkorn::accuracy

@@ -1,0 +1,411 @@
+#include "sim/settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace velkorn::sim {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+double Num(const std::string& key, const std::string& v) {
+    double d = 0;
+    const std::string t = Trim(v);
+    const char* b = t.data();
+    if (!t.empty() && *b == '+') ++b;
+    const auto r = std::from_chars(b, t.data() + t.size(), d);
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+        throw std::invalid_argument(key + ": not a number: " + v);
+    return d;
+}
+
+int Int(const std::string& key, const std::string& v) {
+    const double d = Num(key, v);
+    if (d != static_cast<double>(static_cast<long long>(d)))
+        throw std::invalid_argument(key + ": not an integer: " + v);
+    return static_cast<int>(d);
+}
+
+bool Bool(const std::string& key, const std::string& v) {
+    const std::string t = Lower(Trim(v));
+    if (t == "1" || t == "yes" || t == "true" || t == "on") return true;
+    if (t == "0" || t == "no" || t == "false" || t == "off") return false;
+    throw std::invalid_argument(key + ": expected yes or no: " + v);
+}
+
+// "1200/1" style transformer ratings.
+void Ratio(const std::string& key, const std::string& v, double* primary, double* secondary) {
+    const size_t slash = v.find('/');
+    if (slash == std::string::npos) throw std::invalid_argument(key + ": expected primary/secondary: " + v);
+    *primary = Num(key, v.substr(0, slash));
+    *secondary = Num(key, v.substr(slash + 1));
+    if (*primary <= 0 || *secondary <= 0) throw std::invalid_argument(key + ": ratings must be positive");
+}
+
+// "5000:600,1000:0" sampling segments: rate and sample count, 0 = to the end.
+std::vector<RateSegment> Segments(const std::string& key, const std::string& v) {
+    std::vector<RateSegment> out;
+    std::stringstream ss(v);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        const size_t colon = item.find(':');
+        RateSegment s;
+        s.rateHz = Num(key, colon == std::string::npos ? item : item.substr(0, colon));
+        s.samples = colon == std::string::npos ? 0 : Int(key, item.substr(colon + 1));
+        out.push_back(s);
+    }
+    if (out.empty()) throw std::invalid_argument(key + ": no segment");
+    return out;
+}
+
+MissingPhase Missing(const std::string& key, const std::string& v) {
+    const std::string t = Lower(Trim(v));
+    if (t == "none" || t.empty()) return MissingPhase::None;
+    if (t == "a") return MissingPhase::A;
+    if (t == "b") return MissingPhase::B;
+    if (t == "c") return MissingPhase::C;
+    throw std::invalid_argument(key + ": expected none, a, b or c: " + v);
+}
+
+// "2026-03-15 10:20:30.5" or "2026-03-15T10:20:30".
+void StartTime(const std::string& key, const std::string& v, RecorderSpec* r) {
+    int y, mo, d, h, mi;
+    double s;
+    std::string t = v;
+    std::replace(t.begin(), t.end(), 'T', ' ');
+    char tail;
+    if (std::sscanf(t.c_str(), "%d-%d-%d %d:%d:%lf%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        throw std::invalid_argument(key + ": expected YYYY-MM-DD hh:mm:ss.ffffff: " + v);
+    r->year = y;
+    r->month = mo;
+    r->day = d;
+    r->hour = h;
+    r->minute = mi;
+    r->second = static_cast<int>(s);
+    r->microsecond = static_cast<int64_t>((s - r->second) * 1e6 + 0.5);
+}
+
+using Setter = std::function<void(SimSpec*, const std::string& key, const std::string& v)>;
+struct Entry {
+    Setter set;
+    const char* help;
+};
+
+void SourceKeys(std::map<std::string, Entry>& m, const std::string& p, SourceSpec SystemSpec::*src) {
+    m[p + ".emf"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).emfPu = Num(k, v); },
+                     "EMF, per unit"};
+    m[p + ".angle"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).angleDeg = Num(k, v); },
+                       "EMF angle, degrees"};
+    m[p + ".r1"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).r1 = Num(k, v); }, "R1, ohm"};
+    m[p + ".x1"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).x1 = Num(k, v); }, "X1, ohm"};
+    m[p + ".r0"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).r0 = Num(k, v); }, "R0, ohm"};
+    m[p + ".x0"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).x0 = Num(k, v); }, "X0, ohm"};
+}
+
+void LineKeys(std::map<std::string, Entry>& m, const std::string& p,
+              std::function<LineSpec*(SimSpec*)> line) {
+    m[p + ".name"] = {[line](SimSpec* s, auto&, auto& v) { line(s)->name = Trim(v); },
+                      "name (UTF-8, written as GBK)"};
+    m[p + ".length"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->lengthKm = Num(k, v); },
+                        "length, km"};
+    m[p + ".r1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->r1 = Num(k, v); }, "R1, ohm/km"};
+    m[p + ".x1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->x1 = Num(k, v); }, "X1, ohm/km"};
+    m[p + ".r0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->r0 = Num(k, v); }, "R0, ohm/km"};
+    m[p + ".x0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->x0 = Num(k, v); }, "X0, ohm/km"};
+    m[p + ".c1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c1 = Num(k, v); },
+                    "C1, uF/km (0 = none)"};
+    m[p + ".c0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c0 = Num(k, v); },
+                    "C0, uF/km (0 = 0.6 C1)"};
+    m[p + ".ct"] = {
+        [line](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &line(s)->ctPrimary, &line(s)->ctSecondary); },
+        "CT ratings, e.g. 1200/1"};
+}
+
+void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
+                  std::function<RecorderSpec*(SimSpec*)> rec) {
+    m[p + "station"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->station = Trim(v); }, "station name"};
+    m[p + "recorder"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->recorderId = Trim(v); }, "recorder id"};
+    m[p + "revision"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->revision = Int(k, v); },
+                         "1991 or 1999"};
+    m[p + "format"] = {[rec](SimSpec* s, auto& k, auto& v) {
+                           const std::string t = Lower(Trim(v));
+                           if (t == "ascii")
+                               rec(s)->format = DataFormat::Ascii;
+                           else if (t == "binary")
+                               rec(s)->format = DataFormat::Binary;
+                           else
+                               throw std::invalid_argument(k + ": expected ascii or binary");
+                       },
+                       "ascii or binary"};
+    m[p + "rates"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->segments = Segments(k, v); },
+                      "segments rate:samples,..., last count 0 = to the end (e.g. 5000:600,1000:0)"};
+    m[p + "timemult"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->timeMultiplier = Num(k, v); },
+                         "time multiplier (1999)"};
+    m[p + "primary"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->primaryValues = Bool(k, v); },
+                        "samples in primary units (1999)"};
+    m[p + "vt"] = {
+        [rec](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &rec(s)->vtPrimary, &rec(s)->vtSecondary); },
+        "VT ratings, V, e.g. 220000/100"};
+    m[p + "residual"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->recordResidual = Bool(k, v); },
+                         "record 3U0 and 3I0 channels"};
+    m[p + "inf"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->infVersion = Int(k, v); },
+                    ".inf version 1 or 2, 0 = none"};
+    m[p + "ext"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->writeExt = Bool(k, v); },
+                    "write a .ext file"};
+    m[p + "ext.version"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->extVersion = Int(k, v); },
+                            ".ext version (4 or more; 6 adds the capacitance switch)"};
+    m[p + "ext.prescaled"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->extPrescaled = Bool(k, v); },
+                              ".ext second line YES"};
+    m[p + "startreason"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->startReason = Int(k, v); },
+                            ".ext start reason code"};
+    m[p + "breaker.role"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->breakerRoleText = Trim(v); },
+                             ".inf role text of the breaker-open contacts (default Normal)"};
+    m[p + "breaker.rolecode"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->breakerRoleCode = Int(k, v); },
+                                 ".ext role code of the breaker-open contacts (default 51)"};
+    m[p + "crlf"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->crlf = Bool(k, v); }, "CR LF line ends"};
+    m[p + "fullscale"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->countsFullScale = Int(k, v); },
+                          "largest raw count of a channel"};
+    m[p + "offset"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->offsetCounts = Int(k, v); },
+                       "raw zero offset in counts (b = -offset * a)"};
+    m[p + "noise.v"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.voltageStd = Num(k, v); },
+                        "voltage noise, fraction of nominal peak"};
+    m[p + "noise.i"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.currentStd = Num(k, v); },
+                        "current noise, fraction of rated peak"};
+    m[p + "seed"] = {
+        [rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.seed = static_cast<uint32_t>(Num(k, v)); },
+        "noise seed"};
+}
+
+const std::map<std::string, Entry>& Table() {
+    static const std::map<std::string, Entry> table = [] {
+        std::map<std::string, Entry> m;
+        m["kv"] = {[](SimSpec* s, auto& k, auto& v) { s->system.nominalKv = Num(k, v); },
+                   "nominal kV (phase to phase)"};
+        m["freq"] = {[](SimSpec* s, auto& k, auto& v) { s->system.frequencyHz = Num(k, v); },
+                     "system frequency, Hz"};
+        SourceKeys(m, "source1", &SystemSpec::local);
+        SourceKeys(m, "source2", &SystemSpec::remote);
+        LineKeys(m, "line", [](SimSpec* s) { return &s->system.line; });
+        m["feeders"] = {[](SimSpec* s, auto& k, auto& v) {
+                            const int n = Int(k, v);
+                            if (n < 0 || n > 40) throw std::invalid_argument(k + ": 0 to 40 feeders");
+                            s->system.feeders.resize(n);
+                            for (int i = 0; i < n; ++i)
+                                if (s->system.feeders[i].line.name == "L1")
+                                    s->system.feeders[i].line.name = "L" + std::to_string(i + 2);
+                        },
+                        "number of load feeders on the local bus"};
+        m["fault"] = {[](SimSpec* s, auto& k, auto& v) {
+                          const std::string t = Lower(Trim(v));
+                          if (t == "none") {
+                              s->fault.enabled = false;
+                              return;
+                          }
+                          FaultType ft;
+                          if (!ParseFaultType(v, &ft))
+                              throw std::invalid_argument(k + ": unknown fault type " + v);
+                          s->fault.enabled = true;
+                          s->fault.type = ft;
+                      },
+                      "fault type AN BN CN AB BC CA ABN BCN CAN ABC ABCN, or none"};
+        m["fault.type"] = m["fault"];
+        m["fault.place"] = {[](SimSpec* s, auto& k, auto& v) {
+                                const std::string t = Lower(Trim(v));
+                                if (t == "line")
+                                    s->fault.place = FaultPlace::Line;
+                                else if (t == "feeder")
+                                    s->fault.place = FaultPlace::Feeder;
+                                else if (t == "bus")
+                                    s->fault.place = FaultPlace::LocalBus;
+                                else
+                                    throw std::invalid_argument(k + ": expected line, feeder or bus");
+                            },
+                            "line, feeder (reverse) or bus (reverse)"};
+        m["fault.feeder"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.feederIndex = Int(k, v) - 1; },
+                             "faulted feeder, 1-based"};
+        m["fault.km"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.distanceKm = Num(k, v); },
+                         "distance from the local bus, km"};
+        m["fault.rf"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.resistanceOhm = Num(k, v); },
+                         "fault resistance Rf, ohm"};
+        m["fault.rg"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.groundOhm = Num(k, v); },
+                         "star point to ground resistance, ohm"};
+        m["fault.permanent"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.permanent = Bool(k, v); },
+                                "fault still there at reclosure"};
+        m["fault.selfclear"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.selfClearMs = Num(k, v); },
+                                "fault goes out by itself after ms (0 = no)"};
+        m["prefault"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.prefaultMs = Num(k, v); },
+                         "fault inception after the first sample, ms"};
+        m["angle"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.inceptionAngleDeg = Num(k, v); },
+                      "inception at this angle of local Va, degrees (cosine reference; <0 = off)"};
+        m["trip"] = {[](SimSpec* s, auto& k, auto& v) {
+                         const std::string t = Lower(Trim(v));
+                         if (t == "auto")
+                             s->timing.tripMode = TripMode::Auto;
+                         else if (t == "three")
+                             s->timing.tripMode = TripMode::ThreePole;
+                         else if (t == "single")
+                             s->timing.tripMode = TripMode::SinglePole;
+                         else if (t == "none")
+                             s->timing.tripMode = TripMode::None;
+                         else
+                             throw std::invalid_argument(k + ": expected auto, three, single or none");
+                     },
+                     "auto, three, single or none"};
+        m["trip.delay"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.tripDelayMs = Num(k, v); },
+                           "protection operating time, ms"};
+        m["trip.remote"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.remoteTripDelayMs = Num(k, v); },
+                            "remote protection operating time, ms (< 0: no remote trip)"};
+        m["trip.reset"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.tripResetMs = Num(k, v); },
+                           "trip contact drop-off after opening, ms"};
+        m["breaker"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.breakerMs = Num(k, v); },
+                        "trip command to contact parting, ms"};
+        m["reclose"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.reclose = Bool(k, v); },
+                        "auto-reclose on"};
+        m["deadtime"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.deadTimeMs = Num(k, v); },
+                         "last pole open to reclose command, ms"};
+        m["close"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.closeMs = Num(k, v); },
+                      "reclose command to pole closing, ms"};
+        m["reclose.trip"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.recloseTripDelayMs = Num(k, v); },
+                             "trip delay after reclosing onto the fault, ms"};
+        m["post"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.postMs = Num(k, v); },
+                     "recorded after the last event, ms"};
+        m["duration"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.durationMs = Num(k, v); },
+                         "fixed recording length, ms (0 = automatic)"};
+        RecorderKeys(m, "", [](SimSpec* s) { return &s->recorder; });
+        m["start"] = {[](SimSpec* s, auto& k, auto& v) { StartTime(k, v, &s->recorder); },
+                      "first sample time YYYY-MM-DD hh:mm:ss.ffffff"};
+        m["remote"] = {[](SimSpec* s, auto& k, auto& v) { s->remote.enabled = Bool(k, v); },
+                       "also write the far end's recording"};
+        RecorderKeys(m, "remote.", [](SimSpec* s) { return &s->remote.recorder; });
+        m["remote.start"] = {[](SimSpec* s, auto& k, auto& v) { s->remote.startOffsetMs = Num(k, v); },
+                             "far recorder's first sample after the local one, ms"};
+        m["remote.clock"] = {[](SimSpec* s, auto& k, auto& v) { s->remote.clockErrorUs = Num(k, v); },
+                             "far recorder's clock error, us"};
+        m["remote.name"] = {[](SimSpec* s, auto&, auto& v) { s->remote.name = Trim(v); },
+                            "the line's name at the far end"};
+        return m;
+    }();
+    return table;
+}
+
+}  // namespace
+
+void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& value) {
+    const std::string key = Lower(Trim(rawKey));
+    // Feeder settings: feeder<k>.<what>, k from 1; the feeder list grows as needed.
+    if (key.rfind("feeder", 0) == 0 && key.size() > 6 && std::isdigit(static_cast<unsigned char>(key[6]))) {
+        size_t dot = key.find('.');
+        if (dot == std::string::npos) throw std::invalid_argument(key + ": unknown setting");
+        const int k = Int(key, key.substr(6, dot - 6));
+        if (k < 1 || k > 40) throw std::invalid_argument(key + ": feeder number 1 to 40");
+        auto& fs = setup->system.feeders;
+        while (static_cast<int>(fs.size()) < k) {
+            fs.emplace_back();
+            fs.back().line.name = "L" + std::to_string(fs.size() + 1);
+        }
+        FeederSpec& f = fs[k - 1];
+        const std::string what = key.substr(dot + 1);
+        if (what == "load")
+            f.loadMw = Num(key, value);
+        else if (what == "pf")
+            f.powerFactor = Num(key, value);
+        else if (what == "kind")
+            f.extKind = Int(key, value);
+        else if (what == "missing")
+            f.missing = Missing(key, value);
+        else if (what == "status")
+            f.statusChannels = Bool(key, value);
+        else {
+            std::map<std::string, Entry> lineKeys;
+            LineKeys(lineKeys, "x", [&f](SimSpec*) { return &f.line; });
+            auto it = lineKeys.find("x." + what);
+            if (it == lineKeys.end()) throw std::invalid_argument(key + ": unknown setting");
+            it->second.set(setup, key, value);
+        }
+        return;
+    }
+    const auto& t = Table();
+    auto it = t.find(key);
+    if (it == t.end()) throw std::invalid_argument(key + ": unknown setting");
+    it->second.set(setup, key, value);
+}
+
+void ApplySettingsText(SimSpec* setup, const std::string& text) {
+    std::stringstream ss(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(ss, line)) {
+        ++n;
+        const std::string t = Trim(line);
+        if (t.empty() || t[0] == '#' || t[0] == ';') continue;
+        const size_t eq = t.find('=');
+        if (eq == std::string::npos)
+            throw std::invalid_argument("line " + std::to_string(n) + ": expected key = value");
+        ApplySetting(setup, t.substr(0, eq), t.substr(eq + 1));
+    }
+}
+
+std::vector<std::string> SettingHelp() {
+    std::vector<std::string> out;
+    for (const auto& [k, e] : Table()) out.push_back(k + "\t" + e.help);
+    out.push_back(std::string("feeder<k>.name/.length/.r1/.x1/.r0/.x0/.c1/.c0/.ct\tfeeder k line data"));
+    out.push_back(
+        std::string("feeder<k>.load/.pf/.kind/.missing/.status\tfeeder k load MW, power factor, "
+                    ".ext unit kind, missing phase, contacts recorded"));
+    return out;
+}
+
+std::string DescribeTruth(const RecordingTruth& t) {
+    std::ostringstream o;
+    auto ms = [](double s) { return s < 0 ? std::string("-1") : FormatNumber(s * 1e3, 8); };
+    auto pos = [&](const char* name, const SamplePosition& p) {
+        o << name << "=" << p.sample << " segment=" << p.segment << " position=" << p.position << "\n";
+    };
+    o << "# times in ms from the first local sample; sample positions 0-based (-1: not recorded)\n";
+    o << "fault.type=" << FaultTypeName(t.type) << "\n";
+    o << "fault.phase_code=" << t.phaseCode << "\n";
+    o << "fault.summary_code=" << t.summaryCode << "\n";
+    o << "fault.unit=" << t.faultedUnit << "\n";
+    o << "fault.unit_name=" << t.faultedUnitName << "\n";
+    o << "fault.km=" << FormatNumber(t.distanceKm) << "\n";
+    o << "line.length=" << FormatNumber(t.lineLengthKm) << "\n";
+    o << "time.inception_ms=" << ms(t.times.inception) << "\n";
+    o << "time.trip_ms=" << ms(t.times.trip) << "\n";
+    o << "time.clear_ms=" << ms(t.times.clear) << "\n";
+    o << "time.fault_off_ms=" << ms(t.times.faultOff) << "\n";
+    o << "time.reclose_ms=" << ms(t.times.reclose) << "\n";
+    o << "time.second_inception_ms=" << ms(t.times.secondInception) << "\n";
+    o << "time.second_clear_ms=" << ms(t.times.secondClear) << "\n";
+    pos("local.inception_sample", t.local.inception);
+    pos("local.clear_sample", t.local.clear);
+    pos("local.second_inception_sample", t.local.secondInception);
+    pos("remote.inception_sample", t.remote.inception);
+    o << "apparent.primary_ohm=" << FormatNumber(t.apparentPrimary.real(), 6) << ","
+      << FormatNumber(t.apparentPrimary.imag(), 6) << "\n";
+    o << "apparent.secondary_ohm=" << FormatNumber(t.apparentSecondary.real(), 6) << ","
+      << FormatNumber(t.apparentSecondary.imag(), 6) << "\n";
+    o << "remote.apparent.primary_ohm=" << FormatNumber(t.remoteApparentPrimary.real(), 6) << ","
+      << FormatNumber(t.remoteApparentPrimary.imag(), 6) << "\n";
+    o << "secondary_reactance_ohm=" << FormatNumber(t.secondaryReactance, 6) << "\n";
+    for (const std::string& f : t.files) o << "file=" << f << "\n";
+    return o.str();
+}
+
+}  // namespace velkorn::sim
