@@ -1,4 +1,277 @@
-#include "interface/fault_analyzer.h"
+// The search for the faulted unit: screening of the configured units, a scored comparison of
+// their current jumps (in primary amperes) over every segment of at least 600 Hz in a strict
+// and a relaxed pass, or a search for a tripped switch channel; then the dispatch of the
+// winner to the analysis of its kind and the switch-change list.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 
-// Finds the faulted unit among the configured units and dispatches it by kind.
-int32_t CFaultAnalyzer::AnalyseAllUnits() { return -1; }
+#include "interface/fault_analyzer.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+#include "signal/phasor_rms.h"
+
+namespace {
+
+bool IsLineKind(int32_t kind) {
+    return kind == kUnitLine || kind == kUnitBusConnection || kind == kUnitBypass;
+}
+bool IsTwoPhaseKind(int32_t kind) { return kind == kUnitRailway || kind == kUnitTwoPhase8; }
+
+std::string UnitNameOf(const MonitoredUnit& unit) {
+    return std::string(unit.name, strnlen(unit.name, sizeof(unit.name)));
+}
+
+// Voltage and current series of the direction check for a fault type: a phase, a loop
+// (difference of two phases), or none.
+struct DirectionLoop {
+    int first = -1;   // phase 0..2, or -1 = reject
+    int second = -1;  // subtracted phase for a loop, -1 for a single phase
+};
+
+DirectionLoop LoopOf(int32_t faultType) {
+    switch (faultType) {
+        case 9:
+        case 14:
+        case 15:
+            return {0, -1};
+        case 5:
+            return {1, -1};
+        case 3:
+            return {2, -1};
+        case 6:
+        case 7:
+            return {1, 2};
+        case 10:
+        case 11:
+            return {0, 2};
+        case 12:
+        case 13:
+            return {0, 1};
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+// Direction of a line fault seen from the bus: the sign of the change of the fault current
+// against the voltage one cycle before (the pre-fault voltage) over the half cycle after the
+// phase-selection point. Forward faults give a negative product at most positions.
+static bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
+    const int32_t N = a.SamplesPerCycle;
+    const int32_t start = a.DisturbanceStart;
+    a.SelectFaultPhases(unitIndex, segment, start + N / 2);
+    if (a.FaultType == 0) return false;
+    const DirectionLoop loop = LoopOf(a.FaultType);
+    if (loop.first < 0) return false;
+    const int32_t count = a.Segments[segment].Count;
+    const size_t n = std::min<size_t>(static_cast<size_t>(count), a.SignalSamples[kUa].size());
+    if (loop.second >= 0) {
+        // The loop goes into slots Ua and Ia, which are filtered again.
+        std::vector<float>& u = a.SignalSamples[kUa];
+        std::vector<float>& i = a.SignalSamples[kIa];
+        const std::vector<float>& u2 = a.SignalSamples[kUa + loop.second];
+        const std::vector<float>& i2 = a.SignalSamples[kIa + loop.second];
+        const std::vector<float>& u1 = a.SignalSamples[kUa + loop.first];
+        const std::vector<float>& i1 = a.SignalSamples[kIa + loop.first];
+        for (size_t k = 0; k < n; ++k) {
+            u[k] = u1[k] - u2[k];
+            i[k] = i1[k] - i2[k];
+        }
+        a.PhasorFilter(a.SignalSamples[kUa], a.PhasorRe[kUa], a.PhasorIm[kUa], segment);
+        a.PhasorFilter(a.SignalSamples[kIa], a.PhasorRe[kIa], a.PhasorIm[kIa], segment);
+    }
+    const float* U =
+        loop.second >= 0 ? a.SignalSamples[kUa].data() : a.SignalSamples[kUa + loop.first].data();
+    const float* I =
+        loop.second >= 0 ? a.SignalSamples[kIa].data() : a.SignalSamples[kIa + loop.first].data();
+
+    const int64_t s = static_cast<int64_t>(start) + N / 2;
+    if (s > count) return false;
+    // The half cycle is cut at the segment's end.
+    const int64_t last = std::min<int64_t>(static_cast<int64_t>(start) + N, static_cast<int64_t>(n) - 1);
+    int32_t votes = 0;
+    for (int64_t k = s + 1; k <= last; ++k) {
+        const float dI = I[k - 1] - I[k];
+        const float v = start > N ? dI * U[k - N] : dI * U[k];
+        if (v > 0) --votes;
+        if (v < 0) ++votes;
+    }
+    return votes > N / 20;
+}
+
+int32_t CFaultAnalyzer::AnalyseAllUnits() {
+    std::FILE* f = ReportFile.get();
+    std::memset(&Summary(), 0, sizeof(FaultSummary));
+    ParseTriggerTime();
+    std::memcpy(&Summary().TriggerTime, &TriggerTime, sizeof(RecordTime));
+
+    // Screening: configured units with valid channels; line units need a reactance.
+    SelectedUnitCount = 0;
+    const int32_t units = std::clamp(UnitCount, 0, kMaxUnits);
+    for (int32_t u = 0; u < units; ++u) {
+        const MonitoredUnit& unit = Units[u];
+        if (!unit.configured || !ScreenUnit(u)) continue;
+        if (IsLineKind(unit.kind) && !(unit.x1 >= 1e-6f)) continue;
+        if (SelectedUnitCount >= static_cast<int32_t>(SelectedUnits.size())) break;
+        SelectedUnits[SelectedUnitCount++] = u;
+    }
+    const bool arrays =
+        Segments && BufferLength >= 1 && SignalSamples[kUa].size() >= static_cast<size_t>(BufferLength);
+
+    auto dispatch = [&](int32_t u) {
+        MonitoredUnit& unit = Units[u];
+        std::memset(Brief().Bay, 0, sizeof(Brief().Bay));
+        std::memcpy(Brief().Bay, unit.name,
+                    std::min(strnlen(unit.name, sizeof(unit.name)), sizeof(Brief().Bay) - 1));
+        const int32_t kind = unit.kind;
+        if (IsLineKind(kind) || IsTwoPhaseKind(kind)) {
+            FaultedUnitRecord = &unit;
+            FaultedBusRecord = FindVoltageGroup(unit);
+            FaultedUnitName = UnitNameOf(unit);
+            PrintC(f, report_text::kFaultedLineLine, FaultedUnitName.c_str());
+            if (IsLineKind(kind))
+                AnalyseLineUnit(u);
+            else
+                AnalyseTwoPhaseUnit(u, kind == kUnitRailway ? &CFaultAnalyzer::SelectPairPhasesReturn
+                                                            : &CFaultAnalyzer::SelectPairPhasesDelta);
+        } else if (kind == kUnitStartReason4 || kind == kUnitStartReason5) {
+            AnalyseStartReason(u, 0);
+        } else {
+            PrintC(f, report_text::kUnsupportedUnitKind, static_cast<unsigned>(kind));
+        }
+        ListStatusChanges();
+    };
+
+    if (StatusSearchMode != 0) {
+        // The first unit with a trip contact that changes in the first segment.
+        for (int32_t i = 0; i < SelectedUnitCount && arrays; ++i) {
+            const int32_t u = SelectedUnits[i];
+            const int32_t entries = std::clamp(UnitStatusCount[u], 0, 32);
+            for (int32_t e = 0; e < entries; ++e) {
+                const int32_t role = UnitStatusRoles[u][e];
+                if (role < kRoleTripA || role > kRoleTripABC) continue;
+                const int32_t channel = ResolveStatusChannel(UnitStatusChannels[u][e]);
+                if (channel < 0) continue;
+                if (FindStatusChange(channel, 0, InitialStatusState(channel)) != 0) {
+                    FaultedUnit = u;
+                    dispatch(u);
+                    return FaultedUnit;
+                }
+            }
+        }
+        return -1;
+    }
+
+    float best = 0.0f;
+    for (int pass = 0; pass < 2 && FaultedUnit < 0 && arrays; ++pass) {
+        const bool relaxed = pass == 1;
+        for (int32_t i = 0; i < SelectedUnitCount; ++i) {
+            const int32_t u = SelectedUnits[i];
+            if (!BindChannels(u)) continue;
+            SendProgress(10, i);
+            const MonitoredUnit& unit = Units[u];
+            for (int32_t j = 0; j < SegmentCount; ++j) {
+                const SampleSegment& seg = Segments[j];
+                if (seg.Rate < 600) continue;
+                const int32_t N = seg.Rate / 50;
+                SamplesPerCycle = N;
+                SegmentLength = seg.Count;
+                // Too short for one cycle before and after a change.
+                if (seg.Count < 2 * N + 2) continue;
+
+                if (IsTwoPhaseKind(unit.kind)) {
+                    const int slotOfBinding[3] = {kUa, kUb, kUc};
+                    for (int b = 0; b < 3; ++b)
+                        CopySegmentSamples(SignalSamples[slotOfBinding[b]], BoundChannels[b], j);
+                    for (int32_t k = 0; k < seg.Count; ++k)
+                        SignalSamples[kU0sum][k] =
+                            SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
+                    for (int slot = kUa; slot <= kU0sum; ++slot)
+                        PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], j);
+                    const uint16_t presenceBits[4] = {0x0001, 0x0010, 0x0100, 0x1000};
+                    for (int q = 0; q < 4; ++q) {
+                        if (!(unit.currentPresence & presenceBits[q])) continue;
+                        // No configuration names a fourth current channel: its slot holds zeros
+                        // rather than whatever channel position 0 records.
+                        if (q < 3)
+                            CopySegmentSamples(SignalSamples[kIa + q], BoundChannels[3 + q], j);
+                        else
+                            std::fill_n(SignalSamples[kI0sum].begin(), seg.Count, 0.0f);
+                        PhasorFilter(SignalSamples[kIa + q], PhasorRe[kIa + q], PhasorIm[kIa + q], j);
+                    }
+                    const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
+                    const float score =
+                        MeasurePairDisturbance(SegmentLength, N, 0.2f * unit.ctSecondary, mask);
+                    const int32_t confirmed =
+                        unit.kind == kUnitRailway
+                            ? SelectPairPhasesReturn(j, DisturbanceStart, mask, unit.ctSecondary)
+                            : SelectPairPhasesDelta(j, DisturbanceStart, mask, unit.ctSecondary);
+                    if (confirmed != 0 && score > best) {
+                        best = score;
+                        FaultedUnit = u;
+                    }
+                    continue;
+                }
+
+                FillSegmentSignals(j);
+                // Voltage presence over the first cycle (the mean RMS is kept at position 0).
+                float mean[3];
+                for (int q = 0; q < 3; ++q) {
+                    double sum = 0.0;
+                    for (int32_t p = 0; p < N; ++p)
+                        sum += velkorn::signal::PhasorRms(PhasorRe[q].data(), PhasorIm[q].data(), p);
+                    mean[q] = static_cast<float>(sum / N);
+                    SignalRms[q][0] = mean[q];
+                }
+                if (mean[0] < 0.1f && mean[1] < 0.1f && mean[2] < 0.1f) continue;
+                if (mean[0] < 5.0f && mean[1] < 5.0f && mean[2] < 5.0f && !relaxed) continue;
+
+                const float score = MeasureCurrentJump(SegmentLength, N, 0.4f * unit.ctSecondary);
+                if (!(0.5 * score > 0.2 * unit.ctSecondary)) continue;
+
+                if (IsLineKind(unit.kind)) {
+                    FaultType = 0;
+                    if (!relaxed) {
+                        if (!ForwardFault(*this, u, j)) continue;
+                    } else {
+                        // Some phasor of measurable size at the start.
+                        const int32_t p = PhasorPosition(DisturbanceStart);
+                        bool sized = false;
+                        for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc}) {
+                            const float re = PhasorRe[slot][p], im = PhasorIm[slot][p];
+                            if (re * re + im * im >= 0.02f) sized = true;
+                        }
+                        if (!sized) continue;
+                    }
+                }
+
+                // Ranking by the jump in primary amperes.
+                const float value = score * unit.ctPrimary / unit.ctSecondary;
+                if (value > best && unit.lengthKm > 0) {
+                    best = value;
+                    FaultedUnit = u;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (FaultedUnit >= 0) {
+        dispatch(FaultedUnit);
+    } else {
+        // Nothing found: a unit that records only the start reason reports it.
+        for (int32_t i = 0; i < SelectedUnitCount; ++i) {
+            const int32_t u = SelectedUnits[i];
+            if (Units[u].kind != kUnitStartReason4 && Units[u].kind != kUnitStartReason5) continue;
+            FaultedUnit = u;
+            FaultedUnitRecord = &Units[u];
+            AnalyseStartReason(u, 1);
+            break;
+        }
+    }
+    if (FaultedUnit < 0) PrintC(f, "%s", report_text::kNoFaultedLine);
+    return FaultedUnit;
+}

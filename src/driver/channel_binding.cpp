@@ -1,5 +1,99 @@
+// Which recorded channels belong to a unit: its bus voltages through its voltage group, its
+// phase currents directly; and the recorded channel of a configured switch channel.
+#include <cmath>
+
 #include "interface/fault_analyzer.h"
 
-// Screening of units and binding of their channels.
-bool CFaultAnalyzer::ScreenUnit(int32_t) { return false; }
-bool CFaultAnalyzer::BindChannels(int32_t) { return false; }
+namespace {
+
+constexpr int32_t kMissingCurrent = 999999;  // a phase current the configuration marks absent
+
+bool InAnalogRange(int32_t number, int32_t analogCount) { return number >= 1 && number <= analogCount; }
+
+}  // namespace
+
+VoltageGroup* CFaultAnalyzer::FindVoltageGroup(const MonitoredUnit& unit) {
+    const int32_t groups = std::min(VoltageGroupCount, kMaxVoltageGroups);
+    for (int32_t g = 0; g < groups; ++g)
+        if (VoltageGroups[g].id == unit.voltageGroupId) return &VoltageGroups[g];
+    return nullptr;
+}
+
+bool CFaultAnalyzer::ScreenUnit(int32_t unitIndex) {
+    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits) return false;
+    const MonitoredUnit& unit = Units[unitIndex];
+    if (unit.voltageGroupId < 1 || unit.voltageGroupId > VoltageGroupCount) return false;
+    const VoltageGroup* group = FindVoltageGroup(unit);
+    if (!group) return false;
+    for (int q = 0; q < 3; ++q)
+        if (!InAnalogRange(group->voltageChannels[q], AnalogCount)) return false;
+    for (int q = 0; q < 3; ++q) {
+        const int32_t n = unit.currentChannels[q];
+        if (InAnalogRange(n, AnalogCount)) continue;
+        if (unit.partialCurrents && n == kMissingCurrent) continue;
+        return false;
+    }
+    return true;
+}
+
+bool CFaultAnalyzer::BindChannels(int32_t unitIndex) {
+    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits) return false;
+    const MonitoredUnit& unit = Units[unitIndex];
+    const VoltageGroup* group = FindVoltageGroup(unit);
+    if (!group) return false;
+    // A binding holds byte-wide channel positions: a unit whose channels lie beyond position
+    // 255 cannot be bound (rather than being bound to the wrong channels).
+    auto position = [](int32_t number, uint8_t& entry) {
+        if (number < 1 || number > 256) return false;
+        entry = static_cast<uint8_t>(number - 1);
+        return true;
+    };
+    for (int q = 0; q < 3; ++q)
+        if (!position(group->voltageChannels[q], BoundChannels[q])) return false;
+
+    bool present[3] = {true, true, true};
+    if (unit.partialCurrents) {
+        switch (unit.missingPhaseMask) {
+            case 0x1011:
+                present[2] = false;
+                break;
+            case 0x1101:
+                present[1] = false;
+                break;
+            case 0x1110:
+                present[0] = false;
+                break;
+            default:
+                return false;
+        }
+    }
+    for (int q = 0; q < 3; ++q) {
+        const int32_t n = unit.currentChannels[q];
+        if (present[q]) {
+            if (!position(n, BoundChannels[3 + q])) return false;
+        } else {
+            // The missing phase keeps its configured number where it fits; the analyses of
+            // two-phase units never read it.
+            BoundChannels[3 + q] = static_cast<uint8_t>(n >= 0 && n <= 255 ? n : 255);
+        }
+    }
+    return true;
+}
+
+int32_t CFaultAnalyzer::ResolveStatusChannel(int32_t configuredNumber) const {
+    if (!Channels) return -1;
+    const int32_t end = std::min(AnalogCount + StatusCount, ChannelCount);
+    for (int32_t c = std::max(AnalogCount, 0); c < end; ++c)
+        if (Channels[c].Number == configuredNumber) return c;
+    return -1;
+}
+
+int32_t CFaultAnalyzer::InitialStatusState(int32_t channel) const {
+    if (!Channels || channel < 0 || channel >= ChannelCount) return 0;
+    const ComtradeChannel& ch = Channels[channel];
+    const int32_t first = (Segments && SegmentCount > 0) ? Segments[0].First : 0;
+    if (!ch.Values || first < 0 || first >= ch.SampleCount) return 0;
+    const float v = ch.Values[first];
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+    return static_cast<int32_t>(v);
+}

@@ -1,4 +1,60 @@
-#include "interface/fault_analyzer.h"
+// The list of every state change of every switch channel of the recording, as pairs of a
+// change away from the initial state and the return to it.
+#include <cstdint>
+#include <vector>
 
-// List of the switch-channel changes.
-int32_t CFaultAnalyzer::ListStatusChanges() { return 0; }
+#include "interface/fault_analyzer.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+
+namespace {
+
+// Low eight bits of a sample truncated to an integer; out-of-range values read as 0.
+int32_t SwitchState(float v) {
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+    return static_cast<int32_t>(v) & 0xFF;
+}
+
+}  // namespace
+
+int32_t CFaultAnalyzer::ListStatusChanges() {
+    std::FILE* f = ReportFile.get();
+    PrintC(f, "%s", report_text::kStatusListHeading);
+
+    // Only the changes themselves are kept; the decision that nothing changed covers all
+    // channels, so they are collected before anything is written.
+    std::vector<std::vector<int32_t>> changes(static_cast<size_t>(std::max(StatusCount, 0)));
+    bool any = false;
+    for (int32_t s = 0; s < StatusCount && Channels; ++s) {
+        const int32_t c = AnalogCount + s;
+        if (c < 0 || c >= ChannelCount) break;
+        const ComtradeChannel& ch = Channels[c];
+        const int32_t samples = std::min(SampleCount, ch.SampleCount);
+        if (!ch.Values || samples < 1) continue;
+        int32_t state = SwitchState(ch.Values[0]);
+        for (int32_t k = 1; k < samples; ++k) {
+            const int32_t v = SwitchState(ch.Values[k]);
+            if (v == state) continue;
+            changes[s].push_back(k);
+            state = v;
+            any = true;
+        }
+    }
+    if (!any) {
+        PrintC(f, "%s", report_text::kStatusListNone);
+        return 0;
+    }
+    PrintC(f, "\r\n");
+    for (int32_t s = 0; s < StatusCount; ++s) {
+        if (changes[s].empty()) continue;
+        const int32_t c = AnalogCount + s;
+        PrintC(f, report_text::kStatusChannelHeading, c + 1, Channels[c].Name.c_str());
+        for (size_t j = 0; j < changes[s].size(); ++j) {
+            const int32_t k = changes[s][j];
+            const double ms = SampleTimes && k < SampleCount ? SampleTimes[k] * 0.001 : 0.0;
+            PrintC(f, j % 2 == 0 ? report_text::kStatusChangeAway : report_text::kStatusChangeBack,
+                   static_cast<int>(j / 2 + 1), ms, static_cast<long>(k));
+        }
+    }
+    return 0;
+}

@@ -141,6 +141,13 @@ public:
     float MeasureCurrentJump(int32_t sampleCount, int32_t samplesPerCycle, float threshold);
     int32_t AnalyseStartReason(int32_t unitIndex, int32_t noFault);
     int32_t ListStatusChanges();
+    // The unit's voltage group: the first valid group with the unit's id, or null.
+    VoltageGroup* FindVoltageGroup(const MonitoredUnit& unit);
+    // Position in Channels of the status channel whose own number is the configured number
+    // of a unit's status list entry, or -1.
+    int32_t ResolveStatusChannel(int32_t configuredNumber) const;
+    // The channel's value at sample 0 of the recording, truncated to an integer (0 if none).
+    int32_t InitialStatusState(int32_t channel) const;
 
     // ---- Line fault analysis, fault end, report fragments (lineanalysis/) ----
     int32_t AnalyseLineUnit(int32_t unitIndex);
@@ -150,6 +157,14 @@ public:
     void ReportFaultPhases();
     void ReportRepeatedFaultPhases();
     void ReportCycleValues();
+    // Voltage and current ratios and line constants of the unit under analysis.
+    void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus);
+    // Fills the eight signal slots of the segment from BoundChannels and filters them all.
+    void FillSegmentSignals(int32_t segment);
+    // RMS series of the eight slots and the four impedance magnitudes at positions 0 .. count-N-1.
+    void FillRmsSeries(int32_t count, int32_t samplesPerCycle);
+    // The nearest position of the current segment at which a phasor was formed (0 .. count-N-1).
+    int32_t PhasorPosition(int64_t position) const;
 
     // ---- Fault location methods (lineanalysis/) ----
     void LocateFaultA(int32_t segment);

@@ -1,4 +1,93 @@
-#include "interface/fault_analyzer.h"
+// Fault end: where the fault current stops. Single-phase-to-ground faults are watched for
+// their faulted-phase and zero-sequence currents falling below a small threshold; every other
+// fault for the apparent impedance of its faulted phases rising to four times its average over
+// the first fault cycle (the breaker has opened, the loop current is gone).
+#include <algorithm>
 
-// End of a fault within its segment.
-int32_t CFaultAnalyzer::DetectFaultEnd(int32_t) { return 0; }
+#include "interface/fault_analyzer.h"
+#include "signal/phasor_rms.h"
+
+namespace {
+
+// Up/down counter of one watch: reaching the limit confirms the fault end.
+struct Watch {
+    int32_t count = 0;
+    bool Drive(bool condition, int32_t limit) {
+        if (condition)
+            ++count;
+        else if (count > 0)
+            --count;
+        return count >= limit;
+    }
+};
+
+}  // namespace
+
+int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
+    if (!Segments || segment < 0 || segment >= SegmentCount) return 0;
+    const int32_t N = SamplesPerCycle;
+    const int32_t s = DisturbanceStart;
+    const int32_t count =
+        static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, PhasorRe[kUa].size()));
+    if (N < 1 || s < 0 || s >= count - N) return 0;
+
+    const float ctSecondary = FaultedUnitRecord ? FaultedUnitRecord->ctSecondary : RatedSecondaryCurrent;
+    const float T = ctSecondary >= 5.0f ? 0.2f : 0.1f;
+    const int32_t L = std::max(N / 4, 1);
+
+    auto rms = [&](int slot, int i) {
+        const float v = velkorn::signal::PhasorRms(PhasorRe[slot].data(), PhasorIm[slot].data(), i);
+        SignalRms[slot][i] = v;
+        return v;
+    };
+    // |U| / |I| of phase q (0 = A) at i, kept in the impedance series as well.
+    auto impedance = [&](int q, int i) {
+        const float z = rms(kUa + q, i) / rms(kIa + q, i);
+        ImpedanceMagnitude[q][i] = z;
+        return z;
+    };
+
+    const int32_t type = FaultType;
+    const bool singlePhase = type == 3 || type == 5 || type == 9;
+    const bool phaseToPhase = type == 6 || type == 10 || type == 12 || type == 14 || type == 15;
+    const bool twoPhaseGround = type == 7 || type == 11 || type == 13;
+    // Faulted phases of the impedance watch, A, B, C.
+    bool faulted[3] = {false, false, false};
+    if (phaseToPhase || twoPhaseGround) {
+        faulted[0] = (type & 8) != 0;
+        faulted[1] = (type & 4) != 0;
+        faulted[2] = (type & 2) != 0;
+    }
+    const int singleSlot = type == 9 ? kIa : type == 5 ? kIb : kIc;
+
+    Watch phase[3], zeroSingle, zeroDouble;
+    float sum[3] = {0.0f, 0.0f, 0.0f};
+    float average[3] = {0.0f, 0.0f, 0.0f};
+    int32_t i = s;
+    bool confirmed = false;
+    for (; i < count - N && !confirmed; ++i) {
+        if (singlePhase) {
+            confirmed = phase[0].Drive(rms(singleSlot, i) < T, L) || zeroSingle.Drive(rms(kI0sum, i) < T, L);
+        } else if (phaseToPhase || twoPhaseGround) {
+            for (int q = 0; q < 3 && !confirmed; ++q) {
+                if (!faulted[q]) continue;
+                const float z = impedance(q, i);
+                if (i < s + N) {
+                    sum[q] += z;
+                } else if (i == s + N) {
+                    average[q] = sum[q] / static_cast<float>(N);
+                } else {
+                    confirmed = phase[q].Drive(z >= 4.0f * average[q], L);
+                }
+            }
+            if (twoPhaseGround && !confirmed) confirmed = zeroDouble.Drive(rms(kI0sum, i) < 0.2f, L);
+        }
+        if (confirmed) break;
+    }
+    if (!confirmed) {
+        FaultEnd = count - 1;
+    } else {
+        FaultEnd = std::max(i - N / 5, s + N);
+    }
+    return 1;
+}

@@ -1,4 +1,149 @@
-#include "interface/fault_analyzer.h"
+// Fault location by the default method: reactance-type loop equations polarised by a current
+// whose angle follows the fault current (negative sequence, the superimposed positive minus the
+// negative sequence, or the superimposed phase current), so that the voltage across the fault
+// resistance drops out of the part of the equation that is evaluated.
+//
+// Every phasor position from the fault start on gives a distance; the mean over a window fitted
+// to the fault's duration is the result. The phase-to-phase loops are formed over the whole
+// segment, so that phasors of cycles reaching past the fault end use the recorded samples.
+#include <cstdint>
+#include <vector>
 
-// Fault location by the default (reactance-loop) method.
-void CFaultAnalyzer::LocateFaultA(int32_t) {}
+#include "interface/fault_analyzer.h"
+#include "lineanalysis/location_quantities.h"
+#include "lineanalysis/location_window.h"
+
+using namespace velkorn::location;
+
+namespace {
+
+// Faulted phase (1 A, 2 B, 3 C) to its voltage and current slots.
+int32_t VoltageSlot(int32_t phase) { return kUa + phase - 1; }
+int32_t CurrentSlot(int32_t phase) { return kIa + phase - 1; }
+
+// Phase-to-phase loop of the sound phase: B-C, A-C, A-B.
+void LoopPhases(int32_t soundPhase, int32_t& first, int32_t& second) {
+    static const int32_t kFirst[3] = {2, 1, 1};
+    static const int32_t kSecond[3] = {3, 3, 2};
+    first = kFirst[soundPhase - 1];
+    second = kSecond[soundPhase - 1];
+}
+
+// Phase to ground: Im(U conj I2) = d Im(Z1 Ic conj I2), with Ic the zero-sequence compensated
+// phase current; the fault current is in phase with the local negative sequence.
+std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase) {
+    const PhasorSeries i2 = CurrentSequence(a, seg, false, phase);
+    const PhasorSeries u = FilteredPhasors(a, seg, a.SignalSamples[VoltageSlot(phase)]);
+    const PhasorSeries i = SlotPhasors(a, seg, CurrentSlot(phase));
+    const PhasorSeries i0 = SlotPhasors(a, seg, kI0sum);
+    StoreFaultValues(a, seg, u, i);
+
+    const Complex k0(a.K0Re, a.K0Im);
+    const double r1 = a.SecR1, x1 = a.SecX1;
+    std::vector<float> d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
+        const Complex ic = i.at(p) + k0 * i0.at(p);
+        const Complex uu = u.at(p), n = i2.at(p);
+        const double num = uu.imag() * n.real() - uu.real() * n.imag();
+        const double den = x1 * (ic.real() * n.real() + ic.imag() * n.imag()) +
+                           r1 * (ic.imag() * n.real() - ic.real() * n.imag());
+        d[static_cast<size_t>(p)] = ToF32(num / den);
+    }
+    return d;
+}
+
+// Re(U conj Pol) / Re(Z1 I conj Pol) over the loop U, I with polarising current Pol.
+std::vector<float> RealPartRatio(const CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
+                                 const PhasorSeries& i, const PhasorSeries& pol) {
+    const double r1 = a.SecR1, x1 = a.SecX1;
+    std::vector<float> d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
+        const Complex uu = u.at(p), ii = i.at(p), n = pol.at(p);
+        const double num = uu.real() * n.real() + uu.imag() * n.imag();
+        const double den = r1 * (ii.real() * n.real() + ii.imag() * n.imag()) -
+                           x1 * (ii.imag() * n.real() - ii.real() * n.imag());
+        d[static_cast<size_t>(p)] = ToF32(num / den);
+    }
+    return d;
+}
+
+// Phase to phase: the loop voltage across the fault resistance is in quadrature with the
+// negative sequence referred to the sound phase, so the real part of U conj I2 carries no Rf.
+std::vector<float> PhaseToPhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase) {
+    const PhasorSeries i2 = CurrentSequence(a, seg, false, soundPhase);
+    int32_t first = 0, second = 0;
+    LoopPhases(soundPhase, first, second);
+    const PhasorSeries u =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
+    const PhasorSeries i =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
+    StoreFaultValues(a, seg, u, i);
+    return RealPartRatio(a, seg, u, i, i2);
+}
+
+// Two phases to ground: the loop's fault current follows the superimposed positive sequence
+// minus the negative sequence, both referred to the sound phase.
+std::vector<float> TwoPhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase) {
+    const PhasorSeries i1 = CurrentSequence(a, seg, true, soundPhase);
+    const PhasorSeries i2 = CurrentSequence(a, seg, false, soundPhase);
+    const PhasorSeries di1 = Superimposed(i1, seg, seg.N);
+    int32_t first = 0, second = 0;
+    LoopPhases(soundPhase, first, second);
+    const PhasorSeries u =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
+    const PhasorSeries i =
+        FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
+    StoreFaultValues(a, seg, u, i);
+    PhasorSeries pol(i1.re.size());
+    for (int32_t p = 0; p < seg.positions; ++p) pol.set(p, di1.at(p) - i2.at(p));
+    return RealPartRatio(a, seg, u, i, pol);
+}
+
+// Three phases: phase A with its superimposed current as polarisation, in primary quantities.
+std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg) {
+    const PhasorSeries u = FilteredPhasors(a, seg, a.SignalSamples[kUa]);
+    const PhasorSeries i = SlotPhasors(a, seg, kIa);
+    StoreFaultValues(a, seg, u, i);
+    const PhasorSeries di = Superimposed(i, seg, seg.N);
+
+    const double vt = a.VtRatio, ct = a.CtRatio;
+    const double r1 = a.LineR1, x1 = a.LineX1;
+    std::vector<float> d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
+        const Complex up(ToF32(u.at(p).real() * vt), ToF32(u.at(p).imag() * vt));
+        const Complex ip(ToF32(i.at(p).real() * ct), ToF32(i.at(p).imag() * ct));
+        const Complex dp(ToF32(di.at(p).real() * ct), ToF32(di.at(p).imag() * ct));
+        const double num = up.imag() * dp.real() - up.real() * dp.imag();
+        const double den = x1 * (dp.real() * ip.real() + dp.imag() * ip.imag()) +
+                           r1 * (dp.real() * ip.imag() - dp.imag() * ip.real());
+        d[static_cast<size_t>(p)] = ToF32(num / den);
+    }
+    return d;
+}
+
+}  // namespace
+
+void CFaultAnalyzer::LocateFaultA(int32_t segment) {
+    FaultLoop loop;
+    int32_t phase = 0;
+    if (!FaultLoopOf(FaultType, loop, phase)) return;
+    LocationSegment seg;
+    if (!PrepareLocationSegment(*this, segment, seg)) return;
+
+    std::vector<float> d;
+    switch (loop) {
+        case FaultLoop::kPhaseToGround:
+            d = PhaseToGround(*this, seg, phase);
+            break;
+        case FaultLoop::kPhaseToPhase:
+            d = PhaseToPhase(*this, seg, phase);
+            break;
+        case FaultLoop::kTwoPhaseToGround:
+            d = TwoPhaseToGround(*this, seg, phase);
+            break;
+        case FaultLoop::kThreePhase:
+            d = ThreePhase(*this, seg);
+            break;
+    }
+    StoreMeanDistance(*this, seg, d, DefaultMethodWindow(seg.s, seg.e, seg.N));
+}

@@ -1,4 +1,147 @@
-#include "interface/fault_analyzer.h"
+// Fault location by the resistance-eliminating method: the loop impedance is taken as
+// U / I = d Z1 + Rf Y, with Y a reference built from superimposed currents whose angle follows
+// the current through the fault resistance, and the real Rf is eliminated with the line's X/R
+// ratio. The superimposed currents subtract the value one power-system cycle earlier (P samples,
+// rate / line frequency), so 60 Hz recordings keep their own pre-fault reference.
+#include <cmath>
+#include <cstdint>
+#include <vector>
 
-// Fault location by the resistance-eliminating method.
-void CFaultAnalyzer::LocateFaultB(int32_t) {}
+#include "interface/fault_analyzer.h"
+#include "lineanalysis/location_quantities.h"
+#include "lineanalysis/location_window.h"
+
+using namespace velkorn::location;
+
+namespace {
+
+const Complex kJ(0.0, 1.0);
+
+// Phase-to-phase loop of the sound phase: B-C, C-A, A-B.
+void LoopPhases(int32_t soundPhase, int32_t& first, int32_t& second) {
+    static const int32_t kFirst[3] = {2, 3, 1};
+    static const int32_t kSecond[3] = {3, 1, 2};
+    first = kFirst[soundPhase - 1];
+    second = kSecond[soundPhase - 1];
+}
+
+// Distance at one position from U / I = d Z1 + Rf Y with real Rf:
+// Rf = (u R - X) / (u Re Y - Im Y), u = X1 / R1, and d X1 = X - Im(Y) Rf.
+// A line entered without resistance (R1 = 0) takes the limit Rf = R / Re Y.
+double ResistanceFreeDistance(Complex u, Complex i, Complex y, float r1, float x1) {
+    const Complex z = u * std::conj(i) / std::norm(i);
+    const double x = z.imag(), r = z.real();
+    double rf;
+    if (r1 != 0.0f) {
+        const double ratio = static_cast<float>(x1 / r1);
+        rf = (ratio * r - x) / (ratio * y.real() - y.imag());
+    } else {
+        rf = r / y.real();
+    }
+    return (x - y.imag() * rf) / x1;
+}
+
+struct Loop {
+    PhasorSeries u, i, y;
+};
+
+std::vector<float> Distances(const CFaultAnalyzer& a, const LocationSegment& seg, const Loop& loop) {
+    std::vector<float> d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p)
+        d[static_cast<size_t>(p)] =
+            ToF32(ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), a.SecR1, a.SecX1));
+    return d;
+}
+
+// Phase to ground: the fault current follows the superimposed zero-sequence current; its
+// reference cycle is samples 1 .. P (samples 0 .. P give no fault component).
+std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase,
+                                 int32_t period) {
+    const std::vector<float>& i0s = a.SignalSamples[kI0sum];
+    std::vector<float> di0s(static_cast<size_t>(seg.count));
+    for (int32_t j = 0; j < seg.count; ++j) {
+        const int32_t ref = j == 0 ? 0 : ((j - 1) % period) + 1;
+        di0s[static_cast<size_t>(j)] = i0s[static_cast<size_t>(j)] - i0s[static_cast<size_t>(ref)];
+    }
+    const PhasorSeries di0 = FilteredPhasors(a, seg, di0s);
+    const PhasorSeries uPhase = FilteredPhasors(a, seg, a.SignalSamples[kUa + phase - 1]);
+    const PhasorSeries iPhase = SlotPhasors(a, seg, kIa + phase - 1);
+    const PhasorSeries i0 = SlotPhasors(a, seg, kI0sum);
+    StoreFaultValues(a, seg, uPhase, iPhase);
+
+    const Complex k0(a.K0Re, a.K0Im);
+    Loop loop{uPhase, PhasorSeries(uPhase.re.size()), PhasorSeries(uPhase.re.size())};
+    for (int32_t p = 0; p < seg.positions; ++p) {
+        const Complex ic = iPhase.at(p) + k0 * i0.at(p);
+        loop.i.set(p, ic);
+        loop.y.set(p, di0.at(p) / ic);
+    }
+    return Distances(a, seg, loop);
+}
+
+// The phase-to-phase and two-phase-to-ground loops between the two faulted phases, with the
+// fault component `fault` (referred to the sound phase) turned into Y = j fault / I.
+std::vector<float> PhasePairLoop(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase,
+                                 const PhasorSeries& fault) {
+    int32_t first = 0, second = 0;
+    LoopPhases(soundPhase, first, second);
+    Loop loop{FilteredPhasors(a, seg, LoopSamples(a, seg, kUa + first - 1, kUa + second - 1)),
+              FilteredPhasors(a, seg, LoopSamples(a, seg, kIa + first - 1, kIa + second - 1)),
+              PhasorSeries(static_cast<size_t>(seg.count))};
+    StoreFaultValues(a, seg, loop.u, loop.i);
+    for (int32_t p = 0; p < seg.positions; ++p) loop.y.set(p, kJ * fault.at(p) / loop.i.at(p));
+    return Distances(a, seg, loop);
+}
+
+std::vector<float> PhaseToPhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase,
+                                int32_t period) {
+    const PhasorSeries di2 = Superimposed(CurrentSequence(a, seg, false, soundPhase), seg, period);
+    return PhasePairLoop(a, seg, soundPhase, di2);
+}
+
+std::vector<float> TwoPhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase,
+                                    int32_t period) {
+    const PhasorSeries di1 = Superimposed(CurrentSequence(a, seg, true, soundPhase), seg, period);
+    const PhasorSeries di2 = Superimposed(CurrentSequence(a, seg, false, soundPhase), seg, period);
+    PhasorSeries fault(di1.re.size());
+    for (int32_t p = 0; p < seg.positions; ++p) fault.set(p, di2.at(p) - di1.at(p));
+    return PhasePairLoop(a, seg, soundPhase, fault);
+}
+
+// Three phases: phase A, the fault current following the superimposed positive sequence.
+std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t period) {
+    Loop loop{FilteredPhasors(a, seg, a.SignalSamples[kUa]), SlotPhasors(a, seg, kIa),
+              PhasorSeries(static_cast<size_t>(seg.count))};
+    StoreFaultValues(a, seg, loop.u, loop.i);
+    const PhasorSeries di1 = Superimposed(CurrentSequence(a, seg, true, 1), seg, period);
+    for (int32_t p = 0; p < seg.positions; ++p) loop.y.set(p, di1.at(p) / loop.i.at(p));
+    return Distances(a, seg, loop);
+}
+
+}  // namespace
+
+void CFaultAnalyzer::LocateFaultB(int32_t segment) {
+    FaultLoop loop;
+    int32_t phase = 0;
+    if (!FaultLoopOf(FaultType, loop, phase)) return;
+    LocationSegment seg;
+    if (!PrepareLocationSegment(*this, segment, seg)) return;
+    const int32_t period = SuperimposedCycleLength(seg.rate, LineFrequency, seg.N);
+
+    std::vector<float> d;
+    switch (loop) {
+        case FaultLoop::kPhaseToGround:
+            d = PhaseToGround(*this, seg, phase, period);
+            break;
+        case FaultLoop::kPhaseToPhase:
+            d = PhaseToPhase(*this, seg, phase, period);
+            break;
+        case FaultLoop::kTwoPhaseToGround:
+            d = TwoPhaseToGround(*this, seg, phase, period);
+            break;
+        case FaultLoop::kThreePhase:
+            d = ThreePhase(*this, seg, period);
+            break;
+    }
+    StoreMeanDistance(*this, seg, d, ResistanceMethodWindow(seg.s, seg.e, seg.N, loop));
+}

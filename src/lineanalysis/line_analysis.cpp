@@ -1,5 +1,347 @@
-#include "interface/fault_analyzer.h"
+// Segment-wise fault analysis of a line unit: per segment the fault start, the faulted phases,
+// the protection, breaker and reclosing events of the unit's switch channels, the fault end,
+// the distance and secondary reactance and the RMS tables; the results go to the report, the
+// summary record and the brief record.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 
-// Segment-wise analysis of a faulted line unit.
-int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t) { return 1; }
-int32_t CFaultAnalyzer::DetectDisturbanceStart(int32_t) { return 0; }
+#include "interface/fault_analyzer.h"
+#include "lineanalysis/distance_range.h"
+#include "lineanalysis/fault_type_codes.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+#include "signal/phasor_rms.h"
+
+namespace {
+
+// Switch-channel roles the line analysis uses, with the trip-phase code of the breaker roles.
+enum SlotIndex : int {
+    kSlotTripA,
+    kSlotTripB,
+    kSlotTripC,
+    kSlotTripABC,
+    kSlotReclose,
+    kSlot42,
+    kSlot43,
+    kSlot44,
+    kSlot45,
+    kSlot46,
+    kSlot47,
+    kSlotCount
+};
+
+int SlotOfRole(int32_t role) {
+    switch (role) {
+        case 25:
+            return kSlotTripA;
+        case 26:
+            return kSlotTripB;
+        case 27:
+            return kSlotTripC;
+        case 28:
+            return kSlotTripABC;
+        case 29:
+            return kSlotReclose;
+        case 42:
+            return kSlot42;
+        case 43:
+            return kSlot43;
+        case 44:
+            return kSlot44;
+        case 45:
+            return kSlot45;
+        case 46:
+            return kSlot46;
+        case 47:
+            return kSlot47;
+        default:
+            return -1;
+    }
+}
+
+struct StatusSlot {
+    int32_t channel = -1;   // position in Channels, -1 = none
+    int32_t reference = 0;  // state at the first sample of the first segment
+};
+
+// Capacitance factor of the distance correction, by fault class.
+double CapacitanceFactor(int32_t faultType) {
+    switch (faultType) {
+        case 6:
+        case 10:
+        case 12:
+            return 0.9;
+        case 7:
+        case 11:
+        case 13:
+            return 0.7;
+        default:
+            return 0.5;
+    }
+}
+
+// Line charging current shortens the apparent distance roughly with its cube; long lines
+// (beyond 85 % of the length) get a reduced correction.
+float CorrectForCapacitance(float D, float lineLength, double k, float c1, float l1, double omega) {
+    const double f = D > 0.85 * lineLength ? 0.8 : 1.0;
+    return static_cast<float>(D - f * k * (c1 * l1 * omega * omega * D * D) * D * 3.333333333333333e-07);
+}
+
+}  // namespace
+
+int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
+    std::FILE* f = ReportFile.get();
+    std::memset(&Summary(), 0, sizeof(FaultSummary));
+    FaultCount = 0;
+    FaultSegment = -1;
+    StatusSlot slots[kSlotCount];
+
+    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits || !BindChannels(unitIndex)) {
+        PrintC(f, "%s", report_text::kLineChannelsBad);
+        return 1;
+    }
+    // The working arrays are obtained with the report; without them nothing can be analysed.
+    if (!Segments || BufferLength < 1 || SignalSamples[kUa].size() < static_cast<size_t>(BufferLength))
+        return 1;
+    MonitoredUnit& unit = Units[unitIndex];
+    if (!FaultedUnitRecord) FaultedUnitRecord = &unit;
+
+    std::memcpy(Summary().UnitName, FaultedUnitName.data(),
+                std::min(FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
+    ComputeLineConstants(unit, FaultedBusRecord ? FaultedBusRecord : FindVoltageGroup(unit));
+    LineLength = unit.lengthKm;
+
+    // Switch channels of the unit: each role's channel found among the status channels by its
+    // own channel number; a later entry of a role replaces an earlier one.
+    const int32_t entries = std::clamp(UnitStatusCount[unitIndex], 0, kMaxStatusChannels);
+    for (int32_t e = 0; e < entries; ++e) {
+        const int slot = SlotOfRole(UnitStatusRoles[unitIndex][e]);
+        if (slot < 0) continue;
+        const int32_t channel = ResolveStatusChannel(UnitStatusChannels[unitIndex][e]);
+        if (channel < 0) continue;
+        slots[slot].channel = channel;
+        slots[slot].reference = InitialStatusState(channel);
+    }
+    auto changeOf = [&](int slot, int32_t segment) {
+        return slots[slot].channel < 0
+                   ? 0
+                   : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
+    };
+
+    // Time header: the absolute time of relative time 0.
+    const double triggerMs = TriggerTime.millisecond + TriggerTimeWords[7] * 0.001;
+    PrintC(f, report_text::kTimeZeroLine, TriggerTime.year, TriggerTime.month, TriggerTime.day,
+           TriggerTime.hour, TriggerTime.minute, TriggerTime.second, triggerMs);
+    {
+        RecordTime start = TriggerTime;
+        start.millisecond = static_cast<uint16_t>(static_cast<int32_t>(triggerMs));
+        std::memcpy(&Brief().StartTime, &start, sizeof(RecordTime));
+    }
+
+    auto timeOf = [&](int64_t sample) {
+        if (!SampleTimes || SampleCount <= 0) return 0.0f;
+        return static_cast<float>(SampleTimes[std::clamp<int64_t>(sample, 0, SampleCount - 1)] * 0.001);
+    };
+
+    bool walkEnded = false;
+    for (int32_t i = 0; i < SegmentCount && !walkEnded; ++i) {
+        const SampleSegment seg = Segments[i];
+        const float firstMs = timeOf(seg.First), lastMs = timeOf(seg.Last);
+        if (seg.Rate < 600) {
+            PrintC(f, report_text::kSegmentBelow600Hz, i + 1, firstMs, lastMs, seg.Rate);
+            continue;
+        }
+        const float share = 80.0f / static_cast<float>(SegmentCount);
+        const uint32_t wParam =
+            static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
+        SendProgress(wParam, 1);
+
+        SegmentLength = seg.Count;
+        SamplesPerCycle = seg.Rate / 50;
+        FillSegmentSignals(i);
+        const int32_t N = SamplesPerCycle;
+
+        DisturbanceStart = DetectDisturbanceStart(i);
+        const int32_t s = DisturbanceStart;
+        if (s == 0) {
+            PrintC(f, report_text::kSegmentNoFault, i + 1, firstMs, lastMs);
+            if (FaultCount >= 1) {
+                const int32_t p = changeOf(kSlotReclose, i);
+                if (p != 0) ReportEventTime(i, p, 6, 0);
+            }
+            continue;
+        }
+
+        // Bus voltages absent in the cycle after the start: not a fault of this line.
+        if (SegmentLength - s > N + 1) {
+            double mean[3] = {0.0, 0.0, 0.0};
+            for (int32_t j = 0; j < N; ++j) {
+                const int32_t p = PhasorPosition(static_cast<int64_t>(s) + 1 + j);
+                for (int q = 0; q < 3; ++q)
+                    mean[q] += velkorn::signal::PhasorRms(PhasorRe[q].data(), PhasorIm[q].data(), p);
+            }
+            for (double& m : mean) m /= N;
+            if (mean[0] < 0.1 && mean[1] < 0.1 && mean[2] < 0.1) continue;
+        }
+
+        if (FaultSegment == -1) FaultSegment = i;
+        ++FaultCount;
+        if (FaultCount == 1) {
+            FirstFaultStart = s;
+            Brief().FaultSample = s;
+        }
+        PrintC(f, report_text::kSegmentFault, i + 1, firstMs, lastMs);
+
+        if (FaultCount >= 2) {
+            const int32_t p = changeOf(kSlotReclose, i);
+            if (p != 0) {
+                Brief().CHZ = 1;
+                Brief().CHZTime = timeOf(static_cast<int64_t>(seg.First) + p);
+                ReportEventTime(i, p, 6, 0);
+            }
+        }
+
+        FillRmsSeries(SegmentLength, N);
+        Summary().RepeatedFault = 0;
+        ReportEventTime(i, s, 0, 0);
+
+        FaultType = 0;
+        SelectFaultPhases(unitIndex, i, s + N / 2);
+        if (FaultType == 0) {
+            PrintC(f, report_text::kSegmentNoPhases, i + 1);
+            continue;
+        }
+        if (FaultCount == 1) {
+            ReportFaultPhases();
+            FirstFaultPhases = FaultType;
+        } else {
+            ReportRepeatedFaultPhases();
+        }
+
+        // Phase-trip contacts: the protection action is reported at the earliest change.
+        int32_t tripMask = 0, tripAt = 0;
+        const int32_t tripBits[3] = {8, 4, 2};
+        for (int q = 0; q < 3; ++q) {
+            if (slots[kSlotTripA + q].channel < 0) continue;
+            const int32_t p = changeOf(kSlotTripA + q, i);
+            if (p == 0) continue;
+            tripMask |= tripBits[q];
+            if (tripAt == 0 || p < tripAt) tripAt = p;
+        }
+        if (tripMask != 0) {
+            Brief().DIG = 1;
+            ReportEventTime(i, tripAt, 2, tripMask);
+        }
+
+        DetectFaultEnd(i);
+
+        if (const int32_t p = changeOf(kSlotTripABC, i); p != 0) {
+            Brief().DIG = 1;
+            ReportEventTime(i, p, 3, 0);
+        }
+        const int breakerOrder[6] = {kSlot43, kSlot42, kSlot45, kSlot44, kSlot47, kSlot46};
+        const int32_t breakerCode[6] = {9, 9, 6, 6, 7, 7};
+        for (int b = 0; b < 6; ++b) {
+            const int32_t p = changeOf(breakerOrder[b], i);
+            if (p == 0) continue;
+            Brief().Breaker = 1;
+            ReportEventTime(i, p, 4, breakerCode[b]);
+        }
+
+        if (FaultCount == 1) {
+            FirstFaultEnd = FaultEnd;
+            Brief().Duration = static_cast<double>(
+                static_cast<int64_t>((static_cast<int64_t>(FaultEnd) - s) * 1000 / seg.Rate));
+        }
+        const int64_t endSample =
+            static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
+        PrintC(f, report_text::kFaultEndLine, timeOf(endSample));
+        ReportEventTime(i, FaultEnd, 4, 0);
+
+        LineLengthKm = unit.lengthKm;
+        if (!(LineLengthKm > 0.0f)) return 1;
+
+        // Distance by the chosen methods, each corrected for the line charging current when the
+        // unit asks for it; two non-zero results are averaged.
+        SendProgress(wParam, 5);
+        const double k = CapacitanceFactor(FaultType);
+        const bool correct = LineC1 != 0.0f && unit.capacitanceOff == 0;
+        float dA = 0.0f, dB = 0.0f;
+        if (FlagBit1) {
+            LocateFaultB(i);
+            const float D = FaultDistance;
+            dB = correct ? CorrectForCapacitance(D, LineLengthKm, k, LineC1, LineL1, Omega) : D;
+            FaultDistance = dB;
+            DistanceMethodB = dB;
+        }
+        if (FlagBit10) {
+            LocateFaultA(i);
+            const float D = FaultDistance;
+            dA = correct ? CorrectForCapacitance(D, LineLengthKm, k, LineC1, LineL1, Omega) : D;
+            FaultDistance = dA;
+            DistanceMethodA = dA;
+        }
+        if (dA != 0.0f && dB != 0.0f) FaultDistance = (dA + dB) * 0.5f;
+
+        float D = FaultDistance;
+        const float L = LineLengthKm;
+        bool outside = false;
+        bool inRange = false;
+        if (FaultCount == 1 || FaultCount == 2) {
+            if (DistanceOutsideLine(D, L)) {
+                outside = true;
+                if (FaultCount == 1) {
+                    Summary().FaultTypeCode = 0;
+                } else {
+                    Summary().RepeatedFault = 0;
+                    Summary().RepeatedFaultTypeCode = 0;
+                }
+                if (DistanceFarOutside(D, L)) {
+                    std::memset(Brief().Range, 0, sizeof(Brief().Range));
+                    std::memcpy(Brief().Range, "OutSide", 7);
+                    FaultCount = 0;
+                    walkEnded = true;
+                    continue;
+                }
+            } else {
+                inRange = true;
+                D = PullIntoLine(D, L);
+                FaultDistance = D;
+            }
+        }
+
+        if (FaultCount == 1) {
+            if (inRange) SingleEndDistance = D;
+            Summary().Distance = D;
+            Brief().Position = D;
+            std::memset(Brief().Range, 0, sizeof(Brief().Range));
+            std::memcpy(Brief().Range, "InSide", 6);
+            Brief().FaultI = FaultCurrent;
+            Brief().FaultU = FaultVoltage;
+        } else if (FaultCount == 2) {
+            Summary().RepeatedDistance = D;
+        } else if (FaultCount == 3) {
+            Summary().ThirdFaultTypeCode = FaultTypeBitCode(FaultType);
+        }
+
+        if (FaultCount == 1 && outside) {
+            PrintC(f, report_text::kDistanceOutsideLine, static_cast<double>(D), static_cast<double>(L));
+        } else if (FaultCount == 1) {
+            PrintC(f, report_text::kDistanceLine, static_cast<double>(D));
+            PrintC(f, report_text::kReactanceLine, static_cast<double>(SecX1 * D));
+        } else {
+            PrintC(f, report_text::kRepeatedDistanceLine, FaultCount, static_cast<double>(D));
+            PrintC(f, report_text::kRepeatedReactanceLine, FaultCount, static_cast<double>(SecX1 * D));
+        }
+
+        ReportCycleValues();
+        SendProgress(wParam, 9);
+        PrintC(f, "%s\r\n", std::string(82, '=').c_str());
+    }
+
+    if (FaultCount == 0) PrintC(f, "%s", report_text::kNoFaultOrOutside);
+    SendProgress(90, 9);
+    return 0;
+}

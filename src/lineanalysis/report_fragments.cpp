@@ -1,7 +1,191 @@
-#include "interface/fault_analyzer.h"
+// The report fragments every line analysis shares: event time lines, the faulted phases and
+// the RMS tables around the fault, with the summary and brief-record fields they fill.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 
-// Report lines shared by the line analyses.
-void CFaultAnalyzer::ReportEventTime(int32_t, int32_t, int32_t, int32_t) {}
-void CFaultAnalyzer::ReportFaultPhases() {}
-void CFaultAnalyzer::ReportRepeatedFaultPhases() {}
-void CFaultAnalyzer::ReportCycleValues() {}
+#include "interface/fault_analyzer.h"
+#include "lineanalysis/fault_type_codes.h"
+#include "lineanalysis/fault_type_names.h"
+#include "lineanalysis/gbk_text_fit.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+
+namespace {
+
+enum EventKind : int32_t {
+    kFaultStart = 0,
+    kSingleTrip = 2,
+    kThreeTrip = 3,
+    kBreakerTrip = 4,
+    kReclosure = 6
+};
+
+const char* EventCaption(int32_t kind) {
+    switch (kind) {
+        case kFaultStart:
+            return report_text::kEventFaultStart;
+        case kSingleTrip:
+            return report_text::kEventSingleTrip;
+        case kThreeTrip:
+            return report_text::kEventThreeTrip;
+        case kBreakerTrip:
+            return report_text::kEventBreakerTrip;
+        case kReclosure:
+            return report_text::kEventReclosure;
+        default:
+            return nullptr;
+    }
+}
+
+// Whole milliseconds of a time in ms, toward zero; times beyond the 32-bit range saturate.
+int32_t TruncatedMs(double ms) {
+    if (!(ms > -2147483648.0)) return ms != ms ? 0 : INT32_MIN;
+    if (ms >= 2147483647.0) return INT32_MAX;
+    return static_cast<int32_t>(ms);
+}
+
+}  // namespace
+
+void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t eventKind,
+                                     int32_t tripPhases) {
+    const char* caption = EventCaption(eventKind);
+    if (!caption) return;
+    // The time of a position: the segment's first sample plus the position, kept inside the
+    // segment and the recording.
+    float t = 0.0f;
+    if (Segments && segment >= 0 && segment < SegmentCount && SampleTimes && SampleCount > 0) {
+        const SampleSegment& seg = Segments[segment];
+        int64_t k =
+            static_cast<int64_t>(seg.First) + std::clamp<int64_t>(position, 0, std::max(seg.Count - 1, 0));
+        k = std::clamp<int64_t>(k, 0, SampleCount - 1);
+        t = static_cast<float>(SampleTimes[k] * 0.001);
+    }
+    std::FILE* f = ReportFile.get();
+    const bool firstFault = FaultCount <= 1;
+    FaultSummary& s = Summary();
+
+    switch (eventKind) {
+        case kFaultStart:
+            if (firstFault) {
+                PrintC(f, "    %s%3.1f ms\r\n", caption, t);
+                Brief().RET = t;
+                ParseTriggerTime();
+                std::memcpy(&s.TriggerTime, &TriggerTime, sizeof(RecordTime));
+            } else {
+                PrintC(f, "    %s%4.1f ms\r\n", caption, t);
+                ShiftTime(TruncatedMs(t));
+                std::memcpy(&s.RepeatedFaultTime, &ShiftedTime, sizeof(RecordTime));
+            }
+            break;
+        case kSingleTrip:
+        case kThreeTrip:
+            PrintC(f, "    %s%4.1f ms\r\n", caption, t);
+            break;
+        case kBreakerTrip:
+            PrintC(f, "    %s%4.1f ms\r\n", caption, t);
+            if (firstFault) {
+                BreakerTripTime = t;
+                if (tripPhases != 0) {
+                    PrintC(f, report_text::kTripPhasesLine, TripPhaseName(tripPhases));
+                    s.TripPhases = static_cast<uint16_t>(tripPhases);
+                    FitGbkText(Brief().JPT, sizeof(Brief().JPT), TripPhaseName(tripPhases));
+                }
+            } else if (tripPhases != 0) {
+                PrintC(f, report_text::kRepeatedTripPhasesLine, TripPhaseName(tripPhases));
+                s.RepeatedTripPhases = static_cast<uint16_t>(tripPhases);
+            }
+            break;
+        case kReclosure:
+            PrintC(f, "    %s%4.1f ms\r\n", caption, t);
+            s.RecloseDelay = TruncatedMs(t - BreakerTripTime);
+            break;
+        default:
+            break;
+    }
+}
+
+void CFaultAnalyzer::ReportFaultPhases() {
+    const int32_t code = FaultTypeBitCode(FaultType);
+    if (code != 0) {
+        Summary().FaultTypeCode = code;
+        Brief().Grounded = FaultTypeGrounded(FaultType) ? 1 : 0;
+        FitGbkText(Brief().Phrase, sizeof(Brief().Phrase), FaultTypePhrase(FaultType));
+        FitGbkText(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(FaultType));
+        PrintC(ReportFile.get(), report_text::kFaultPhasesLine, FaultTypeName(FaultType));
+    } else {
+        Summary().FaultTypeCode = 0;
+        FitGbkText(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(0));
+    }
+}
+
+void CFaultAnalyzer::ReportRepeatedFaultPhases() {
+    Summary().RepeatedFault = 1;
+    PrintC(ReportFile.get(), report_text::kRepeatedFaultPhasesLine, FaultTypeName(FaultType));
+    Summary().RepeatedFaultTypeCode = FaultTypeBitCode(FaultType);
+}
+
+void CFaultAnalyzer::ReportCycleValues() {
+    std::FILE* f = ReportFile.get();
+    const int32_t s = DisturbanceStart;
+    const int32_t N = SamplesPerCycle;
+    const uint16_t presence = FaultedUnitRecord ? FaultedUnitRecord->currentPresence : 0x1111;
+    const bool firstFault = FaultCount <= 1;
+    static const char kLetters[4] = {'A', 'B', 'C', 'N'};
+    static const uint16_t kPresenceBit[4] = {0x0001, 0x0010, 0x0100, 0x1000};
+
+    // Positions that fall beyond the last cycle with a phasor in this segment are read at that
+    // last cycle, so no read leaves the series.
+    auto rmsAt = [&](int slot, int64_t position) { return SignalRms[slot][PhasorPosition(position)]; };
+    auto writeGroup = [&](const char* title, size_t indent, int firstSlot, bool voltage, int64_t position) {
+        const std::string blanks(indent, ' ');
+        for (int q = 0; q < 4; ++q) {
+            if (!voltage && !(presence & kPresenceBit[q])) continue;
+            const float secondary = rmsAt(firstSlot + q, position);
+            const double primary = (secondary * (voltage ? VtRatio : CtRatio)) * 0.001;
+            const std::string format =
+                (q == 0 ? std::string(title) : blanks) + kLetters[q] +
+                (voltage ? report_text::kVoltageValueTail : report_text::kCurrentValueTail);
+            PrintC(f, format.c_str(), primary, static_cast<double>(secondary));
+        }
+    };
+    // Ia, Ib, Ic, I0sum, Ua, Ub, Uc, U0sum: RMS and angle in degrees.
+    auto store = [&](double* block, int64_t position) {
+        const int p = PhasorPosition(position);
+        static const int kOrder[8] = {kIa, kIb, kIc, kI0sum, kUa, kUb, kUc, kU0sum};
+        for (int q = 0; q < 8; ++q) {
+            const int slot = kOrder[q];
+            block[2 * q] = SignalRms[slot][p];
+            block[2 * q + 1] =
+                std::atan2(static_cast<double>(PhasorIm[slot][p]), static_cast<double>(PhasorRe[slot][p])) *
+                180.0 / static_cast<double>(Pi);
+        }
+    };
+    // The B, C and N lines start with blanks as wide as the group's title.
+    const size_t normalIndent = 34, repeatedIndent = 38;
+
+    if (firstFault && s > N) {
+        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, kUa, true, static_cast<int64_t>(s) - N);
+        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, kIa, false, static_cast<int64_t>(s) - N);
+        double block[16];
+        store(block, static_cast<int64_t>(s) - N);
+        std::memcpy(Brief().CycBefort, block, sizeof(block));
+    }
+    if (!firstFault) {
+        writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, kUa, true,
+                   static_cast<int64_t>(s) + N);
+        writeGroup(report_text::kCurrentRepeatedAfterTitle, repeatedIndent, kIa, false,
+                   static_cast<int64_t>(s) + N);
+        return;
+    }
+    writeGroup(report_text::kVoltageAtTitle, normalIndent, kUa, true, s);
+    writeGroup(report_text::kCurrentAtTitle, normalIndent, kIa, false, s);
+    writeGroup(report_text::kVoltageAfterTitle, normalIndent, kUa, true, static_cast<int64_t>(s) + N);
+    writeGroup(report_text::kCurrentAfterTitle, normalIndent, kIa, false, static_cast<int64_t>(s) + N);
+    double block[16];
+    store(block, static_cast<int64_t>(s) + N);
+    std::memcpy(Brief().Cyc1After, block, sizeof(block));
+    store(block, static_cast<int64_t>(s) + 2 * N);
+    std::memcpy(Brief().Cyc2After, block, sizeof(block));
+}

@@ -1,0 +1,62 @@
+#include "lineanalysis/fault_type_codes.h"
+
+#include "platform/report_texts.h"
+
+namespace {
+
+struct CodeEntry {
+    int32_t faultType;
+    int32_t bitCode;
+    const char* phrase;
+    bool grounded;
+};
+
+constexpr CodeEntry kCodes[] = {
+    {9, 1, "A", true},     {5, 2, "B", true},       {3, 4, "C", true},        {12, 8, "AB", false},
+    {6, 16, "BC", false},  {10, 32, "CA", false},   {13, 64, "AB", true},     {7, 128, "BC", true},
+    {11, 256, "CA", true}, {14, 512, "ABC", false}, {15, 1024, "ABCN", true},
+};
+
+const CodeEntry* Find(int32_t faultType) {
+    for (const CodeEntry& e : kCodes)
+        if (e.faultType == faultType) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t FaultTypeBitCode(int32_t faultType) {
+    const CodeEntry* e = Find(faultType);
+    return e ? e->bitCode : 0;
+}
+
+const char* FaultTypePhrase(int32_t faultType) {
+    const CodeEntry* e = Find(faultType);
+    return e ? e->phrase : nullptr;
+}
+
+bool FaultTypeGrounded(int32_t faultType) {
+    const CodeEntry* e = Find(faultType);
+    return e && e->grounded;
+}
+
+const char* TripPhaseName(int32_t tripPhases) {
+    using namespace report_text;
+    static const char* const kNames[16] = {"",
+                                           kTripPhaseName1,
+                                           kTripPhaseName2,
+                                           kTripPhaseName3,
+                                           kTripPhaseName4,
+                                           kTripPhaseName5,
+                                           kTripPhaseName6,
+                                           kTripPhaseName7,
+                                           kTripPhaseName8,
+                                           kTripPhaseName9,
+                                           kTripPhaseName10,
+                                           kTripPhaseName11,
+                                           kTripPhaseName12,
+                                           kTripPhaseName13,
+                                           kTripPhaseName14,
+                                           kTripPhaseName15};
+    return kNames[tripPhases & 0xF];
+}

@@ -1,0 +1,61 @@
+// Transformer ratios and line constants of the unit under analysis: primary ohms are secondary
+// ohms times VtRatio / CtRatio; the zero-sequence compensation factor K0 = (Z0 - Z1) / (3 Z1).
+#include <cctype>
+#include <cstring>
+
+#include "interface/fault_analyzer.h"
+
+namespace {
+
+bool SameText(const char* text, size_t capacity, const char* wanted) {
+    const size_t n = strnlen(text, capacity);
+    if (n != std::strlen(wanted)) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::toupper(static_cast<unsigned char>(text[i])) != wanted[i]) return false;
+    return true;
+}
+
+// Multiplier of a rating's unit text: mega and kilo prefixes, anything else is the base unit.
+double VoltageFactor(const char* text, size_t capacity) {
+    if (SameText(text, capacity, "MV")) return 1000000.0;
+    if (SameText(text, capacity, "KV")) return 1000.0;
+    return 1.0;
+}
+
+double CurrentFactor(const char* text, size_t capacity) {
+    if (SameText(text, capacity, "MA")) return 1000000.0;
+    if (SameText(text, capacity, "KA")) return 1000.0;
+    return 1.0;
+}
+
+}  // namespace
+
+void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus) {
+    double vtPrimary = 1.0, vtSecondary = 1.0, k1 = 1.0, k2 = 1.0;
+    if (bus) {
+        vtPrimary = bus->primary;
+        vtSecondary = bus->secondary;
+        k1 = VoltageFactor(bus->primaryUnit, sizeof(bus->primaryUnit));
+        k2 = VoltageFactor(bus->secondaryUnit, sizeof(bus->secondaryUnit));
+    }
+    VtRatio = static_cast<float>(k1 * vtPrimary / (k2 * vtSecondary));
+    const double k3 = CurrentFactor(unit.ctPrimaryUnit, sizeof(unit.ctPrimaryUnit));
+    const double k4 = CurrentFactor(unit.ctSecondaryUnit, sizeof(unit.ctSecondaryUnit));
+    CtRatio = static_cast<float>(k3 * unit.ctPrimary / (k4 * unit.ctSecondary));
+    ImpedanceRatio = VtRatio / CtRatio;
+
+    LineR1 = unit.r1;
+    LineX1 = unit.x1;
+    SecR1 = unit.r1 / ImpedanceRatio;
+    SecX1 = unit.x1 / ImpedanceRatio;
+    SecR0 = unit.r0 / ImpedanceRatio;
+    SecX0 = unit.x0 / ImpedanceRatio;
+    const float denominator = 3.0f * (SecR1 * SecR1 + SecX1 * SecX1);
+    K0Re = (SecR1 * (SecR0 - SecR1) + SecX1 * (SecX0 - SecX1)) / denominator;
+    K0Im = (SecR1 * (SecX0 - SecX1) - SecX1 * (SecR0 - SecR1)) / denominator;
+    RatedSecondaryCurrent = unit.ctSecondary;
+
+    LineC1 = unit.c1;
+    LineL1 = static_cast<float>(LineX1 / (Pi * 100.0));
+    Omega = Pi * 100.0;
+}

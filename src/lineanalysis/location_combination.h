@@ -1,0 +1,35 @@
+// Combination of the two single-ended location methods as the line analysis applies it: each
+// method's distance corrected for the line's shunt capacitance, then the mean of the two when
+// both gave a distance.
+#pragma once
+
+#include <cstdint>
+
+class CFaultAnalyzer;
+struct MonitoredUnit;
+
+namespace velkorn::location {
+
+// Share of the charging current the correction takes for a faulted-phase code: 0.9 for the
+// phase-to-phase faults (6, 10, 12), 0.7 for the two-phase-to-ground faults (7, 11, 13), 0.5
+// otherwise.
+double CapacitanceFactor(int32_t faultType);
+
+// distance - f k (c1 l1 omega^2 D^2) D / 3e6, with f = 0.8 beyond 85 % of the line length and
+// 1.0 otherwise.
+float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double factor, float lineC1,
+                                   float lineL1, double omega);
+
+// The distance reported from the two methods' (corrected) distances: their mean when both
+// ran and both are non-zero; otherwise the one stored last (method A when it ran, as it runs
+// after method B), which keeps a zero from an empty window out of the mean.
+float CombinedDistance(bool ranB, float dB, bool ranA, float dA);
+
+// Runs the methods the flags choose on the fault just classified: method B when FlagBit1 is
+// set, then method A when FlagBit10 is set, each result corrected for capacitance when the line
+// has a capacitance constant (LineC1 != 0) and the unit under analysis does not switch the
+// correction off (capacitanceOff 0); stores DistanceMethodB, DistanceMethodA and the combined
+// FaultDistance. Sends no progress.
+void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const MonitoredUnit& unit);
+
+}  // namespace velkorn::location

@@ -1,0 +1,112 @@
+#include "lineanalysis/location_quantities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "interface/fault_analyzer.h"
+#include "signal/phasor_filter.h"
+#include "signal/sequence_components.h"
+
+namespace velkorn::location {
+
+bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment& seg) {
+    if (!a.Segments || segment < 0 || segment >= a.SegmentCount) return false;
+    const SampleSegment& s = a.Segments[segment];
+    if (s.Count <= 0) return false;
+    const int32_t N = velkorn::signal::SamplesPerCycleOf(s.Rate);
+    if (N < 1) return false;
+    const size_t count = static_cast<size_t>(s.Count);
+    const int32_t positions = velkorn::signal::PhasorPositionCount(s.Count, N);
+    for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc, kI0sum})
+        if (a.SignalSamples[slot].size() < count) return false;
+    for (int slot : {kIa, kIb, kIc, kI0sum})
+        if (a.PhasorRe[slot].size() < static_cast<size_t>(positions) ||
+            a.PhasorIm[slot].size() < static_cast<size_t>(positions))
+            return false;
+    a.SegmentLength = s.Count;
+    a.SamplesPerCycle = N;
+    seg.segment = segment;
+    seg.rate = s.Rate;
+    seg.count = s.Count;
+    seg.N = N;
+    seg.s = a.DisturbanceStart;
+    seg.e = a.FaultEnd;
+    seg.positions = positions;
+    return true;
+}
+
+PhasorSeries SlotPhasors(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t slot) {
+    PhasorSeries x(static_cast<size_t>(seg.count));
+    const auto n = static_cast<std::ptrdiff_t>(seg.positions);
+    std::copy_n(a.PhasorRe[slot].begin(), n, x.re.begin());
+    std::copy_n(a.PhasorIm[slot].begin(), n, x.im.begin());
+    return x;
+}
+
+PhasorSeries FilteredPhasors(CFaultAnalyzer& a, const LocationSegment& seg,
+                             const std::vector<float>& samples) {
+    PhasorSeries x(static_cast<size_t>(seg.count));
+    a.PhasorFilter(samples, x.re, x.im, seg.segment);
+    return x;
+}
+
+PhasorSeries CurrentSequence(const CFaultAnalyzer& a, const LocationSegment& seg, bool positive,
+                             int32_t referencePhase) {
+    PhasorSeries x(static_cast<size_t>(seg.count));
+    const auto& re = a.PhasorRe;
+    const auto& im = a.PhasorIm;
+    auto* component = positive ? &velkorn::signal::PositiveSequence : &velkorn::signal::NegativeSequence;
+    component(re[kIa].data(), im[kIa].data(), re[kIb].data(), im[kIb].data(), re[kIc].data(), im[kIc].data(),
+              x.re.data(), x.im.data(), seg.positions, referencePhase);
+    return x;
+}
+
+int32_t SuperimposedCycleLength(int32_t rate, int32_t lineFrequency, int32_t samplesPerCycle) {
+    if (lineFrequency > 0) {
+        const int32_t p = rate / lineFrequency;
+        if (p >= 1) return p;
+    }
+    return samplesPerCycle;
+}
+
+PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int32_t period) {
+    PhasorSeries d(x.re.size());
+    for (int32_t i = 0; i < seg.positions; ++i) d.set(i, x.at(i) - x.at(i % period));
+    return d;
+}
+
+std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t first,
+                               int32_t second) {
+    std::vector<float> loop(static_cast<size_t>(seg.count));
+    const float* x = a.SignalSamples[first].data();
+    const float* y = a.SignalSamples[second].data();
+    for (size_t j = 0; j < loop.size(); ++j) loop[j] = x[j] - y[j];
+    return loop;
+}
+
+void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
+                      const PhasorSeries& i) {
+    if (seg.positions <= 0) {
+        a.FaultVoltage = 0.0;
+        a.FaultCurrent = 0.0;
+        return;
+    }
+    const int64_t wanted = static_cast<int64_t>(seg.s) + seg.N / 2;
+    const auto p = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, seg.positions - 1));
+    a.FaultVoltage = std::abs(u.at(p));
+    a.FaultCurrent = std::abs(i.at(p));
+}
+
+void StoreMeanDistance(CFaultAnalyzer& a, const LocationSegment& seg, const std::vector<float>& d,
+                       PositionWindow automatic) {
+    const PositionWindow w = ChooseWindow(a, automatic, seg.s, seg.count, seg.N);
+    a.FaultDistance = WindowMean(d, w, seg.firstComputed(), seg.positions);
+}
+
+std::vector<float> EmptyDistanceSeries(const LocationSegment& seg) {
+    return std::vector<float>(static_cast<size_t>(std::max(seg.positions, 0)),
+                              std::numeric_limits<float>::quiet_NaN());
+}
+
+}  // namespace velkorn::location

@@ -1,0 +1,45 @@
+// What the two single-ended location methods share: the fault loop a fault type calls for,
+// the averaging window over the per-position distance series, and the mean over it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CFaultAnalyzer;
+
+namespace velkorn::location {
+
+// The four fault loops, one algorithm of each method per loop.
+enum class FaultLoop { kPhaseToGround, kPhaseToPhase, kTwoPhaseToGround, kThreePhase };
+
+// The loop of a faulted-phase code and its phase argument: the faulted phase (1 A, 2 B, 3 C)
+// of a phase-to-ground fault, the sound phase of a phase-to-phase or two-phase-to-ground fault,
+// 1 for a three-phase fault. False for a code no location algorithm handles (0, 1, 2, 4, 8 and
+// anything outside 0..15).
+bool FaultLoopOf(int32_t faultType, FaultLoop& loop, int32_t& phase);
+
+// Positions [begin, end) of the distance series.
+struct PositionWindow {
+    int32_t begin = 0;
+    int32_t end = 0;
+};
+
+// The default method's window for a fault from s to e at N samples per cycle: the longer the
+// fault, the later and wider the window, starting half a cycle after the inception.
+PositionWindow DefaultMethodWindow(int32_t s, int32_t e, int32_t N);
+
+// The resistance-eliminating method's window: long faults averaged over the second cycle after
+// the inception; the margins of the shorter rules depend on the loop.
+PositionWindow ResistanceMethodWindow(int32_t s, int32_t e, int32_t N, FaultLoop loop);
+
+// The window actually averaged: the caller's window when UseWindow is set, clamped to
+// [s, count - N) and written back to WindowStart and WindowEnd (later methods and faults see the
+// clamped values); otherwise the automatic window.
+PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count, int32_t N);
+
+// Mean of d over the window, taken only over positions where a distance was computed
+// ([computedBegin, computedEnd), also bounded by d's size) and whose value is finite (a zero
+// loop current or polarising quantity yields no distance). 0 when no such position remains.
+float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd);
+
+}  // namespace velkorn::location

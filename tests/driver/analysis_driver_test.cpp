@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lineanalysis/line_recording.h"
+#include "support/gbk.h"
+
+namespace {
+
+using namespace line_recording;
+
+// Counts the driver's per-unit progress messages (wParam 10).
+struct ProgressLog {
+    VelkornProgressSink sink{&ProgressLog::Send};
+    std::vector<std::pair<uintptr_t, intptr_t>> messages;
+    static void Send(VelkornProgressSink* s, uint32_t, uintptr_t w, intptr_t l) {
+        reinterpret_cast<ProgressLog*>(s)->messages.emplace_back(w, l);
+    }
+    int UnitMessages() const {
+        int n = 0;
+        for (const auto& m : messages) n += m.first == 10;
+        return n;
+    }
+};
+
+struct Driver : ::testing::Test {
+    TempDir dir;
+    CFaultAnalyzer a;
+    ProgressLog progress;
+    std::string body;
+    int32_t result = -2;
+    void Run(const Spec& spec, int32_t searchMode = 0) {
+        Load(a, dir, spec);
+        a.ProgressWindow = &progress.sink;
+        a.StatusSearchMode = searchMode;
+        a.FaultDistance = 30.0f;  // what the location methods find for these faults
+        result = a.AnalyseAllUnits();
+        body = ReportBody(a);
+    }
+    bool Has(const std::string& utf8) const { return body.find(Gbk(utf8)) != std::string::npos; }
+};
+
+// A ground fault on the second of two lines of the bus; the first line feeds it from the bus
+// side (sees it in reverse).
+Spec FaultOnSecondLine(float firstCt, float secondCt, double firstPeak = 10.0, double secondPeak = 10.0) {
+    Spec spec = GroundFault(30.0, true, secondPeak);
+    UnitSpec faulted = spec.units[0];
+    faulted.name = "L2";
+    faulted.ctPrimary = secondCt;
+    UnitSpec feeding;
+    feeding.name = "L1";
+    feeding.ctPrimary = firstCt;
+    feeding.opens = false;
+    feeding.faultCurrent = feeding.preCurrent;
+    feeding.faultCurrent.a += Polar(firstPeak, 180.0 - std::arg(Complex(0.03, 0.40)) / kDegree);
+    spec.units = {feeding, faulted};
+    spec.faults = {{200, 300}};
+    return spec;
+}
+
+TEST_F(Driver, FaultedLineIsFoundByItsForwardDirection) {
+    // The feeding line carries twice the primary current but sees the fault behind it.
+    Run(FaultOnSecondLine(2400.0f, 1200.0f));
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(Has("故障线路: L2\r\n")) << body;
+    EXPECT_STREQ(a.Brief().Bay, "L2");
+    EXPECT_STREQ(a.Summary().UnitName, "L2");
+    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(Has("\r\n开关量变位清单: "));
+    EXPECT_FALSE(Has("无故障线路 !"));
+    EXPECT_EQ(progress.UnitMessages(), 2);  // both units examined once, in the first pass
+}
+
+TEST_F(Driver, ReverseFaultIsRejectedFirstAndTakenInTheRelaxedPass) {
+    Spec spec = FaultOnSecondLine(1200.0f, 1200.0f);
+    spec.units.pop_back();  // only the line that sees the fault behind it
+    Run(spec);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Has("故障线路: L1\r\n"));
+    EXPECT_EQ(progress.UnitMessages(), 2);  // one message per pass
+}
+
+TEST_F(Driver, LowSecondaryVoltagesAreAcceptedOnlyInTheRelaxedPass) {
+    Spec spec = GroundFault(30.0);
+    spec.faults = {{200, 300}};
+    for (Spec* s : {&spec}) {
+        s->preVoltage = Balanced(3.0 * std::sqrt(2.0), 0.0);
+        s->faultVoltage = s->preVoltage;
+        s->faultVoltage.a *= 0.5;
+    }
+    Run(spec);
+    EXPECT_TRUE(Has("故障线路: L1\r\n"));
+    EXPECT_EQ(progress.UnitMessages(), 2);
+}
+
+TEST_F(Driver, NormalVoltagesAreAcceptedInTheFirstPass) {
+    Spec spec = GroundFault(30.0);
+    spec.faults = {{200, 300}};
+    Run(spec);
+    EXPECT_TRUE(Has("故障线路: L1\r\n"));
+    EXPECT_EQ(progress.UnitMessages(), 1);
+}
+
+TEST_F(Driver, RankingIsInPrimaryAmperes) {
+    // Jumps of 8 and 6 A secondary on 600/5 and 1200/5 CTs: 960 against 1440 A primary.
+    struct Case {
+        float ct1, ct2;
+        const char* winner;
+    };
+    for (const Case& c : {Case{600.0f, 1200.0f, "L2"}, Case{1200.0f, 600.0f, "L1"}}) {
+        TempDir d;
+        CFaultAnalyzer x;
+        Spec spec = GroundFault(30.0, true, 8.0);
+        spec.faults = {{200, 300}};
+        UnitSpec second = spec.units[0];
+        second.name = "L2";
+        second.faultCurrent = second.preCurrent;
+        second.faultCurrent.a += (spec.units[0].faultCurrent.a - spec.units[0].preCurrent.a) * 0.75;
+        spec.units.push_back(second);
+        spec.units[0].ctPrimary = c.ct1;
+        spec.units[1].ctPrimary = c.ct2;
+        spec.units[0].ctSecondary = spec.units[1].ctSecondary = 5.0f;
+        Load(x, d, spec);
+        x.AnalyseAllUnits();
+        const std::string report = ReportBody(x);
+        EXPECT_NE(report.find(Gbk(std::string("故障线路: ") + c.winner)), std::string::npos) << c.winner;
+    }
+}
+
+TEST_F(Driver, LineWithoutLengthOrReactanceIsNeverChosen) {
+    Spec spec = GroundFault(30.0);
+    spec.faults = {{200, 300}};
+    spec.units[0].lengthKm = 0.0f;
+    Run(spec);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
+
+    TempDir d;
+    CFaultAnalyzer x;
+    spec.units[0].lengthKm = 100.0f;
+    spec.units[0].x1 = 0.0f;
+    Load(x, d, spec);
+    EXPECT_EQ(x.AnalyseAllUnits(), -1);
+    EXPECT_EQ(x.SelectedUnitCount, 0);
+}
+
+TEST_F(Driver, RecordingAt500HzHasNoFaultedLine) {
+    Spec spec = GroundFault(30.0);
+    spec.rates = {500};
+    spec.counts = {300};
+    spec.faults = {{100, 150}};
+    Run(spec);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
+    const uint16_t year = a.Summary().TriggerTime.year;
+    EXPECT_EQ(year, a.TriggerTime.year);
+}
+
+TEST_F(Driver, RecordingWithoutCurrentChangeHasNoFaultedLine) {
+    Spec spec;
+    spec.faults.clear();
+    Run(spec);
+    EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
+}
+
+TEST_F(Driver, StartReasonUnitIsTheFallback) {
+    Spec spec;
+    spec.faults.clear();
+    UnitSpec recorderUnit;
+    recorderUnit.name = "REC";
+    recorderUnit.kind = 5;
+    spec.units.push_back(recorderUnit);
+    Run(spec);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(body, Gbk("启动原因不确定!\r\n"));
+    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_EQ(code, 2048);
+}
+
+TEST_F(Driver, UnsupportedKindIsNamedAndTheSwitchListFollows) {
+    Spec spec = GroundFault(30.0);
+    spec.faults = {{200, 300}};
+    spec.units[0].kind = 6;
+    Run(spec);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(body, Gbk("不支持这种单元类型:0x6 !\r\n\r\n开关量变位清单:  没有开关量变位！\r\n"));
+    EXPECT_STREQ(a.Brief().Bay, "L1");
+}
+
+TEST_F(Driver, StartReasonKindIsDispatchedInItsFaultForm) {
+    Spec spec = GroundFault(30.0);
+    spec.faults = {{200, 300}};
+    spec.units[0].kind = 4;
+    Run(spec);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(Has("故障线路"));
+    EXPECT_TRUE(Has("故障单元: L1\r\n"));
+    EXPECT_TRUE(Has("启动原因不确定!\r\n"));
+    EXPECT_TRUE(Has("\r\n开关量变位清单: "));
+}
+
+TEST_F(Driver, SwitchSearchTakesTheUnitWhoseTripContactChanges) {
+    Spec spec = FaultOnSecondLine(2400.0f, 1200.0f);
+    spec.contacts = {{1, 25, 0, {}}, {2, 26, 1, {250}}, {3, 29, 1, {}}};
+    Run(spec, 1);
+    EXPECT_EQ(result, 1);
+    EXPECT_TRUE(Has("故障线路: L2\r\n"));
+    EXPECT_TRUE(Has("第011通道: DI :\r\n"));
+    EXPECT_EQ(progress.UnitMessages(), 0);
+}
+
+TEST_F(Driver, SwitchSearchWithoutTripChangeWritesNothing) {
+    Spec spec = FaultOnSecondLine(2400.0f, 1200.0f);
+    spec.contacts = {{1, 25, 0, {}}, {2, 29, 1, {250}}};
+    Run(spec, 1);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(body, "");
+}
+
+TEST(SingleUnitTest, NamedUnitIsAnalysedWhateverItsKind) {
+    TempDir dir;
+    CFaultAnalyzer a;
+    Spec spec = GroundFault(30.0);
+    spec.faults = {{200, 300}};
+    spec.units[0].kind = 4;
+    Load(a, dir, spec);
+    a.FaultDistance = 30.0f;
+    EXPECT_EQ(a.AnalyseUnit(0), 0);
+    const std::string body = ReportBody(a);
+    EXPECT_EQ(body.rfind(Gbk("故障线路: L1\r\n相对时间0ms"), 0), 0u) << body;
+    EXPECT_EQ(body.find(Gbk("开关量变位清单")), std::string::npos);
+    EXPECT_STREQ(a.Brief().Bay, "");
+    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_EQ(code, 1);
+}
+
+TEST(SingleUnitTest, UnitOutsideTheTableIsRejectedSilently) {
+    TempDir dir;
+    CFaultAnalyzer a;
+    Load(a, dir, Spec{});
+    a.Summary().FaultTypeCode = 5;
+    EXPECT_EQ(a.AnalyseUnit(1), 1);
+    EXPECT_EQ(a.AnalyseUnit(-1), 1);
+    EXPECT_EQ(ReportBody(a), "");
+    FaultSummary zero{};
+    EXPECT_EQ(std::memcmp(&a.Summary(), &zero, sizeof zero), 0);
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lineanalysis/line_recording.h"
+#include "support/gbk.h"
+
+namespace {
+
+using namespace line_recording;
+
+struct StartReason : ::testing::Test {
+    TempDir dir;
+    CFaultAnalyzer a;
+    void Prepare(Spec spec = Spec{}) {
+        spec.units[0].kind = 4;
+        Load(a, dir, spec);
+        a.Channels[4].Name = "IB-L1";
+    }
+};
+
+struct ReasonCase {
+    int32_t reason;
+    int32_t channel;
+    const char* line;  // UTF-8, empty = no line
+};
+
+TEST(StartReasonTable, EveryCodeHasItsLine) {
+    const ReasonCase cases[] = {
+        {0, 0, "启动原因不确定!\r\n"},
+        {0, 5, "启动原因不确定!\r\n"},
+        {1, 5, "启动原因：第5通道(IB-L1)突变量启动\r\n"},
+        {1, 0, "启动原因: 突变量, 启动通道不确定\r\n"},
+        {2, 5, "启动原因：第5通道(IB-L1)高越限启动\r\n"},
+        {2, 0, "启动原因: 通道高越限, 启动通道不确定\r\n"},
+        {3, 5, "启动原因：第5通道(IB-L1)低越限启动\r\n"},
+        {3, 0, "启动原因: 通道低越限, 启动通道不确定\r\n"},
+        {4, 5, "启动原因：第5通道(IB-L1)电流变差启动\r\n"},
+        {4, 0, "启动原因: 电流变差, 启动通道不确定\r\n"},
+        {5, 5, "启动原因：第5通道(IB-L1)三次谐波越限启动\r\n"},
+        {5, 0, "启动原因: 三次谐波越限, 启动通道不确定\r\n"},
+        {6, 5, "启动原因：第5通道(IB-L1)默认突变量启动\r\n"},
+        {6, 0, "启动原因: 默认通道突变量启动, 启动通道不确定\r\n"},
+        {6, 99, "启动原因: 默认通道突变量启动, 启动通道不确定\r\n"},  // no such channel
+        {6, -3, "启动原因: 默认通道突变量启动, 启动通道不确定\r\n"},
+        {7, 5, "启动原因：正序高越限启动\r\n"},
+        {8, 0, "启动原因：正序高越限启动\r\n"},
+        {9, 0, "启动原因：负序越限启动\r\n"},
+        {10, 0, "启动原因：频率变化率启动\r\n"},
+        {11, 0, "启动原因：频率高越限启动\r\n"},
+        {12, 0, "启动原因：频率低越限启动\r\n"},
+        {13, 0, "启动原因：开关量启动\r\n"},
+        {14, 0, "启动原因：转子绕组接地启动\r\n"},
+        {15, 0, "启动原因：低励失磁及无功进相启动\r\n"},
+        {16, 0, "启动原因：逆功率启动\r\n"},
+        {17, 0, "启动原因：变压器过激磁启动\r\n"},
+        {18, 0, "启动原因：电动机运行低功率启动\r\n"},
+        {19, 0, "启动原因：A相差流启动\r\n"},
+        {20, 0, "启动原因：B相差流启动\r\n"},
+        {21, 0, "启动原因：C相差流启动\r\n"},
+        {22, 0, ""},
+        {29, 0, ""},
+        {30, 0, "启动原因：手动录波\r\n"},
+        {31, 0, "启动原因：发电机空载试验\r\n"},
+        {32, 0, "启动原因：发电机短路试验\r\n"},
+        {33, 0, "启动原因：发电机甩负荷试验\r\n"},
+        {34, 0, "启动原因：发电机灭磁试验\r\n"},
+        {35, 0, "启动原因：励磁机空载试验\r\n"},
+        {36, 0, "启动原因：同期试验\r\n"},
+        {37, 0, ""},
+        {-1, 0, ""},
+    };
+    for (const ReasonCase& c : cases) {
+        TempDir dir;
+        CFaultAnalyzer a;
+        Spec spec;
+        spec.units[0].kind = 4;
+        Load(a, dir, spec);
+        a.Channels[4].Name = "IB-L1";
+        a.StartReason = c.reason;
+        a.StartChannel = c.channel;
+        EXPECT_EQ(a.AnalyseStartReason(0, 1), 0);
+        EXPECT_EQ(ReportBody(a), Gbk(c.line)) << c.reason << "/" << c.channel;
+        const int32_t code = a.Summary().FaultTypeCode;
+        EXPECT_EQ(code, 2048);
+    }
+}
+
+TEST_F(StartReason, FaultFormReportsStartPhasesUnitReasonAndTable) {
+    Spec spec = GroundFault(30.0);
+    spec.timeZeroSample = 200;  // the trigger is the fault inception
+    spec.faults = {{200, -1}};
+    Prepare(spec);
+    a.StartReason = 1;
+    a.StartChannel = 4;
+    EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
+    const std::vector<std::string> lines = Lines(ReportBody(a));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], Gbk("    故障开始时间      : 0.0 ms"));
+    EXPECT_EQ(lines[1], Gbk("    故障相别          : ＡＮ"));
+    EXPECT_EQ(lines[2], Gbk("故障单元: L1"));
+    EXPECT_EQ(lines[3], Gbk("启动原因：第4通道(L1_IA)突变量启动"));
+    // The RMS tables before, at and after the start.
+    EXPECT_EQ(lines.size(), 4u + 24u);
+    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_EQ(code, 1);
+    EXPECT_STREQ(a.Summary().UnitName, "L1");
+    EXPECT_FLOAT_EQ(a.VtRatio, 2200.0f);
+    EXPECT_FLOAT_EQ(a.CtRatio, 1200.0f);
+}
+
+TEST_F(StartReason, FaultFormWithoutPhasesMarksTheSummary) {
+    Spec spec;
+    spec.faults.clear();
+    Prepare(spec);
+    a.AnalyseStartReason(0, 0);
+    const std::vector<std::string> lines = Lines(ReportBody(a));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], Gbk("故障单元: L1"));
+    EXPECT_EQ(lines[2], Gbk("启动原因不确定!"));
+    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_EQ(code, 2048);
+}
+
+TEST_F(StartReason, AllTimesBeforeTheTriggerWriteNothing) {
+    Spec spec;
+    spec.timeZeroSample = 599;
+    Prepare(spec);
+    for (int k = 0; k < a.SampleCount; ++k) a.SampleTimes[k] -= 1000.0f;
+    EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
+    EXPECT_EQ(ReportBody(a), "");
+}
+
+TEST_F(StartReason, UnbindableUnitWritesOneLine) {
+    Prepare();
+    a.Units[0].voltageGroupId = 3;
+    EXPECT_EQ(a.AnalyseStartReason(0, 0), 1);
+    EXPECT_EQ(ReportBody(a), Gbk("线路的参数不正确\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "lineanalysis/gbk_text_fit.h"
+#include "lineanalysis/line_recording.h"
+#include "support/gbk.h"
+
+namespace {
+
+using namespace line_recording;
+
+// A context with a 10 kHz segment (0.1 ms per sample) and an open report.
+struct Fragments : ::testing::Test {
+    TempDir dir;
+    CFaultAnalyzer a;
+    void SetUp() override {
+        Spec spec;
+        spec.rates = {10000};
+        spec.counts = {12000};
+        spec.faults.clear();
+        Load(a, dir, spec);
+    }
+    std::string Body() { return ReportBody(a); }
+};
+
+TEST_F(Fragments, BreakerTripOfTheFirstFaultNamesAndStoresTheTripPhases) {
+    a.FaultCount = 1;
+    a.ReportEventTime(0, 600, 4, 6);
+    EXPECT_EQ(Body(), Gbk("    断路器跳闸时间    : 60.0 ms\r\n    跳闸相别: Ｂ、Ｃ\r\n"));
+    const uint16_t trip = a.Summary().TripPhases;
+    EXPECT_EQ(trip, 6);
+    EXPECT_FLOAT_EQ(a.BreakerTripTime, 60.0f);
+    EXPECT_STREQ(a.Brief().JPT, Gbk("Ｂ、Ｃ").c_str());
+    // The ten-byte name of all three phases is cut at a whole character within the field.
+    a.ReportEventTime(0, 700, 4, 14);
+    EXPECT_STREQ(a.Brief().JPT, Gbk("Ａ、Ｂ").c_str());
+}
+
+TEST_F(Fragments, BreakerTripWithoutPhasesWritesOnlyTheTime) {
+    a.FaultCount = 1;
+    a.ReportEventTime(0, 1234, 4, 0);
+    EXPECT_EQ(Body(), Gbk("    断路器跳闸时间    : 123.4 ms\r\n"));
+    EXPECT_FLOAT_EQ(a.BreakerTripTime, 123.4f);
+    const uint16_t trip = a.Summary().TripPhases;
+    EXPECT_EQ(trip, 0);
+}
+
+TEST_F(Fragments, RepeatedFaultTripGoesToTheRepeatedFields) {
+    a.FaultCount = 2;
+    a.BreakerTripTime = 60.0f;
+    a.ReportEventTime(0, 9000, 4, 14);
+    EXPECT_EQ(Body(), Gbk("    断路器跳闸时间    : 900.0 ms\r\n    再次故障后的跳闸相别: Ａ、Ｂ、Ｃ\r\n"));
+    const uint16_t trip = a.Summary().RepeatedTripPhases, first = a.Summary().TripPhases;
+    EXPECT_EQ(trip, 14);
+    EXPECT_EQ(first, 0);
+    EXPECT_FLOAT_EQ(a.BreakerTripTime, 60.0f);
+}
+
+TEST_F(Fragments, ReclosureDelayCountsFromTheBreakerTrip) {
+    a.FaultCount = 1;
+    a.BreakerTripTime = 60.0f;
+    a.ReportEventTime(0, 9104, 6, 0);
+    EXPECT_EQ(Body(), Gbk("    重合闸时间        : 910.4 ms\r\n"));
+    const int32_t delay = a.Summary().RecloseDelay;
+    EXPECT_EQ(delay, 850);
+}
+
+TEST_F(Fragments, EventCaptionsAndUnknownKinds) {
+    a.FaultCount = 1;
+    a.ReportEventTime(0, 2000, 0, 0);
+    a.ReportEventTime(0, 2400, 2, 8);
+    a.ReportEventTime(0, 2450, 3, 0);
+    for (int kind : {1, 5, 7, -1, 9}) a.ReportEventTime(0, 2500, kind, 0);
+    EXPECT_EQ(Body(), Gbk("    故障开始时间      : 200.0 ms\r\n    保护动作时间(单跳): 240.0 ms\r\n"
+                          "    保护动作时间(三跳): 245.0 ms\r\n"));
+    EXPECT_DOUBLE_EQ(a.Brief().RET, 200.0);
+}
+
+TEST_F(Fragments, RepeatedFaultStartUsesFourDigitsAndTheRepeatedTime) {
+    a.FaultCount = 2;
+    a.ReportEventTime(0, 70, 0, 0);
+    EXPECT_EQ(Body(), Gbk("    故障开始时间      :  7.0 ms\r\n"));
+    EXPECT_DOUBLE_EQ(a.Brief().RET, 0.0);
+}
+
+struct PhaseCase {
+    int32_t faultType;
+    int32_t code;
+    const char* phrase;
+    uint8_t grounded;
+    const char* fpt;  // UTF-8
+};
+
+TEST_F(Fragments, FaultPhasesFillTheSummaryAndTheBriefRecord) {
+    const PhaseCase cases[] = {
+        {9, 1, "A", 1, "ＡＮ"},        {5, 2, "B", 1, "ＢＮ"},          {3, 4, "C", 1, "ＣＮ"},
+        {12, 8, "AB", 0, "ＡＢ"},      {6, 16, "BC", 0, "ＢＣ"},        {10, 32, "CA", 0, "ＣＡ"},
+        {13, 64, "AB", 1, "ＡＢＮ"},   {7, 128, "BC", 1, "ＢＣＮ"},     {11, 256, "CA", 1, "ＣＡＮ"},
+        {14, 512, "ABC", 0, "ＡＢＣ"}, {15, 1024, "ABCN", 1, "ＡＢＣ"},
+    };
+    for (const PhaseCase& c : cases) {
+        std::memset(&a.Brief(), 0, sizeof(BriefReportRecord));
+        a.FaultType = c.faultType;
+        a.ReportFaultPhases();
+        const int32_t code = a.Summary().FaultTypeCode;
+        EXPECT_EQ(code, c.code) << c.faultType;
+        EXPECT_STREQ(a.Brief().Phrase, c.phrase) << c.faultType;
+        EXPECT_EQ(a.Brief().Grounded, c.grounded) << c.faultType;
+        EXPECT_STREQ(a.Brief().FPT, Gbk(c.fpt).c_str()) << c.faultType;
+    }
+    a.FaultType = 15;
+    a.ReportFaultPhases();
+    const std::string body = Body();
+    EXPECT_NE(body.find(Gbk("    故障相别          : ＡＢＣＮ\r\n")), std::string::npos);
+}
+
+TEST_F(Fragments, NoFaultTypeWritesNoLineAndNamesNone) {
+    a.Summary().FaultTypeCode = 64;
+    a.FaultType = 8;
+    a.ReportFaultPhases();
+    EXPECT_EQ(Body(), "");
+    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_EQ(code, 0);
+    EXPECT_STREQ(a.Brief().FPT, Gbk("ＮＯＮ").c_str());
+}
+
+TEST_F(Fragments, RepeatedFaultPhasesSetTheFlagWhateverTheType) {
+    a.FaultType = 4;
+    a.ReportRepeatedFaultPhases();
+    EXPECT_EQ(Body(), Gbk("    再次故障相别      : Ｂ\r\n"));
+    const int32_t flag = a.Summary().RepeatedFault, code = a.Summary().RepeatedFaultTypeCode;
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(code, 0);
+}
+
+TEST(GbkTextFit, KeepsWholeCharactersAndAlwaysEndsInNul) {
+    char field[8];
+    std::memset(field, 'x', sizeof field);
+    FitGbkText(field, sizeof field, Gbk("ＮＯＮＥ").c_str());
+    EXPECT_EQ(std::string(field), Gbk("ＮＯＮ"));
+    EXPECT_EQ(field[7], '\0');
+    FitGbkText(field, sizeof field, "ABCDEFGHIJ");
+    EXPECT_STREQ(field, "ABCDEFG");
+    FitGbkText(field, sizeof field, (std::string("ABCDEF") + Gbk("Ａ")).c_str());
+    EXPECT_STREQ(field, "ABCDEF");
+}
+
+// RMS tables on a recording whose fault starts at a chosen position.
+struct CycleValues : ::testing::Test {
+    TempDir dir;
+    CFaultAnalyzer a;
+    void Prepare(int32_t start) {
+        Spec spec;
+        spec.faults.clear();
+        Load(a, dir, spec);
+        a.BindChannels(0);
+        a.FillSegmentSignals(0);
+        a.FillRmsSeries(a.SegmentLength, a.SamplesPerCycle);
+        a.ComputeLineConstants(a.Units[0], &a.VoltageGroups[0]);
+        a.FaultedUnitRecord = &a.Units[0];
+        a.DisturbanceStart = start;
+        a.FaultCount = 1;
+    }
+};
+
+TEST_F(CycleValues, NeutralCurrentLinesFollowThePresenceBit) {
+    Prepare(100);
+    a.Units[0].currentPresence = 0x0111;
+    a.ReportCycleValues();
+    const std::vector<std::string> lines = Lines(ReportBody(a));
+    // Voltage groups with A, B, C, N; current groups without N.
+    ASSERT_EQ(lines.size(), 3u * (4u + 3u));
+    EXPECT_EQ(lines[3].substr(0, 35), std::string(34, ' ') + "N");
+    EXPECT_EQ(lines[6].substr(0, 35), std::string(34, ' ') + "C");
+    EXPECT_EQ(lines[7].substr(0, 35), Gbk("    故障时的母线电压有效值:       A").substr(0, 35));
+    EXPECT_NEAR(a.Brief().CycBefort[0], 0.2 / std::sqrt(2.0), 0.001);
+    EXPECT_NEAR(a.Brief().CycBefort[6], 0.0, 0.001);  // I0 magnitude is stored regardless
+}
+
+TEST_F(CycleValues, StartInTheFirstCycleHasNoTableBefore) {
+    Prepare(20);
+    a.Brief().CycBefort[0] = 42.0;
+    a.ReportCycleValues();
+    const std::vector<std::string> lines = Lines(ReportBody(a));
+    ASSERT_EQ(lines.size(), 16u);
+    EXPECT_EQ(lines[0].substr(0, Gbk("    故障时的母线电压有效值:").size()),
+              Gbk("    故障时的母线电压有效值:"));
+    EXPECT_DOUBLE_EQ(a.Brief().CycBefort[0], 42.0);
+    // Angles in degrees: phase B lags phase A by 120 degrees.
+    const double ua = a.Brief().Cyc1After[9], ub = a.Brief().Cyc1After[11];
+    EXPECT_NEAR(std::remainder(ua - ub, 360.0), 120.0, 0.1);
+}
+
+TEST_F(CycleValues, PositionsPastTheLastCycleAreReadAtTheLastCycle) {
+    Prepare(590);  // s + 2N lies beyond the segment of 600 samples
+    a.ReportCycleValues();
+    EXPECT_NEAR(a.Brief().Cyc2After[8], 57.735, 0.01);
+}
+
+}  // namespace

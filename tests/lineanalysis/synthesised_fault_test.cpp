@@ -1,0 +1,206 @@
+// End to end on synthesised recordings: a fault of known type, place and timing must come back
+// from the driver and the line analysis on the right unit with the right phases and times.
+#include <gtest/gtest.h>
+
+#ifdef VELKORN_HAVE_SIM
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lineanalysis/line_recording.h"
+#include "lineanalysis/synthesised_recording.h"
+#include "support/gbk.h"
+
+namespace {
+
+using velkorn::sim::FaultPlace;
+using velkorn::sim::FaultType;
+using velkorn::sim::SimSpec;
+
+struct Synthesised : ::testing::Test {
+    TempDir dir;
+    CFaultAnalyzer a;
+    velkorn::sim::Recording recording;
+    std::vector<std::string> lines;
+    int32_t result = -2;
+
+    void Run(const SimSpec& spec) {
+        recording = velkorn::sim::Synthesise(spec);
+        synthesised::Load(a, dir, recording.local);
+        // Starting value of the located distance; the location methods replace it.
+        a.FaultDistance = static_cast<float>(recording.truth.distanceKm);
+        result = a.AnalyseAllUnits();
+        lines = line_recording::Lines(line_recording::ReportBody(a));
+        if (std::getenv("PEEK"))
+            for (auto& l : lines) std::printf("%s\n", l.c_str());
+    }
+    // The first line that starts with the (UTF-8) prefix, or an empty text.
+    std::string Line(const std::string& utf8Prefix, size_t from = 0) const {
+        const std::string p = Gbk(utf8Prefix);
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].compare(0, p.size(), p) == 0) return lines[i];
+        return std::string();
+    }
+    size_t Index(const std::string& utf8Prefix) const {
+        const std::string p = Gbk(utf8Prefix);
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].compare(0, p.size(), p) == 0) return i;
+        return lines.size();
+    }
+    // The time in ms of a "caption: t ms" line.
+    static double Ms(const std::string& line) {
+        const size_t p = line.rfind(':');
+        return p == std::string::npos ? -1e9 : std::strtod(line.c_str() + p + 1, nullptr);
+    }
+    // Report times count from the first sample.
+    static double TruthMs(double seconds) { return seconds * 1000.0; }
+};
+
+SimSpec LineWithFeeder(FaultType type) {
+    SimSpec s;
+    s.system.feeders.resize(1);
+    s.system.feeders[0].line.name = "L2";
+    s.fault.type = type;
+    s.fault.distanceKm = 30.0;
+    s.recorder.breakerRoleCode = 42;
+    return s;
+}
+
+TEST_F(Synthesised, GroundFaultOnTheMainLineIsFoundWithItsPhasesAndTimes) {
+    Run(LineWithFeeder(FaultType::AN));
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(lines.at(0), "\xB9\xCA\xD5\xCF\xCF\xDF\xC2\xB7: L1");  // 故障线路: L1
+    EXPECT_EQ(Line("    故障相别"), Gbk("    故障相别          : ＡＮ"));
+    EXPECT_NEAR(Ms(Line("    故障开始时间")), TruthMs(recording.truth.times.inception), 1.0);
+    // Three-pole trip without reclosing.
+    EXPECT_NEAR(Ms(Line("    保护动作时间(三跳)")), TruthMs(recording.truth.times.trip), 1.0);
+    EXPECT_EQ(Line("    保护动作时间(单跳)"), "");
+    EXPECT_NEAR(Ms(Line("    故障结束时间")), TruthMs(recording.truth.times.clear), 6.0);
+    EXPECT_EQ(Line("    跳闸相别"), Gbk("    跳闸相别: AN"));
+    EXPECT_NEAR(std::strtod(Line("    故障距离").c_str() + Gbk("    故障距离          :").size(), nullptr),
+                recording.truth.distanceKm, 3.0);
+
+    const FaultSummary s = a.Summary();
+    const int32_t code = s.FaultTypeCode;
+    EXPECT_EQ(code, recording.truth.summaryCode);
+    EXPECT_STREQ(s.UnitName, "L1");
+    const uint16_t trip = s.TripPhases;
+    EXPECT_EQ(trip, 9);
+    EXPECT_STREQ(a.Brief().Bay, "L1");
+    EXPECT_EQ(a.FaultedUnit, 0);
+    EXPECT_EQ(a.FirstFaultPhases, recording.truth.phaseCode);
+    const double distance = s.Distance;
+    EXPECT_NEAR(distance, recording.truth.distanceKm, 3.0);
+}
+
+struct TypeCase {
+    FaultType type;
+    const char* name;  // UTF-8
+};
+
+TEST_F(Synthesised, EveryFaultTypeComesBackWithItsPhases) {
+    const TypeCase cases[] = {
+        {FaultType::BN, "ＢＮ"},    {FaultType::CN, "ＣＮ"},    {FaultType::AB, "ＡＢ"},
+        {FaultType::BC, "ＢＣ"},    {FaultType::CA, "ＣＡ"},    {FaultType::ABN, "ＡＢＮ"},
+        {FaultType::BCN, "ＢＣＮ"}, {FaultType::CAN, "ＣＡＮ"}, {FaultType::ABC, "ＡＢＣ"}};
+    for (const TypeCase& c : cases) {
+        TempDir d;
+        CFaultAnalyzer x;
+        const velkorn::sim::Recording r = velkorn::sim::Synthesise(LineWithFeeder(c.type));
+        synthesised::Load(x, d, r.local);
+        EXPECT_EQ(x.AnalyseAllUnits(), 0) << c.name;
+        const std::string body = line_recording::ReportBody(x);
+        EXPECT_NE(body.find(Gbk(std::string("    故障相别          : ") + c.name + "\r\n")),
+                  std::string::npos)
+            << c.name;
+        EXPECT_EQ(x.FirstFaultPhases, r.truth.phaseCode) << c.name;
+    }
+}
+
+TEST_F(Synthesised, FaultOnTheFeederIsFoundOnTheFeeder) {
+    SimSpec s = LineWithFeeder(FaultType::BC);
+    s.fault.place = FaultPlace::Feeder;
+    s.fault.distanceKm = 10.0;
+    Run(s);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(lines.at(0), Gbk("故障线路: L2"));
+}
+
+// Per-unit progress messages of the driver: one per examined unit and pass.
+struct UnitProgress {
+    VelkornProgressSink sink{&UnitProgress::Send};
+    int messages = 0;
+    static void Send(VelkornProgressSink* s, uint32_t, uintptr_t w, intptr_t) {
+        if (w == 10) ++reinterpret_cast<UnitProgress*>(s)->messages;
+    }
+};
+
+TEST_F(Synthesised, SecondaryVoltagesOfThreeVoltsAreAcceptedInTheRelaxedPass) {
+    for (const double vtSecondary : {100.0, 5.2}) {
+        SimSpec s = LineWithFeeder(FaultType::AN);
+        s.system.feeders.clear();
+        s.recorder.vtSecondary = vtSecondary;  // 57.7 V or 3 V per phase
+        TempDir d;
+        CFaultAnalyzer x;
+        UnitProgress progress;
+        const velkorn::sim::Recording r = velkorn::sim::Synthesise(s);
+        synthesised::Load(x, d, r.local);
+        x.ProgressWindow = &progress.sink;
+        EXPECT_EQ(x.AnalyseAllUnits(), 0) << vtSecondary;
+        EXPECT_EQ(progress.messages, vtSecondary > 50 ? 1 : 2) << vtSecondary;
+    }
+}
+
+TEST_F(Synthesised, RecordingAt500HzHasNoFaultedLine) {
+    SimSpec s = LineWithFeeder(FaultType::AN);
+    s.recorder.segments = {velkorn::sim::RateSegment{500.0, 0}};
+    Run(s);
+    EXPECT_EQ(result, -1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], Gbk("无故障线路 !"));
+}
+
+TEST_F(Synthesised, RecordingWithoutFaultHasNoFaultedLine) {
+    SimSpec s = LineWithFeeder(FaultType::AN);
+    s.fault.enabled = false;
+    s.timing.durationMs = 400.0;
+    Run(s);
+    EXPECT_EQ(result, -1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], Gbk("无故障线路 !"));
+}
+
+// Single-pole trip, reclosure onto the permanent fault in a second segment, final trip.
+TEST_F(Synthesised, ReclosureOntoAPermanentFaultIsTheRepeatedFault) {
+    SimSpec s = LineWithFeeder(FaultType::AN);
+    s.fault.permanent = true;
+    s.timing.reclose = true;
+    s.recorder.segments = {velkorn::sim::RateSegment{2000.0, 700}, velkorn::sim::RateSegment{2000.0, 0}};
+    Run(s);
+    ASSERT_EQ(result, 0);
+    const size_t second = Index("第0002段: ");
+    ASSERT_LT(second, lines.size());
+    EXPECT_NEAR(Ms(Line("    重合闸时间", second)), TruthMs(recording.truth.times.recloseCommand), 1.0);
+    EXPECT_NEAR(Ms(Line("    保护动作时间(单跳)")), TruthMs(recording.truth.times.trip), 1.0);
+    EXPECT_NEAR(Ms(Line("    保护动作时间(三跳)", second)), TruthMs(recording.truth.times.secondTrip), 1.0);
+    EXPECT_NEAR(Ms(Line("    故障结束时间", second)), TruthMs(recording.truth.times.secondClear), 6.0);
+    EXPECT_NEAR(Ms(Line("    故障开始时间", second)), TruthMs(recording.truth.times.secondInception), 1.0);
+    EXPECT_EQ(Line("    再次故障相别", second), Gbk("    再次故障相别      : ＡＮ"));
+    const FaultSummary sum = a.Summary();
+    const int32_t repeated = sum.RepeatedFault, code = sum.RepeatedFaultTypeCode;
+    EXPECT_EQ(repeated, 1);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(a.Brief().CHZ, 1);
+    EXPECT_EQ(a.FaultCount, 2);
+    const double repeatedDistance = sum.RepeatedDistance;
+    EXPECT_NEAR(repeatedDistance, recording.truth.distanceKm, 3.0);
+    const uint16_t repeatedTrip = sum.RepeatedTripPhases;
+    EXPECT_EQ(repeatedTrip, 9);
+}
+
+}  // namespace
+
+#endif

@@ -1,0 +1,132 @@
+// Loads a synthesised recording (the recorder's channels, segments, time stamps and its unit
+// description) into an analysis context as the readers would, and opens the report: the line
+// analyses then run on the physics of a known fault.
+#pragma once
+
+#ifdef VELKORN_HAVE_SIM
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "interface/fault_analyzer.h"
+#include "sim/recording.h"
+#include "support/temp_dir.h"
+
+namespace synthesised {
+
+inline RecordTime CivilTime(int64_t us, uint16_t* microsecond) {
+    const int64_t seconds = us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
+    const int64_t rest = us - seconds * 1000000;
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    RecordTime r{};
+    r.year = static_cast<uint16_t>(tm.tm_year + 1900);
+    r.month = static_cast<uint8_t>(tm.tm_mon + 1);
+    r.day = static_cast<uint8_t>(tm.tm_mday);
+    r.hour = static_cast<uint8_t>(tm.tm_hour);
+    r.minute = static_cast<uint8_t>(tm.tm_min);
+    r.second = static_cast<uint8_t>(tm.tm_sec);
+    r.millisecond = static_cast<uint16_t>(rest / 1000);
+    if (microsecond) *microsecond = static_cast<uint16_t>(rest % 1000);
+    return r;
+}
+
+inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::RecorderData& rec) {
+    a.CfgPath = dir.file("SIM.CFG");
+    a.MakeCompanionPaths();
+    a.StationName = rec.setup.station;
+    const int32_t total = rec.SampleCount();
+    a.SampleCount = total;
+    a.SegmentCount = static_cast<int32_t>(rec.segments.size());
+    a.Segments = std::make_unique<SampleSegment[]>(a.SegmentCount);
+    int32_t first = 0;
+    for (int32_t s = 0; s < a.SegmentCount; ++s) {
+        const int32_t count = rec.segments[s].count;
+        a.Segments[s] = {static_cast<int32_t>(rec.segments[s].rateHz), count, first, first + count - 1};
+        first += count;
+    }
+    // Time stamps count from the first sample, as the data file carries them.
+    a.SampleTimes = std::make_unique<float[]>(total);
+    for (int32_t k = 0; k < total; ++k) a.SampleTimes[k] = static_cast<float>(rec.times[k] * 1e6);
+    uint16_t micro = 0;
+    a.TriggerTime = CivilTime(rec.triggerUs, &micro);
+    a.TriggerTimeWords = {
+        a.TriggerTime.year,   a.TriggerTime.month,  a.TriggerTime.day,         a.TriggerTime.hour,
+        a.TriggerTime.minute, a.TriggerTime.second, a.TriggerTime.millisecond, micro};
+    a.LineFrequency = static_cast<int32_t>(rec.frequencyHz);
+
+    a.AnalogCount = static_cast<int32_t>(rec.analog.size());
+    a.StatusCount = static_cast<int32_t>(rec.status.size());
+    a.ChannelCount = a.AnalogCount + a.StatusCount;
+    a.Channels = std::make_unique<ComtradeChannel[]>(a.ChannelCount);
+    for (int32_t c = 0; c < a.ChannelCount; ++c) {
+        ComtradeChannel& ch = a.Channels[c];
+        ch.Index = c;
+        ch.SampleCount = total;
+        ch.Values = std::make_unique<float[]>(total);
+        if (c < a.AnalogCount) {
+            const velkorn::sim::AnalogChannel& an = rec.analog[c];
+            ch.Number = c + 1;
+            ch.Name = an.name;
+            ch.Kind = an.voltage ? 1 : 2;
+            // Samples in secondary units, as the unit normalisation leaves them.
+            const double toSecondary = rec.setup.primaryValues ? an.secondary / an.primary : 1.0;
+            for (int32_t k = 0; k < total; ++k)
+                ch.Values[k] = static_cast<float>((an.raw[k] * an.a + an.b) * toSecondary);
+            a.AnalogParams[c].primary = static_cast<float>(an.primary);
+            a.AnalogParams[c].secondary = static_cast<float>(an.secondary);
+        } else {
+            const velkorn::sim::StatusChannelData& st = rec.status[c - a.AnalogCount];
+            ch.Number = c - a.AnalogCount + 1;  // status channels are numbered from 1
+            ch.Name = st.name;
+            ch.Kind = -1;
+            for (int32_t k = 0; k < total; ++k) ch.Values[k] = st.state[k];
+        }
+    }
+
+    a.VoltageGroupCount = 1;
+    VoltageGroup& g = a.VoltageGroups[0];
+    g.id = 1;
+    for (int q = 0; q < 3; ++q) g.voltageChannels[q] = rec.voltageChannels[q];
+    g.primary = rec.analog[rec.voltageChannels[0] - 1].primary;
+    g.secondary = rec.analog[rec.voltageChannels[0] - 1].secondary;
+    std::strcpy(g.primaryUnit, "V");
+    std::strcpy(g.secondaryUnit, "V");
+
+    a.UnitCount = static_cast<int32_t>(rec.units.size());
+    for (int32_t u = 0; u < a.UnitCount; ++u) {
+        const velkorn::sim::UnitDescription& d = rec.units[u];
+        MonitoredUnit& m = a.Units[u];
+        m.number = u + 1;
+        std::strncpy(m.name, d.name.c_str(), sizeof(m.name) - 1);
+        for (int q = 0; q < 3; ++q) m.currentChannels[q] = d.currentChannels[q];
+        const velkorn::sim::AnalogChannel& ia = rec.analog[d.currentChannels[0] - 1];
+        m.ctPrimary = static_cast<float>(ia.primary);
+        m.ctSecondary = static_cast<float>(ia.secondary);
+        std::strcpy(m.ctPrimaryUnit, "A");
+        std::strcpy(m.ctSecondaryUnit, "A");
+        m.voltageGroupId = 1;
+        m.lengthKm = static_cast<float>(d.line.lengthKm);
+        m.r1 = static_cast<float>(d.line.r1);
+        m.x1 = static_cast<float>(d.line.x1);
+        m.r0 = static_cast<float>(d.line.r0);
+        m.x0 = static_cast<float>(d.line.x0);
+        m.kind = d.extKind;
+        m.configured = 1;
+        int32_t& n = a.UnitStatusCount[u];
+        for (int number : d.statusChannels) {
+            if (number < 1 || number > a.StatusCount || n >= kMaxStatusChannels) continue;
+            a.UnitStatusChannels[u][n] = number;
+            a.UnitStatusRoles[u][n] = rec.status[number - 1].roleCode;
+            ++n;
+        }
+    }
+    a.OpenReport(0);
+}
+
+}  // namespace synthesised
+
+#endif
