@@ -105,8 +105,11 @@ static int32_t LocatePhasePairC(CFaultAnalyzer& a, int32_t selector, int32_t seg
         di[p] = ix[p] - iy[p];
     }
     const Series u = frame.Phasors(du), i = frame.Phasors(di);
+    // The loop of two conductors with the difference current: ΔU / ΔI = d·Z1, so the distance is
+    // the loop reactance over the positive-sequence reactance per km (halving it would put a
+    // fault at 20 km at 10 km).
     const float secX1 = a.SecX1;
-    frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX1 * 0.5; });
+    frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX1; });
     return 0;
 }
 

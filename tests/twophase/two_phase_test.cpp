@@ -139,7 +139,8 @@ TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
         int32_t faultType;
         float expectedKm;
     };
-    const Case cases[] = {{"A to ground", 9, 20.0f}, {"C to ground", 3, 20.0f}, {"A to B", 12, 20.0f}};
+    // The pair loop: ΔU = j·2·ΔI with 0.05 Ω/km is 40 km of line (2 Ω / 0.05 Ω/km).
+    const Case cases[] = {{"A to ground", 9, 20.0f}, {"C to ground", 3, 20.0f}, {"A to B", 12, 40.0f}};
     for (const Case& c : cases) {
         Bench b;
         b.a.SecX0 = 0.1f;
@@ -231,3 +232,64 @@ TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
 }
 
 }  // namespace
+
+#ifdef VELKORN_HAVE_SIM
+#include <array>
+
+#include "sim/recording.h"
+#include "support/temp_dir.h"
+#include "velkorn.h"
+
+namespace {
+
+// A railway feeder without phase C on the recording bus, described by an extended
+// configuration file; a fault on it is found, classified by the unit's pair selector and located
+// by the reactance of its loop. The feeder's conductors have no mutual coupling (Z0 = Z1), so the
+// ground loop's reactance per km is the configured X0 and the pair loop's the configured X1.
+TEST(TwoPhaseUnitEndToEnd, RailwayFeederFaultIsFoundClassifiedAndLocated) {
+    struct Case {
+        velkorn::sim::FaultType type;
+        double km;
+        int kind;  // 0 railway (return-current selector), 8 (superimposed selector)
+        int32_t expectedCode;
+    };
+    const Case cases[] = {{velkorn::sim::FaultType::AB, 12.0, 0, 8},
+                          {velkorn::sim::FaultType::AB, 30.0, 0, 8},
+                          {velkorn::sim::FaultType::AB, 20.0, 8, 8},
+                          {velkorn::sim::FaultType::BN, 25.0, 8, 2}};
+    for (const Case& c : cases) {
+        velkorn::sim::SimSpec s;
+        velkorn::sim::FeederSpec feeder;
+        feeder.line.name = "L2";
+        feeder.line.lengthKm = 40.0;
+        feeder.missing = velkorn::sim::MissingPhase::C;
+        feeder.extKind = c.kind;
+        feeder.line.r0 = feeder.line.r1;
+        feeder.line.x0 = feeder.line.x1;
+        feeder.statusChannels = true;
+        s.system.feeders = {feeder};
+        s.fault.place = velkorn::sim::FaultPlace::Feeder;
+        s.fault.feederIndex = 0;
+        s.fault.type = c.type;
+        s.fault.distanceKm = c.km;
+        s.recorder.infVersion = 0;
+        s.recorder.writeExt = true;
+        s.recorder.segments = {velkorn::sim::RateSegment{2000.0, 0}};
+        TempDir dir;
+        const velkorn::sim::RecordingTruth truth = velkorn::sim::WriteRecording(s, dir.path(), "RAIL");
+        ASSERT_EQ(truth.faultedUnitName, "L2");
+
+        VelkornFaultSummary summary;
+        const std::string cfg = dir.file("RAIL.CFG");
+        ASSERT_EQ(AnalysisCOMTRADE(cfg.c_str(), &summary, 0x10, 0, 0, 0, 0, nullptr), 0);
+        const std::string unit(summary.UnitName);
+        const int32_t code = summary.FaultTypeCode;
+        const double km = summary.Distance;
+        EXPECT_EQ(unit, "L2") << c.km;
+        EXPECT_EQ(code, c.expectedCode) << c.km;
+        EXPECT_NEAR(km, c.km, 0.02 * feeder.line.lengthKm) << c.km;
+    }
+}
+
+}  // namespace
+#endif
