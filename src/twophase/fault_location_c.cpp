@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "interface/fault_analyzer.h"
-#include "lineanalysis/averaging_window.h"
+#include "lineanalysis/location_window.h"
 
 namespace {
 
@@ -53,19 +53,18 @@ public:
     int32_t FaultEndLimit() const { return std::clamp(a_.FaultEnd, 0, count_); }
 
     // Distances at positions s .. count - N - 1 (the positions whose phasors were formed),
-    // averaged over the window; window positions outside that range are left out.
+    // averaged over the window the default method uses; positions outside that range, and
+    // positions without a finite distance, are left out of the mean.
     template <typename DistanceAt>
     void Average(DistanceAt distanceAt) {
+        using namespace velkorn::location;
         const int32_t N = a_.SamplesPerCycle;
         const int32_t s = a_.DisturbanceStart;
-        const int32_t lastDefined = count_ - N;  // one past the last formed position
-        const PositionWindow w =
-            ChooseAveragingWindow(s, a_.FaultEnd, N, count_, a_.UseWindow, a_.WindowStart, a_.WindowEnd);
-        const int32_t begin = std::max({w.begin, s, 0});
-        const int32_t end = std::min(w.end, lastDefined);
-        double sum = 0.0;
-        for (int32_t i = begin; i < end; ++i) sum += static_cast<float>(distanceAt(i));
-        a_.FaultDistance = end > begin ? static_cast<float>(sum / (end - begin)) : 0.0f;
+        const int32_t computedEnd = count_ - N;
+        std::vector<float> d(static_cast<size_t>(count_), 0.0f);
+        for (int32_t i = std::max(s, 0); i < computedEnd; ++i) d[i] = static_cast<float>(distanceAt(i));
+        const PositionWindow w = ChooseWindow(a_, DefaultMethodWindow(s, a_.FaultEnd, N), s, count_, N);
+        a_.FaultDistance = WindowMean(d, w, std::max(s, 0), computedEnd);
     }
 
 private:

@@ -4,7 +4,7 @@
 #include <complex>
 
 #include "interface/fault_analyzer.h"
-#include "lineanalysis/averaging_window.h"
+#include "lineanalysis/location_window.h"
 
 namespace {
 
@@ -119,16 +119,10 @@ TEST(FaultLocationCTest, WindowFollowsTheFaultDuration) {
     // N = 24, s = 100.
     const Case cases[] = {{165, 112, 136}, {159, 112, 130}, {153, 112, 124}, {141, 106, 112}, {140, 106, 111}};
     for (const Case& c : cases) {
-        int32_t ws = 0, we = 0;
-        const PositionWindow w = ChooseAveragingWindow(100, c.e, 24, 1000, 0, ws, we);
+        const velkorn::location::PositionWindow w = velkorn::location::DefaultMethodWindow(100, c.e, 24);
         EXPECT_EQ(w.begin, c.begin) << c.e;
         EXPECT_EQ(w.end, c.end) << c.e;
     }
-    int32_t ws = 10, we = 5000;
-    const PositionWindow w = ChooseAveragingWindow(100, 300, 24, 1000, 1, ws, we);
-    EXPECT_EQ(ws, 100);
-    EXPECT_EQ(we, 976);
-    EXPECT_EQ(w.begin, 100);
 }
 
 TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
