@@ -1,19 +1,14 @@
+// The double-ended entry: both recordings through the single-ended stages, the check that they
+// saw the same fault, and the location.
 #include <cstring>
-#include <new>
 
 #include "doubleend/double_end_locator.h"
 #include "interface/pipeline.h"
 
 namespace {
 
-bool IsClassifiedFaultType(int32_t code) {
-    switch (code) {
-        case 1: case 2: case 4: case 8: case 16: case 32: case 64: case 128: case 256: case 512: case 1024:
-            return true;
-        default:
-            return false;
-    }
-}
+// The eleven classified fault types; 0 (none) and 0x800 (unclassified) are not a located fault.
+bool IsClassifiedFaultType(int32_t code) { return code >= 1 && code <= 1024 && (code & (code - 1)) == 0; }
 
 }  // namespace
 
@@ -32,45 +27,61 @@ int32_t AnalyseOneEnd(CFaultAnalyzer& a, const char* cfgPath) {
 
 int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCfgPath, void* result) {
     if (result) std::memset(result, 0, VELKORN_FAULT_SUMMARY_SIZE);
+
+    // Every way out releases the working series and destroys the contexts that exist; an
+    // exception raised in one of the three stretches is discarded and ends the call with 1004.
+    const auto endCall = [this](int32_t status) {
+        ReleaseWork();
+        remote_.reset();
+        local_.reset();
+        return status;
+    };
+
     try {
         local_ = std::make_unique<CFaultAnalyzer>();
-        if (int32_t status = AnalyseOneEnd(*local_, localCfgPath); status != 0) return status;
+        if (int32_t status = AnalyseOneEnd(*local_, localCfgPath); status != 0) return endCall(status);
     } catch (...) {
-        return VELKORN_E_MEMORY;
+        return endCall(VELKORN_E_MEMORY);
     }
     try {
         remote_ = std::make_unique<CFaultAnalyzer>();
-        if (int32_t status = AnalyseOneEnd(*remote_, remoteCfgPath); status != 0) return status;
+        if (int32_t status = AnalyseOneEnd(*remote_, remoteCfgPath); status != 0) return endCall(status);
     } catch (...) {
-        return VELKORN_E_MEMORY;
+        return endCall(VELKORN_E_MEMORY);
     }
+    return endCall(LocateAnalysedEnds(*local_, *remote_, result));
+}
 
+int32_t CDoubleEndLocator::LocateAnalysedEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, void* result) {
     // Equal, classified fault types are the only evidence that both recordings saw one fault.
-    const int32_t localType = local_->Summary().FaultTypeCode;
-    const int32_t remoteType = remote_->Summary().FaultTypeCode;
+    const int32_t localType = local.Summary().FaultTypeCode;
+    const int32_t remoteType = remote.Summary().FaultTypeCode;
     if (!IsClassifiedFaultType(localType) || !IsClassifiedFaultType(remoteType) || localType != remoteType) {
         return VELKORN_E_FAULT_TYPE;
     }
 
+    float distanceKm = 0.0f;
+    bool located = false;
+    int32_t status = 0;
     try {
-        float distanceKm = 0.0f;
-        bool located = false;
-        const int32_t status = LocateFromEnds(*local_, *remote_, distanceKm, located);
-        if (status != 0 || !located) return status;
-        if (result) {
-            FaultSummary out = local_->Summary();
-            out.Distance = static_cast<double>(distanceKm);
-            std::memcpy(result, &out, VELKORN_FAULT_SUMMARY_SIZE);
-        }
-        return 0;
+        status = LocateFromEnds(local, remote, distanceKm, located);
     } catch (...) {
+        ReleaseWork();
         return VELKORN_E_MEMORY;
     }
+    // The local summary with only the distance replaced, and only for a located fault.
+    if (status == 0 && located && result) {
+        FaultSummary out = local.Summary();
+        out.Distance = static_cast<double>(distanceKm);
+        std::memcpy(result, &out, VELKORN_FAULT_SUMMARY_SIZE);
+    }
+    return status;
 }
 
 extern "C" {
 
-VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const char* remoteCfgPath, void* result) {
+VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const char* remoteCfgPath,
+                                               void* result) {
     try {
         CDoubleEndLocator locator;
         return locator.Locate(localCfgPath, remoteCfgPath, result);

@@ -1,9 +1,55 @@
+// Choice of the location method by the sampling rates of the two fault segments.
+#include <algorithm>
+
 #include "doubleend/double_end_locator.h"
 
-// Location by matching the negative-sequence voltage along the line from both ends; until it
-// is in place no distance is produced and no .ddt file is written.
-int32_t CDoubleEndLocator::LocateFromEnds(CFaultAnalyzer&, CFaultAnalyzer&, float& distanceKm, bool& located) {
+namespace doubleend {
+
+int64_t LargestSegment(const CFaultAnalyzer& a) {
+    int64_t largest = 0;
+    if (!a.Segments) return 0;
+    for (int32_t s = 0; s < a.SegmentCount; ++s) largest = std::max<int64_t>(largest, a.Segments[s].Count);
+    return largest;
+}
+
+}  // namespace doubleend
+
+namespace {
+
+bool HasFaultSegment(const CFaultAnalyzer& a) {
+    return a.Segments && a.FaultSegment >= 0 && a.FaultSegment < a.SegmentCount;
+}
+
+// Releases the working series on every way out of the location.
+class WorkRelease {
+  public:
+    explicit WorkRelease(CDoubleEndLocator& locator) : locator_(locator) {}
+    ~WorkRelease() { locator_.ReleaseWork(); }
+    WorkRelease(const WorkRelease&) = delete;
+    WorkRelease& operator=(const WorkRelease&) = delete;
+
+  private:
+    CDoubleEndLocator& locator_;
+};
+
+}  // namespace
+
+int32_t CDoubleEndLocator::LocateFromEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm,
+                                          bool& located) {
     distanceKm = 0.0f;
     located = false;
-    return 0;
+    WorkRelease release(*this);
+
+    // A recording whose fault type was not found in a sampling segment (no fault segment kept)
+    // has no common fault duration with the other end.
+    if (!HasFaultSegment(local) || !HasFaultSegment(remote)) return VELKORN_E_NO_OVERLAP;
+
+    LineLengthKm = local.LineLength;
+    ResistancePerKm = local.SecR1;
+    ReactancePerKm = local.SecX1;
+
+    if (local.Segments[local.FaultSegment].Rate == remote.Segments[remote.FaultSegment].Rate) {
+        return LocateEqualRates(local, remote, distanceKm, located);
+    }
+    return LocateDifferentRates(local, remote, distanceKm, located);
 }

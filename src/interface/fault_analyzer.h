@@ -177,6 +177,8 @@ public:
     int32_t SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
     int32_t SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
     float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold, uint16_t presenceMask);
+    int32_t DetectPairDisturbanceStart(int32_t segment);
+    void FillPairSegmentSignals(int32_t segment, uint16_t presence);
     void LocateFaultC(int32_t segment);
 
     // ---- Double-ended location (doubleend/) ----

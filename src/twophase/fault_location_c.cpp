@@ -1,4 +1,171 @@
-#include "interface/fault_analyzer.h"
+// Fault location on units with two instrumented phases: the reactance of the faulted loop at
+// every phasor position after the fault start, divided by the line's reactance per km, and
+// averaged over a window fitted to the fault's duration. Phase quantities only, without
+// zero-sequence compensation.
+#include <algorithm>
+#include <new>
+#include <vector>
 
-// Fault location for units with two instrumented phases.
-void CFaultAnalyzer::LocateFaultC(int32_t) {}
+#include "interface/fault_analyzer.h"
+#include "lineanalysis/averaging_window.h"
+
+namespace {
+
+// The phasor series of one loop quantity over the segment.
+struct Series {
+    std::vector<float> re, im;
+};
+
+// Imaginary part of U / I at position i: the loop reactance in secondary ohms.
+double LoopReactance(const Series& u, const Series& i, int32_t p) {
+    const double ur = u.re[p], ui = u.im[p], ir = i.re[p], ii = i.im[p];
+    return (ui * ir - ur * ii) / (ir * ir + ii * ii);
+}
+
+// Shared frame of the three loops: segment bounds, phasors of the prepared sample series,
+// the distance at every position from the start, and its mean over the window.
+class LocationFrame {
+public:
+    LocationFrame(CFaultAnalyzer& a, int32_t segment) : a_(a), segment_(segment) {
+        count_ = 0;
+        if (a.Segments && segment >= 0 && segment < a.SegmentCount)
+            count_ = std::min<int32_t>(a.Segments[segment].Count, a.BufferLength);
+        if (count_ < 0) count_ = 0;
+        a.SegmentLength = count_;
+    }
+    int32_t count() const { return count_; }
+    bool usable() const { return count_ > 0; }
+
+    // The recorded samples of a slot, as a series of the segment's length.
+    std::vector<float> Samples(int slot) const {
+        const std::vector<float>& x = a_.SignalSamples[slot];
+        std::vector<float> out(static_cast<size_t>(count_), 0.0f);
+        std::copy_n(x.begin(), std::min<size_t>(x.size(), out.size()), out.begin());
+        return out;
+    }
+    Series Phasors(const std::vector<float>& samples) {
+        Series s;
+        s.re.assign(samples.size(), 0.0f);
+        s.im.assign(samples.size(), 0.0f);
+        a_.PhasorFilter(samples, s.re, s.im, segment_);
+        return s;
+    }
+    int32_t FaultEndLimit() const { return std::clamp(a_.FaultEnd, 0, count_); }
+
+    // Distances at positions s .. count - N - 1 (the positions whose phasors were formed),
+    // averaged over the window; window positions outside that range are left out.
+    template <typename DistanceAt>
+    void Average(DistanceAt distanceAt) {
+        const int32_t N = a_.SamplesPerCycle;
+        const int32_t s = a_.DisturbanceStart;
+        const int32_t lastDefined = count_ - N;  // one past the last formed position
+        const PositionWindow w =
+            ChooseAveragingWindow(s, a_.FaultEnd, N, count_, a_.UseWindow, a_.WindowStart, a_.WindowEnd);
+        const int32_t begin = std::max({w.begin, s, 0});
+        const int32_t end = std::min(w.end, lastDefined);
+        double sum = 0.0;
+        for (int32_t i = begin; i < end; ++i) sum += static_cast<float>(distanceAt(i));
+        a_.FaultDistance = end > begin ? static_cast<float>(sum / (end - begin)) : 0.0f;
+    }
+
+private:
+    CFaultAnalyzer& a_;
+    int32_t segment_;
+    int32_t count_;
+};
+
+const int kVoltageSlot[4] = {0, kUa, kUb, kUc};
+const int kCurrentSlot[4] = {0, kIa, kIb, kIc};
+
+}  // namespace
+
+// selector 1..3: phase A, B, C to ground.
+static int32_t LocateSinglePhaseC(CFaultAnalyzer& a, int32_t selector, int32_t segment) {
+    LocationFrame frame(a, segment);
+    if (!frame.usable()) return 0;
+    const Series u = frame.Phasors(frame.Samples(kVoltageSlot[selector]));
+    const Series i = frame.Phasors(frame.Samples(kCurrentSlot[selector]));
+    const float secX0 = a.SecX0;
+    frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX0; });
+    return 0;
+}
+
+// selector 1: B-C, 2: C-A, 3: A-B. The loop of the two faulted phases.
+static int32_t LocatePhasePairC(CFaultAnalyzer& a, int32_t selector, int32_t segment) {
+    static const int kX[4] = {0, 1, 0, 0};  // phase index into A, B, C (0-based)
+    static const int kY[4] = {0, 2, 2, 1};
+    LocationFrame frame(a, segment);
+    if (!frame.usable()) return 0;
+    const int32_t e = frame.FaultEndLimit();
+    std::vector<float> du(static_cast<size_t>(frame.count()), 0.0f), di(du.size(), 0.0f);
+    const std::vector<float> ux = frame.Samples(kUa + kX[selector]), uy = frame.Samples(kUa + kY[selector]);
+    const std::vector<float> ix = frame.Samples(kIa + kX[selector]), iy = frame.Samples(kIa + kY[selector]);
+    for (int32_t p = 0; p < e; ++p) {
+        du[p] = ux[p] - uy[p];
+        di[p] = ix[p] - iy[p];
+    }
+    const Series u = frame.Phasors(du), i = frame.Phasors(di);
+    // The loop of two conductors with the difference current: ΔU / ΔI = d·Z1, so the distance is
+    // the loop reactance over the positive-sequence reactance per km (halving it would put a
+    // fault at 20 km at 10 km).
+    const float secX1 = a.SecX1;
+    frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX1; });
+    return 0;
+}
+
+// selector 1: B, C to ground; 2: C, A; 3: A, B. Phase 1 and phase 2 in that order.
+static int32_t LocateTwoPhaseGroundC(CFaultAnalyzer& a, int32_t selector, int32_t segment) {
+    static const int kFirst[4] = {0, 1, 2, 0};
+    static const int kSecond[4] = {0, 2, 0, 1};
+    LocationFrame frame(a, segment);
+    if (!frame.usable()) return 0;
+    const int32_t e = frame.FaultEndLimit();
+    auto upToEnd = [&](int slot) {
+        std::vector<float> x = frame.Samples(slot);
+        std::fill(x.begin() + e, x.end(), 0.0f);
+        return x;
+    };
+    const Series u1 = frame.Phasors(upToEnd(kUa + kFirst[selector]));
+    const Series i1 = frame.Phasors(upToEnd(kIa + kFirst[selector]));
+    const Series u2 = frame.Phasors(upToEnd(kUa + kSecond[selector]));
+    const Series i2 = frame.Phasors(upToEnd(kIa + kSecond[selector]));
+    const float secX0 = a.SecX0;
+    frame.Average([&](int32_t p) {
+        const double p1 = i1.re[p], q1 = i1.im[p], p2 = i2.re[p], q2 = i2.im[p];
+        const double v1r = u1.re[p], v1i = u1.im[p], v2r = u2.re[p], v2i = u2.im[p];
+        const double D = p2 * q1 - q2 * p1;
+        const double E = p1 * p1 - p2 * p2;
+        const double F = (p1 * p1 + q1 * q1) / D;
+        const double G = q2 * q1 + p2 * p1;
+        const double H = G / D;
+        const double K = (v1r * q1 - v1i * p1) / D;
+        const double M = p2 * q2 - p1 * q1;
+        const double Q = H * E + M;
+        const double y = ((v2r * p1 - p2 * v1r) - K * E) / Q;
+        const double Z = (F * E + D) / Q;
+        // p1² + q2² mixes the real part of I1 and the imaginary part of I2, as the loop has it.
+        const double T = (v2i * p1 - q2 * v1r) - y * (p1 * p1 + q2 * q2) + y * M * H + M * K;
+        const double W = G - Z * (p1 * p1 + q2 * q2) + Z * M * H - M * F;
+        return T / W / secX0;
+    });
+    return 0;
+}
+
+void CFaultAnalyzer::LocateFaultC(int32_t segment) {
+    try {
+        switch (FaultType) {
+            case 9: LocateSinglePhaseC(*this, 1, segment); break;
+            case 5: LocateSinglePhaseC(*this, 2, segment); break;
+            case 3: LocateSinglePhaseC(*this, 3, segment); break;
+            case 6: LocatePhasePairC(*this, 1, segment); break;
+            case 10: LocatePhasePairC(*this, 2, segment); break;
+            case 12: LocatePhasePairC(*this, 3, segment); break;
+            case 7: LocateTwoPhaseGroundC(*this, 1, segment); break;
+            case 11: LocateTwoPhaseGroundC(*this, 2, segment); break;
+            case 13: LocateTwoPhaseGroundC(*this, 3, segment); break;
+            default: break;  // three-phase and unclassified faults keep the previous distance
+        }
+    } catch (const std::bad_alloc&) {
+        // Without its series the method gives no distance; the previous value stays.
+    }
+}

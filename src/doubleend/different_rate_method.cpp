@@ -1,0 +1,99 @@
+// Double-ended location when the two fault segments are sampled at different rates.
+//
+// Both ends' phasor series are taken from their own fault starts and compared at the instants of
+// a common time grid that fall on a sample of each recording; the single-ended distances, when
+// one of them puts the fault next to a station, restrict the candidates to that end of the line.
+#include <algorithm>
+#include <numeric>
+
+#include "doubleend/ddt_file.h"
+#include "doubleend/double_end_locator.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+#include "signal/phasor_filter.h"
+
+using namespace doubleend;
+
+int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAnalyzer& remote,
+                                                float& distanceKm, bool& located) {
+    const SampleSegment segA = local.Segments[local.FaultSegment];
+    const SampleSegment segB = remote.Segments[remote.FaultSegment];
+    const int64_t sA = local.DisturbanceStart;
+    const int64_t eA = local.FaultEnd;
+    const int64_t sB = remote.DisturbanceStart;
+    const int64_t eB = remote.FaultEnd;
+    const int32_t spcA = velkorn::signal::SamplesPerCycleOf(segA.Rate);
+    const int32_t spcB = velkorn::signal::SamplesPerCycleOf(segB.Rate);
+    const float length = LineLengthKm;
+
+    CommonGrid grid;
+    if (!FindCommonGrid(segA.Rate, segB.Rate, grid)) return VELKORN_E_NO_SAMPLES;
+    const int64_t fA = grid.localStep;
+    const int64_t fB = grid.remoteStep;
+    const int64_t gridEnd = std::min(fA * (eA - sA), fB * (eB - sB));
+
+    // Working length on the common grid; the series themselves are only ever read at sample
+    // positions of the two fault segments, so they hold no more than the longest segment.
+    int64_t n = 0;
+    for (int32_t s = 0; local.Segments && s < local.SegmentCount; ++s)
+        n = std::max(n, local.Segments[s].Count * fA);
+    for (int32_t s = 0; remote.Segments && s < remote.SegmentCount; ++s)
+        n = std::max(n, remote.Segments[s].Count * fB);
+    if (n <= 0) return VELKORN_E_NO_SAMPLES;
+    if (!(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
+    const int64_t seriesLength =
+        std::max<int64_t>(std::min(n, std::max(LargestSegment(local), LargestSegment(remote))), 1);
+    if (!AllocateWork(static_cast<size_t>(seriesLength))) return VELKORN_E_MEMORY;
+
+    // Series of each end from the samples its own analysis left in its working buffers.
+    const int32_t localPositions =
+        sA > segA.Count ? 0 : FillEndSeries(local, static_cast<int32_t>(sA), segA.Rate, segA.Count, Local);
+    const int32_t remotePositions =
+        sB > segB.Count ? 0 : FillEndSeries(remote, static_cast<int32_t>(sB), segB.Rate, segB.Count, Remote);
+
+    // The instants common to both recordings: grid points that are a sample of each, while both
+    // windows still lie within their fault and within their series.
+    struct Instant {
+        int64_t a, b;
+    };
+    std::vector<Instant> instants;
+    const int64_t both = std::lcm(fA, fB);
+    for (int64_t j = both; j < gridEnd; j += both) {
+        const int64_t a = j / fA;
+        const int64_t b = j / fB;
+        if (a > (eA - sA) - spcA || b > (eB - sB) - spcB || a >= localPositions || b >= remotePositions)
+            break;
+        instants.push_back({a, b});
+    }
+    // Without a common instant there is no distance: nothing is written.
+    if (instants.empty()) return VELKORN_E_NO_SAMPLES;
+
+    const CandidateZone zone = DifferentRateZone(local.SingleEndDistance, remote.SingleEndDistance, length);
+    DdtFile file;
+    if (!file.Create(DdtPath(remote.CfgPath, local.CfgPath, remote.CfgPath))) return VELKORN_E_SHORT;
+    file.WriteHeader(local.CfgPath, remote.CfgPath);
+    std::fputs(report_text::kDdtRowHeadingLine, file.Stream());
+
+    double sum = 0.0;
+    int32_t k = 0;
+    for (const Instant& at : instants) {
+        const size_t a = static_cast<size_t>(at.a);
+        const size_t b = static_cast<size_t>(at.b);
+        InstantDistance[k] =
+            ScanPosition(Local.U2Re[a], Local.U2Im[a], Local.I2Re[a], Local.I2Im[a], Remote.U2Re[b],
+                         Remote.U2Im[b], Remote.I2Re[b], Remote.I2Im[b], length, ResistancePerKm,
+                         ReactancePerKm, zone, CandidateStep::Single);
+        PrintC(file.Stream(), report_text::kDdtRowLine, k, static_cast<int32_t>(k + sA),
+               static_cast<int32_t>(k + sB), static_cast<double>(InstantDistance[k]));
+        sum += InstantDistance[k];
+        ++k;
+    }
+    const float mean = static_cast<float>(sum / k);
+    PrintC(file.Stream(), report_text::kDdtDifferentRateResultLine, local.StationName.c_str(),
+           static_cast<double>(mean));
+    if (!file.Finish()) return VELKORN_E_SHORT;
+
+    distanceKm = mean;
+    located = true;
+    return 0;
+}

@@ -1,0 +1,155 @@
+// Double-ended location when both fault segments have the same sampling rate.
+//
+// The local pre-fault voltage is carried to the far end (Ua - L Z Ia) and its phase compared
+// with the remote recording's phase-A voltage to refine the remote fault start by less than half
+// a cycle; the negative-sequence phasors of both ends are then compared instant by instant over
+// the common fault duration, and the mean of the instants' positions is the result.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "doubleend/ddt_file.h"
+#include "doubleend/double_end_locator.h"
+#include "platform/c_format.h"
+#include "platform/report_texts.h"
+#include "signal/phasor_filter.h"
+
+namespace doubleend {
+
+// Drops the first and the last cycle when the fault is long enough for it.
+void EqualRateMeanWindow(int32_t instants, int32_t spc, int32_t& first, int32_t& last) {
+    if (instants > 2 * spc) {
+        first = spc;
+        last = instants - spc - 1;
+    } else if (instants > spc + spc / 2) {
+        first = spc / 2;
+        last = instants - spc - 1;
+    } else if (instants > spc) {
+        first = 0;
+        last = instants - spc - 1;
+    } else {
+        first = 0;
+        last = instants - 1;
+    }
+}
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.29578f;
+
+// First index below limit at which the series reaches zero from the side of its first value.
+// rising is the kind: the series started below zero.
+int32_t FindCrossing(const float* values, int32_t size, int32_t limit, bool& rising) {
+    if (size <= 0) return -1;
+    rising = values[0] < 0.0f;
+    const int32_t end = std::min(size, limit);
+    for (int32_t i = 0; i < end; ++i) {
+        if (rising ? values[i] >= 0.0f : values[i] <= 0.0f) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa,
+                         int32_t remoteCount, int32_t spc, int32_t remoteStart) {
+    const int32_t halfCycle = spc / 2;
+    bool localRising = false;
+    bool remoteRising = false;
+    const int32_t iA = FindCrossing(farEndAngle, angleCount, halfCycle, localRising);
+    const int32_t iB = FindCrossing(remoteUa, remoteCount, halfCycle, remoteRising);
+    int64_t start = remoteStart;
+    if (iA > 0 && iA < halfCycle && iB > 0 && iB < halfCycle && localRising == remoteRising) start += iA - iB;
+    // Never before the segment's first sample.
+    return static_cast<int32_t>(std::clamp<int64_t>(start, 0, INT32_MAX));
+}
+
+}  // namespace doubleend
+
+using namespace doubleend;
+
+int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm,
+                                            bool& located) {
+    const SampleSegment segA = local.Segments[local.FaultSegment];
+    const SampleSegment segB = remote.Segments[remote.FaultSegment];
+    const int32_t spc = velkorn::signal::SamplesPerCycleOf(segA.Rate);
+    const float length = LineLengthKm;
+
+    // Common fault duration and working length.
+    const int64_t instants =
+        std::min<int64_t>(static_cast<int64_t>(local.FirstFaultEnd) - local.FirstFaultStart,
+                          static_cast<int64_t>(remote.FirstFaultEnd) - remote.FirstFaultStart);
+    int64_t n = std::max(LargestSegment(local), LargestSegment(remote));
+    if (n <= 0) return 0;
+    if (instants <= 0 || !(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
+    n = std::max<int64_t>(n, static_cast<int64_t>((length + 1.0f) * 10.0f));
+    if (spc < 10) return 0;
+    if (n <= 2 * spc) n = 3 * spc;
+    if (!AllocateWork(static_cast<size_t>(n))) return VELKORN_E_MEMORY;
+
+    // Far-end voltage before the fault, from the local segment's first cycles.
+    LoadSegmentChannels(local, local.FaultSegment);
+    const int32_t localCount = static_cast<int32_t>(
+        std::min<int64_t>({segA.Count, static_cast<int64_t>(local.SignalSamples[kUa].size()),
+                           static_cast<int64_t>(local.SignalSamples[kIa].size())}));
+    const int32_t preFaultPositions = velkorn::signal::PhasorPositionCount(std::max(localCount, 0), spc);
+    if (preFaultPositions > 0) {
+        velkorn::signal::PhasorFilter(local.SignalSamples[kUa].data(), localCount, segA.Rate,
+                                      PreFaultUaRe.data(), PreFaultUaIm.data());
+        velkorn::signal::PhasorFilter(local.SignalSamples[kIa].data(), localCount, segA.Rate,
+                                      PreFaultIaRe.data(), PreFaultIaIm.data());
+    }
+    const int32_t farEndCount = std::min(2 * spc, preFaultPositions);
+    const float dropR = length * ResistancePerKm;
+    const float dropX = length * ReactancePerKm;
+    for (int32_t i = 0; i < farEndCount; ++i) {
+        FarEndRe[i] = PreFaultUaRe[i] - (dropR * PreFaultIaRe[i] - dropX * PreFaultIaIm[i]);
+        FarEndIm[i] = PreFaultUaIm[i] - (dropR * PreFaultIaIm[i] + dropX * PreFaultIaRe[i]);
+        FarEndAngle[i] = std::atan2(FarEndIm[i], FarEndRe[i]) * kDegreesPerRadian;
+    }
+
+    // The remote phase-A samples as its own analysis left them (the segment it examined last):
+    // the remote fault segment is loaded only afterwards.
+    const std::vector<float>& remoteUa = remote.SignalSamples[kUa];
+    const int32_t remoteStart =
+        AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(),
+                         static_cast<int32_t>(remoteUa.size()), spc, remote.FirstFaultStart);
+
+    // Fault series of both ends; the instants are bounded by the full windows of each.
+    const int32_t localPositions = FillEndSeries(local, local.FirstFaultStart, segA.Rate, segA.Count, Local);
+    LoadSegmentChannels(remote, remote.FaultSegment);
+    const int32_t remotePositions = FillEndSeries(remote, remoteStart, segB.Rate, segB.Count, Remote);
+    const int32_t usable =
+        static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));
+    if (usable <= 0) return VELKORN_E_NO_OVERLAP;
+
+    DdtFile file;
+    if (!file.Create(DdtPath(local.CfgPath, local.CfgPath, remote.CfgPath))) return VELKORN_E_DDT_CREATE;
+    file.WriteHeader(local.CfgPath, remote.CfgPath);
+    const FaultSummary summary = local.Summary();
+    const std::string unitName(summary.UnitName, strnlen(summary.UnitName, sizeof summary.UnitName));
+    PrintC(file.Stream(), report_text::kDdtLineNameLine, unitName.c_str());
+    PrintC(file.Stream(), report_text::kDdtPhasesLine, DdtPhaseText(local.FirstFaultPhases));
+    PrintC(file.Stream(), report_text::kDdtTimeLine, local.TriggerTimeText.c_str());
+
+    int32_t first = 0;
+    int32_t last = 0;
+    EqualRateMeanWindow(usable, spc, first, last);
+    double sum = 0.0;
+    for (int32_t k = first; k <= last; ++k) {
+        InstantDistance[k] =
+            ScanPosition(Local.U2Re[k], Local.U2Im[k], Local.I2Re[k], Local.I2Im[k], Remote.U2Re[k],
+                         Remote.U2Im[k], Remote.I2Re[k], Remote.I2Im[k], length, ResistancePerKm,
+                         ReactancePerKm, CandidateZone{}, CandidateStep::Double);
+        sum += InstantDistance[k];
+    }
+    const float mean = static_cast<float>(sum / (last - first + 1));
+    PrintC(file.Stream(), report_text::kDdtEqualRateResultLine, local.StationName.c_str(),
+           static_cast<double>(mean));
+    if (!file.Finish()) return VELKORN_E_DDT_CREATE;
+
+    distanceKm = mean;
+    located = true;
+    return 0;
+}

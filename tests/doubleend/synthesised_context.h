@@ -1,0 +1,120 @@
+// Analysis contexts filled from the synthesiser's in-memory recordings of one fault at both ends:
+// channels, segments and working sample buffers as the readers and the line analysis leave them,
+// with the fault start and end taken from the synthesiser's truth.
+#pragma once
+
+#ifdef VELKORN_HAVE_SIM
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "interface/fault_analyzer.h"
+#include "sim/recording.h"
+
+namespace synthesised {
+
+// Position within its segment of the first sample at or after time t (s from the local first
+// sample) in a recording that starts offset seconds after the local one; -1 past its end.
+inline int PositionAt(const velkorn::sim::RecorderData& rec, double t, double offset) {
+    for (int i = 0; i < rec.SampleCount(); ++i) {
+        if (rec.times[i] >= t - offset - 1e-9) {
+            int first = 0;
+            for (const velkorn::sim::Segment& seg : rec.segments) {
+                if (i < first + seg.count) return i - first;
+                first += seg.count;
+            }
+        }
+    }
+    return -1;
+}
+
+// The end of the fault as this end's single-ended analysis finds it: the first faulted pole of its
+// own breaker that interrupts (the current of a phase-to-ground fault stops, the loop impedance of a
+// phase-to-phase fault rises).
+inline double FirstFaultedPoleOpen(const velkorn::sim::RecordingTruth& truth, bool remote) {
+    const velkorn::sim::FaultPhases p = velkorn::sim::PhasesOf(truth.type);
+    const bool faulted[3] = {p.a, p.b, p.c};
+    const auto& open = remote ? truth.times.remotePoleOpen : truth.times.poleOpen;
+    double first = -1;
+    for (int k = 0; k < 3; ++k) {
+        if (faulted[k] && open[k] >= 0 && (first < 0 || open[k] < first)) first = open[k];
+    }
+    return first;
+}
+
+inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec,
+                        const velkorn::sim::EndTruth& end, const velkorn::sim::RecordingTruth& truth,
+                        const std::string& cfgPath, bool remote, double offset) {
+    const int count = rec.SampleCount();
+    const velkorn::sim::UnitDescription& line = rec.units.at(0);
+    const int channels[6] = {rec.voltageChannels[0],  rec.voltageChannels[1],  rec.voltageChannels[2],
+                             line.currentChannels[0], line.currentChannels[1], line.currentChannels[2]};
+    c.ChannelCount = c.AnalogCount = 6;
+    c.Channels = std::make_unique<ComtradeChannel[]>(6);
+    for (int ch = 0; ch < 6; ++ch) {
+        const velkorn::sim::AnalogChannel& src = rec.analog.at(channels[ch] - 1);
+        ComtradeChannel& dst = c.Channels[ch];
+        dst.Index = ch;
+        dst.Number = ch + 1;
+        dst.Kind = ch < 3 ? 1 : 2;
+        dst.SampleCount = count;
+        dst.Values = std::make_unique<float[]>(count);
+        for (int i = 0; i < count; ++i) dst.Values[i] = static_cast<float>(src.raw[i] * src.a + src.b);
+    }
+    c.SegmentCount = static_cast<int32_t>(rec.segments.size());
+    c.SampleCount = count;
+    c.Segments = std::make_unique<SampleSegment[]>(rec.segments.size());
+    int first = 0;
+    int32_t longest = 0;
+    for (size_t s = 0; s < rec.segments.size(); ++s) {
+        const int n = rec.segments[s].count;
+        c.Segments[s] = SampleSegment{static_cast<int32_t>(rec.segments[s].rateHz), n, first, first + n - 1};
+        first += n;
+        longest = std::max(longest, n);
+    }
+    c.BoundChannels = {0, 1, 2, 3, 4, 5, 0};
+    c.BufferLength = longest;
+    for (int slot = 0; slot < kSignalSlots; ++slot) c.SignalSamples[slot].assign(longest, 0.0f);
+    c.FaultSegment = end.inception.segment;
+    // The analysis leaves the samples of the segment it examined last: here the fault segment.
+    for (int k = 0; k < 3; ++k) {
+        c.CopySegmentSamples(c.SignalSamples[kUa + k], k, c.FaultSegment);
+        c.CopySegmentSamples(c.SignalSamples[kIa + k], 3 + k, c.FaultSegment);
+    }
+    c.FaultCount = 1;
+    c.FirstFaultStart = c.DisturbanceStart = end.inception.position;
+    const double open = FirstFaultedPoleOpen(truth, remote);
+    const int endPosition = open >= 0 ? PositionAt(rec, open, offset) : -1;
+    c.FirstFaultEnd = c.FaultEnd = endPosition >= 0 ? endPosition : c.Segments[c.FaultSegment].Count - 1;
+    c.FirstFaultPhases = c.FaultType = truth.phaseCode;
+    const double impedanceRatio = truth.vtRatio / truth.ctRatio;
+    c.LineLength = c.LineLengthKm = static_cast<float>(truth.lineLengthKm);
+    c.SecR1 = static_cast<float>(truth.z1PerKm.real() / impedanceRatio);
+    c.SecX1 = static_cast<float>(truth.z1PerKm.imag() / impedanceRatio);
+    c.CfgPath = cfgPath;
+    c.StationName = rec.setup.station;
+    c.Summary().FaultTypeCode = truth.summaryCode;
+    std::strncpy(c.Summary().UnitName, line.name.c_str(), sizeof c.Summary().UnitName - 1);
+}
+
+struct Pair {
+    std::unique_ptr<CFaultAnalyzer> local = std::make_unique<CFaultAnalyzer>();
+    std::unique_ptr<CFaultAnalyzer> remote = std::make_unique<CFaultAnalyzer>();
+    velkorn::sim::RecordingTruth truth;
+};
+
+inline void Build(Pair& pair, const velkorn::sim::SimSpec& spec, const std::string& localCfg,
+                  const std::string& remoteCfg) {
+    const velkorn::sim::Recording r = velkorn::sim::Synthesise(spec);
+    pair.truth = r.truth;
+    FillContext(*pair.local, r.local, r.truth.local, r.truth, localCfg, false, 0.0);
+    FillContext(*pair.remote, r.remote, r.truth.remote, r.truth, remoteCfg, true,
+                spec.remote.startOffsetMs * 1e-3);
+    pair.local->SingleEndDistance = static_cast<float>(r.truth.distanceKm);
+    pair.remote->SingleEndDistance = static_cast<float>(r.truth.lineLengthKm - r.truth.distanceKm);
+}
+
+}  // namespace synthesised
+
+#endif  // VELKORN_HAVE_SIM

@@ -1,0 +1,96 @@
+// The location on the synthesiser's recordings of both ends of one fault (decaying DC offset,
+// pole-by-pole interruption at current zeros, remote end tripping 5 ms later, remote recorder out
+// of step), with the fault start and end the single-ended analysis would keep.
+#include <gtest/gtest.h>
+
+#ifdef VELKORN_HAVE_SIM
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "doubleend/double_end_locator.h"
+#include "support/temp_dir.h"
+#include "synthesised_context.h"
+
+namespace {
+
+using velkorn::sim::FaultType;
+
+float LocateSynthesised(velkorn::sim::SimSpec spec, double remoteRate) {
+    TempDir dir;
+    spec.remote.enabled = true;
+    spec.remote.startOffsetMs = 7.3;
+    spec.remote.recorder.segments = {velkorn::sim::RateSegment{remoteRate, 0}};
+    synthesised::Pair pair;
+    synthesised::Build(pair, spec, dir.file("A.CFG"), dir.file("B.CFG"));
+    CDoubleEndLocator locator;
+    float km = -1.0f;
+    bool located = false;
+    const int32_t status = locator.LocateFromEnds(*pair.local, *pair.remote, km, located);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(located);
+    return km;
+}
+
+// Prints the table of the README: error in km of each method.
+TEST(DoubleEndSynthesised, ErrorTableOfBothMethods) {
+    std::printf(
+        "| line | fault | at | Rf | method S error km | method D error km |\n|---|---|---|---|---|---|\n");
+    double worstS = 0, worstD = 0;
+    for (double length : {100.0, 300.0}) {
+        for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
+            for (double share : {0.1, 0.5, 0.9}) {
+                for (double rf : {0.0, 20.0}) {
+                    velkorn::sim::SimSpec spec;
+                    spec.system.line.lengthKm = length;
+                    spec.fault.type = type;
+                    spec.fault.distanceKm = share * length;
+                    spec.fault.resistanceOhm = rf;
+                    spec.recorder.segments = {velkorn::sim::RateSegment{1000, 0}};
+                    const double errS = LocateSynthesised(spec, 1000) - share * length;
+                    const double errD = LocateSynthesised(spec, 2000) - share * length;
+                    std::printf("| %.0f km | %s | %.0f %% | %.0f ohm | %+.2f | %+.2f |\n", length,
+                                velkorn::sim::FaultTypeName(type), share * 100, rf, errS, errD);
+                    worstS = std::max(worstS, std::fabs(errS));
+                    worstD = std::max(worstD, std::fabs(errD));
+                }
+            }
+        }
+    }
+    std::printf("worst: S %.2f km, D %.2f km\n", worstS, worstD);
+    // Single-phase faults cleared three-pole carry up to half a cycle of healthy-pole opening in
+    // the averaged instants; everything else stays within a few hundred metres.
+    EXPECT_LT(worstS, 2.0);
+    EXPECT_LT(worstD, 1.5);
+}
+
+// The same faults on a line with its shunt capacitance (0.0087 uF/km positive sequence): the
+// charging current is part of what each end measures, and the series-only line equation of the
+// location does not remove it.
+TEST(DoubleEndSynthesised, ShuntCapacitanceOfALongLine) {
+    std::printf("| line | fault | at | method S error km | method D error km |\n|---|---|---|---|---|\n");
+    for (double length : {100.0, 300.0}) {
+        for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
+            for (double share : {0.1, 0.5, 0.9}) {
+                velkorn::sim::SimSpec spec;
+                spec.system.line.lengthKm = length;
+                spec.system.line.c1 = 0.0087;
+                spec.system.line.c0 = 0.0060;
+                spec.fault.type = type;
+                spec.fault.distanceKm = share * length;
+                spec.recorder.segments = {velkorn::sim::RateSegment{1000, 0}};
+                const double errS = LocateSynthesised(spec, 1000) - share * length;
+                const double errD = LocateSynthesised(spec, 2000) - share * length;
+                std::printf("| %.0f km | %s | %.0f %% | %+.2f | %+.2f |\n", length,
+                            velkorn::sim::FaultTypeName(type), share * 100, errS, errD);
+                EXPECT_LT(std::fabs(errS), 0.05 * length) << velkorn::sim::FaultTypeName(type);
+                EXPECT_LT(std::fabs(errD), 0.05 * length) << velkorn::sim::FaultTypeName(type);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+#endif  // VELKORN_HAVE_SIM

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+
+#include "interface/fault_analyzer.h"
+#include "lineanalysis/averaging_window.h"
+
+namespace {
+
+using Phasor = std::complex<double>;
+constexpr double kTwoPi = 6.283185307179586;
+Phasor P(double rms, double degrees) { return std::polar(rms * std::sqrt(2.0), degrees * kTwoPi / 360.0); }
+
+// A context with one segment at `rate` Hz whose signal slots hold steady sinusoids; slots
+// may change to other phasors from sample `change` on.
+struct Bench {
+    CFaultAnalyzer a;
+    int32_t count;
+    explicit Bench(int32_t rate = 1000, int32_t samples = 400) : count(samples) {
+        a.SegmentCount = 1;
+        a.Segments = std::make_unique<SampleSegment[]>(1);
+        a.Segments[0] = {rate, samples, 0, samples - 1};
+        a.BufferLength = samples;
+        a.SamplesPerCycle = rate / 50;
+        for (int s = 0; s < kSignalSlots; ++s) {
+            a.SignalSamples[s].assign(samples, 0.0f);
+            a.SignalRms[s].assign(samples, 0.0f);
+            a.PhasorRe[s].assign(samples, 0.0f);
+            a.PhasorIm[s].assign(samples, 0.0f);
+        }
+    }
+    void Set(int slot, Phasor before, Phasor after, int32_t change) {
+        const double rate = a.Segments[0].Rate;
+        for (int32_t j = 0; j < count; ++j) {
+            const Phasor w = std::polar(1.0, kTwoPi * 50.0 * j / rate);
+            a.SignalSamples[slot][j] = static_cast<float>(((j < change ? before : after) * w).real());
+        }
+    }
+    void Set(int slot, Phasor x) { Set(slot, x, x, 0); }
+    // The return current's phasors, as the analysis filters slot 7.
+    void FilterReturnCurrent() { a.PhasorFilter(a.SignalSamples[kI0sum], a.PhasorRe[kI0sum], a.PhasorIm[kI0sum], 0); }
+};
+
+TEST(PairSelectionTest, ReturnCurrentSelector) {
+    struct Case {
+        const char* name;
+        uint16_t mask;
+        Phasor i1, i2, i4;  // first phase, second phase, return current
+        float rated;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        // Pair (A, B): 3 A each in opposition, no return current: between the phases.
+        {"AB opposed", 0x1011, P(3, 0), P(3, 180), P(0, 0), 5, 12},
+        {"AB both to ground", 0x1011, P(3, 0), P(3, 170), P(3, -5), 5, 13},
+        // Pair (C, A): first phase C dominant and in phase with the return current.
+        {"C to ground", 0x1101, P(10, -30), P(1, 100), P(10, -30), 5, 3},
+        {"A to ground", 0x1101, P(1, 100), P(10, -30), P(10, -30), 5, 9},
+        {"exactly twice", 0x1101, P(2, -30), P(1, 100), P(2, -30), 5, 0},
+        {"B to ground", 0x1110, P(8, 20), P(0.5, 0), P(8, 20), 1, 5},
+        {"no pair mask 0x1111", 0x1111, P(3, 0), P(3, 180), P(0, 0), 5, 0},
+        {"no pair mask 0", 0, P(3, 0), P(3, 180), P(0, 0), 5, 0},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        const int first = c.mask == 0x1011 ? kIa : c.mask == 0x1101 ? kIc : kIb;
+        const int second = c.mask == 0x1011 ? kIb : c.mask == 0x1101 ? kIa : kIc;
+        b.Set(first, c.i1);
+        b.Set(second, c.i2);
+        b.Set(kI0sum, c.i4);
+        b.FilterReturnCurrent();
+        EXPECT_EQ(b.a.SelectPairPhasesReturn(0, 100, c.mask, c.rated), c.expected) << c.name;
+    }
+}
+
+TEST(PairSelectionTest, SuperimposedSelector) {
+    struct Case {
+        const char* name;
+        uint16_t mask;
+        Phasor d1, d2;  // superimposed currents of the first and second phase
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"AB opposed", 0x1011, P(10, 0), P(10, 180), 12},
+        {"AB in phase", 0x1011, P(10, 0), P(10, 2), 13},
+        {"BC neither opposed nor in phase", 0x1110, P(10, 0), P(10, 120), 14},
+        {"J = 1.25", 0x1011, P(12.5, 0), P(10, 60), 0},
+        {"J = 1.31", 0x1011, P(13.1, 0), P(10, 60), 9},
+        {"second dominant", 0x1101, P(2, 0), P(10, 60), 9},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        const int first = c.mask == 0x1011 ? kIa : c.mask == 0x1101 ? kIc : kIb;
+        const int second = c.mask == 0x1011 ? kIb : c.mask == 0x1101 ? kIa : kIc;
+        const Phasor load1 = P(1, -20), load2 = P(1, -140);
+        b.Set(first, load1, load1 + c.d1, 100);
+        b.Set(second, load2, load2 + c.d2, 100);
+        EXPECT_EQ(b.a.SelectPairPhasesDelta(0, 100, c.mask, 5.0f), c.expected) << c.name;
+    }
+}
+
+TEST(PairSelectionTest, StartMustLeaveOneCycle) {
+    // 400 samples, N = 20: the last start whose cycle of phasors is all formed is 360; from
+    // s + N > count on there is no selection at all.
+    for (const auto& [start, expected] : {std::pair{360, 12}, std::pair{381, 0}}) {
+        Bench b;
+        b.Set(kIa, P(3, 0));
+        b.Set(kIb, P(3, 180));
+        b.FilterReturnCurrent();
+        EXPECT_EQ(b.a.SelectPairPhasesReturn(0, start, 0x1011, 5.0f), expected) << start;
+    }
+}
+
+TEST(FaultLocationCTest, WindowFollowsTheFaultDuration) {
+    struct Case {
+        int32_t e, begin, end;
+    };
+    // N = 24, s = 100.
+    const Case cases[] = {{165, 112, 136}, {159, 112, 130}, {153, 112, 124}, {141, 106, 112}, {140, 106, 111}};
+    for (const Case& c : cases) {
+        int32_t ws = 0, we = 0;
+        const PositionWindow w = ChooseAveragingWindow(100, c.e, 24, 1000, 0, ws, we);
+        EXPECT_EQ(w.begin, c.begin) << c.e;
+        EXPECT_EQ(w.end, c.end) << c.e;
+    }
+    int32_t ws = 10, we = 5000;
+    const PositionWindow w = ChooseAveragingWindow(100, 300, 24, 1000, 1, ws, we);
+    EXPECT_EQ(ws, 100);
+    EXPECT_EQ(we, 976);
+    EXPECT_EQ(w.begin, 100);
+}
+
+TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
+    // U = j·2·I: 2 Ω secondary loop reactance.
+    const Phasor j2(0.0, 2.0);
+    struct Case {
+        const char* name;
+        int32_t faultType;
+        float expectedKm;
+    };
+    // The pair loop: ΔU = j·2·ΔI with 0.05 Ω/km is 40 km of line (2 Ω / 0.05 Ω/km).
+    const Case cases[] = {{"A to ground", 9, 20.0f}, {"C to ground", 3, 20.0f}, {"A to B", 12, 40.0f}};
+    for (const Case& c : cases) {
+        Bench b;
+        b.a.SecX0 = 0.1f;
+        b.a.SecX1 = 0.05f;
+        const Phasor ia = P(5, -70), ib = P(5, 110), ic = P(5, -70);
+        b.Set(kIa, ia);
+        b.Set(kIb, ib);
+        b.Set(kIc, ic);
+        if (c.faultType == 12) {
+            // Loop voltage of the pair: ΔU = j·2·ΔI.
+            b.Set(kUa, j2 * (ia - ib) + P(30, 0));
+            b.Set(kUb, P(30, 0));
+        } else {
+            b.Set(kUa, j2 * ia);
+            b.Set(kUc, j2 * ic);
+        }
+        b.a.FaultType = c.faultType;
+        b.a.DisturbanceStart = 100;
+        b.a.FaultEnd = 399;
+        b.a.LocateFaultC(0);
+        EXPECT_NEAR(b.a.FaultDistance, c.expectedKm, 1e-3) << c.name;
+    }
+}
+
+TEST(FaultLocationCTest, UnlocatedTypesKeepTheDistanceAndAnEarlyCallerWindowGivesZero) {
+    Bench b;
+    b.a.SecX0 = 0.1f;
+    b.a.FaultDistance = -100.0f;
+    b.a.FaultType = 14;  // three-phase: nothing is computed
+    b.a.DisturbanceStart = 100;
+    b.a.FaultEnd = 399;
+    b.a.LocateFaultC(0);
+    EXPECT_EQ(b.a.FaultDistance, -100.0f);
+    // A caller's window that ends before the fault start gives 0.
+    b.a.FaultType = 9;
+    b.Set(kIa, P(5, -70));
+    b.Set(kUa, Phasor(0, 2) * P(5, -70));
+    b.a.UseWindow = 1;
+    b.a.WindowStart = 10;
+    b.a.WindowEnd = 90;
+    b.a.LocateFaultC(0);
+    EXPECT_EQ(b.a.FaultDistance, 0.0f);
+    EXPECT_EQ(b.a.WindowStart, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PairDisturbanceTest, MeasureFindsTheCurrentStepAndScoresIt) {
+    Bench b;  // 1000 Hz, N = 20
+    b.Set(kIa, P(1, 0), P(10, -60), 150);
+    b.Set(kIb, P(1, -120), P(1, -120), 0);
+    b.a.DisturbanceStart = -7;
+    const float score = b.a.MeasurePairDisturbance(400, 20, 1.0f, 0x0011);
+    // The one-cycle change of the step shows from a cycle before it.
+    EXPECT_GT(b.a.DisturbanceStart, 150 - 20);
+    EXPECT_LE(b.a.DisturbanceStart, 150 + 3);
+    // The change of a two-sample sum across the step is at most twice the new peak plus the old.
+    EXPECT_GT(score, 5.0f);
+    EXPECT_LT(score, 2.0f * (10.0f + 1.0f) * std::sqrt(2.0f));
+
+    // Too short for two cycles and a sample: no score, start untouched.
+    b.a.DisturbanceStart = -7;
+    EXPECT_EQ(b.a.MeasurePairDisturbance(41, 20, 1.0f, 0x0011), -10.0f);
+    EXPECT_EQ(b.a.DisturbanceStart, -7);
+    // Steady currents: no score.
+    Bench steady;
+    steady.Set(kIa, P(3, 0));
+    EXPECT_EQ(steady.a.MeasurePairDisturbance(400, 20, 1.0f, 0x0001), -10.0f);
+}
+
+TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
+    // A step of the Ia peak from 0.1 A to 1.0 A: a change of 0.9 A, above the 0.5 A threshold of
+    // a 1 A rated unit and below the 1.0 A of a 5 A rated one.
+    for (const auto& [rated, found] : {std::pair{1.0f, true}, std::pair{5.0f, false}}) {
+        Bench b;
+        MonitoredUnit unit;
+        unit.currentPresence = 0x0111;
+        b.a.FaultedUnitRecord = &unit;
+        b.a.RatedSecondaryCurrent = rated;
+        b.Set(kIa, P(0.1 / std::sqrt(2.0), 0), P(1.0 / std::sqrt(2.0), 0), 200);
+        const int32_t start = b.a.DetectPairDisturbanceStart(0);
+        EXPECT_EQ(start != 0, found) << rated;
+        if (found) {
+            EXPECT_NEAR(start, 200, 20);
+        }
+    }
+}
+
+}  // namespace
+
+#ifdef VELKORN_HAVE_SIM
+#include <array>
+
+#include "sim/recording.h"
+#include "support/temp_dir.h"
+#include "velkorn.h"
+
+namespace {
+
+// A railway feeder without phase C on the recording bus, described by an extended
+// configuration file; a fault on it is found, classified by the unit's pair selector and located
+// by the reactance of its loop. The feeder's conductors have no mutual coupling (Z0 = Z1), so the
+// ground loop's reactance per km is the configured X0 and the pair loop's the configured X1.
+TEST(TwoPhaseUnitEndToEnd, RailwayFeederFaultIsFoundClassifiedAndLocated) {
+    struct Case {
+        velkorn::sim::FaultType type;
+        double km;
+        int kind;  // 0 railway (return-current selector), 8 (superimposed selector)
+        int32_t expectedCode;
+    };
+    const Case cases[] = {{velkorn::sim::FaultType::AB, 12.0, 0, 8},
+                          {velkorn::sim::FaultType::AB, 30.0, 0, 8},
+                          {velkorn::sim::FaultType::AB, 20.0, 8, 8},
+                          {velkorn::sim::FaultType::BN, 25.0, 8, 2}};
+    for (const Case& c : cases) {
+        velkorn::sim::SimSpec s;
+        velkorn::sim::FeederSpec feeder;
+        feeder.line.name = "L2";
+        feeder.line.lengthKm = 40.0;
+        feeder.missing = velkorn::sim::MissingPhase::C;
+        feeder.extKind = c.kind;
+        feeder.line.r0 = feeder.line.r1;
+        feeder.line.x0 = feeder.line.x1;
+        feeder.statusChannels = true;
+        s.system.feeders = {feeder};
+        s.fault.place = velkorn::sim::FaultPlace::Feeder;
+        s.fault.feederIndex = 0;
+        s.fault.type = c.type;
+        s.fault.distanceKm = c.km;
+        s.recorder.infVersion = 0;
+        s.recorder.writeExt = true;
+        s.recorder.segments = {velkorn::sim::RateSegment{2000.0, 0}};
+        TempDir dir;
+        const velkorn::sim::RecordingTruth truth = velkorn::sim::WriteRecording(s, dir.path(), "RAIL");
+        ASSERT_EQ(truth.faultedUnitName, "L2");
+
+        VelkornFaultSummary summary;
+        const std::string cfg = dir.file("RAIL.CFG");
+        ASSERT_EQ(AnalysisCOMTRADE(cfg.c_str(), &summary, 0x10, 0, 0, 0, 0, nullptr), 0);
+        const std::string unit(summary.UnitName);
+        const int32_t code = summary.FaultTypeCode;
+        const double km = summary.Distance;
+        EXPECT_EQ(unit, "L2") << c.km;
+        EXPECT_EQ(code, c.expectedCode) << c.km;
+        EXPECT_NEAR(km, c.km, 0.02 * feeder.line.lengthKm) << c.km;
+    }
+}
+
+}  // namespace
+#endif
