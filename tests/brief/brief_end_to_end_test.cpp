@@ -20,9 +20,6 @@
 
 namespace {
 
-// These need the COMTRADE readers, the line analysis and fault location in the library; they
-// stay disabled until all of them are merged.
-
 using namespace brief_checks;
 namespace vs = velkorn::sim;
 
@@ -63,7 +60,7 @@ void Analyse(Analysed& x, int32_t unitNumber) {
                                     x.brief.data(), nullptr);
 }
 
-TEST(BriefEndToEndTest, DISABLED_RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
+TEST(BriefEndToEndTest, RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
     Analysed x;
     Analyse(x, 0);
     ASSERT_EQ(x.status, 0);
@@ -130,7 +127,7 @@ TEST(BriefEndToEndTest, DISABLED_RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
     if (HaveXmllint()) ExpectXmlCarriesRecord(x.dir.file("REC001.xml"), record);
 }
 
-TEST(BriefEndToEndTest, DISABLED_SingleUnitAnalysisLeavesTheBayEmpty) {
+TEST(BriefEndToEndTest, SingleUnitAnalysisLeavesTheBayEmpty) {
     Analysed x;
     Analyse(x, 1);
     ASSERT_EQ(x.status, 0);
