@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <string>
 
 #include "interface/fault_analyzer.h"
+#include "platform/gbk_field.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "signal/phasor_rms.h"
@@ -123,9 +125,7 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
 
     auto dispatch = [&](int32_t u) {
         MonitoredUnit& unit = Units[u];
-        std::memset(Brief().Bay, 0, sizeof(Brief().Bay));
-        std::memcpy(Brief().Bay, unit.name,
-                    std::min(strnlen(unit.name, sizeof(unit.name)), sizeof(Brief().Bay) - 1));
+        CopyGbkField(Brief().Bay, sizeof(Brief().Bay), std::string_view(unit.name, strnlen(unit.name, sizeof(unit.name))));
         const int32_t kind = unit.kind;
         if (IsLineKind(kind) || IsTwoPhaseKind(kind)) {
             FaultedUnitRecord = &unit;

@@ -7,6 +7,7 @@
 
 #include "interface/fault_analyzer.h"
 #include "platform/c_format.h"
+#include "platform/gbk_field.h"
 #include "platform/report_texts.h"
 
 int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
@@ -42,10 +43,9 @@ int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
         PrintC(f, report_text::kStationNameLine, StationName.c_str());
     }
 
-    // The record was cleared above, so both fields keep a terminating zero.
-    std::memcpy(Brief().FileName, CfgPath.data(), std::min(CfgPath.size(), sizeof(Brief().FileName) - 1));
-    std::memcpy(Brief().SubStation, StationName.data(),
-                std::min(StationName.size(), sizeof(Brief().SubStation) - 1));
+    // Both fields keep a terminating zero; a name is cut between whole characters.
+    CopyGbkField(Brief().FileName, sizeof(Brief().FileName), CfgPath);
+    CopyGbkField(Brief().SubStation, sizeof(Brief().SubStation), StationName);
 
     BuffersAllocated = 1;
     return 0;
