@@ -10,6 +10,7 @@
 #include "interface/fault_analyzer.h"
 #include "lineanalysis/distance_range.h"
 #include "lineanalysis/fault_type_codes.h"
+#include "lineanalysis/location_combination.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "signal/phasor_rms.h"
@@ -65,29 +66,6 @@ struct StatusSlot {
     int32_t channel = -1;   // position in Channels, -1 = none
     int32_t reference = 0;  // state at the first sample of the first segment
 };
-
-// Capacitance factor of the distance correction, by fault class.
-double CapacitanceFactor(int32_t faultType) {
-    switch (faultType) {
-        case 6:
-        case 10:
-        case 12:
-            return 0.9;
-        case 7:
-        case 11:
-        case 13:
-            return 0.7;
-        default:
-            return 0.5;
-    }
-}
-
-// Line charging current shortens the apparent distance roughly with its cube; long lines
-// (beyond 85 % of the length) get a reduced correction.
-float CorrectForCapacitance(float D, float lineLength, double k, float c1, float l1, double omega) {
-    const double f = D > 0.85 * lineLength ? 0.8 : 1.0;
-    return static_cast<float>(D - f * k * (c1 * l1 * omega * omega * D * D) * D * 3.333333333333333e-07);
-}
 
 }  // namespace
 
@@ -266,24 +244,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         // Distance by the chosen methods, each corrected for the line charging current when the
         // unit asks for it; two non-zero results are averaged.
         SendProgress(wParam, 5);
-        const double k = CapacitanceFactor(FaultType);
-        const bool correct = LineC1 != 0.0f && unit.capacitanceOff == 0;
-        float dA = 0.0f, dB = 0.0f;
-        if (FlagBit1) {
-            LocateFaultB(i);
-            const float D = FaultDistance;
-            dB = correct ? CorrectForCapacitance(D, LineLengthKm, k, LineC1, LineL1, Omega) : D;
-            FaultDistance = dB;
-            DistanceMethodB = dB;
-        }
-        if (FlagBit10) {
-            LocateFaultA(i);
-            const float D = FaultDistance;
-            dA = correct ? CorrectForCapacitance(D, LineLengthKm, k, LineC1, LineL1, Omega) : D;
-            FaultDistance = dA;
-            DistanceMethodA = dA;
-        }
-        if (dA != 0.0f && dB != 0.0f) FaultDistance = (dA + dB) * 0.5f;
+        velkorn::location::LocateWithChosenMethods(*this, i, unit);
 
         float D = FaultDistance;
         const float L = LineLengthKm;

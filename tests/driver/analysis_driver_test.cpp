@@ -34,7 +34,6 @@ struct Driver : ::testing::Test {
         Load(a, dir, spec);
         a.ProgressWindow = &progress.sink;
         a.StatusSearchMode = searchMode;
-        a.FaultDistance = 30.0f;  // what the location methods find for these faults
         result = a.AnalyseAllUnits();
         body = ReportBody(a);
     }
@@ -226,7 +225,6 @@ TEST(SingleUnitTest, NamedUnitIsAnalysedWhateverItsKind) {
     spec.faults = {{200, 300}};
     spec.units[0].kind = 4;
     Load(a, dir, spec);
-    a.FaultDistance = 30.0f;
     EXPECT_EQ(a.AnalyseUnit(0), 0);
     const std::string body = ReportBody(a);
     EXPECT_EQ(body.rfind(Gbk("故障线路: L1\r\n相对时间0ms"), 0), 0u) << body;

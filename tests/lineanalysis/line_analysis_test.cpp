@@ -28,7 +28,7 @@ struct LineAnalysis : ::testing::Test {
     std::vector<std::string> lines;
     int32_t result = -1;
 
-    void Run(const Spec& spec, float presetDistance = -100.0f) {
+    void Run(const Spec& spec) {
         Load(a, dir, spec);
         a.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
         a.TriggerTimeWords = {2026, 3, 15, 10, 20, 30, 123, 456};
@@ -37,8 +37,6 @@ struct LineAnalysis : ::testing::Test {
         a.FaultedUnitName = "L1";
         a.FaultedUnitRecord = &a.Units[0];
         a.FaultedBusRecord = &a.VoltageGroups[0];
-        // The located distance of a consistent fault; the location methods find it again.
-        a.FaultDistance = presetDistance;
         result = a.AnalyseLineUnit(0);
         lines = Lines(ReportBody(a));
     }
@@ -58,7 +56,7 @@ Spec ClearedGroundFault() {
 }
 
 TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
-    Run(ClearedGroundFault(), 30.0f);
+    Run(ClearedGroundFault());
     ASSERT_EQ(result, 0);
     ASSERT_GE(lines.size(), 12u);
     const std::vector<std::string> expected = {
@@ -142,7 +140,7 @@ Spec RepeatedGroundFaults(int segments) {
 }
 
 TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
-    Run(RepeatedGroundFaults(2), 30.0f);
+    Run(RepeatedGroundFaults(2));
     ASSERT_EQ(result, 0);
     if (std::getenv("PEEK"))
         for (auto& l : lines) std::printf("%s\n", l.c_str());
@@ -184,7 +182,7 @@ TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
 }
 
 TEST_F(LineAnalysis, ThirdFaultStoresItsTypeCode) {
-    Run(RepeatedGroundFaults(3), 30.0f);
+    Run(RepeatedGroundFaults(3));
     const FaultSummary s = a.Summary();
     const int32_t third = s.ThirdFaultTypeCode;
     EXPECT_EQ(third, 1);
@@ -263,7 +261,7 @@ TEST_F(LineAnalysis, UnbindableUnitWritesOneLine) {
 TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
     Spec spec = GroundFault(300.0);
     spec.faults = {{200, 300}};
-    Run(spec, 300.0f);
+    Run(spec);
     const size_t d = IndexOf("    故障距离          :");
     ASSERT_LT(d, lines.size());
     EXPECT_NE(lines[d].find(Gbk(" 公里, 区外故障[线路长度:100.000 公里].")), std::string::npos) << lines[d];
@@ -277,7 +275,7 @@ TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
 TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
     Spec spec = GroundFault(1300.0);
     spec.faults = {{200, 300}};
-    Run(spec, 1300.0f);
+    Run(spec);
     EXPECT_STREQ(a.Brief().Range, "OutSide");
     EXPECT_EQ(a.FaultCount, 0);
     EXPECT_EQ(lines.back(), Gbk("    本段无故障或区外故障！"));
@@ -306,7 +304,6 @@ TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
     spec.faults = {{200, 300}};
     Load(a, dir, spec);
     a.FaultedUnitName = "L1";
-    a.FaultDistance = 30.0f;
     ProgressRecord progress;
     a.ProgressWindow = &progress.sink;
     a.AnalyseLineUnit(0);
