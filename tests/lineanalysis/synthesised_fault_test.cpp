@@ -27,8 +27,8 @@ struct Synthesised : ::testing::Test {
     std::vector<std::string> lines;
     int32_t result = -2;
 
-    void Run(const SimSpec& spec) {
-        recording = velkorn::sim::Synthesise(spec);
+    void Run(const SimSpec& plan) {
+        recording = velkorn::sim::Synthesise(plan);
         synthesised::Load(a, dir, recording.local);
         result = a.AnalyseAllUnits();
         lines = line_recording::Lines(line_recording::ReportBody(a));
