@@ -30,11 +30,10 @@ struct Driver : ::testing::Test {
     ProgressLog progress;
     std::string body;
     int32_t result = -2;
-    void Run(const Spec& spec, int32_t searchMode = 0) {
-        Load(a, dir, spec);
+    void Run(const Plan& plan, int32_t searchMode = 0) {
+        Load(a, dir, plan);
         a.ProgressWindow = &progress.sink;
         a.StatusSearchMode = searchMode;
-        a.FaultDistance = 30.0f;  // what the location methods find for these faults
         result = a.AnalyseAllUnits();
         body = ReportBody(a);
     }
@@ -43,9 +42,9 @@ struct Driver : ::testing::Test {
 
 // A ground fault on the second of two lines of the bus; the first line feeds it from the bus
 // side (sees it in reverse).
-Spec FaultOnSecondLine(float firstCt, float secondCt, double firstPeak = 10.0, double secondPeak = 10.0) {
-    Spec spec = GroundFault(30.0, true, secondPeak);
-    UnitSpec faulted = spec.units[0];
+Plan FaultOnSecondLine(float firstCt, float secondCt, double firstPeak = 10.0, double secondPeak = 10.0) {
+    Plan plan = GroundFault(30.0, true, secondPeak);
+    UnitSpec faulted = plan.units[0];
     faulted.name = "L2";
     faulted.ctPrimary = secondCt;
     UnitSpec feeding;
@@ -54,9 +53,9 @@ Spec FaultOnSecondLine(float firstCt, float secondCt, double firstPeak = 10.0, d
     feeding.opens = false;
     feeding.faultCurrent = feeding.preCurrent;
     feeding.faultCurrent.a += Polar(firstPeak, 180.0 - std::arg(Complex(0.03, 0.40)) / kDegree);
-    spec.units = {feeding, faulted};
-    spec.faults = {{200, 300}};
-    return spec;
+    plan.units = {feeding, faulted};
+    plan.faults = {{200, 300}};
+    return plan;
 }
 
 TEST_F(Driver, FaultedLineIsFoundByItsForwardDirection) {
@@ -74,31 +73,31 @@ TEST_F(Driver, FaultedLineIsFoundByItsForwardDirection) {
 }
 
 TEST_F(Driver, ReverseFaultIsRejectedFirstAndTakenInTheRelaxedPass) {
-    Spec spec = FaultOnSecondLine(1200.0f, 1200.0f);
-    spec.units.pop_back();  // only the line that sees the fault behind it
-    Run(spec);
+    Plan plan = FaultOnSecondLine(1200.0f, 1200.0f);
+    plan.units.pop_back();  // only the line that sees the fault behind it
+    Run(plan);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Has("故障线路: L1\r\n"));
     EXPECT_EQ(progress.UnitMessages(), 2);  // one message per pass
 }
 
 TEST_F(Driver, LowSecondaryVoltagesAreAcceptedOnlyInTheRelaxedPass) {
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    for (Spec* s : {&spec}) {
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    for (Plan* s : {&plan}) {
         s->preVoltage = Balanced(3.0 * std::sqrt(2.0), 0.0);
         s->faultVoltage = s->preVoltage;
         s->faultVoltage.a *= 0.5;
     }
-    Run(spec);
+    Run(plan);
     EXPECT_TRUE(Has("故障线路: L1\r\n"));
     EXPECT_EQ(progress.UnitMessages(), 2);
 }
 
 TEST_F(Driver, NormalVoltagesAreAcceptedInTheFirstPass) {
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    Run(spec);
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    Run(plan);
     EXPECT_TRUE(Has("故障线路: L1\r\n"));
     EXPECT_EQ(progress.UnitMessages(), 1);
 }
@@ -112,17 +111,17 @@ TEST_F(Driver, RankingIsInPrimaryAmperes) {
     for (const Case& c : {Case{600.0f, 1200.0f, "L2"}, Case{1200.0f, 600.0f, "L1"}}) {
         TempDir d;
         CFaultAnalyzer x;
-        Spec spec = GroundFault(30.0, true, 8.0);
-        spec.faults = {{200, 300}};
-        UnitSpec second = spec.units[0];
+        Plan plan = GroundFault(30.0, true, 8.0);
+        plan.faults = {{200, 300}};
+        UnitSpec second = plan.units[0];
         second.name = "L2";
         second.faultCurrent = second.preCurrent;
-        second.faultCurrent.a += (spec.units[0].faultCurrent.a - spec.units[0].preCurrent.a) * 0.75;
-        spec.units.push_back(second);
-        spec.units[0].ctPrimary = c.ct1;
-        spec.units[1].ctPrimary = c.ct2;
-        spec.units[0].ctSecondary = spec.units[1].ctSecondary = 5.0f;
-        Load(x, d, spec);
+        second.faultCurrent.a += (plan.units[0].faultCurrent.a - plan.units[0].preCurrent.a) * 0.75;
+        plan.units.push_back(second);
+        plan.units[0].ctPrimary = c.ct1;
+        plan.units[1].ctPrimary = c.ct2;
+        plan.units[0].ctSecondary = plan.units[1].ctSecondary = 5.0f;
+        Load(x, d, plan);
         x.AnalyseAllUnits();
         const std::string report = ReportBody(x);
         EXPECT_NE(report.find(Gbk(std::string("故障线路: ") + c.winner)), std::string::npos) << c.winner;
@@ -130,28 +129,28 @@ TEST_F(Driver, RankingIsInPrimaryAmperes) {
 }
 
 TEST_F(Driver, LineWithoutLengthOrReactanceIsNeverChosen) {
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    spec.units[0].lengthKm = 0.0f;
-    Run(spec);
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    plan.units[0].lengthKm = 0.0f;
+    Run(plan);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
 
     TempDir d;
     CFaultAnalyzer x;
-    spec.units[0].lengthKm = 100.0f;
-    spec.units[0].x1 = 0.0f;
-    Load(x, d, spec);
+    plan.units[0].lengthKm = 100.0f;
+    plan.units[0].x1 = 0.0f;
+    Load(x, d, plan);
     EXPECT_EQ(x.AnalyseAllUnits(), -1);
     EXPECT_EQ(x.SelectedUnitCount, 0);
 }
 
 TEST_F(Driver, RecordingAt500HzHasNoFaultedLine) {
-    Spec spec = GroundFault(30.0);
-    spec.rates = {500};
-    spec.counts = {300};
-    spec.faults = {{100, 150}};
-    Run(spec);
+    Plan plan = GroundFault(30.0);
+    plan.rates = {500};
+    plan.counts = {300};
+    plan.faults = {{100, 150}};
+    Run(plan);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
     const uint16_t year = a.Summary().TriggerTime.year;
@@ -159,20 +158,20 @@ TEST_F(Driver, RecordingAt500HzHasNoFaultedLine) {
 }
 
 TEST_F(Driver, RecordingWithoutCurrentChangeHasNoFaultedLine) {
-    Spec spec;
-    spec.faults.clear();
-    Run(spec);
+    Plan plan;
+    plan.faults.clear();
+    Run(plan);
     EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
 }
 
 TEST_F(Driver, StartReasonUnitIsTheFallback) {
-    Spec spec;
-    spec.faults.clear();
+    Plan plan;
+    plan.faults.clear();
     UnitSpec recorderUnit;
     recorderUnit.name = "REC";
     recorderUnit.kind = 5;
-    spec.units.push_back(recorderUnit);
-    Run(spec);
+    plan.units.push_back(recorderUnit);
+    Run(plan);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(body, Gbk("启动原因不确定!\r\n"));
     const int32_t code = a.Summary().FaultTypeCode;
@@ -180,20 +179,20 @@ TEST_F(Driver, StartReasonUnitIsTheFallback) {
 }
 
 TEST_F(Driver, UnsupportedKindIsNamedAndTheSwitchListFollows) {
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    spec.units[0].kind = 6;
-    Run(spec);
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    plan.units[0].kind = 6;
+    Run(plan);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(body, Gbk("不支持这种单元类型:0x6 !\r\n\r\n开关量变位清单:  没有开关量变位！\r\n"));
     EXPECT_STREQ(a.Brief().Bay, "L1");
 }
 
 TEST_F(Driver, StartReasonKindIsDispatchedInItsFaultForm) {
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    spec.units[0].kind = 4;
-    Run(spec);
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    plan.units[0].kind = 4;
+    Run(plan);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(Has("故障线路"));
     EXPECT_TRUE(Has("故障单元: L1\r\n"));
@@ -202,9 +201,9 @@ TEST_F(Driver, StartReasonKindIsDispatchedInItsFaultForm) {
 }
 
 TEST_F(Driver, SwitchSearchTakesTheUnitWhoseTripContactChanges) {
-    Spec spec = FaultOnSecondLine(2400.0f, 1200.0f);
-    spec.contacts = {{1, 25, 0, {}}, {2, 26, 1, {250}}, {3, 29, 1, {}}};
-    Run(spec, 1);
+    Plan plan = FaultOnSecondLine(2400.0f, 1200.0f);
+    plan.contacts = {{1, 25, 0, {}}, {2, 26, 1, {250}}, {3, 29, 1, {}}};
+    Run(plan, 1);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(Has("故障线路: L2\r\n"));
     EXPECT_TRUE(Has("第011通道: DI :\r\n"));
@@ -212,9 +211,9 @@ TEST_F(Driver, SwitchSearchTakesTheUnitWhoseTripContactChanges) {
 }
 
 TEST_F(Driver, SwitchSearchWithoutTripChangeWritesNothing) {
-    Spec spec = FaultOnSecondLine(2400.0f, 1200.0f);
-    spec.contacts = {{1, 25, 0, {}}, {2, 29, 1, {250}}};
-    Run(spec, 1);
+    Plan plan = FaultOnSecondLine(2400.0f, 1200.0f);
+    plan.contacts = {{1, 25, 0, {}}, {2, 29, 1, {250}}};
+    Run(plan, 1);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(body, "");
 }
@@ -222,11 +221,10 @@ TEST_F(Driver, SwitchSearchWithoutTripChangeWritesNothing) {
 TEST(SingleUnitTest, NamedUnitIsAnalysedWhateverItsKind) {
     TempDir dir;
     CFaultAnalyzer a;
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    spec.units[0].kind = 4;
-    Load(a, dir, spec);
-    a.FaultDistance = 30.0f;
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    plan.units[0].kind = 4;
+    Load(a, dir, plan);
     EXPECT_EQ(a.AnalyseUnit(0), 0);
     const std::string body = ReportBody(a);
     EXPECT_EQ(body.rfind(Gbk("故障线路: L1\r\n相对时间0ms"), 0), 0u) << body;
@@ -239,7 +237,7 @@ TEST(SingleUnitTest, NamedUnitIsAnalysedWhateverItsKind) {
 TEST(SingleUnitTest, UnitOutsideTheTableIsRejectedSilently) {
     TempDir dir;
     CFaultAnalyzer a;
-    Load(a, dir, Spec{});
+    Load(a, dir, Plan{});
     a.Summary().FaultTypeCode = 5;
     EXPECT_EQ(a.AnalyseUnit(1), 1);
     EXPECT_EQ(a.AnalyseUnit(-1), 1);

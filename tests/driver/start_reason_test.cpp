@@ -12,9 +12,9 @@ using namespace line_recording;
 struct StartReason : ::testing::Test {
     TempDir dir;
     CFaultAnalyzer a;
-    void Prepare(Spec spec = Spec{}) {
-        spec.units[0].kind = 4;
-        Load(a, dir, spec);
+    void Prepare(Plan plan = Plan{}) {
+        plan.units[0].kind = 4;
+        Load(a, dir, plan);
         a.Channels[4].Name = "IB-L1";
     }
 };
@@ -73,9 +73,9 @@ TEST(StartReasonTable, EveryCodeHasItsLine) {
     for (const ReasonCase& c : cases) {
         TempDir dir;
         CFaultAnalyzer a;
-        Spec spec;
-        spec.units[0].kind = 4;
-        Load(a, dir, spec);
+        Plan plan;
+        plan.units[0].kind = 4;
+        Load(a, dir, plan);
         a.Channels[4].Name = "IB-L1";
         a.StartReason = c.reason;
         a.StartChannel = c.channel;
@@ -87,10 +87,10 @@ TEST(StartReasonTable, EveryCodeHasItsLine) {
 }
 
 TEST_F(StartReason, FaultFormReportsStartPhasesUnitReasonAndTable) {
-    Spec spec = GroundFault(30.0);
-    spec.timeZeroSample = 200;  // the trigger is the fault inception
-    spec.faults = {{200, -1}};
-    Prepare(spec);
+    Plan plan = GroundFault(30.0);
+    plan.timeZeroSample = 200;  // the trigger is the fault inception
+    plan.faults = {{200, -1}};
+    Prepare(plan);
     a.StartReason = 1;
     a.StartChannel = 4;
     EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
@@ -110,9 +110,9 @@ TEST_F(StartReason, FaultFormReportsStartPhasesUnitReasonAndTable) {
 }
 
 TEST_F(StartReason, FaultFormWithoutPhasesMarksTheSummary) {
-    Spec spec;
-    spec.faults.clear();
-    Prepare(spec);
+    Plan plan;
+    plan.faults.clear();
+    Prepare(plan);
     a.AnalyseStartReason(0, 0);
     const std::vector<std::string> lines = Lines(ReportBody(a));
     ASSERT_EQ(lines.size(), 3u);
@@ -123,9 +123,9 @@ TEST_F(StartReason, FaultFormWithoutPhasesMarksTheSummary) {
 }
 
 TEST_F(StartReason, AllTimesBeforeTheTriggerWriteNothing) {
-    Spec spec;
-    spec.timeZeroSample = 599;
-    Prepare(spec);
+    Plan plan;
+    plan.timeZeroSample = 599;
+    Prepare(plan);
     for (int k = 0; k < a.SampleCount; ++k) a.SampleTimes[k] -= 1000.0f;
     EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
     EXPECT_EQ(ReportBody(a), "");

@@ -10,9 +10,9 @@ using namespace line_recording;
 struct FaultEnd : ::testing::Test {
     TempDir dir;
     CFaultAnalyzer a;
-    void Run(Spec spec, int32_t faultType, float ctSecondary = 1.0f, int32_t start = 200) {
-        spec.units[0].ctSecondary = ctSecondary;
-        Load(a, dir, spec);
+    void Run(Plan plan, int32_t faultType, float ctSecondary = 1.0f, int32_t start = 200) {
+        plan.units[0].ctSecondary = ctSecondary;
+        Load(a, dir, plan);
         a.BindChannels(0);
         a.FaultedUnitRecord = &a.Units[0];
         a.FillSegmentSignals(0);
@@ -25,21 +25,21 @@ struct FaultEnd : ::testing::Test {
 };
 
 // A B-C fault: the loop current flows in B and C.
-Spec PhaseToPhase(int32_t clearing) {
-    Spec spec;
-    spec.faults = {{200, clearing}};
+Plan PhaseToPhase(int32_t clearing) {
+    Plan plan;
+    plan.faults = {{200, clearing}};
     const Complex i = Polar(8.0, -170.0);
-    spec.units[0].faultCurrent = spec.units[0].preCurrent;
-    spec.units[0].faultCurrent.b += i;
-    spec.units[0].faultCurrent.c -= i;
-    spec.faultVoltage.b = spec.faultVoltage.c = (spec.preVoltage.b + spec.preVoltage.c) * 0.5;
-    return spec;
+    plan.units[0].faultCurrent = plan.units[0].preCurrent;
+    plan.units[0].faultCurrent.b += i;
+    plan.units[0].faultCurrent.c -= i;
+    plan.faultVoltage.b = plan.faultVoltage.c = (plan.preVoltage.b + plan.preVoltage.c) * 0.5;
+    return plan;
 }
 
 TEST_F(FaultEnd, GroundFaultEndsWhenTheCurrentHasStayedLow) {
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    Run(spec, 9, 5.0f);
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    Run(plan, 9, 5.0f);
     EXPECT_EQ(status, 1);
     // Phasors from 300 on see no current; confirmed N/4 positions later, less N/5.
     EXPECT_EQ(a.FaultEnd, 300 + 20 / 4 - 1 - 20 / 5);
@@ -80,10 +80,10 @@ struct Disturbance : ::testing::Test {
     TempDir dir;
     CFaultAnalyzer a;
     void Prepare(float height) {
-        Spec spec;
-        spec.faults.clear();
-        spec.units[0].preCurrent = PhaseSet{};
-        Load(a, dir, spec);
+        Plan plan;
+        plan.faults.clear();
+        plan.units[0].preCurrent = PhaseSet{};
+        Load(a, dir, plan);
         for (int k = 200; k < 600; ++k) a.Channels[3].Values[k] = height;
         a.BindChannels(0);
         a.FillSegmentSignals(0);

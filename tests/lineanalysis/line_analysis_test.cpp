@@ -28,8 +28,8 @@ struct LineAnalysis : ::testing::Test {
     std::vector<std::string> lines;
     int32_t result = -1;
 
-    void Run(const Spec& spec, float presetDistance = -100.0f) {
-        Load(a, dir, spec);
+    void Run(const Plan& plan) {
+        Load(a, dir, plan);
         a.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
         a.TriggerTimeWords = {2026, 3, 15, 10, 20, 30, 123, 456};
         a.TriggerTimeText = "15/03/2026,10:20:30.123456";
@@ -37,8 +37,6 @@ struct LineAnalysis : ::testing::Test {
         a.FaultedUnitName = "L1";
         a.FaultedUnitRecord = &a.Units[0];
         a.FaultedBusRecord = &a.VoltageGroups[0];
-        // The located distance of a consistent fault; the location methods find it again.
-        a.FaultDistance = presetDistance;
         result = a.AnalyseLineUnit(0);
         lines = Lines(ReportBody(a));
     }
@@ -50,15 +48,15 @@ struct LineAnalysis : ::testing::Test {
     }
 };
 
-Spec ClearedGroundFault() {
-    Spec spec = GroundFault(30.0);
-    spec.faults = {{200, 300}};
-    spec.contacts = {{1, 25, 0, {240, 330}}, {2, 42, 0, {290}}};
-    return spec;
+Plan ClearedGroundFault() {
+    Plan plan = GroundFault(30.0);
+    plan.faults = {{200, 300}};
+    plan.contacts = {{1, 25, 0, {240, 330}}, {2, 42, 0, {290}}};
+    return plan;
 }
 
 TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
-    Run(ClearedGroundFault(), 30.0f);
+    Run(ClearedGroundFault());
     ASSERT_EQ(result, 0);
     ASSERT_GE(lines.size(), 12u);
     const std::vector<std::string> expected = {
@@ -131,18 +129,18 @@ TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
 }
 
 // Reclosure onto the fault in a second segment, and once more in a third.
-Spec RepeatedGroundFaults(int segments) {
-    Spec spec = GroundFault(30.0);
-    spec.rates.assign(segments, 1000);
-    spec.counts.assign(segments, 500);
-    spec.faults = {{200, 300}, {700, 780}, {1200, 1280}};
-    spec.faults.resize(segments);
-    spec.contacts = {{1, 25, 0, {240, 330}}, {2, 29, 0, {690, 790}}};
-    return spec;
+Plan RepeatedGroundFaults(int segments) {
+    Plan plan = GroundFault(30.0);
+    plan.rates.assign(segments, 1000);
+    plan.counts.assign(segments, 500);
+    plan.faults = {{200, 300}, {700, 780}, {1200, 1280}};
+    plan.faults.resize(segments);
+    plan.contacts = {{1, 25, 0, {240, 330}}, {2, 29, 0, {690, 790}}};
+    return plan;
 }
 
 TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
-    Run(RepeatedGroundFaults(2), 30.0f);
+    Run(RepeatedGroundFaults(2));
     ASSERT_EQ(result, 0);
     if (std::getenv("PEEK"))
         for (auto& l : lines) std::printf("%s\n", l.c_str());
@@ -184,7 +182,7 @@ TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
 }
 
 TEST_F(LineAnalysis, ThirdFaultStoresItsTypeCode) {
-    Run(RepeatedGroundFaults(3), 30.0f);
+    Run(RepeatedGroundFaults(3));
     const FaultSummary s = a.Summary();
     const int32_t third = s.ThirdFaultTypeCode;
     EXPECT_EQ(third, 1);
@@ -193,11 +191,11 @@ TEST_F(LineAnalysis, ThirdFaultStoresItsTypeCode) {
 }
 
 TEST_F(LineAnalysis, NoCurrentChangeGivesOneLinePerSegmentAndTheClosingLine) {
-    Spec spec;
-    spec.rates = {1000, 2000};
-    spec.counts = {300, 400};
-    spec.faults.clear();
-    Run(spec);
+    Plan plan;
+    plan.rates = {1000, 2000};
+    plan.counts = {300, 400};
+    plan.faults.clear();
+    Run(plan);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], Gbk("第0001段: (从   0.0 ms 到 299.0 ms), 本段无故障!"));
     EXPECT_EQ(lines[2], Gbk("第0002段: (从 300.0 ms 到 499.5 ms), 本段无故障!"));
@@ -208,19 +206,19 @@ TEST_F(LineAnalysis, NoCurrentChangeGivesOneLinePerSegmentAndTheClosingLine) {
 }
 
 TEST_F(LineAnalysis, SegmentBelow600HzIsNotAnalysed) {
-    Spec spec = ClearedGroundFault();
-    spec.rates = {500};
-    spec.counts = {300};
-    Run(spec);
+    Plan plan = ClearedGroundFault();
+    plan.rates = {500};
+    plan.counts = {300};
+    Run(plan);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], Gbk("第0001段: (从   0.0 ms 到 598.0 ms), 本段采样率=500Hz, 小于600Hz, 不作分析!"));
     EXPECT_EQ(lines[2], Gbk("    本段无故障或区外故障！"));
 }
 
 TEST_F(LineAnalysis, FaultWithoutBusVoltagesIsNotReported) {
-    Spec spec = ClearedGroundFault();
-    spec.preVoltage = spec.faultVoltage = PhaseSet{};
-    Run(spec);
+    Plan plan = ClearedGroundFault();
+    plan.preVoltage = plan.faultVoltage = PhaseSet{};
+    Run(plan);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], Gbk("    本段无故障或区外故障！"));
     EXPECT_EQ(a.FaultCount, 0);
@@ -229,29 +227,29 @@ TEST_F(LineAnalysis, FaultWithoutBusVoltagesIsNotReported) {
 
 TEST_F(LineAnalysis, ChangeWithoutPhaseSelectionIsCountedButNotLocated) {
     // The same current added to all three phases: no superimposed phase-to-phase current.
-    Spec spec = ClearedGroundFault();
+    Plan plan = ClearedGroundFault();
     const Complex common = Polar(5.0, -80.0);
-    spec.units[0].faultCurrent = spec.units[0].preCurrent;
-    spec.units[0].faultCurrent.a += common;
-    spec.units[0].faultCurrent.b += common;
-    spec.units[0].faultCurrent.c += common;
-    Run(spec);
+    plan.units[0].faultCurrent = plan.units[0].preCurrent;
+    plan.units[0].faultCurrent.a += common;
+    plan.units[0].faultCurrent.b += common;
+    plan.units[0].faultCurrent.c += common;
+    Run(plan);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3], Gbk("第0001段故障判相无结果！"));
     EXPECT_EQ(a.FaultCount, 1);
 }
 
 TEST_F(LineAnalysis, LineWithoutLengthStopsAfterTheFaultEnd) {
-    Spec spec = ClearedGroundFault();
-    spec.units[0].lengthKm = 0.0f;
-    Run(spec);
+    Plan plan = ClearedGroundFault();
+    plan.units[0].lengthKm = 0.0f;
+    Run(plan);
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(StartsWith(lines.back(), Gbk("    断路器跳闸时间    : 300.0 ms")));
 }
 
 TEST_F(LineAnalysis, UnbindableUnitWritesOneLine) {
-    Spec spec = ClearedGroundFault();
-    Load(a, dir, spec);
+    Plan plan = ClearedGroundFault();
+    Load(a, dir, plan);
     a.Units[0].voltageGroupId = 7;
     EXPECT_EQ(a.AnalyseLineUnit(0), 1);
     lines = Lines(ReportBody(a));
@@ -261,9 +259,9 @@ TEST_F(LineAnalysis, UnbindableUnitWritesOneLine) {
 
 // A located distance of three line lengths: outside wording, no fault type, still "InSide".
 TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
-    Spec spec = GroundFault(300.0);
-    spec.faults = {{200, 300}};
-    Run(spec, 300.0f);
+    Plan plan = GroundFault(300.0);
+    plan.faults = {{200, 300}};
+    Run(plan);
     const size_t d = IndexOf("    故障距离          :");
     ASSERT_LT(d, lines.size());
     EXPECT_NE(lines[d].find(Gbk(" 公里, 区外故障[线路长度:100.000 公里].")), std::string::npos) << lines[d];
@@ -275,9 +273,9 @@ TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
 }
 
 TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
-    Spec spec = GroundFault(1300.0);
-    spec.faults = {{200, 300}};
-    Run(spec, 1300.0f);
+    Plan plan = GroundFault(1300.0);
+    plan.faults = {{200, 300}};
+    Run(plan);
     EXPECT_STREQ(a.Brief().Range, "OutSide");
     EXPECT_EQ(a.FaultCount, 0);
     EXPECT_EQ(lines.back(), Gbk("    本段无故障或区外故障！"));
@@ -300,13 +298,12 @@ struct ProgressRecord {
 TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
     TempDir dir;
     CFaultAnalyzer a;
-    Spec spec = GroundFault(30.0);
-    spec.rates = {1000, 1000};
-    spec.counts = {500, 500};
-    spec.faults = {{200, 300}};
-    Load(a, dir, spec);
+    Plan plan = GroundFault(30.0);
+    plan.rates = {1000, 1000};
+    plan.counts = {500, 500};
+    plan.faults = {{200, 300}};
+    Load(a, dir, plan);
     a.FaultedUnitName = "L1";
-    a.FaultDistance = 30.0f;
     ProgressRecord progress;
     a.ProgressWindow = &progress.sink;
     a.AnalyseLineUnit(0);
@@ -326,9 +323,9 @@ TEST(LineAnalysisSegmentEnd, LateFaultsAreAnalysedWithinTheArrays) {
     for (int32_t inception : {540, 560, 575, 585, 595}) {
         TempDir dir;
         CFaultAnalyzer a;
-        Spec spec = GroundFault(30.0);
-        spec.faults = {{inception, -1}};
-        Load(a, dir, spec);
+        Plan plan = GroundFault(30.0);
+        plan.faults = {{inception, -1}};
+        Load(a, dir, plan);
         ASSERT_EQ(a.BufferLength, 600);
         a.FaultedUnitName = "L1";
         EXPECT_EQ(a.AnalyseLineUnit(0), 0) << inception;

@@ -57,7 +57,7 @@ struct UnitSpec {
     bool opens = true;  // its breaker clears the fault (currents zero outside the fault windows)
 };
 
-struct Spec {
+struct Plan {
     std::vector<int32_t> rates = {1000};  // one entry per segment
     std::vector<int32_t> counts = {600};
     // Fault windows [start, end) in recording samples; end -1 = to the end. Before the first
@@ -78,17 +78,17 @@ inline float Sample(const Complex& phasor, int64_t k, int32_t rate, int64_t segm
 }
 
 // Builds the recording into a (fresh) context and opens its report in dir.
-inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
+inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
     a.CfgPath = dir.file("REC.CFG");
     a.MakeCompanionPaths();
     a.StationName = "STATION";
-    const int32_t segments = static_cast<int32_t>(spec.rates.size());
+    const int32_t segments = static_cast<int32_t>(plan.rates.size());
     a.SegmentCount = segments;
     a.Segments = std::make_unique<SampleSegment[]>(segments);
     int32_t first = 0;
     for (int32_t s = 0; s < segments; ++s) {
-        a.Segments[s] = {spec.rates[s], spec.counts[s], first, first + spec.counts[s] - 1};
-        first += spec.counts[s];
+        a.Segments[s] = {plan.rates[s], plan.counts[s], first, first + plan.counts[s] - 1};
+        first += plan.counts[s];
     }
     const int32_t total = first;
     a.SampleCount = total;
@@ -98,17 +98,17 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
     double t = 0.0;
     for (int32_t s = 0; s < segments; ++s) {
         segmentStart[s] = t;
-        for (int32_t k = 0; k < spec.counts[s]; ++k)
-            seconds[a.Segments[s].First + k] = t + static_cast<double>(k) / spec.rates[s];
-        t += static_cast<double>(spec.counts[s]) / spec.rates[s];
+        for (int32_t k = 0; k < plan.counts[s]; ++k)
+            seconds[a.Segments[s].First + k] = t + static_cast<double>(k) / plan.rates[s];
+        t += static_cast<double>(plan.counts[s]) / plan.rates[s];
     }
     a.SampleTimes = std::make_unique<float[]>(total);
     for (int32_t k = 0; k < total; ++k)
-        a.SampleTimes[k] = static_cast<float>((seconds[k] - seconds[spec.timeZeroSample]) * 1e6);
+        a.SampleTimes[k] = static_cast<float>((seconds[k] - seconds[plan.timeZeroSample]) * 1e6);
 
-    const int32_t units = static_cast<int32_t>(spec.units.size());
+    const int32_t units = static_cast<int32_t>(plan.units.size());
     a.AnalogCount = 3 + 3 * units;
-    a.StatusCount = static_cast<int32_t>(spec.contacts.size());
+    a.StatusCount = static_cast<int32_t>(plan.contacts.size());
     a.ChannelCount = a.AnalogCount + a.StatusCount;
     a.Channels = std::make_unique<ComtradeChannel[]>(a.ChannelCount);
     auto channel = [&](int32_t c, const std::string& name, int32_t number) -> float* {
@@ -128,8 +128,8 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
     };
     // 0 pre-fault, 1 fault, 2 open.
     auto stateAt = [&](int32_t k) {
-        if (spec.faults.empty() || k < spec.faults[0].first) return 0;
-        for (const auto& w : spec.faults)
+        if (plan.faults.empty() || k < plan.faults[0].first) return 0;
+        for (const auto& w : plan.faults)
             if (k >= w.first && (w.second < 0 || k < w.second)) return 1;
         return 2;
     };
@@ -139,12 +139,12 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
         float* v = channel(q, std::string("U") + letters[q], q + 1);
         for (int32_t k = 0; k < total; ++k) {
             const int32_t s = segmentOf(k);
-            v[k] = Sample((stateAt(k) == 1 ? spec.faultVoltage : spec.preVoltage).*phases[q], k,
-                          spec.rates[s], a.Segments[s].First, segmentStart[s]);
+            v[k] = Sample((stateAt(k) == 1 ? plan.faultVoltage : plan.preVoltage).*phases[q], k,
+                          plan.rates[s], a.Segments[s].First, segmentStart[s]);
         }
     }
     for (int32_t u = 0; u < units; ++u) {
-        const UnitSpec& us = spec.units[u];
+        const UnitSpec& us = plan.units[u];
         for (int q = 0; q < 3; ++q) {
             const int32_t c = 3 + 3 * u + q;
             float* v = channel(c, us.name + "_I" + letters[q], c + 1);
@@ -156,7 +156,7 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
                     continue;
                 }
                 const PhaseSet& set = state == 1 ? us.faultCurrent : us.preCurrent;
-                v[k] = Sample(set.*phases[q], k, spec.rates[s], a.Segments[s].First, segmentStart[s]);
+                v[k] = Sample(set.*phases[q], k, plan.rates[s], a.Segments[s].First, segmentStart[s]);
             }
         }
         MonitoredUnit& m = a.Units[u];
@@ -180,13 +180,13 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Spec& spec) {
     a.VoltageGroupCount = 1;
     a.VoltageGroups[0].id = 1;
     for (int q = 0; q < 3; ++q) a.VoltageGroups[0].voltageChannels[q] = q + 1;
-    a.VoltageGroups[0].primary = spec.vtPrimary;
-    a.VoltageGroups[0].secondary = spec.vtSecondary;
+    a.VoltageGroups[0].primary = plan.vtPrimary;
+    a.VoltageGroups[0].secondary = plan.vtSecondary;
     std::strcpy(a.VoltageGroups[0].primaryUnit, "KV");
     std::strcpy(a.VoltageGroups[0].secondaryUnit, "KV");
 
     for (int32_t s = 0; s < a.StatusCount; ++s) {
-        const StatusContact& sc = spec.contacts[s];
+        const StatusContact& sc = plan.contacts[s];
         float* v = channel(a.AnalogCount + s, sc.name, sc.number);
         int32_t state = sc.initial;
         size_t next = 0;
@@ -234,9 +234,9 @@ inline std::vector<std::string> Lines(const std::string& bytes) {
 // A phase-A-to-ground fault at distanceKm seen from the bus: the fault current lags the
 // pre-fault voltage by the line angle (forward) or leads it by the supplement (reverse), and
 // the faulted phase's bus voltage is the drop along the line's loop impedance.
-inline Spec GroundFault(double distanceKm, bool forward = true, double faultPeak = 10.0) {
-    Spec spec;
-    UnitSpec& u = spec.units[0];
+inline Plan GroundFault(double distanceKm, bool forward = true, double faultPeak = 10.0) {
+    Plan plan;
+    UnitSpec& u = plan.units[0];
     const Complex z1(u.r1 / 2200.0 * 1200.0, u.x1 / 2200.0 * 1200.0);  // secondary ohms/km
     const Complex z0(u.r0 / 2200.0 * 1200.0, u.x0 / 2200.0 * 1200.0);
     const Complex k0 = (z0 - z1) / (3.0 * z1);
@@ -245,12 +245,12 @@ inline Spec GroundFault(double distanceKm, bool forward = true, double faultPeak
     u.faultCurrent = u.preCurrent;
     u.faultCurrent.a += fault;
     const Complex i0 = u.faultCurrent.a + u.faultCurrent.b + u.faultCurrent.c;
-    spec.faultVoltage = spec.preVoltage;
+    plan.faultVoltage = plan.preVoltage;
     if (forward)
-        spec.faultVoltage.a = z1 * distanceKm * (u.faultCurrent.a + k0 * i0);
+        plan.faultVoltage.a = z1 * distanceKm * (u.faultCurrent.a + k0 * i0);
     else
-        spec.faultVoltage.a = spec.preVoltage.a * 0.3;
-    return spec;
+        plan.faultVoltage.a = plan.preVoltage.a * 0.3;
+    return plan;
 }
 
 }  // namespace line_recording

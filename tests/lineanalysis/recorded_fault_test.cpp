@@ -32,6 +32,10 @@ TEST(RecordedFaultTest, LineFaultOnOneOfTwoLinesComesBackThroughTheExport) {
     FaultSummary sum;
     std::memcpy(&sum, summary.data(), sizeof sum);
     EXPECT_STREQ(sum.UnitName, "L2");
+    const int32_t code = sum.FaultTypeCode;
+    const double distance = sum.Distance;
+    EXPECT_EQ(code, truth.summaryCode);
+    EXPECT_NEAR(distance, truth.distanceKm, 2.0);
     const unsigned year = sum.TriggerTime.year, month = sum.TriggerTime.month, day = sum.TriggerTime.day;
     EXPECT_EQ(year, 2026u);
     EXPECT_EQ(month, 3u);
@@ -50,6 +54,28 @@ TEST(RecordedFaultTest, LineFaultOnOneOfTwoLinesComesBackThroughTheExport) {
     EXPECT_NE(report.find(Gbk(" ms\r\n    故障相别          : ＢＣＮ\r\n"), at), std::string::npos);
     EXPECT_NE(report.find(Gbk("\r\n开关量变位清单: ")), std::string::npos);
     EXPECT_EQ(truth.phaseCode, 7);
+}
+
+// A railway feeder (two phase currents, described by the extended configuration file) with a
+// fault between its two phases is found and handed to the two-phase analysis.
+TEST(RecordedFaultTest, RailwayFeederFaultGoesToTheTwoPhaseAnalysis) {
+    TempDir dir;
+    velkorn::sim::SimSpec s;
+    s.system.feeders.resize(1);
+    s.system.feeders[0].line.name = "L2";
+    s.system.feeders[0].extKind = 0;
+    s.system.feeders[0].missing = velkorn::sim::MissingPhase::C;
+    s.recorder.infVersion = 0;
+    s.recorder.writeExt = true;
+    s.fault.type = velkorn::sim::FaultType::AB;
+    s.fault.place = velkorn::sim::FaultPlace::Feeder;
+    s.fault.distanceKm = 10.0;
+    velkorn::sim::WriteRecording(s, dir.path(), "RW");
+    ASSERT_EQ(AnalysisCOMTRADE(dir.file("RW.CFG").c_str(), nullptr, 0x10, 0, 0, 0, 0, nullptr), 0);
+    const std::string report = ReadFileBytes(dir.file("RW.rpt"));
+    EXPECT_NE(report.find(Gbk("故障线路: L2\r\n")), std::string::npos) << report;
+    EXPECT_NE(report.find(Gbk("    故障相别          : ＡＢ\r\n")), std::string::npos);
+    EXPECT_NE(report.find(Gbk("\r\n开关量变位清单: ")), std::string::npos);
 }
 
 }  // namespace

@@ -16,11 +16,11 @@ struct Fragments : ::testing::Test {
     TempDir dir;
     CFaultAnalyzer a;
     void SetUp() override {
-        Spec spec;
-        spec.rates = {10000};
-        spec.counts = {12000};
-        spec.faults.clear();
-        Load(a, dir, spec);
+        Plan plan;
+        plan.rates = {10000};
+        plan.counts = {12000};
+        plan.faults.clear();
+        Load(a, dir, plan);
     }
     std::string Body() { return ReportBody(a); }
 };
@@ -152,9 +152,9 @@ struct CycleValues : ::testing::Test {
     TempDir dir;
     CFaultAnalyzer a;
     void Prepare(int32_t start) {
-        Spec spec;
-        spec.faults.clear();
-        Load(a, dir, spec);
+        Plan plan;
+        plan.faults.clear();
+        Load(a, dir, plan);
         a.BindChannels(0);
         a.FillSegmentSignals(0);
         a.FillRmsSeries(a.SegmentLength, a.SamplesPerCycle);

@@ -27,11 +27,9 @@ struct Synthesised : ::testing::Test {
     std::vector<std::string> lines;
     int32_t result = -2;
 
-    void Run(const SimSpec& spec) {
-        recording = velkorn::sim::Synthesise(spec);
+    void Run(const SimSpec& plan) {
+        recording = velkorn::sim::Synthesise(plan);
         synthesised::Load(a, dir, recording.local);
-        // Starting value of the located distance; the location methods replace it.
-        a.FaultDistance = static_cast<float>(recording.truth.distanceKm);
         result = a.AnalyseAllUnits();
         lines = line_recording::Lines(line_recording::ReportBody(a));
         if (std::getenv("PEEK"))
@@ -117,6 +115,11 @@ TEST_F(Synthesised, EveryFaultTypeComesBackWithItsPhases) {
                   std::string::npos)
             << c.name;
         EXPECT_EQ(x.FirstFaultPhases, r.truth.phaseCode) << c.name;
+        const FaultSummary sum = x.Summary();
+        const int32_t code = sum.FaultTypeCode;
+        const double distance = sum.Distance;
+        EXPECT_EQ(code, r.truth.summaryCode) << c.name;
+        EXPECT_NEAR(distance, r.truth.distanceKm, 3.0) << c.name;
     }
 }
 
