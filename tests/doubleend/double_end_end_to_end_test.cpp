@@ -84,6 +84,85 @@ TEST(DoubleEndEndToEnd, RecordingsWithoutAFaultGive1006) {
     EXPECT_FALSE(FileExists(dir.file("A1.xml")));
 }
 
+TEST(DoubleEndEndToEnd, EqualCodesReturnTheLocalSummaryWithOnlyTheDistanceChanged) {
+    TempDir dir;
+    velkorn::sim::WriteRecording(Spec(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1", "B7");
+    VelkornFaultSummary single;
+    ASSERT_EQ(AnalysisCOMTRADE(dir.file("A1.CFG").c_str(), &single, 0x10, 0, 0, 0, 0, nullptr), 0);
+    const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+    ASSERT_EQ(c.status, 0);
+    const double distance = c.result.Distance;
+    EXPECT_NEAR(distance, 40.0, 1.0);
+    const int32_t code = c.result.FaultTypeCode;
+    EXPECT_EQ(code, 1);
+    const auto* a = reinterpret_cast<const unsigned char*>(&single);
+    const auto* b = reinterpret_cast<const unsigned char*>(&c.result);
+    for (size_t i = 0; i < sizeof single; ++i) {
+        if (i >= 77 && i < 85) continue;
+        EXPECT_EQ(a[i], b[i]) << "byte " << i;
+    }
+    const std::string ddt = ReadFileBytes(dir.file("A1+B7.ddt"));
+    EXPECT_NE(ddt.find(Gbk("故障相别：AN\r\n")), std::string::npos);
+    EXPECT_TRUE(FileExists(dir.file("A1.rpt")));
+    EXPECT_TRUE(FileExists(dir.file("B7.rpt")));
+    EXPECT_FALSE(FileExists(dir.file("B7.txt"))) << "no brief report in a double-ended call";
+}
+
+TEST(DoubleEndEndToEnd, DifferentFaultTypesAtTheTwoEndsGive1006) {
+    TempDir dir;
+    velkorn::sim::SimSpec ab = Spec(FaultType::AB, 40.0, 100.0, 0.0, 1000, 1000);
+    velkorn::sim::WriteRecording(ab, dir.path(), "A1", "X1");
+    velkorn::sim::SimSpec abn = Spec(FaultType::ABN, 40.0, 100.0, 0.0, 1000, 1000);
+    velkorn::sim::WriteRecording(abn, dir.path(), "Y1", "B7");
+    const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+    EXPECT_EQ(c.status, VELKORN_E_FAULT_TYPE);
+    EXPECT_TRUE(IsZero(c.result));
+    EXPECT_FALSE(FileExists(dir.file("A1+B7.ddt")));
+}
+
+TEST(DoubleEndEndToEnd, RatesOf1000And1200HzUseTheDifferentRateMethod) {
+    TempDir dir;
+    velkorn::sim::WriteRecording(Spec(FaultType::BCN, 60.0, 100.0, 5.0, 1000, 1200), dir.path(), "A1", "B7");
+    const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+    ASSERT_EQ(c.status, 0);
+    const double distance = c.result.Distance;
+    EXPECT_NEAR(distance, 60.0, 1.5);
+    EXPECT_NE(ReadFileBytes(dir.file("A1+B7.ddt")).find(Gbk("计算序号")), std::string::npos);
+}
+
+// The README's end-to-end table: error in km of the double-ended distance.
+TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
+    std::printf(
+        "| line | fault | at | S, Rf 0 | S, Rf 20 ohm | D, Rf 0 | D, Rf 20 ohm "
+        "|\n|---|---|---|---|---|---|---|\n");
+    double worst = 0;
+    for (double length : {100.0, 300.0}) {
+        for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
+            for (double share : {0.1, 0.5, 0.9}) {
+                double err[2][2];
+                for (int method = 0; method < 2; ++method) {
+                    for (int r = 0; r < 2; ++r) {
+                        TempDir dir;
+                        velkorn::sim::WriteRecording(
+                            Spec(type, share * length, length, r ? 20.0 : 0.0, 1000, method ? 2000 : 1000),
+                            dir.path(), "A1", "B7");
+                        const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+                        EXPECT_EQ(c.status, 0) << velkorn::sim::FaultTypeName(type) << " " << share * length;
+                        const double distance = c.result.Distance;
+                        err[method][r] = c.status == 0 ? distance - share * length : NAN;
+                        worst = std::max(worst, std::fabs(err[method][r]));
+                    }
+                }
+                std::printf("| %.0f km | %s | %.0f %% | %+.2f | %+.2f | %+.2f | %+.2f |\n", length,
+                            velkorn::sim::FaultTypeName(type), share * 100, err[0][0], err[0][1], err[1][0],
+                            err[1][1]);
+            }
+        }
+    }
+    std::printf("worst %.2f km\n", worst);
+    EXPECT_LT(worst, 3.0);
+}
+
 }  // namespace
 
 #endif  // VELKORN_HAVE_SIM
