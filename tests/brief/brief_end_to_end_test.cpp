@@ -48,12 +48,12 @@ struct Analysed {
 
 // A phase-A-to-ground fault 30 km out on the 100 km line L1 (defaults of the synthesiser).
 void Analyse(Analysed& x, int32_t unitNumber) {
-    vs::SimSpec spec;
-    spec.fault.type = vs::FaultType::AN;
-    spec.fault.distanceKm = 30.0;
-    spec.recorder.station = "EAST_220";
-    x.rec = vs::Synthesise(spec);
-    x.truth = vs::WriteRecording(spec, x.dir.path(), "REC001");
+    vs::SimSpec setup;
+    setup.fault.type = vs::FaultType::AN;
+    setup.fault.distanceKm = 30.0;
+    setup.recorder.station = "EAST_220";
+    x.rec = vs::Synthesise(setup);
+    x.truth = vs::WriteRecording(setup, x.dir.path(), "REC001");
     x.cfg = x.dir.file("REC001.CFG");
     x.brief.fill(0xCD);
     x.status = AnalysisCOMTRADE_XML(x.cfg.c_str(), x.summary.data(), 0x10, unitNumber, 0, 0, 0,

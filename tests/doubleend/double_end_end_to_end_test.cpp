@@ -20,19 +20,19 @@ namespace {
 
 using velkorn::sim::FaultType;
 
-velkorn::sim::SimSpec Spec(FaultType type, double km, double lengthKm, double rf, double localRate,
+velkorn::sim::SimSpec MakeSetup(FaultType type, double km, double lengthKm, double rf, double localRate,
                            double remoteRate) {
-    velkorn::sim::SimSpec spec;
-    spec.system.line.lengthKm = lengthKm;
-    spec.fault.type = type;
-    spec.fault.distanceKm = km;
-    spec.fault.resistanceOhm = rf;
-    spec.recorder.segments = {velkorn::sim::RateSegment{localRate, 0}};
-    spec.remote.enabled = true;
-    spec.remote.startOffsetMs = 7.3;
-    spec.remote.recorder.station = "SUBSTATION_B";
-    spec.remote.recorder.segments = {velkorn::sim::RateSegment{remoteRate, 0}};
-    return spec;
+    velkorn::sim::SimSpec setup;
+    setup.system.line.lengthKm = lengthKm;
+    setup.fault.type = type;
+    setup.fault.distanceKm = km;
+    setup.fault.resistanceOhm = rf;
+    setup.recorder.segments = {velkorn::sim::RateSegment{localRate, 0}};
+    setup.remote.enabled = true;
+    setup.remote.startOffsetMs = 7.3;
+    setup.remote.recorder.station = "SUBSTATION_B";
+    setup.remote.recorder.segments = {velkorn::sim::RateSegment{remoteRate, 0}};
+    return setup;
 }
 
 struct Call {
@@ -56,7 +56,7 @@ bool IsZero(const VelkornFaultSummary& s) {
 
 TEST(DoubleEndEndToEnd, AnUnreadableLocalRecordingLeavesTheRemoteUntouched) {
     TempDir dir;
-    velkorn::sim::WriteRecording(Spec(FaultType::BC, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1", "B7");
+    velkorn::sim::WriteRecording(MakeSetup(FaultType::BC, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1", "B7");
     const Call c = Locate(dir.file("NONE.CFG"), dir.file("B7.CFG"));
     EXPECT_EQ(c.status, VELKORN_E_OPEN);
     EXPECT_TRUE(IsZero(c.result));
@@ -70,9 +70,9 @@ TEST(DoubleEndEndToEnd, AnUnreadableLocalRecordingLeavesTheRemoteUntouched) {
 
 TEST(DoubleEndEndToEnd, RecordingsWithoutAFaultGive1006) {
     TempDir dir;
-    velkorn::sim::SimSpec spec = Spec(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000);
-    spec.fault.enabled = false;
-    velkorn::sim::WriteRecording(spec, dir.path(), "A1", "B7");
+    velkorn::sim::SimSpec setup = MakeSetup(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000);
+    setup.fault.enabled = false;
+    velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
     EXPECT_EQ(c.status, VELKORN_E_FAULT_TYPE);
     EXPECT_TRUE(IsZero(c.result));
@@ -86,7 +86,7 @@ TEST(DoubleEndEndToEnd, RecordingsWithoutAFaultGive1006) {
 
 TEST(DoubleEndEndToEnd, EqualCodesReturnTheLocalSummaryWithOnlyTheDistanceChanged) {
     TempDir dir;
-    velkorn::sim::WriteRecording(Spec(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1", "B7");
+    velkorn::sim::WriteRecording(MakeSetup(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1", "B7");
     VelkornFaultSummary single;
     ASSERT_EQ(AnalysisCOMTRADE(dir.file("A1.CFG").c_str(), &single, 0x10, 0, 0, 0, 0, nullptr), 0);
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
@@ -110,9 +110,9 @@ TEST(DoubleEndEndToEnd, EqualCodesReturnTheLocalSummaryWithOnlyTheDistanceChange
 
 TEST(DoubleEndEndToEnd, DifferentFaultTypesAtTheTwoEndsGive1006) {
     TempDir dir;
-    velkorn::sim::SimSpec ab = Spec(FaultType::AB, 40.0, 100.0, 0.0, 1000, 1000);
+    velkorn::sim::SimSpec ab = MakeSetup(FaultType::AB, 40.0, 100.0, 0.0, 1000, 1000);
     velkorn::sim::WriteRecording(ab, dir.path(), "A1", "X1");
-    velkorn::sim::SimSpec abn = Spec(FaultType::ABN, 40.0, 100.0, 0.0, 1000, 1000);
+    velkorn::sim::SimSpec abn = MakeSetup(FaultType::ABN, 40.0, 100.0, 0.0, 1000, 1000);
     velkorn::sim::WriteRecording(abn, dir.path(), "Y1", "B7");
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
     EXPECT_EQ(c.status, VELKORN_E_FAULT_TYPE);
@@ -122,7 +122,7 @@ TEST(DoubleEndEndToEnd, DifferentFaultTypesAtTheTwoEndsGive1006) {
 
 TEST(DoubleEndEndToEnd, RatesOf1000And1200HzUseTheDifferentRateMethod) {
     TempDir dir;
-    velkorn::sim::WriteRecording(Spec(FaultType::BCN, 60.0, 100.0, 5.0, 1000, 1200), dir.path(), "A1", "B7");
+    velkorn::sim::WriteRecording(MakeSetup(FaultType::BCN, 60.0, 100.0, 5.0, 1000, 1200), dir.path(), "A1", "B7");
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
     ASSERT_EQ(c.status, 0);
     const double distance = c.result.Distance;
@@ -144,7 +144,7 @@ TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
                     for (int r = 0; r < 2; ++r) {
                         TempDir dir;
                         velkorn::sim::WriteRecording(
-                            Spec(type, share * length, length, r ? 20.0 : 0.0, 1000, method ? 2000 : 1000),
+                            MakeSetup(type, share * length, length, r ? 20.0 : 0.0, 1000, method ? 2000 : 1000),
                             dir.path(), "A1", "B7");
                         const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
                         EXPECT_EQ(c.status, 0) << velkorn::sim::FaultTypeName(type) << " " << share * length;

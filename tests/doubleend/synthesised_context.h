@@ -104,13 +104,13 @@ struct Pair {
     velkorn::sim::RecordingTruth truth;
 };
 
-inline void Build(Pair& pair, const velkorn::sim::SimSpec& spec, const std::string& localCfg,
+inline void Build(Pair& pair, const velkorn::sim::SimSpec& setup, const std::string& localCfg,
                   const std::string& remoteCfg) {
-    const velkorn::sim::Recording r = velkorn::sim::Synthesise(spec);
+    const velkorn::sim::Recording r = velkorn::sim::Synthesise(setup);
     pair.truth = r.truth;
     FillContext(*pair.local, r.local, r.truth.local, r.truth, localCfg, false, 0.0);
     FillContext(*pair.remote, r.remote, r.truth.remote, r.truth, remoteCfg, true,
-                spec.remote.startOffsetMs * 1e-3);
+                setup.remote.startOffsetMs * 1e-3);
     pair.local->SingleEndDistance = static_cast<float>(r.truth.distanceKm);
     pair.remote->SingleEndDistance = static_cast<float>(r.truth.lineLengthKm - r.truth.distanceKm);
 }

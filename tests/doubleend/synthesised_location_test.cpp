@@ -17,13 +17,13 @@ namespace {
 
 using velkorn::sim::FaultType;
 
-float LocateSynthesised(velkorn::sim::SimSpec spec, double remoteRate) {
+float LocateSynthesised(velkorn::sim::SimSpec setup, double remoteRate) {
     TempDir dir;
-    spec.remote.enabled = true;
-    spec.remote.startOffsetMs = 7.3;
-    spec.remote.recorder.segments = {velkorn::sim::RateSegment{remoteRate, 0}};
+    setup.remote.enabled = true;
+    setup.remote.startOffsetMs = 7.3;
+    setup.remote.recorder.segments = {velkorn::sim::RateSegment{remoteRate, 0}};
     synthesised::Pair pair;
-    synthesised::Build(pair, spec, dir.file("A.CFG"), dir.file("B.CFG"));
+    synthesised::Build(pair, setup, dir.file("A.CFG"), dir.file("B.CFG"));
     CDoubleEndLocator locator;
     float km = -1.0f;
     bool located = false;
@@ -42,14 +42,14 @@ TEST(DoubleEndSynthesised, ErrorTableOfBothMethods) {
         for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
             for (double share : {0.1, 0.5, 0.9}) {
                 for (double rf : {0.0, 20.0}) {
-                    velkorn::sim::SimSpec spec;
-                    spec.system.line.lengthKm = length;
-                    spec.fault.type = type;
-                    spec.fault.distanceKm = share * length;
-                    spec.fault.resistanceOhm = rf;
-                    spec.recorder.segments = {velkorn::sim::RateSegment{1000, 0}};
-                    const double errS = LocateSynthesised(spec, 1000) - share * length;
-                    const double errD = LocateSynthesised(spec, 2000) - share * length;
+                    velkorn::sim::SimSpec setup;
+                    setup.system.line.lengthKm = length;
+                    setup.fault.type = type;
+                    setup.fault.distanceKm = share * length;
+                    setup.fault.resistanceOhm = rf;
+                    setup.recorder.segments = {velkorn::sim::RateSegment{1000, 0}};
+                    const double errS = LocateSynthesised(setup, 1000) - share * length;
+                    const double errD = LocateSynthesised(setup, 2000) - share * length;
                     std::printf("| %.0f km | %s | %.0f %% | %.0f ohm | %+.2f | %+.2f |\n", length,
                                 velkorn::sim::FaultTypeName(type), share * 100, rf, errS, errD);
                     worstS = std::max(worstS, std::fabs(errS));
@@ -73,15 +73,15 @@ TEST(DoubleEndSynthesised, ShuntCapacitanceOfALongLine) {
     for (double length : {100.0, 300.0}) {
         for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
             for (double share : {0.1, 0.5, 0.9}) {
-                velkorn::sim::SimSpec spec;
-                spec.system.line.lengthKm = length;
-                spec.system.line.c1 = 0.0087;
-                spec.system.line.c0 = 0.0060;
-                spec.fault.type = type;
-                spec.fault.distanceKm = share * length;
-                spec.recorder.segments = {velkorn::sim::RateSegment{1000, 0}};
-                const double errS = LocateSynthesised(spec, 1000) - share * length;
-                const double errD = LocateSynthesised(spec, 2000) - share * length;
+                velkorn::sim::SimSpec setup;
+                setup.system.line.lengthKm = length;
+                setup.system.line.c1 = 0.0087;
+                setup.system.line.c0 = 0.0060;
+                setup.fault.type = type;
+                setup.fault.distanceKm = share * length;
+                setup.recorder.segments = {velkorn::sim::RateSegment{1000, 0}};
+                const double errS = LocateSynthesised(setup, 1000) - share * length;
+                const double errD = LocateSynthesised(setup, 2000) - share * length;
                 std::printf("| %.0f km | %s | %.0f %% | %+.2f | %+.2f |\n", length,
                             velkorn::sim::FaultTypeName(type), share * 100, errS, errD);
                 EXPECT_LT(std::fabs(errS), 0.05 * length) << velkorn::sim::FaultTypeName(type);

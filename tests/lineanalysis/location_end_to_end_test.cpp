@@ -23,10 +23,10 @@ struct Analysed {
     int32_t inceptionPosition = 0;
 };
 
-Analysed Analyse(const sim::SimSpec& spec, int32_t flags, int32_t useWindow = 0, int32_t windowStart = 0,
+Analysed Analyse(const sim::SimSpec& setup, int32_t flags, int32_t useWindow = 0, int32_t windowStart = 0,
                  int32_t windowEnd = 0, int32_t windowFromInception = 0) {
     TempDir dir;
-    const sim::RecordingTruth truth = sim::WriteRecording(spec, dir.path(), "LOC");
+    const sim::RecordingTruth truth = sim::WriteRecording(setup, dir.path(), "LOC");
     Analysed out;
     out.trueKm = truth.distanceKm;
     out.lengthKm = truth.lineLengthKm;
@@ -59,7 +59,7 @@ sim::SimSpec Fault(sim::FaultType type, double lengthKm, double km, double rf = 
 TEST(LocationEndToEndTest, EachMethodChoiceLocatesTheFault) {
     struct Case {
         const char* name;
-        sim::SimSpec spec;
+        sim::SimSpec setup;
         int32_t flags;
         double tolerancePercent;  // of the line length
     };
@@ -75,9 +75,9 @@ TEST(LocationEndToEndTest, EachMethodChoiceLocatesTheFault) {
          1.0},
     };
     for (const Case& c : cases) {
-        const Analysed r = Analyse(c.spec, c.flags);
+        const Analysed r = Analyse(c.setup, c.flags);
         ASSERT_EQ(r.status, 0) << c.name;
-        EXPECT_EQ(r.typeCode, sim::SummaryCode(c.spec.fault.type)) << c.name;
+        EXPECT_EQ(r.typeCode, sim::SummaryCode(c.setup.fault.type)) << c.name;
         EXPECT_NEAR(r.distance, r.trueKm, c.tolerancePercent * r.lengthKm / 100.0) << c.name;
     }
 }

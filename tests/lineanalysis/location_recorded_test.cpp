@@ -32,8 +32,8 @@ struct RecordedFault {
 
     // Reads the recording and prepares the segment holding the inception; false when a stage
     // fails.
-    bool Load(const sim::SimSpec& spec) {
-        truth = sim::WriteRecording(spec, dir.path(), "REC");
+    bool Load(const sim::SimSpec& setup) {
+        truth = sim::WriteRecording(setup, dir.path(), "REC");
         AnalysisOptions options;
         const std::string cfg = dir.file("REC.CFG");
         options.cfgPath = cfg.c_str();
@@ -106,7 +106,7 @@ sim::SimSpec Fault(sim::FaultType type, double lengthKm, double km) {
 TEST(LocationRecordedTest, FaultsReadFromTheirFilesAreLocated) {
     struct Case {
         const char* name;
-        sim::SimSpec spec;
+        sim::SimSpec setup;
         int32_t flags;
     };
     sim::SimSpec ascii91 = Fault(sim::FaultType::BC, 100, 64);
@@ -125,7 +125,7 @@ TEST(LocationRecordedTest, FaultsReadFromTheirFilesAreLocated) {
     };
     for (const Case& c : cases) {
         RecordedFault f;
-        ASSERT_TRUE(f.Load(c.spec)) << c.name;
+        ASSERT_TRUE(f.Load(c.setup)) << c.name;
         const float d = f.Locate(c.flags);
         EXPECT_NEAR(d, f.truth.distanceKm, 0.005 * f.truth.lineLengthKm) << c.name;
         // The report's secondary reactance of the fault: SecX1 times the distance.

@@ -23,8 +23,8 @@ struct Result {
     double a = 0, b = 0, mean = 0;  // errors in % of the line length
 };
 
-Result Locate(const sim::SimSpec& spec) {
-    const sim::Recording r = sim::Synthesise(spec);
+Result Locate(const sim::SimSpec& setup) {
+    const sim::Recording r = sim::Synthesise(setup);
     CFaultAnalyzer ctx;
     Result out;
     if (!synthesised_fault::Prepare(ctx, r)) return out;
