@@ -151,6 +151,9 @@ public:
 
     // ---- Line fault analysis, fault end, report fragments (lineanalysis/) ----
     int32_t AnalyseLineUnit(int32_t unitIndex);
+    // Binds the unit's channels (a line in the report when they are unusable), names the unit in
+    // the summary and derives its line constants; null when the unit cannot be analysed.
+    MonitoredUnit* PrepareUnitAnalysis(int32_t unitIndex);
     int32_t DetectDisturbanceStart(int32_t segment);
     int32_t DetectFaultEnd(int32_t segment);
     void ReportEventTime(int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases);

@@ -76,20 +76,9 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     FaultSegment = -1;
     StatusSlot slots[kSlotCount];
 
-    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits || !BindChannels(unitIndex)) {
-        PrintC(f, "%s", report_text::kLineChannelsBad);
-        return 1;
-    }
-    // The working arrays are obtained with the report; without them nothing can be analysed.
-    if (!Segments || BufferLength < 1 || SignalSamples[kUa].size() < static_cast<size_t>(BufferLength))
-        return 1;
-    MonitoredUnit& unit = Units[unitIndex];
-    if (!FaultedUnitRecord) FaultedUnitRecord = &unit;
-
-    std::memcpy(Summary().UnitName, FaultedUnitName.data(),
-                std::min(FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
-    ComputeLineConstants(unit, FaultedBusRecord ? FaultedBusRecord : FindVoltageGroup(unit));
-    LineLength = unit.lengthKm;
+    MonitoredUnit* prepared = PrepareUnitAnalysis(unitIndex);
+    if (!prepared) return 1;
+    MonitoredUnit& unit = *prepared;
 
     // Switch channels of the unit: each role's channel found among the status channels by its
     // own channel number; a later entry of a role replaces an earlier one.

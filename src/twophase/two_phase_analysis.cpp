@@ -51,17 +51,9 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
     std::memset(&Summary(), 0, sizeof(FaultSummary));
     StatusSlot slots[kSlots];
 
-    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits || !BindChannels(unitIndex)) {
-        PrintC(f, "%s", report_text::kLineChannelsBad);
-        return 1;
-    }
-    if (!Segments || BufferLength < 1 || SignalSamples[kUa].size() < static_cast<size_t>(BufferLength)) return 1;
-    MonitoredUnit& unit = Units[unitIndex];
-    if (!FaultedUnitRecord) FaultedUnitRecord = &unit;
-    std::memcpy(Summary().UnitName, FaultedUnitName.data(),
-                std::min(FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
-    ComputeLineConstants(unit, FaultedBusRecord ? FaultedBusRecord : FindVoltageGroup(unit));
-    LineLength = unit.lengthKm;
+    MonitoredUnit* prepared = PrepareUnitAnalysis(unitIndex);
+    if (!prepared) return 1;
+    MonitoredUnit& unit = *prepared;
 
     // Switch channels by role, resolved as the driver's switch search resolves them.
     const int32_t entries = std::clamp(UnitStatusCount[unitIndex], 0, kMaxStatusChannels);
