@@ -3,6 +3,7 @@
 #include <string>
 
 #include "interface/fault_analyzer.h"
+#include "platform/path_lookup.h"
 #include "platform/path_split.h"
 
 bool CFaultAnalyzer::MakeCompanionPaths() {
@@ -20,5 +21,9 @@ bool CFaultAnalyzer::MakeCompanionPaths() {
     InfPath = JoinPath(parts, ".inf");
     TxtPath = JoinPath(parts, ".txt");
     XmlPath = JoinPath(parts, ".xml");
+    // The files that are read may carry their extension in any letter case (REC001.DAT).
+    DatPath = ExistingPathIgnoringCase(DatPath);
+    InfPath = ExistingPathIgnoringCase(InfPath);
+    ExtPath = ExistingPathIgnoringCase(ExtPath);
     return true;
 }

@@ -5,6 +5,8 @@
 
 #include "interface/fault_analyzer.h"
 #include "platform/path_split.h"
+#include "support/temp_dir.h"
+#include "velkorn.h"
 
 namespace {
 
@@ -73,6 +75,31 @@ TEST(PathSplitTest, ABackslashInsideADoubleByteNameIsNoSeparator) {
     EXPECT_EQ(p.directory, "\\\xCA\xFD\\");
     EXPECT_EQ(p.baseName, name);
     EXPECT_EQ(p.extension, ".CFG");
+}
+
+TEST(CompanionPathsTest, ReadFilesAreFoundWhateverTheCaseOfTheirExtension) {
+    // Recorders write REC.CFG with REC.DAT and REC.INF; on a file system that compares names
+    // with their case these are still the recording's files. Files that are written keep the
+    // lower-case extensions.
+    TempDir dir;
+    dir.write("REC.DAT", "");
+    dir.write("REC.INF", "");
+    CFaultAnalyzer a;
+    a.CfgPath = dir.file("REC.CFG");
+    ASSERT_TRUE(a.MakeCompanionPaths());
+    EXPECT_EQ(a.DatPath, dir.file("REC.DAT"));
+    EXPECT_EQ(a.InfPath, dir.file("REC.INF"));
+    EXPECT_EQ(a.ExtPath, dir.file("REC.ext"));  // absent: the name as formed
+    EXPECT_EQ(a.RptPath, dir.file("REC.rpt"));
+}
+
+TEST(CompanionPathsTest, ARecordingWithUpperCaseExtensionsIsAnalysed) {
+    TempDir dir;
+    const std::string source = std::string(VELKORN_TEST_DATA) + "/ieeecomtrade-keating/keating_1999.";
+    dir.copyIn(source + "CFG", "keating_1999.CFG");
+    dir.copyIn(source + "DAT", "keating_1999.DAT");
+    // No recorder configuration: read completely, then status 0 with nothing to report.
+    EXPECT_EQ(AnalysisCOMTRADE(dir.file("keating_1999.CFG").c_str(), nullptr, 0x10, 0, 0, 0, 0, nullptr), 0);
 }
 
 }  // namespace
