@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "comtrade/numeric_cast.h"
+#include "platform/numeric_cast.h"
 #include "interface/fault_analyzer.h"
 #include "platform/gbk_text.h"
 #include "platform/line_reader.h"

@@ -47,7 +47,7 @@ std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, 
         const double num = uu.imag() * n.real() - uu.real() * n.imag();
         const double den = x1 * (ic.real() * n.real() + ic.imag() * n.imag()) +
                            r1 * (ic.imag() * n.real() - ic.real() * n.imag());
-        d[static_cast<size_t>(p)] = ToF32(num / den);
+        d[static_cast<size_t>(p)] = ToSingle(num / den);
     }
     return d;
 }
@@ -62,7 +62,7 @@ std::vector<float> RealPartRatio(const CFaultAnalyzer& a, const LocationSegment&
         const double num = uu.real() * n.real() + uu.imag() * n.imag();
         const double den = r1 * (ii.real() * n.real() + ii.imag() * n.imag()) -
                            x1 * (ii.imag() * n.real() - ii.real() * n.imag());
-        d[static_cast<size_t>(p)] = ToF32(num / den);
+        d[static_cast<size_t>(p)] = ToSingle(num / den);
     }
     return d;
 }
@@ -110,13 +110,13 @@ std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg) {
     const double r1 = a.LineR1, x1 = a.LineX1;
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
-        const Complex up(ToF32(u.at(p).real() * vt), ToF32(u.at(p).imag() * vt));
-        const Complex ip(ToF32(i.at(p).real() * ct), ToF32(i.at(p).imag() * ct));
-        const Complex dp(ToF32(di.at(p).real() * ct), ToF32(di.at(p).imag() * ct));
+        const Complex up(ToSingle(u.at(p).real() * vt), ToSingle(u.at(p).imag() * vt));
+        const Complex ip(ToSingle(i.at(p).real() * ct), ToSingle(i.at(p).imag() * ct));
+        const Complex dp(ToSingle(di.at(p).real() * ct), ToSingle(di.at(p).imag() * ct));
         const double num = up.imag() * dp.real() - up.real() * dp.imag();
         const double den = x1 * (dp.real() * ip.real() + dp.imag() * ip.imag()) +
                            r1 * (dp.real() * ip.imag() - dp.imag() * ip.real());
-        d[static_cast<size_t>(p)] = ToF32(num / den);
+        d[static_cast<size_t>(p)] = ToSingle(num / den);
     }
     return d;
 }

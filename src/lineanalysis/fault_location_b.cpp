@@ -49,7 +49,7 @@ std::vector<float> Distances(const CFaultAnalyzer& a, const LocationSegment& seg
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p)
         d[static_cast<size_t>(p)] =
-            ToF32(ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), a.SecR1, a.SecX1));
+            ToSingle(ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), a.SecR1, a.SecX1));
     return d;
 }
 

@@ -25,7 +25,7 @@ float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double fa
     const double d = distance;
     const double f = d > 0.85 * lineLengthKm ? 0.8 : 1.0;
     const double charging = static_cast<double>(lineC1 * lineL1) * omega * omega * d * d;
-    return ToF32(d - f * factor * charging * d * 3.333333333333333e-07);
+    return ToSingle(d - f * factor * charging * d * 3.333333333333333e-07);
 }
 
 float CombinedDistance(bool ranB, float dB, bool ranA, float dA) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lineanalysis/location_window.h"
+#include "platform/numeric_cast.h"
 
 class CFaultAnalyzer;
 
@@ -16,13 +17,8 @@ namespace velkorn::location {
 
 using Complex = std::complex<double>;
 
-// A double stored in an f32 series: values beyond the f32 range become infinities (a plain
-// conversion of them is undefined).
-inline float ToF32(double v) {
-    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
-    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(v);
-}
+// A double stored in an f32 series: values beyond the f32 range become infinities.
+using ::ToSingle;
 
 // One quantity's phasor series: f32 real and imaginary parts per phasor position.
 struct PhasorSeries {
@@ -30,8 +26,8 @@ struct PhasorSeries {
     explicit PhasorSeries(size_t n = 0) : re(n, 0.0f), im(n, 0.0f) {}
     Complex at(int32_t i) const { return {re[static_cast<size_t>(i)], im[static_cast<size_t>(i)]}; }
     void set(int32_t i, Complex v) {
-        re[static_cast<size_t>(i)] = ToF32(v.real());
-        im[static_cast<size_t>(i)] = ToF32(v.imag());
+        re[static_cast<size_t>(i)] = ToSingle(v.real());
+        im[static_cast<size_t>(i)] = ToSingle(v.imag());
     }
 };
 

@@ -8,7 +8,8 @@
 #include "interface/fault_analyzer.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
-#include "lineanalysis/gbk_text_fit.h"
+#include "platform/gbk_field.h"
+#include "platform/numeric_cast.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
@@ -39,12 +40,6 @@ const char* EventCaption(int32_t kind) {
     }
 }
 
-// Whole milliseconds of a time in ms, toward zero; times beyond the 32-bit range saturate.
-int32_t TruncatedMs(double ms) {
-    if (!(ms > -2147483648.0)) return ms != ms ? 0 : INT32_MIN;
-    if (ms >= 2147483647.0) return INT32_MAX;
-    return static_cast<int32_t>(ms);
-}
 
 }  // namespace
 
@@ -75,7 +70,7 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
                 std::memcpy(&s.TriggerTime, &TriggerTime, sizeof(RecordTime));
             } else {
                 PrintC(f, "    %s%4.1f ms\r\n", caption, t);
-                ShiftTime(TruncatedMs(t));
+                ShiftTime(TruncateToInt32(t));
                 std::memcpy(&s.RepeatedFaultTime, &ShiftedTime, sizeof(RecordTime));
             }
             break;
@@ -90,7 +85,7 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
                 if (tripPhases != 0) {
                     PrintC(f, report_text::kTripPhasesLine, TripPhaseName(tripPhases));
                     s.TripPhases = static_cast<uint16_t>(tripPhases);
-                    FitGbkText(Brief().JPT, sizeof(Brief().JPT), TripPhaseName(tripPhases));
+                    CopyGbkField(Brief().JPT, sizeof(Brief().JPT), TripPhaseName(tripPhases));
                 }
             } else if (tripPhases != 0) {
                 PrintC(f, report_text::kRepeatedTripPhasesLine, TripPhaseName(tripPhases));
@@ -99,7 +94,7 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
             break;
         case kReclosure:
             PrintC(f, "    %s%4.1f ms\r\n", caption, t);
-            s.RecloseDelay = TruncatedMs(t - BreakerTripTime);
+            s.RecloseDelay = TruncateToInt32(t - BreakerTripTime);
             break;
         default:
             break;
@@ -111,12 +106,12 @@ void CFaultAnalyzer::ReportFaultPhases() {
     if (code != 0) {
         Summary().FaultTypeCode = code;
         Brief().Grounded = FaultTypeGrounded(FaultType) ? 1 : 0;
-        FitGbkText(Brief().Phrase, sizeof(Brief().Phrase), FaultTypePhrase(FaultType));
-        FitGbkText(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(FaultType));
+        CopyGbkField(Brief().Phrase, sizeof(Brief().Phrase), FaultTypePhrase(FaultType));
+        CopyGbkField(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(FaultType));
         PrintC(ReportFile.get(), report_text::kFaultPhasesLine, FaultTypeName(FaultType));
     } else {
         Summary().FaultTypeCode = 0;
-        FitGbkText(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(0));
+        CopyGbkField(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(0));
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "lineanalysis/gbk_text_fit.h"
+#include "platform/gbk_field.h"
 #include "lineanalysis/line_recording.h"
 #include "support/gbk.h"
 
@@ -135,15 +135,15 @@ TEST_F(Fragments, RepeatedFaultPhasesSetTheFlagWhateverTheType) {
     EXPECT_EQ(code, 0);
 }
 
-TEST(GbkTextFit, KeepsWholeCharactersAndAlwaysEndsInNul) {
+TEST(BriefTextFields, TypeNamesKeepWholeCharactersAndEndInNul) {
     char field[8];
     std::memset(field, 'x', sizeof field);
-    FitGbkText(field, sizeof field, Gbk("ＮＯＮＥ").c_str());
+    CopyGbkField(field, sizeof field, Gbk("ＮＯＮＥ").c_str());
     EXPECT_EQ(std::string(field), Gbk("ＮＯＮ"));
     EXPECT_EQ(field[7], '\0');
-    FitGbkText(field, sizeof field, "ABCDEFGHIJ");
+    CopyGbkField(field, sizeof field, "ABCDEFGHIJ");
     EXPECT_STREQ(field, "ABCDEFG");
-    FitGbkText(field, sizeof field, (std::string("ABCDEF") + Gbk("Ａ")).c_str());
+    CopyGbkField(field, sizeof field, (std::string("ABCDEF") + Gbk("Ａ")).c_str());
     EXPECT_STREQ(field, "ABCDEF");
 }
 
