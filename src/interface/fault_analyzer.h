@@ -125,6 +125,9 @@ public:
     // 0-based position in Channels; a channel or segment that does not exist gives zeros.
     void CopySegmentSamples(std::vector<float>& destination, int32_t channel, int32_t segment) const;
     int32_t FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const;
+    // Time of a sample of the recording in ms (f32); samples outside the recording read as the
+    // nearest one, and a recording without times as 0.
+    float SampleTimeMs(int64_t sample) const;
     // Whole-segment phasor series; sets SegmentLength and SamplesPerCycle.
     void PhasorFilter(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
                       int32_t segment);

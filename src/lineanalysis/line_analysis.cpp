@@ -107,15 +107,11 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         std::memcpy(&Brief().StartTime, &start, sizeof(RecordTime));
     }
 
-    auto timeOf = [&](int64_t sample) {
-        if (!SampleTimes || SampleCount <= 0) return 0.0f;
-        return static_cast<float>(SampleTimes[std::clamp<int64_t>(sample, 0, SampleCount - 1)] * 0.001);
-    };
 
     bool walkEnded = false;
     for (int32_t i = 0; i < SegmentCount && !walkEnded; ++i) {
         const SampleSegment seg = Segments[i];
-        const float firstMs = timeOf(seg.First), lastMs = timeOf(seg.Last);
+        const float firstMs = SampleTimeMs(seg.First), lastMs = SampleTimeMs(seg.Last);
         if (seg.Rate < 600) {
             PrintC(f, report_text::kSegmentBelow600Hz, i + 1, firstMs, lastMs, seg.Rate);
             continue;
@@ -165,7 +161,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             const int32_t p = changeOf(kSlotReclose, i);
             if (p != 0) {
                 Brief().CHZ = 1;
-                Brief().CHZTime = timeOf(static_cast<int64_t>(seg.First) + p);
+                Brief().CHZTime = SampleTimeMs(static_cast<int64_t>(seg.First) + p);
                 ReportEventTime(i, p, 6, 0);
             }
         }
@@ -224,7 +220,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         }
         const int64_t endSample =
             static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
-        PrintC(f, report_text::kFaultEndLine, timeOf(endSample));
+        PrintC(f, report_text::kFaultEndLine, SampleTimeMs(endSample));
         ReportEventTime(i, FaultEnd, 4, 0);
 
         LineLengthKm = unit.lengthKm;

@@ -66,3 +66,8 @@ void CFaultAnalyzer::PhasorFilterAt(const std::vector<float>& input, std::vector
     if (count <= 0 || static_cast<size_t>(positions) > std::min(re.size(), im.size())) return;
     velkorn::signal::PhasorFilterAt(input.data(), count, seg->Rate, start, re.data(), im.data());
 }
+
+float CFaultAnalyzer::SampleTimeMs(int64_t sample) const {
+    if (!SampleTimes || SampleCount <= 0) return 0.0f;
+    return static_cast<float>(SampleTimes[std::clamp<int64_t>(sample, 0, SampleCount - 1)] * 0.001);
+}

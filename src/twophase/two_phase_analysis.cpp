@@ -67,10 +67,6 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
     auto changeOf = [&](int slot, int32_t segment) {
         return slots[slot].channel < 0 ? 0 : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
     };
-    auto timeOf = [&](int64_t sample) {
-        if (!SampleTimes || SampleCount <= 0) return 0.0f;
-        return static_cast<float>(SampleTimes[std::clamp<int64_t>(sample, 0, SampleCount - 1)] * 0.001);
-    };
 
     const uint16_t presence = unit.currentPresence;
     for (int32_t j = 0; j < SegmentCount; ++j) {
@@ -134,7 +130,7 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         if (FaultCount <= 1) FirstFaultEnd = FaultEnd;
         if (const int32_t p = changeOf(kTripABC, j); p != 0) ReportEventTime(j, p, 3, 0);
         const int64_t endSample = static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
-        PrintC(f, report_text::kPairFaultEndLine, static_cast<double>(timeOf(endSample)));
+        PrintC(f, report_text::kPairFaultEndLine, static_cast<double>(SampleTimeMs(endSample)));
         ReportEventTime(j, FaultEnd, 4, 0);
 
         LocateFaultC(j);
