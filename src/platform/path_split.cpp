@@ -2,12 +2,8 @@
 
 #include <cstddef>
 
-namespace {
+#include "platform/gbk_text.h"
 
-bool IsGbkLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsGbkTrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
-
-}  // namespace
 
 SplitPathParts SplitPath(std::string_view path) {
     SplitPathParts parts;
@@ -22,11 +18,11 @@ SplitPathParts SplitPath(std::string_view path) {
     std::size_t componentStart = pos;
     std::size_t lastDot = std::string_view::npos;
     for (std::size_t i = pos; i < path.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(path[i]);
-        if (IsGbkLeadByte(c) && i + 1 < path.size() && IsGbkTrailByte(static_cast<unsigned char>(path[i + 1]))) {
+        if (GbkCharWidth(path, i) == 2) {
             ++i;
             continue;
         }
+        const unsigned char c = static_cast<unsigned char>(path[i]);
         if (c == '\\' || c == '/') {
             componentStart = i + 1;
             lastDot = std::string_view::npos;
