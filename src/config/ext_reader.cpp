@@ -43,13 +43,12 @@ std::string_view SkipBlanks(std::string_view text) {
 // expected yields its last field again for every missing one.
 class FieldCursor {
 public:
-    FieldCursor(std::string_view line, char separator) : rest_(line), separator_(separator) {}
+    FieldCursor(std::string_view line, const CFaultAnalyzer& fields) : rest_(line), fields_(fields) {}
 
-    // Next field with its leading blanks removed.
+    // Next field with its leading blanks removed; a short line repeats its last field.
     std::string_view Next() {
-        const std::size_t at = rest_.find(separator_);
-        const std::string_view field = at == std::string_view::npos ? rest_ : rest_.substr(0, at);
-        if (at != std::string_view::npos) rest_ = rest_.substr(at + 1);
+        const std::string_view field = fields_.FieldBefore(rest_);
+        rest_ = fields_.FieldAfter(rest_);
         return SkipBlanks(field);
     }
     int32_t NextInt() { return ParseLeadingInt(Next()); }
@@ -60,7 +59,7 @@ public:
 
 private:
     std::string_view rest_;
-    char separator_;
+    const CFaultAnalyzer& fields_;
 };
 
 // A transformer rating is usable when it is positive and holds as a single-precision number
@@ -134,7 +133,7 @@ ComtradeChannel* AnalogChannel(CFaultAnalyzer& a, int32_t n) {
 
 int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
     VoltageGroup& g = VoltageGroups[static_cast<std::size_t>(k)];
-    FieldCursor f(line, Separator);
+    FieldCursor f(line, *this);
     const int32_t id = f.NextInt();
     if (id < 1 || id > kMaxUnits) return VELKORN_E_EXT_RANGE;
     g.id = id;
@@ -168,7 +167,7 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
 
 int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
     MonitoredUnit& u = Units[static_cast<std::size_t>(k)];
-    FieldCursor f(line, Separator);
+    FieldCursor f(line, *this);
     const int32_t number = f.NextInt();
     if (number < 1 || number > kMaxUnits) return VELKORN_E_EXT_RANGE;
     u.number = number;
@@ -244,7 +243,7 @@ int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
 }
 
 void CFaultAnalyzer::ReadExtStatusCounts(std::string_view line) {
-    FieldCursor f(line, Separator);
+    FieldCursor f(line, *this);
     for (int32_t k = 0; k < UnitCount; ++k) {
         // A unit's list holds at most 256 channels: a larger count is cut to the list, a
         // negative one means none.
@@ -253,7 +252,7 @@ void CFaultAnalyzer::ReadExtStatusCounts(std::string_view line) {
 }
 
 void CFaultAnalyzer::ReadExtStatusChannels(std::string_view line, int32_t count) {
-    FieldCursor f(line, Separator);
+    FieldCursor f(line, *this);
     const int32_t m = f.NextInt() - 1;
     // A line for no unit (0) or for a unit beyond the table is passed over.
     if (m < 0 || m >= kMaxUnits) return;
@@ -283,7 +282,7 @@ void CFaultAnalyzer::ReadExtChannel(std::string_view line, int32_t j) {
         CopyGbkField(p.secondaryUnit, sizeof p.secondaryUnit, unit);
     };
 
-    FieldCursor f(line, Separator);
+    FieldCursor f(line, *this);
     p.index = f.NextInt();
     p.kind = f.NextInt();
     const double primary = f.NextDouble();
@@ -312,7 +311,7 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
 
     // Line 1: the file mark, and after the last comma the version mark "V<n>".
     if (!in.Next(line)) return VELKORN_E_SHORT;
-    if (FieldCursor(line, Separator).Next() != kFileMark) return VELKORN_E_EXT_RANGE;
+    if (FieldCursor(line, *this).Next() != kFileMark) return VELKORN_E_EXT_RANGE;
     const std::size_t comma = line.rfind(',');
     if (comma == std::string_view::npos) return VELKORN_E_OPEN;
     const std::string_view mark = SkipBlanks(line.substr(comma + 1));
@@ -333,7 +332,7 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
     const std::size_t first = line.find(Separator);
     if (first == std::string_view::npos) return VELKORN_E_EXT_RANGE;
     const int32_t groupCount = ParseLeadingInt(SkipBlanks(line.substr(0, first)));
-    const int32_t unitCount = FieldCursor(line.substr(first + 1), Separator).NextInt();
+    const int32_t unitCount = FieldCursor(line.substr(first + 1), *this).NextInt();
     ExtSkipLines = ParseLeadingInt(SkipBlanks(line.substr(line.rfind(Separator) + 1)));
     if (groupCount < 1 || groupCount > kMaxVoltageGroups || unitCount < 1 || unitCount > kMaxUnits) {
         return VELKORN_E_EXT_RANGE;
@@ -375,7 +374,7 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
     // Action block: what started the recorder, and on which channel.
     if (!in.Next(line) || line != kActionBegin) return VELKORN_E_SHORT;
     if (!in.Next(line)) return VELKORN_E_SHORT;
-    FieldCursor action(line, Separator);
+    FieldCursor action(line, *this);
     ExtActionField = action.NextInt();
     StartChannel = action.NextInt();
     StartReason = action.NextInt();

@@ -4,7 +4,6 @@
 
 #include "platform/gbk_text.h"
 
-
 SplitPathParts SplitPath(std::string_view path) {
     SplitPathParts parts;
     std::size_t pos = 0;
