@@ -1,5 +1,7 @@
 // velkorn: the command-line tool. It calls the library only through its exported entry
 // points, exactly as a host program does, and shows what they return to a person in UTF-8.
+#include "velkorn.h"
+
 #include <iconv.h>
 #include <unistd.h>
 
@@ -10,8 +12,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "velkorn.h"
 
 namespace {
 
@@ -41,37 +41,63 @@ std::string GbkToUtf8(const char* text, size_t length) {
 
 const char* StatusText(int32_t status) {
     switch (status) {
-        case VELKORN_OK: return "analysis done";
-        case VELKORN_E_OPEN: return "a file cannot be opened or created";
-        case VELKORN_E_SHORT: return "a file ends early or a required line is unusable";
-        case VELKORN_E_FORMAT: return "format or range error in the configuration or data file";
-        case VELKORN_E_MEMORY: return "memory exhausted";
-        case VELKORN_E_DDT_CREATE: return "the .ddt result file cannot be created";
-        case VELKORN_E_FAULT_TYPE: return "the two ends did not find the same classified fault";
-        case VELKORN_E_EXT_RANGE: return "a value out of range in the .ext file";
-        case VELKORN_E_NO_OVERLAP: return "no common fault duration, or no line length";
-        case VELKORN_E_FILE_TYPE: return "the data file type is neither ASCII nor BINARY";
-        case VELKORN_E_NO_SAMPLES: return "no samples for the location";
-        default: return "unknown status";
+        case VELKORN_OK:
+            return "analysis done";
+        case VELKORN_E_OPEN:
+            return "a file cannot be opened or created";
+        case VELKORN_E_SHORT:
+            return "a file ends early or a required line is unusable";
+        case VELKORN_E_FORMAT:
+            return "format or range error in the configuration or data file";
+        case VELKORN_E_MEMORY:
+            return "memory exhausted";
+        case VELKORN_E_DDT_CREATE:
+            return "the .ddt result file cannot be created";
+        case VELKORN_E_FAULT_TYPE:
+            return "the two ends did not find the same classified fault";
+        case VELKORN_E_EXT_RANGE:
+            return "a value out of range in the .ext file";
+        case VELKORN_E_NO_OVERLAP:
+            return "no common fault duration, or no line length";
+        case VELKORN_E_FILE_TYPE:
+            return "the data file type is neither ASCII nor BINARY";
+        case VELKORN_E_NO_SAMPLES:
+            return "no samples for the location";
+        default:
+            return "unknown status";
     }
 }
 
 const char* FaultTypeText(int32_t code) {
     switch (code) {
-        case 0: return "none";
-        case 1: return "A-N";
-        case 2: return "B-N";
-        case 4: return "C-N";
-        case 8: return "A-B";
-        case 16: return "B-C";
-        case 32: return "C-A";
-        case 64: return "A-B-N";
-        case 128: return "B-C-N";
-        case 256: return "C-A-N";
-        case 512: return "A-B-C";
-        case 1024: return "A-B-C-N";
-        case 2048: return "not classified";
-        default: return "?";
+        case 0:
+            return "none";
+        case 1:
+            return "A-N";
+        case 2:
+            return "B-N";
+        case 4:
+            return "C-N";
+        case 8:
+            return "A-B";
+        case 16:
+            return "B-C";
+        case 32:
+            return "C-A";
+        case 64:
+            return "A-B-N";
+        case 128:
+            return "B-C-N";
+        case 256:
+            return "C-A-N";
+        case 512:
+            return "A-B-C";
+        case 1024:
+            return "A-B-C-N";
+        case 2048:
+            return "not classified";
+        default:
+            return "?";
     }
 }
 
@@ -105,12 +131,14 @@ void PrintSummary(const VelkornFaultSummary& s) {
         std::printf("%-22s %s\n", "repeated trip phases:", PhaseText(s.RepeatedTripPhases).c_str());
     }
     if (s.ThirdFaultTypeCode)
-        std::printf("%-22s %s (%d)\n", "third fault type:", FaultTypeText(s.ThirdFaultTypeCode), s.ThirdFaultTypeCode);
+        std::printf("%-22s %s (%d)\n", "third fault type:", FaultTypeText(s.ThirdFaultTypeCode),
+                    s.ThirdFaultTypeCode);
 }
 
 void ShowProgress(VelkornProgressSink*, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (message != WM_ANALYSIS_PROGRESS) return;
-    std::fprintf(stderr, "\rprogress %lu/%ld   ", static_cast<unsigned long>(wParam), static_cast<long>(lParam));
+    std::fprintf(stderr, "\rprogress %lu/%ld   ", static_cast<unsigned long>(wParam),
+                 static_cast<long>(lParam));
     if (wParam == 100) std::fputc('\n', stderr);
     std::fflush(stderr);
 }
@@ -172,11 +200,10 @@ int Analyse(int argc, char** argv) {
     VelkornProgressTarget progress = isatty(STDERR_FILENO) ? &sink : nullptr;
     VelkornFaultSummary summary;
     std::memset(&summary, 0, sizeof summary);
-    const int32_t status = Velkorn_UseIOFlag_MSG_RWRPT(cfg, &summary, static_cast<int32_t>(flags),
-                                                       static_cast<int32_t>(unit), useWindow,
-                                                       static_cast<int32_t>(windowStart),
-                                                       static_cast<int32_t>(windowEnd), nullptr, statusSearch,
-                                                       progress, append);
+    const int32_t status =
+        Velkorn_UseIOFlag_MSG_RWRPT(cfg, &summary, static_cast<int32_t>(flags), static_cast<int32_t>(unit),
+                                    useWindow, static_cast<int32_t>(windowStart),
+                                    static_cast<int32_t>(windowEnd), nullptr, statusSearch, progress, append);
     std::printf("%-22s %d (%s)\n", "status:", status, StatusText(status));
     if (status == VELKORN_OK) PrintSummary(summary);
     return status == VELKORN_OK ? 0 : 1;

@@ -33,16 +33,17 @@ extern "C" {
 
 /* Status codes. */
 #define VELKORN_OK 0
-#define VELKORN_E_OPEN 1001        /* a file cannot be opened or created */
-#define VELKORN_E_SHORT 1002       /* a file ends early or a required line is unusable */
-#define VELKORN_E_FORMAT 1003      /* format or range error in the configuration or data file */
-#define VELKORN_E_MEMORY 1004      /* memory exhausted (or any internal exception) */
-#define VELKORN_E_DDT_CREATE 1005  /* double-ended, equal rates: the .ddt file cannot be created */
-#define VELKORN_E_FAULT_TYPE 1006  /* double-ended: fault types invalid or different at the two ends */
-#define VELKORN_E_EXT_RANGE 1007   /* a value out of range in the .ext file */
-#define VELKORN_E_NO_OVERLAP 1020  /* double-ended, equal rates: no common fault duration or no line length */
-#define VELKORN_E_FILE_TYPE (-1)   /* data file type is neither ASCII nor BINARY */
-#define VELKORN_E_NO_SAMPLES 1     /* double-ended, different rates: no samples */
+#define VELKORN_E_OPEN 1001       /* a file cannot be opened or created */
+#define VELKORN_E_SHORT 1002      /* a file ends early or a required line is unusable */
+#define VELKORN_E_FORMAT 1003     /* format or range error in the configuration or data file */
+#define VELKORN_E_MEMORY 1004     /* memory exhausted (or any internal exception) */
+#define VELKORN_E_DDT_CREATE 1005 /* double-ended, equal rates: the .ddt file cannot be created */
+#define VELKORN_E_FAULT_TYPE 1006 /* double-ended: fault types invalid or different at the two ends */
+#define VELKORN_E_EXT_RANGE 1007  /* a value out of range in the .ext file */
+#define VELKORN_E_NO_OVERLAP 1020 /* double-ended, equal rates: no common fault duration or no line length \
+                                   */
+#define VELKORN_E_FILE_TYPE (-1)  /* data file type is neither ASCII nor BINARY */
+#define VELKORN_E_NO_SAMPLES 1    /* double-ended, different rates: no samples */
 
 /* Sizes of the records copied to the caller. */
 #define VELKORN_FAULT_SUMMARY_SIZE 186
@@ -103,7 +104,7 @@ typedef struct VelkornFaultSummary {
     uint8_t Reserved[64];                /* always zero */
     VelkornRecordTime RepeatedFaultTime; /* absolute start time of the repeated fault */
     int32_t RepeatedFaultTypeCode;
-    double RepeatedDistance;             /* km */
+    double RepeatedDistance; /* km */
     uint16_t RepeatedTripPhases;
     int32_t ThirdFaultTypeCode;
 } VelkornFaultSummary;
@@ -116,8 +117,8 @@ typedef struct VelkornFaultSummary {
 
 /* Single-ended analysis of one recording. summary: 186-byte buffer or null. */
 VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag(const char* cfgPath, void* summary, int32_t flags,
-                                                   int32_t unitNumber, int32_t useWindow,
-                                                   int32_t windowStart, int32_t windowEnd,
+                                                   int32_t unitNumber, int32_t useWindow, int32_t windowStart,
+                                                   int32_t windowEnd,
                                                    const VelkornSampleOverride* sampleOverride,
                                                    int32_t statusSearchMode);
 VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag_MSG(const char* cfgPath, void* summary, int32_t flags,
@@ -126,16 +127,14 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag_MSG(const char* cfgPath, void
                                                        const VelkornSampleOverride* sampleOverride,
                                                        int32_t statusSearchMode,
                                                        VelkornProgressTarget progressWindow);
-VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag_MSG_RWRPT(const char* cfgPath, void* summary, int32_t flags,
-                                                             int32_t unitNumber, int32_t useWindow,
-                                                             int32_t windowStart, int32_t windowEnd,
-                                                             const VelkornSampleOverride* sampleOverride,
-                                                             int32_t statusSearchMode,
-                                                             VelkornProgressTarget progressWindow,
-                                                             int32_t appendReport);
+VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag_MSG_RWRPT(
+    const char* cfgPath, void* summary, int32_t flags, int32_t unitNumber, int32_t useWindow,
+    int32_t windowStart, int32_t windowEnd, const VelkornSampleOverride* sampleOverride,
+    int32_t statusSearchMode, VelkornProgressTarget progressWindow, int32_t appendReport);
 VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE(const char* cfgPath, void* summary, int32_t flags,
                                                   int32_t unitNumber, int32_t useWindow, int32_t windowStart,
-                                                  int32_t windowEnd, const VelkornSampleOverride* sampleOverride);
+                                                  int32_t windowEnd,
+                                                  const VelkornSampleOverride* sampleOverride);
 /* As AnalysisCOMTRADE, and copies the 842-byte brief-report record to briefRecord. */
 VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE_XML(const char* cfgPath, void* summary, int32_t flags,
                                                       int32_t unitNumber, int32_t useWindow,

@@ -3,11 +3,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/numeric_cast.h"
 #include "interface/fault_analyzer.h"
 #include "platform/gbk_text.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
+#include "platform/numeric_cast.h"
 
 namespace {
 

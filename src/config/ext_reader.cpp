@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "interface/fault_analyzer.h"
-#include "platform/gbk_text.h"
 #include "platform/gbk_field.h"
+#include "platform/gbk_text.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 
@@ -42,7 +42,7 @@ std::string_view SkipBlanks(std::string_view text) {
 // rest; with no separator left the rest stays as it is, so a line with fewer fields than
 // expected yields its last field again for every missing one.
 class FieldCursor {
-public:
+  public:
     FieldCursor(std::string_view line, const CFaultAnalyzer& fields) : rest_(line), fields_(fields) {}
 
     // Next field with its leading blanks removed; a short line repeats its last field.
@@ -57,14 +57,16 @@ public:
         for (int i = 0; i < n; ++i) Next();
     }
 
-private:
+  private:
     std::string_view rest_;
     const CFaultAnalyzer& fields_;
 };
 
 // A transformer rating is usable when it is positive and holds as a single-precision number
 // (the model and the channel ratios are single precision).
-bool UsableRating(double value) { return value > 0.0 && value <= FLT_MAX && static_cast<float>(value) > 0.0f; }
+bool UsableRating(double value) {
+    return value > 0.0 && value <= FLT_MAX && static_cast<float>(value) > 0.0f;
+}
 
 // The ratios of the recording channels are single precision; an absurd quotient of two usable
 // ratings saturates rather than becoming infinite.
@@ -89,36 +91,36 @@ double CtUnitFactor(std::string_view upperText) {
 double ChannelUnitFactor(int32_t kind, std::string_view text) {
     std::string_view base;
     switch (kind) {
-    case kAnalogTV:
-    case kAnalogDV:
-        base = "V";
-        break;
-    case kAnalogTA:
-    case kAnalogDA:
-        base = "A";
-        break;
-    case kAnalogPW:
-        base = "W";
-        break;
-    case kAnalogVar:
-        base = "Var";
-        break;
-    case kAnalogZX:
-        base = kOhm;
-        break;
-    default:
-        return 1.0;
+        case kAnalogTV:
+        case kAnalogDV:
+            base = "V";
+            break;
+        case kAnalogTA:
+        case kAnalogDA:
+            base = "A";
+            break;
+        case kAnalogPW:
+            base = "W";
+            break;
+        case kAnalogVar:
+            base = "Var";
+            break;
+        case kAnalogZX:
+            base = kOhm;
+            break;
+        default:
+            return 1.0;
     }
     if (text.size() != base.size() + 1 || text.substr(1) != base) return 1.0;
     switch (text[0]) {
-    case 'M':
-        return 1000000.0;
-    case 'K':
-        return 1000.0;
-    case 'm':
-        return 0.001;
-    default:
-        return 1.0;
+        case 'M':
+            return 1000000.0;
+        case 'K':
+            return 1000.0;
+        case 'm':
+            return 0.001;
+        default:
+            return 1.0;
     }
 }
 
@@ -157,8 +159,8 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
     CopyGbkField(g.secondaryUnit, sizeof g.secondaryUnit, secondaryUnit);
 
     // The group keeps its ratings as written; its channels get the ratio in volts per volt.
-    const float ratio =
-        NarrowRatio((g.primary * GroupUnitFactor(primaryUnit)) / (g.secondary * GroupUnitFactor(secondaryUnit)));
+    const float ratio = NarrowRatio((g.primary * GroupUnitFactor(primaryUnit)) /
+                                    (g.secondary * GroupUnitFactor(secondaryUnit)));
     for (int p = 0; p < 3; ++p) {
         if (ComtradeChannel* c = AnalogChannel(*this, g.voltageChannels[p])) c->VoltageRatio = ratio;
     }

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "interface/fault_analyzer.h"
-#include "platform/gbk_field.h"
 #include "platform/c_format.h"
+#include "platform/gbk_field.h"
 #include "platform/report_texts.h"
 #include "signal/phasor_rms.h"
 
@@ -125,7 +125,8 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
 
     auto dispatch = [&](int32_t u) {
         MonitoredUnit& unit = Units[u];
-        CopyGbkField(Brief().Bay, sizeof(Brief().Bay), std::string_view(unit.name, strnlen(unit.name, sizeof(unit.name))));
+        CopyGbkField(Brief().Bay, sizeof(Brief().Bay),
+                     std::string_view(unit.name, strnlen(unit.name, sizeof(unit.name))));
         const int32_t kind = unit.kind;
         if (IsLineKind(kind) || IsTwoPhaseKind(kind)) {
             FaultedUnitRecord = &unit;

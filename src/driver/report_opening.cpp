@@ -38,7 +38,8 @@ int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
         std::fputs(report_text::kAppendedReportHeader, f);
         std::fputs((std::string(80, '-') + "\r\n").c_str(), f);
     } else {
-        std::fputs((std::string(35, ' ') + report_text::kReportTitle + std::string(33, ' ') + "\r\n").c_str(), f);
+        std::fputs((std::string(35, ' ') + report_text::kReportTitle + std::string(33, ' ') + "\r\n").c_str(),
+                   f);
         std::fputs((std::string(81, '=') + "\r\n").c_str(), f);
         PrintC(f, report_text::kStationNameLine, StationName.c_str());
     }

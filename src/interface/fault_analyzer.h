@@ -45,7 +45,7 @@ struct AnalysisOptions {
 };
 
 class CFaultAnalyzer {
-public:
+  public:
     CFaultAnalyzer();
     virtual ~CFaultAnalyzer();
     CFaultAnalyzer(const CFaultAnalyzer&) = delete;
@@ -180,9 +180,12 @@ public:
     // Pair phase selectors: segment, start position, missing-phase mask, rated current.
     using PairSelector = int32_t (CFaultAnalyzer::*)(int32_t, int32_t, uint16_t, float);
     int32_t AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector selector);
-    int32_t SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
-    int32_t SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
-    float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold, uint16_t presenceMask);
+    int32_t SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask,
+                                   float ratedCurrent);
+    int32_t SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask,
+                                  float ratedCurrent);
+    float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
+                                 uint16_t presenceMask);
     int32_t DetectPairDisturbanceStart(int32_t segment);
     void FillPairSegmentSignals(int32_t segment, uint16_t presence);
     void LocateFaultC(int32_t segment);
@@ -295,7 +298,7 @@ public:
     // Line constants of the unit under analysis, derived once per analysed unit.
     float VtRatio = 0.0f;
     float CtRatio = 0.0f;
-    float LineR1 = 0.0f, LineX1 = 0.0f;                          // primary ohms per km
+    float LineR1 = 0.0f, LineX1 = 0.0f;                            // primary ohms per km
     float SecR1 = 0.0f, SecX1 = 0.0f, SecR0 = 0.0f, SecX0 = 0.0f;  // secondary ohms per km
     float K0Re = 0.0f, K0Im = 0.0f;  // zero-sequence compensation (Z0 - Z1) / (3 Z1)
     float RatedSecondaryCurrent = 0.0f;

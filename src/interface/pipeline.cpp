@@ -8,7 +8,8 @@ namespace {
 
 constexpr uint32_t kProgressDone = 100;
 
-int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summary, const PipelineVariant& variant) {
+int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summary,
+                  const PipelineVariant& variant) {
     const auto failWith = [&](int32_t status) {
         if (variant.progressOnFailure) a.SendProgress(kProgressDone, kProgressDone);
         return status;
@@ -59,7 +60,8 @@ int32_t ReadRecorderConfiguration(CFaultAnalyzer& a) {
     return a.ReadExtConfiguration();
 }
 
-int32_t RunSingleEndedPipeline(const AnalysisOptions& options, void* summary, const PipelineVariant& variant) {
+int32_t RunSingleEndedPipeline(const AnalysisOptions& options, void* summary,
+                               const PipelineVariant& variant) {
     if (variant.briefRecord) std::memset(variant.briefRecord, 0, VELKORN_BRIEF_RECORD_SIZE);
     if (variant.clearSummaryAtEntry && summary) std::memset(summary, 0, VELKORN_FAULT_SUMMARY_SIZE);
     try {

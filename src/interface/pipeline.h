@@ -7,9 +7,9 @@
 
 // How an export differs from the others in what it does with the caller's buffers.
 struct PipelineVariant {
-    bool clearSummaryAtEntry = false;   // Velkorn_UseIOFlag: summary cleared before anything
-    bool progressOnFailure = false;     // _MSG_RWRPT: progress 100 also on the failure paths
-    void* briefRecord = nullptr;        // AnalysisCOMTRADE_XML: cleared at entry, filled at the end
+    bool clearSummaryAtEntry = false;  // Velkorn_UseIOFlag: summary cleared before anything
+    bool progressOnFailure = false;    // _MSG_RWRPT: progress 100 also on the failure paths
+    void* briefRecord = nullptr;       // AnalysisCOMTRADE_XML: cleared at entry, filled at the end
 };
 
 // Runs the pipeline; never throws. Returns the status of the call.

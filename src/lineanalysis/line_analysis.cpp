@@ -107,7 +107,6 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         std::memcpy(&Brief().StartTime, &start, sizeof(RecordTime));
     }
 
-
     bool walkEnded = false;
     for (int32_t i = 0; i < SegmentCount && !walkEnded; ++i) {
         const SampleSegment seg = Segments[i];

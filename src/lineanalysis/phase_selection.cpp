@@ -53,7 +53,8 @@ int32_t Classify(float dab, float dbc, float dca, int32_t g) {
 }  // namespace
 
 int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start) {
-    if (!Segments || segment < 0 || segment >= SegmentCount || unitIndex < 0 || unitIndex >= kMaxUnits) return 0;
+    if (!Segments || segment < 0 || segment >= SegmentCount || unitIndex < 0 || unitIndex >= kMaxUnits)
+        return 0;
     const int32_t N = SamplesPerCycle;
     const int64_t available = static_cast<int64_t>(SignalSamples[kIa].size());
     const int32_t count = static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, available));
@@ -63,7 +64,8 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
     if (N < 1 || start < 0 || static_cast<int64_t>(start) + 2 * N + 1 > count) return 0;
     for (int slot = kIa; slot <= kI0sum; ++slot)
         if (SignalSamples[slot].size() < static_cast<size_t>(count)) return 0;
-    if (PhasorRe[kI0sum].size() < static_cast<size_t>(start + N + 1) || SignalRms[kI0sum].size() < PhasorRe[kI0sum].size())
+    if (PhasorRe[kI0sum].size() < static_cast<size_t>(start + N + 1) ||
+        SignalRms[kI0sum].size() < PhasorRe[kI0sum].size())
         return 0;
 
     try {
@@ -131,7 +133,8 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
         FaultType = type;
 
         AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, CfgPath.c_str(), static_cast<double>(dab),
-                                 static_cast<double>(dbc), static_cast<double>(dca), FaultTypeName(FaultType)));
+                                 static_cast<double>(dbc), static_cast<double>(dca),
+                                 FaultTypeName(FaultType)));
         return 1;
     } catch (const std::bad_alloc&) {
         return VELKORN_E_MEMORY;

@@ -8,9 +8,9 @@
 #include "interface/fault_analyzer.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
+#include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/numeric_cast.h"
-#include "platform/c_format.h"
 #include "platform/report_texts.h"
 
 namespace {
@@ -39,7 +39,6 @@ const char* EventCaption(int32_t kind) {
             return nullptr;
     }
 }
-
 
 }  // namespace
 

@@ -23,7 +23,8 @@ bool ChannelCovers(const CFaultAnalyzer& a, int32_t channel, const SampleSegment
 
 }  // namespace
 
-void CFaultAnalyzer::CopySegmentSamples(std::vector<float>& destination, int32_t channel, int32_t segment) const {
+void CFaultAnalyzer::CopySegmentSamples(std::vector<float>& destination, int32_t channel,
+                                        int32_t segment) const {
     const SampleSegment* seg = SegmentAt(*this, segment);
     if (!seg || seg->Count <= 0) return;
     const size_t n = std::min(destination.size(), static_cast<size_t>(seg->Count));
@@ -42,8 +43,8 @@ int32_t CFaultAnalyzer::FindStatusChange(int32_t channel, int32_t segment, int32
                                              referenceState);
 }
 
-void CFaultAnalyzer::PhasorFilter(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                                  int32_t segment) {
+void CFaultAnalyzer::PhasorFilter(const std::vector<float>& input, std::vector<float>& re,
+                                  std::vector<float>& im, int32_t segment) {
     const SampleSegment* seg = SegmentAt(*this, segment);
     if (!seg) return;
     SegmentLength = seg->Count;
@@ -55,8 +56,8 @@ void CFaultAnalyzer::PhasorFilter(const std::vector<float>& input, std::vector<f
     velkorn::signal::PhasorFilter(input.data(), count, seg->Rate, re.data(), im.data());
 }
 
-void CFaultAnalyzer::PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                                    int32_t segment, int32_t start) {
+void CFaultAnalyzer::PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re,
+                                    std::vector<float>& im, int32_t segment, int32_t start) {
     const SampleSegment* seg = SegmentAt(*this, segment);
     if (!seg) return;
     SegmentLength = seg->Count;

@@ -13,7 +13,7 @@ locale_t CLocale() {
 }
 
 class CLocaleScope {
-public:
+  public:
     CLocaleScope() : previous_(CLocale() ? uselocale(CLocale()) : static_cast<locale_t>(0)) {}
     ~CLocaleScope() {
         if (previous_) uselocale(previous_);
@@ -21,7 +21,7 @@ public:
     CLocaleScope(const CLocaleScope&) = delete;
     CLocaleScope& operator=(const CLocaleScope&) = delete;
 
-private:
+  private:
     locale_t previous_;
 };
 

@@ -34,7 +34,7 @@
 #include <vector>
 
 class IniFile {
-public:
+  public:
     // The section buffer of the platform's section reader, final NUL included.
     static constexpr std::size_t kSectionBufferSize = 32767;
     // The value buffer of the platform's key reader (values of at most 255 characters).
@@ -53,7 +53,7 @@ public:
     std::string GetString(std::string_view section, std::string_view key,
                           std::size_t capacity = kValueBufferSize, bool* truncated = nullptr) const;
 
-private:
+  private:
     struct Entry {
         std::string key;
         std::string value;

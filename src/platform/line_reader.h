@@ -10,7 +10,7 @@
 #include <vector>
 
 class LineReader {
-public:
+  public:
     LineReader() = default;
     ~LineReader();
     LineReader(const LineReader&) = delete;
@@ -32,7 +32,7 @@ public:
     // Whether FileSize is the file's real size (false for a stream that cannot seek).
     bool FileSizeKnown() const { return fileSizeKnown_; }
 
-private:
+  private:
     bool Fill();
 
     std::FILE* file_ = nullptr;

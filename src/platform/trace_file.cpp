@@ -17,7 +17,8 @@ std::string PhaseTracePath() {
 
 bool AppendPhaseTrace(std::string_view line) {
     const std::string path = PhaseTracePath();
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (fd < 0) return false;
     // Only a regular file owned by this user takes the line.
     struct stat st;

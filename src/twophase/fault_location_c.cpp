@@ -25,7 +25,7 @@ double LoopReactance(const Series& u, const Series& i, int32_t p) {
 // Shared frame of the three loops: segment bounds, phasors of the prepared sample series,
 // the distance at every position from the start, and its mean over the window.
 class LocationFrame {
-public:
+  public:
     LocationFrame(CFaultAnalyzer& a, int32_t segment) : a_(a), segment_(segment) {
         count_ = 0;
         if (a.Segments && segment >= 0 && segment < a.SegmentCount)
@@ -67,7 +67,7 @@ public:
         a_.FaultDistance = WindowMean(d, w, std::max(s, 0), computedEnd);
     }
 
-private:
+  private:
     CFaultAnalyzer& a_;
     int32_t segment_;
     int32_t count_;
@@ -153,16 +153,35 @@ static int32_t LocateTwoPhaseGroundC(CFaultAnalyzer& a, int32_t selector, int32_
 void CFaultAnalyzer::LocateFaultC(int32_t segment) {
     try {
         switch (FaultType) {
-            case 9: LocateSinglePhaseC(*this, 1, segment); break;
-            case 5: LocateSinglePhaseC(*this, 2, segment); break;
-            case 3: LocateSinglePhaseC(*this, 3, segment); break;
-            case 6: LocatePhasePairC(*this, 1, segment); break;
-            case 10: LocatePhasePairC(*this, 2, segment); break;
-            case 12: LocatePhasePairC(*this, 3, segment); break;
-            case 7: LocateTwoPhaseGroundC(*this, 1, segment); break;
-            case 11: LocateTwoPhaseGroundC(*this, 2, segment); break;
-            case 13: LocateTwoPhaseGroundC(*this, 3, segment); break;
-            default: break;  // three-phase and unclassified faults keep the previous distance
+            case 9:
+                LocateSinglePhaseC(*this, 1, segment);
+                break;
+            case 5:
+                LocateSinglePhaseC(*this, 2, segment);
+                break;
+            case 3:
+                LocateSinglePhaseC(*this, 3, segment);
+                break;
+            case 6:
+                LocatePhasePairC(*this, 1, segment);
+                break;
+            case 10:
+                LocatePhasePairC(*this, 2, segment);
+                break;
+            case 12:
+                LocatePhasePairC(*this, 3, segment);
+                break;
+            case 7:
+                LocateTwoPhaseGroundC(*this, 1, segment);
+                break;
+            case 11:
+                LocateTwoPhaseGroundC(*this, 2, segment);
+                break;
+            case 13:
+                LocateTwoPhaseGroundC(*this, 3, segment);
+                break;
+            default:
+                break;  // three-phase and unclassified faults keep the previous distance
         }
     } catch (const std::bad_alloc&) {
         // Without its series the method gives no distance; the previous value stays.

@@ -48,7 +48,8 @@ float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t sample
     const int32_t M = count - (2 * N + 1);
     if (M <= 0 || N < 1) return -10.0f;
     for (int k = 0; k < 4; ++k)
-        if ((presenceMask & kPresence[k]) && SignalSamples[kIa + k].size() < static_cast<size_t>(count)) return -10.0f;
+        if ((presenceMask & kPresence[k]) && SignalSamples[kIa + k].size() < static_cast<size_t>(count))
+            return -10.0f;
 
     // Change of the two-sample sum over one cycle.
     auto change = [&](int k, int32_t i) {

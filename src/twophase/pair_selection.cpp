@@ -17,7 +17,7 @@ constexpr double kAngleReciprocal = 0.3182761096305085;
 
 struct PhasePair {
     int voltage1, current1, voltage2, current2;  // signal slots
-    int32_t types[7];                             // FaultType of each pair result 0..6
+    int32_t types[7];                            // FaultType of each pair result 0..6
 };
 
 // The instrumented pair of a missing-phase mask, or null for any other mask.
@@ -26,10 +26,14 @@ const PhasePair* PairOf(uint16_t missingPhaseMask) {
     static const PhasePair kBMissing{kUc, kIc, kUa, kIa, {0, 3, 0, 9, 10, 11, 14}};  // pair (C, A)
     static const PhasePair kAMissing{kUb, kIb, kUc, kIc, {0, 5, 0, 3, 6, 7, 14}};    // pair (B, C)
     switch (missingPhaseMask) {
-        case 0x1011: return &kCMissing;
-        case 0x1101: return &kBMissing;
-        case 0x1110: return &kAMissing;
-        default: return nullptr;
+        case 0x1011:
+            return &kCMissing;
+        case 0x1101:
+            return &kBMissing;
+        case 0x1110:
+            return &kAMissing;
+        default:
+            return nullptr;
     }
 }
 
@@ -119,7 +123,8 @@ int32_t CFaultAnalyzer::SelectPairPhasesReturn(int32_t segment, int32_t start, u
     }
 }
 
-int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask, float) {
+int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask,
+                                              float) {
     const PhasePair* pair = PairOf(missingPhaseMask);
     if (!pair || !Segments || segment < 0 || segment >= SegmentCount) return 0;
     const int32_t count = std::min<int32_t>(Segments[segment].Count, static_cast<int32_t>(BufferLength));
@@ -132,7 +137,8 @@ int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, ui
         auto superimposed = [&](int slot) {
             const std::vector<float>& x = SignalSamples[slot];
             std::vector<float> out(x.begin(), x.begin() + count);
-            const int32_t stop = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + 2 * N, count));
+            const int32_t stop =
+                static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + 2 * N, count));
             for (int32_t i = start; i < stop; ++i) out[i] = x[i] - x[i % N];
             std::fill(out.begin(), out.begin() + std::min(start, count), 0.0f);
             return out;

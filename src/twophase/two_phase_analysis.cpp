@@ -38,7 +38,8 @@ void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) 
         else
             std::fill_n(SignalSamples[kI0sum].begin(), count, 0.0f);
     }
-    for (int slot = kUa; slot <= kU0sum; ++slot) PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], segment);
+    for (int slot = kUa; slot <= kU0sum; ++slot)
+        PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], segment);
     for (int c = 0; c < 4; ++c)
         if (presence & kPresence[c])
             PhasorFilter(SignalSamples[kIa + c], PhasorRe[kIa + c], PhasorIm[kIa + c], segment);
@@ -65,7 +66,9 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         slots[role - kRoleTripA] = {channel, InitialStatusState(channel)};
     }
     auto changeOf = [&](int slot, int32_t segment) {
-        return slots[slot].channel < 0 ? 0 : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
+        return slots[slot].channel < 0
+                   ? 0
+                   : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
     };
 
     const uint16_t presence = unit.currentPresence;
@@ -86,7 +89,8 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         const int32_t positions = std::min<int32_t>(SegmentLength - N, BufferLength);
         for (int32_t p = 0; p < positions; ++p) {
             for (int slot = kUa; slot <= kU0sum; ++slot)
-                SignalRms[slot][p] = velkorn::signal::PhasorRms(PhasorRe[slot].data(), PhasorIm[slot].data(), p);
+                SignalRms[slot][p] =
+                    velkorn::signal::PhasorRms(PhasorRe[slot].data(), PhasorIm[slot].data(), p);
             for (int c = 0; c < 4; ++c) {
                 if (!(presence & kPresence[c])) continue;
                 SignalRms[kIa + c][p] =
@@ -129,7 +133,8 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         DetectFaultEnd(j);
         if (FaultCount <= 1) FirstFaultEnd = FaultEnd;
         if (const int32_t p = changeOf(kTripABC, j); p != 0) ReportEventTime(j, p, 3, 0);
-        const int64_t endSample = static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
+        const int64_t endSample =
+            static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
         PrintC(f, report_text::kPairFaultEndLine, static_cast<double>(SampleTimeMs(endSample)));
         ReportEventTime(j, FaultEnd, 4, 0);
 

@@ -75,8 +75,8 @@ TEST(CfgFailureTest, StatusOfEachBadLine) {
         {CfgWithRates("0\n1000,10\n"), VELKORN_E_FORMAT},
         {CfgWithRates("-1\n1000,10\n"), VELKORN_E_FORMAT},
         {CfgWithRates("10001\n1000,10\n"), VELKORN_E_FORMAT},
-        {CfgWithRates("1\n1000 10\n"), VELKORN_E_FORMAT},   // rate line without a comma
-        {CfgWithRates("1\n1000;10\n"), VELKORN_E_FORMAT},   // the rate line's comma is always ','
+        {CfgWithRates("1\n1000 10\n"), VELKORN_E_FORMAT},  // rate line without a comma
+        {CfgWithRates("1\n1000;10\n"), VELKORN_E_FORMAT},  // the rate line's comma is always ','
         {CfgWithRates("1\n1000,10\n"), 0},
     };
     for (const Case& c : cases) {
@@ -159,12 +159,25 @@ TEST(CfgChannelTest, UnitTextGivesTheMeasuredQuantity) {
         int32_t kind;
     };
     const Case cases[] = {
-        {"V", "V", 1},          {"kV", "KV", 1},       {"mv", "MV", 1},      {"A", "A", 2},
-        {" ka ", "KA", 2},      {"mA", "MA", 2},       {"\xA6\xB8", "\xA6\xB8", 10},
-        {"k\xA6\xB8", "K\xA6\xB8", 10},                {"M\xA6\xB8", "M\xA6\xB8", 10},
-        {"W", "W", 7},          {"kw", "KW", 7},       {"MW", "MW", 7},      {"Hz", "HZ", 0},
-        {"", "", 0},            {"VA", "VA", 0},       {"K", "K", 0},        {"ampere", "AMPERE", 0},
-        {"GV", "GV", 0},        {"\xB5\x61", "\xB5\x61", 0},  // the trail byte of a GBK character stays
+        {"V", "V", 1},
+        {"kV", "KV", 1},
+        {"mv", "MV", 1},
+        {"A", "A", 2},
+        {" ka ", "KA", 2},
+        {"mA", "MA", 2},
+        {"\xA6\xB8", "\xA6\xB8", 10},
+        {"k\xA6\xB8", "K\xA6\xB8", 10},
+        {"M\xA6\xB8", "M\xA6\xB8", 10},
+        {"W", "W", 7},
+        {"kw", "KW", 7},
+        {"MW", "MW", 7},
+        {"Hz", "HZ", 0},
+        {"", "", 0},
+        {"VA", "VA", 0},
+        {"K", "K", 0},
+        {"ampere", "AMPERE", 0},
+        {"GV", "GV", 0},
+        {"\xB5\x61", "\xB5\x61", 0},  // the trail byte of a GBK character stays
     };
     for (const Case& c : cases) {
         TestRecording rec("S,R,1999\n1,1A,0D\n1,U,A,," + std::string(c.unit) +
@@ -193,10 +206,12 @@ TEST(CfgChannelTest, CountsAreNotCheckedAgainstEachOther) {
         const char* counts;
         int32_t analogChannels;
     };
-    const Case cases[] = {{"3,12A,4D", 3}, {"3,1A,9D", 1}, {"3,0A,3D", 0}, {"3,-2A,3D", 0}, {" 3, 2A, 1D", 2}};
+    const Case cases[] = {
+        {"3,12A,4D", 3}, {"3,1A,9D", 1}, {"3,0A,3D", 0}, {"3,-2A,3D", 0}, {" 3, 2A, 1D", 2}};
     for (const Case& c : cases) {
-        TestRecording rec(std::string("S,R\n") + c.counts +
-                          "\n1,a,A,,V,1,0,0,0,0\n2,b,A,,V,1,0,0,0,0\n3,c,A,,V,1,0,0,0,0\n50\n1\n1000,1\nx\nx\nASCII\n");
+        TestRecording rec(
+            std::string("S,R\n") + c.counts +
+            "\n1,a,A,,V,1,0,0,0,0\n2,b,A,,V,1,0,0,0,0\n3,c,A,,V,1,0,0,0,0\n50\n1\n1000,1\nx\nx\nASCII\n");
         ASSERT_EQ(rec.ReadCfg(), 0) << c.counts;
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(rec.a().Channels[i].Kind == -1, i >= c.analogChannels) << c.counts << " channel " << i;
@@ -218,8 +233,12 @@ TEST(CfgRateTest, SegmentsFromTheRateLines) {
         {"2\n1000,200\n1000,200\n", 200, {{1000, 200, 0, 199}, {1000, 0, 200, 199}}},
         // A falling end-sample number: the figures are per segment and are accumulated.
         {"2\n1000,200\n600,100\n", 300, {{1000, 200, 0, 199}, {600, 100, 200, 299}}},
-        {"3\n1000,300\n500,100\n250,50\n", 450, {{1000, 300, 0, 299}, {500, 100, 300, 399}, {250, 50, 400, 449}}},
-        {"3\n1000,300\n500,400\n250,50\n", 750, {{1000, 300, 0, 299}, {500, 400, 300, 699}, {250, 50, 700, 749}}},
+        {"3\n1000,300\n500,100\n250,50\n",
+         450,
+         {{1000, 300, 0, 299}, {500, 100, 300, 399}, {250, 50, 400, 449}}},
+        {"3\n1000,300\n500,400\n250,50\n",
+         750,
+         {{1000, 300, 0, 299}, {500, 400, 300, 699}, {250, 50, 700, 749}}},
         // A negative end-sample number reads as 0.
         {"1\n1000,-5\n", 0, {{1000, 0, 0, -1}}},
         {"1\n1e30,10\n", 10, {{2147483647, 10, 0, 9}}},
@@ -233,7 +252,8 @@ TEST(CfgRateTest, SegmentsFromTheRateLines) {
         ASSERT_EQ(a.SegmentCount, static_cast<int32_t>(c.segments.size())) << c.section;
         for (int32_t j = 0; j < a.SegmentCount; ++j) {
             const SampleSegment& s = a.Segments[j];
-            EXPECT_EQ((std::vector<int32_t>{s.Rate, s.Count, s.First, s.Last}), c.segments[static_cast<std::size_t>(j)])
+            EXPECT_EQ((std::vector<int32_t>{s.Rate, s.Count, s.First, s.Last}),
+                      c.segments[static_cast<std::size_t>(j)])
                 << c.section << " segment " << j;
         }
     }
@@ -260,9 +280,10 @@ TEST(CfgTailTest, TimeStampsFileTypeAndTimeMultiplier) {
     };
     const Case cases[] = {{"0", 1.0f}, {"2.5", 2.5f}, {"  1e-3", 0.001f}, {"abc", 1.0f}, {"-2", -2.0f}};
     for (const Case& c : cases) {
-        TestRecording rec(std::string("S,R,1999\n1,1A,0D\n1,U,A,,V,1,0,0,0,0,1,1,S\n50\n1\n1000,1\n"
-                                      "  15/03/2006,10:20:30.123456 \r\n\t15/03/2006,10:20:31.5  \r\nascii \r\n") +
-                          c.multiplierLine + "\r\n");
+        TestRecording rec(
+            std::string("S,R,1999\n1,1A,0D\n1,U,A,,V,1,0,0,0,0,1,1,S\n50\n1\n1000,1\n"
+                        "  15/03/2006,10:20:30.123456 \r\n\t15/03/2006,10:20:31.5  \r\nascii \r\n") +
+            c.multiplierLine + "\r\n");
         ASSERT_EQ(rec.ReadCfg(), 0) << c.multiplierLine;
         EXPECT_EQ(rec.a().StartTimeText, "15/03/2006,10:20:30.123456");
         EXPECT_EQ(rec.a().TriggerTimeText, "15/03/2006,10:20:31.5");

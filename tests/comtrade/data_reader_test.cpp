@@ -27,10 +27,11 @@ TEST(DataFileTypeTest, OnlyAsciiAndBinaryInAnyCase) {
         const char* stored;
     };
     const Case cases[] = {
-        {"ASCII", 0, "ASCII"},        {"ascii", 0, "ASCII"},        {"Ascii", 0, "ASCII"},
-        {"BINARY", 0, "BINARY"},      {"binary", 0, "BINARY"},      {"ASCII ", -1, "ASCII "},
-        {" BINARY", -1, " BINARY"},   {"BINARY32", -1, "BINARY32"}, {"float32", -1, "FLOAT32"},
-        {"", -1, ""},
+        {"ASCII", 0, "ASCII"},      {"ascii", 0, "ASCII"},
+        {"Ascii", 0, "ASCII"},      {"BINARY", 0, "BINARY"},
+        {"binary", 0, "BINARY"},    {"ASCII ", -1, "ASCII "},
+        {" BINARY", -1, " BINARY"}, {"BINARY32", -1, "BINARY32"},
+        {"float32", -1, "FLOAT32"}, {"", -1, ""},
     };
     for (const Case& c : cases) {
         const bool binary = std::string(c.stored) == "BINARY";
@@ -50,13 +51,32 @@ TEST(AsciiDataTest, RawValuesScalingAndTheMissingValueRule) {
         int32_t raw;
     };
     const Case cases[] = {
-        {"0", 0},          {"-5", -5},        {"999998", 999998}, {"999999", 0},
-        {"1234567", 0},    {"-999999", -999999}, {"+000025", 25},  {"   -554", -554},
-        {"abc", 0},        {"", 0},           {"12x", 12},        {"99999999999", 0},
-        {"-99999999999", INT32_MIN},          {"\xE2\x80\x93" "5", 0},  // a dash that is not '-'
-        {"-1234567", -1234567},               {"-12345678", -12345678}, {"12345678", 0},
-        {"+5", 5},         {"-0", 0},         {" 7", 7},          {"+-5", 0},
-        {"-", 0},          {"0000000000000000000012", 12},       {"-999998 ", -999998},
+        {"0", 0},
+        {"-5", -5},
+        {"999998", 999998},
+        {"999999", 0},
+        {"1234567", 0},
+        {"-999999", -999999},
+        {"+000025", 25},
+        {"   -554", -554},
+        {"abc", 0},
+        {"", 0},
+        {"12x", 12},
+        {"99999999999", 0},
+        {"-99999999999", INT32_MIN},
+        {"\xE2\x80\x93"
+         "5",
+         0},  // a dash that is not '-'
+        {"-1234567", -1234567},
+        {"-12345678", -12345678},
+        {"12345678", 0},
+        {"+5", 5},
+        {"-0", 0},
+        {" 7", 7},
+        {"+-5", 0},
+        {"-", 0},
+        {"0000000000000000000012", 12},
+        {"-999998 ", -999998},
     };
     std::vector<std::vector<std::string>> rows;
     for (const Case& c : cases) rows.push_back({c.text, c.text});
@@ -82,12 +102,14 @@ TEST(AsciiDataTest, LineFormsAndStatuses) {
     };
     const Case cases[] = {
         {"1,0,1,2\n2,10,3,4\n", 0},
-        {"1,0,1,2,99,extra\r\n2,10,3,4\r\n", 0},      // fields after the last channel are ignored
-        {"1,0,1,2\n2,10,3,4\n3,20,5,6\n", 0},         // lines beyond the sample count are ignored
-        {"1,0,1,2\n2,10,3,4", 0},                     // no final line end
-        {"1,0,1,2\n2,10,3,4\n\x1A", 0},               // Ctrl-Z after the last line
-        {"1,0,1,2\n", VELKORN_E_SHORT},               // one line short
-        {"1,0,1,2\n\x1A" "2,10,3,4\n", VELKORN_E_SHORT},  // Ctrl-Z ends the text
+        {"1,0,1,2,99,extra\r\n2,10,3,4\r\n", 0},  // fields after the last channel are ignored
+        {"1,0,1,2\n2,10,3,4\n3,20,5,6\n", 0},     // lines beyond the sample count are ignored
+        {"1,0,1,2\n2,10,3,4", 0},                 // no final line end
+        {"1,0,1,2\n2,10,3,4\n\x1A", 0},           // Ctrl-Z after the last line
+        {"1,0,1,2\n", VELKORN_E_SHORT},           // one line short
+        {"1,0,1,2\n\x1A"
+         "2,10,3,4\n",
+         VELKORN_E_SHORT},  // Ctrl-Z ends the text
         {"", VELKORN_E_SHORT},
         {"1,0,1,2\n2,10,3\n", VELKORN_E_FORMAT},      // no comma before the second value
         {"1,0,1,2\n\n2,10,3,4\n", VELKORN_E_FORMAT},  // an empty line

@@ -62,14 +62,20 @@ void CheckStatuses(const StatusCase& c, const std::string& cfg, const std::strin
 TEST(RealRecordingTest, EachCopiedRecordingGetsItsStatus) {
     const StatusCase cases[] = {
         {"python-comtrade/sample_ascii.cfg", "python-comtrade/sample_ascii.dat", 0, 0, 8, 4, 4, 1200, 40},
-        {"python-comtrade/sample_ascii.cfg", "python-comtrade/sample_ascii_missing.dat", 0, 0, 8, 4, 4, 1200, 40},
-        {"python-comtrade/sample_ascii_utf-8.cfg", "python-comtrade/sample_ascii.dat", 0, 0, 8, 4, 4, 1200, 40},
+        {"python-comtrade/sample_ascii.cfg", "python-comtrade/sample_ascii_missing.dat", 0, 0, 8, 4, 4, 1200,
+         40},
+        {"python-comtrade/sample_ascii_utf-8.cfg", "python-comtrade/sample_ascii.dat", 0, 0, 8, 4, 4, 1200,
+         40},
         {"python-comtrade/sample_sub_char.cfg", "python-comtrade/sample_ascii.dat", 0, 0, 8, 4, 4, 1200, 40},
-        {"python-comtrade/sample_iso8859-1.cfg", "python-comtrade/sample_iso8859-1.dat", 0, 0, 8, 4, 4, 1200, 40},
-        {"python-comtrade/sample_iso8859-1_bin.cfg", "python-comtrade/sample_iso8859-1_bin.dat", 0, 0, 8, 4, 4, 1200, 40},
+        {"python-comtrade/sample_iso8859-1.cfg", "python-comtrade/sample_iso8859-1.dat", 0, 0, 8, 4, 4, 1200,
+         40},
+        {"python-comtrade/sample_iso8859-1_bin.cfg", "python-comtrade/sample_iso8859-1_bin.dat", 0, 0, 8, 4,
+         4, 1200, 40},
         {"python-comtrade/sample_bin.cfg", "python-comtrade/sample_bin.dat", 0, 0, 20, 4, 16, 15360, 5},
-        {"python-comtrade/sample_bin.cfg", "python-comtrade/sample_bin_missing.dat", 0, 0, 20, 4, 16, 15360, 5},
-        {"ieeecomtrade-keating/keating_1999.CFG", "ieeecomtrade-keating/keating_1999.DAT", 0, 0, 8, 8, 0, 30707, 2048},
+        {"python-comtrade/sample_bin.cfg", "python-comtrade/sample_bin_missing.dat", 0, 0, 20, 4, 16, 15360,
+         5},
+        {"ieeecomtrade-keating/keating_1999.CFG", "ieeecomtrade-keating/keating_1999.DAT", 0, 0, 8, 8, 0,
+         30707, 2048},
         {"go-comtrade/test2.cfg", "go-comtrade/test2.dat", 0, 0, 22, 15, 7, 1000, 950},
         // An empty line after every record has no comma before its time stamp.
         {"wisp-comtrade/1.cfg", "wisp-comtrade/1.dat", 0, VELKORN_E_FORMAT, 19, 4, 15, 2401, 5316},
@@ -79,14 +85,15 @@ TEST(RealRecordingTest, EachCopiedRecordingGetsItsStatus) {
         {"wisp-comtrade/4.CFG", "wisp-comtrade/4.DAT", 0, 0, 22, 6, 16, 600, 2399},
         // "BINARY32 " and "FLOAT32" are not data file types of this reader.
         {"wisp-comtrade/5.cfg", "wisp-comtrade/5.dat", 0, VELKORN_E_FILE_TYPE, 337, 37, 300, 2000, 202},
-        {"comtradehandler-ret670/Comtrade1.cfg", "comtradehandler-ret670/Comtrade1.dat", 0, VELKORN_E_FILE_TYPE, 163,
-         23, 140, 1200, 7200},
+        {"comtradehandler-ret670/Comtrade1.cfg", "comtradehandler-ret670/Comtrade1.dat", 0,
+         VELKORN_E_FILE_TYPE, 163, 23, 140, 1200, 7200},
     };
     for (const StatusCase& c : cases) CheckStatuses(c, Copied(c.cfg), Copied(c.dat));
 }
 
 TEST(RealRecordingTest, PythonComtradeAsciiSample) {
-    const LoadedRecording r = Load(Copied("python-comtrade/sample_ascii.cfg"), Copied("python-comtrade/sample_ascii.dat"));
+    const LoadedRecording r =
+        Load(Copied("python-comtrade/sample_ascii.cfg"), Copied("python-comtrade/sample_ascii.dat"));
     ASSERT_EQ(r.datStatus, 0);
     const CFaultAnalyzer& a = *r.a;
     EXPECT_EQ(a.StationName, "SMARTSTATION");
@@ -111,7 +118,8 @@ TEST(RealRecordingTest, PythonComtradeAsciiSample) {
         Load(Copied("python-comtrade/sample_iso8859-1.cfg"), Copied("python-comtrade/sample_iso8859-1.dat"));
     EXPECT_EQ(latin1.a->StationName, "Esta\xE7\xE3o de Medi\xE7\xE3o");
     EXPECT_EQ(latin1.a->RecorderId, "Oscil\xF3grafo");
-    const LoadedRecording sub = Load(Copied("python-comtrade/sample_sub_char.cfg"), Copied("python-comtrade/sample_ascii.dat"));
+    const LoadedRecording sub =
+        Load(Copied("python-comtrade/sample_sub_char.cfg"), Copied("python-comtrade/sample_ascii.dat"));
     EXPECT_EQ(sub.a->Channels[0].Raw[0], -83);
 }
 
@@ -129,7 +137,8 @@ TEST(RealRecordingTest, PythonComtradeMissingValueMarkers) {
 }
 
 TEST(RealRecordingTest, PythonComtradeBinarySample) {
-    const LoadedRecording r = Load(Copied("python-comtrade/sample_bin.cfg"), Copied("python-comtrade/sample_bin.dat"));
+    const LoadedRecording r =
+        Load(Copied("python-comtrade/sample_bin.cfg"), Copied("python-comtrade/sample_bin.dat"));
     ASSERT_EQ(r.datStatus, 0);
     const CFaultAnalyzer& a = *r.a;
     EXPECT_EQ(a.Channels[0].Raw[3], -23425);
@@ -140,14 +149,14 @@ TEST(RealRecordingTest, PythonComtradeBinarySample) {
     for (int j = 0; j < 4; ++j) sum += a.Channels[j].Values[0];
     EXPECT_NEAR(sum, 0.0f, 0.05f);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(a.SampleTimes[i], 0.0f);  // the file's time stamps are all 0
-    const LoadedRecording latin1 =
-        Load(Copied("python-comtrade/sample_iso8859-1_bin.cfg"), Copied("python-comtrade/sample_iso8859-1_bin.dat"));
+    const LoadedRecording latin1 = Load(Copied("python-comtrade/sample_iso8859-1_bin.cfg"),
+                                        Copied("python-comtrade/sample_iso8859-1_bin.dat"));
     EXPECT_FLOAT_EQ(latin1.a->TimeMultiplier, 0.00756699591875076f);
 }
 
 TEST(RealRecordingTest, KeatingMeterRecording) {
-    const LoadedRecording r =
-        Load(Copied("ieeecomtrade-keating/keating_1999.CFG"), Copied("ieeecomtrade-keating/keating_1999.DAT"));
+    const LoadedRecording r = Load(Copied("ieeecomtrade-keating/keating_1999.CFG"),
+                                   Copied("ieeecomtrade-keating/keating_1999.DAT"));
     ASSERT_EQ(r.datStatus, 0);
     const CFaultAnalyzer& a = *r.a;
     EXPECT_EQ(a.StationName, "4_Victoria_Keating.main_7650");
@@ -156,10 +165,11 @@ TEST(RealRecordingTest, KeatingMeterRecording) {
     EXPECT_EQ(a.LineFrequency, 60);
     EXPECT_EQ(a.SegmentCount, 1);
     EXPECT_FLOAT_EQ(a.TimeMultiplier, 1.0f);
-    const double ab[8][2] = {{-0.0197614394128323, 25.3736882060767}, {-0.0197705887258053, 25.8599300533533},
-                             {-0.0197511073201895, 24.4123686477542}, {-0.275151550769806, -476.287334382534},
-                             {-0.113816305994987, 8.42240664362904},  {-0.113884098827839, 3.07487066835165},
-                             {-0.113433696329594, 6.01198590546848},  {-0.0380415394902229, 0.494540013372898}};
+    const double ab[8][2] = {
+        {-0.0197614394128323, 25.3736882060767}, {-0.0197705887258053, 25.8599300533533},
+        {-0.0197511073201895, 24.4123686477542}, {-0.275151550769806, -476.287334382534},
+        {-0.113816305994987, 8.42240664362904},  {-0.113884098827839, 3.07487066835165},
+        {-0.113433696329594, 6.01198590546848},  {-0.0380415394902229, 0.494540013372898}};
     const char* names[8] = {"I1", "I2", "I3", "I4", "U1", "U2", "U3", "U4"};
     const int32_t rows[4][8] = {{1571, -7576, 10201, -1735, 1905, -4321, 2575, 14},
                                 {1651, -7584, 10054, -1734, 1966, -4324, 2507, 14},
@@ -177,8 +187,9 @@ TEST(RealRecordingTest, KeatingMeterRecording) {
         EXPECT_EQ(ch.Primary, 1.0f);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(ch.Raw[i], rows[i][j]) << names[j] << " row " << i;
-            EXPECT_FLOAT_EQ(ch.Values[i], static_cast<float>(rows[i][j] * static_cast<double>(static_cast<float>(ab[j][0])) +
-                                                             static_cast<float>(ab[j][1])));
+            EXPECT_FLOAT_EQ(ch.Values[i], static_cast<float>(
+                                              rows[i][j] * static_cast<double>(static_cast<float>(ab[j][0])) +
+                                              static_cast<float>(ab[j][1])));
         }
     }
     EXPECT_EQ(a.SampleTimes[0], 0.0f);  // empty time stamp field
@@ -231,7 +242,7 @@ TEST(RealRecordingTest, RecorderFilesThatBendTheFormat) {
 // ---- Recordings read from the shared collection ----
 
 class SharedRecordingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!FileExists(SharedFolder()))
             GTEST_SKIP() << "shared recordings not present at " << SharedFolder()
@@ -244,24 +255,30 @@ TEST_F(SharedRecordingTest, EachSharedRecordingGetsItsStatus) {
         {"pycomtrade-ufsc/test1.cfg", "pycomtrade-ufsc/test1.dat", 0, 0, 6, 6, 0, 5760, 24768},
         {"pycomtrade-ufsc/test2.cfg", "pycomtrade-ufsc/test2.dat", 0, 0, 39, 26, 13, 5760, 13248},
         {"pycomtrade-ufsc/test3.cfg", "pycomtrade-ufsc/test3.dat", 0, 0, 63, 31, 32, 5760, 24768},
-        {"pycomtrade-ufsc/test3_ascii.cfg", "pycomtrade-ufsc/test3_ascii.dat", 0, VELKORN_E_SHORT, 63, 31, 32, 5760,
-         24768},  // no data file
+        {"pycomtrade-ufsc/test3_ascii.cfg", "pycomtrade-ufsc/test3_ascii.dat", 0, VELKORN_E_SHORT, 63, 31, 32,
+         5760, 24768},  // no data file
         {"relaylab-condie/sample_ascii.cfg", "relaylab-condie/sample_ascii.dat", 0, 0, 12, 6, 6, 6000, 8},
         // Data files far shorter than their end-sample number.
-        {"comtrade-toy/01340703835235278186.cfg", "comtrade-toy/01340703835235278186.dat", 0, VELKORN_E_SHORT, 90, 4,
-         86, 1000, 5000},
-        {"comtrade-toy/01340705172335529473.cfg", "comtrade-toy/01340705172335529473.dat", 0, VELKORN_E_SHORT, 90, 4,
-         86, 1000, 5000},
-        {"comtrade-examples-zm/TestRecord1_ASCII.CFG", "comtrade-examples-zm/TestRecord1_ASCII.DAT", 0, 0, 10, 7, 3,
-         1000, 1300},
+        {"comtrade-toy/01340703835235278186.cfg", "comtrade-toy/01340703835235278186.dat", 0, VELKORN_E_SHORT,
+         90, 4, 86, 1000, 5000},
+        {"comtrade-toy/01340705172335529473.cfg", "comtrade-toy/01340705172335529473.dat", 0, VELKORN_E_SHORT,
+         90, 4, 86, 1000, 5000},
+        {"comtrade-examples-zm/TestRecord1_ASCII.CFG", "comtrade-examples-zm/TestRecord1_ASCII.DAT", 0, 0, 10,
+         7, 3, 1000, 1300},
         {"comtrade-examples-zm/TestRecord1_Binary.CFG", "comtrade-examples-zm/TestRecord1_Binary.DAT", 0,
          VELKORN_E_FILE_TYPE, 10, 7, 3, 1000, 1300},
-        {"sirius-multirev/sirius_1991_ascii.cfg", "sirius-multirev/sirius_1991_ascii.dat", 0, 0, 36, 4, 32, 1000, 2001},
-        {"sirius-multirev/sirius_1991_bin.cfg", "sirius-multirev/sirius_1991_bin.dat", 0, 0, 36, 4, 32, 1000, 2001},
-        {"sirius-multirev/sirius_1999_ascii.cfg", "sirius-multirev/sirius_1999_ascii.dat", 0, 0, 36, 4, 32, 1000, 2001},
-        {"sirius-multirev/sirius_1999_bin.cfg", "sirius-multirev/sirius_1999_bin.dat", 0, 0, 36, 4, 32, 1000, 2001},
-        {"sirius-multirev/sirius_2013_ascii.cfg", "sirius-multirev/sirius_2013_ascii.dat", 0, 0, 36, 4, 32, 1000, 2001},
-        {"sirius-multirev/sirius_2013_bin.cfg", "sirius-multirev/sirius_2013_bin.dat", 0, 0, 36, 4, 32, 1000, 2001},
+        {"sirius-multirev/sirius_1991_ascii.cfg", "sirius-multirev/sirius_1991_ascii.dat", 0, 0, 36, 4, 32,
+         1000, 2001},
+        {"sirius-multirev/sirius_1991_bin.cfg", "sirius-multirev/sirius_1991_bin.dat", 0, 0, 36, 4, 32, 1000,
+         2001},
+        {"sirius-multirev/sirius_1999_ascii.cfg", "sirius-multirev/sirius_1999_ascii.dat", 0, 0, 36, 4, 32,
+         1000, 2001},
+        {"sirius-multirev/sirius_1999_bin.cfg", "sirius-multirev/sirius_1999_bin.dat", 0, 0, 36, 4, 32, 1000,
+         2001},
+        {"sirius-multirev/sirius_2013_ascii.cfg", "sirius-multirev/sirius_2013_ascii.dat", 0, 0, 36, 4, 32,
+         1000, 2001},
+        {"sirius-multirev/sirius_2013_bin.cfg", "sirius-multirev/sirius_2013_bin.dat", 0, 0, 36, 4, 32, 1000,
+         2001},
     };
     for (const StatusCase& c : cases) CheckStatuses(c, Shared(c.cfg), Shared(c.dat));
 }
@@ -270,14 +287,16 @@ TEST_F(SharedRecordingTest, GeneratorRecordingNamesAndFirstValues) {
     const LoadedRecording t3 = Load(Shared("pycomtrade-ufsc/test3.cfg"), Shared("pycomtrade-ufsc/test3.dat"));
     ASSERT_EQ(t3.datStatus, 0);
     const std::vector<std::string> analog = {
-        "IA_G1", "IB_G1", "IC_G1", "VA_G1", "VB_G1", "VC_G1", "IA_G2", "IB_G2", "IC_G2", "VA_G2", "VB_G2",
-        "VC_G2", "IA_G3", "IB_G3", "IC_G3", "VA_G3", "VB_G3", "VC_G3", "IA_G4", "IB_G4", "IC_G4", "VA_G4",
-        "VB_G4", "VC_G4", "VA_B69", "VB_B69", "VC_B69", "IN_TF7", "IA_TF7", "IB_TF7", "IC_TF7"};
+        "IA_G1",  "IB_G1",  "IC_G1",  "VA_G1",  "VB_G1",  "VC_G1",  "IA_G2", "IB_G2",
+        "IC_G2",  "VA_G2",  "VB_G2",  "VC_G2",  "IA_G3",  "IB_G3",  "IC_G3", "VA_G3",
+        "VB_G3",  "VC_G3",  "IA_G4",  "IB_G4",  "IC_G4",  "VA_G4",  "VB_G4", "VC_G4",
+        "VA_B69", "VB_B69", "VC_B69", "IN_TF7", "IA_TF7", "IB_TF7", "IC_TF7"};
     const std::vector<std::string> perUnit = {"86", "87UA", "87UB", "87UC", "64S", "51", "46", "32"};
     for (std::size_t j = 0; j < analog.size(); ++j) EXPECT_EQ(t3.a->Channels[j].Name, analog[j]);
     for (int g = 0; g < 4; ++g)
         for (std::size_t k = 0; k < perUnit.size(); ++k)
-            EXPECT_EQ(t3.a->Channels[31 + g * 8 + static_cast<int>(k)].Name, perUnit[k] + "_G" + std::to_string(g + 1));
+            EXPECT_EQ(t3.a->Channels[31 + g * 8 + static_cast<int>(k)].Name,
+                      perUnit[k] + "_G" + std::to_string(g + 1));
     EXPECT_EQ(t3.a->Channels[0].Raw[0], 757);
     EXPECT_NEAR(t3.a->Channels[0].Values[0], 1860.86, 0.01);
     // test1 starts as the first six channels of test3.
@@ -285,7 +304,8 @@ TEST_F(SharedRecordingTest, GeneratorRecordingNamesAndFirstValues) {
     ASSERT_EQ(t1.datStatus, 0);
     for (int j = 0; j < 6; ++j)
         for (int i = 0; i < 1000; ++i) ASSERT_EQ(t1.a->Channels[j].Raw[i], t3.a->Channels[j].Raw[i]);
-    const LoadedRecording ascii = Load(Shared("pycomtrade-ufsc/test3_ascii.cfg"), Shared("pycomtrade-ufsc/none.dat"));
+    const LoadedRecording ascii =
+        Load(Shared("pycomtrade-ufsc/test3_ascii.cfg"), Shared("pycomtrade-ufsc/none.dat"));
     EXPECT_EQ(ascii.a->Channels[30].Name, "IC_TF7");
     EXPECT_EQ(ascii.a->Segments[0].Rate, 5760);
 }
@@ -323,8 +343,10 @@ TEST_F(SharedRecordingTest, SiriusAsciiAndBinaryFormsAgree) {
         EXPECT_LT(differing, 50) << p.ascii;
     }
     // The 1991 and 1999 forms hold the same samples.
-    const LoadedRecording old = Load(Shared("sirius-multirev/sirius_1991_bin.cfg"), Shared("sirius-multirev/sirius_1991_bin.dat"));
-    const LoadedRecording mid = Load(Shared("sirius-multirev/sirius_1999_bin.cfg"), Shared("sirius-multirev/sirius_1999_bin.dat"));
+    const LoadedRecording old =
+        Load(Shared("sirius-multirev/sirius_1991_bin.cfg"), Shared("sirius-multirev/sirius_1991_bin.dat"));
+    const LoadedRecording mid =
+        Load(Shared("sirius-multirev/sirius_1999_bin.cfg"), Shared("sirius-multirev/sirius_1999_bin.dat"));
     for (int j = 0; j < 36; ++j)
         for (int i = 0; i < 2001; ++i) ASSERT_EQ(old.a->Channels[j].Raw[i], mid.a->Channels[j].Raw[i]);
     EXPECT_EQ(static_cast<int>(old.a->TriggerTime.year), 2021);

@@ -2,12 +2,12 @@
 // binary records, and a context that has read them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "interface/fault_analyzer.h"
 #include "support/temp_dir.h"
@@ -32,20 +32,22 @@ struct TestRecording {
     int32_t ReadBoth();
 };
 
-
 inline std::string MakeCfg1999(int analog, int status, int samples, const std::string& fileType) {
     std::string s = "TEST STATION,REC9,1999\n";
-    s += std::to_string(analog + status) + "," + std::to_string(analog) + "A," + std::to_string(status) + "D\n";
+    s += std::to_string(analog + status) + "," + std::to_string(analog) + "A," + std::to_string(status) +
+         "D\n";
     for (int i = 0; i < analog; ++i)
-        s += std::to_string(i + 1) + ",U" + std::to_string(i + 1) + ",A,,V,0.5,1,0,-32767,32767,220000,100,S\n";
-    for (int i = 0; i < status; ++i) s += std::to_string(analog + i + 1) + ",S" + std::to_string(i + 1) + ",,,0\n";
+        s += std::to_string(i + 1) + ",U" + std::to_string(i + 1) +
+             ",A,,V,0.5,1,0,-32767,32767,220000,100,S\n";
+    for (int i = 0; i < status; ++i)
+        s += std::to_string(analog + i + 1) + ",S" + std::to_string(i + 1) + ",,,0\n";
     s += "50\n1\n1000," + std::to_string(samples) + "\n";
     s += "15/03/2006,10:20:30.000000\n15/03/2006,10:20:30.100000\n" + fileType + "\n1\n";
     return s;
 }
 
 inline std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const std::vector<int16_t>& analog,
-                         const std::vector<int>& status) {
+                                const std::vector<int>& status) {
     std::string r;
     auto put16 = [&](uint16_t v) {
         r.push_back(static_cast<char>(v & 0xFF));

@@ -43,10 +43,11 @@ TEST(TriggerTimeTest, AcceptedFormsOfBothRevisions) {
 
 TEST(TriggerTimeTest, OutOfRangeAndMalformedTextsFail) {
     const char* bad1999[] = {
-        "15/03/2006,10:20:60.0", "15/03/2006,10:60:30.0", "15/03/2006,24:20:30.0", "15/13/2006,10:20:30.0",
-        "32/03/2006,10:20:30.0", "15/03/2006,10:20:-1.0", "15/03/2006,10:20:30.99999999",  // 1000 ms
-        "15/03/2006,10:20:30.5e9", "15-03-2006,10:20:30.0", "2006,10:20:30.0", "15/03/2006 10:20:30.0",
-        "15/03/2006,10-20-30.0", "15/03/2006,10:20:30",
+        "15/03/2006,10:20:60.0",        "15/03/2006,10:60:30.0", "15/03/2006,24:20:30.0",
+        "15/13/2006,10:20:30.0",        "32/03/2006,10:20:30.0", "15/03/2006,10:20:-1.0",
+        "15/03/2006,10:20:30.99999999",  // 1000 ms
+        "15/03/2006,10:20:30.5e9",      "15-03-2006,10:20:30.0", "2006,10:20:30.0",
+        "15/03/2006 10:20:30.0",        "15/03/2006,10-20-30.0", "15/03/2006,10:20:30",
     };
     for (const char* text : bad1999) {
         CFaultAnalyzer a;
@@ -110,8 +111,8 @@ TEST(ShiftTimeTest, OffsetsAcrossSecondsAndMidnight) {
     for (const Case& c : cases) {
         CFaultAnalyzer a;
         a.TriggerTime = RecordTime{static_cast<uint16_t>(c.from[0]), static_cast<uint8_t>(c.from[1]),
-                                   static_cast<uint8_t>(c.from[2]), static_cast<uint8_t>(c.from[3]),
-                                   static_cast<uint8_t>(c.from[4]), static_cast<uint8_t>(c.from[5]),
+                                   static_cast<uint8_t>(c.from[2]),  static_cast<uint8_t>(c.from[3]),
+                                   static_cast<uint8_t>(c.from[4]),  static_cast<uint8_t>(c.from[5]),
                                    static_cast<uint16_t>(c.from[6])};
         EXPECT_EQ(a.ShiftTime(c.offset), 0);
         EXPECT_EQ(Fields(a.ShiftedTime), c.to) << c.offset;

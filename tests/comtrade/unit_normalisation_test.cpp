@@ -78,7 +78,7 @@ TEST(UnitNormalisation1999Test, RevisionsFrom1999OnAndUnusableRatings) {
         float expectedFirst;
     };
     const Case cases[] = {
-        {1999, 10.0f, 1.0f, 1.0f}, {2013, 10.0f, 1.0f, 1.0f}, {2000, 10.0f, 1.0f, 1.0f},
+        {1999, 10.0f, 1.0f, 1.0f},  {2013, 10.0f, 1.0f, 1.0f}, {2000, 10.0f, 1.0f, 1.0f},
         {1997, 10.0f, 1.0f, 10.0f},  // older: the unit text path, nothing prescaled here
         {1999, 0.0f, 1.0f, 10.0f},   // no rating: values kept rather than made infinite
         {1999, 1.0f, 0.0f, 10.0f},   // likewise
@@ -87,7 +87,8 @@ TEST(UnitNormalisation1999Test, RevisionsFrom1999OnAndUnusableRatings) {
     for (const Case& c : cases) {
         auto a = Loaded(c.revision, {{1, "V", 1.0f, 0.0f, c.primary, c.secondary, 1, 0.0f, 0.0f}});
         a->NormaliseChannelUnits();
-        EXPECT_EQ(a->Channels[0].Values[0], c.expectedFirst) << c.revision << " " << c.primary << "/" << c.secondary;
+        EXPECT_EQ(a->Channels[0].Values[0], c.expectedFirst)
+            << c.revision << " " << c.primary << "/" << c.secondary;
     }
 }
 
@@ -119,7 +120,8 @@ TEST(UnitNormalisation1991Test, UnitTextScalingWhenTheExtendedConfigurationAsksF
         a->NormaliseChannelUnits();
         const ComtradeChannel& ch = a->Channels[0];
         EXPECT_EQ(ch.Unit, c.unitAfter) << c.unit;
-        EXPECT_EQ(ValuesOf(ch), (std::vector<float>{10.0f * c.factor, -20.0f * c.factor, 30.0f * c.factor})) << c.unit;
+        EXPECT_EQ(ValuesOf(ch), (std::vector<float>{10.0f * c.factor, -20.0f * c.factor, 30.0f * c.factor}))
+            << c.unit;
         EXPECT_EQ(ch.A, 2.0f * c.factor) << c.unit;
         EXPECT_EQ(ch.B, -1.0f * c.factor) << c.unit;
         EXPECT_EQ(ch.Raw[0], 1);
@@ -128,7 +130,8 @@ TEST(UnitNormalisation1991Test, UnitTextScalingWhenTheExtendedConfigurationAsksF
 
 TEST(UnitNormalisationTest, OnlyAnalogChannelsAreTouched) {
     // Analog count beyond the table, status channels after it, and a context without samples.
-    auto a = Loaded(1999, {{1, "V", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f}, {-1, "", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f}});
+    auto a = Loaded(1999, {{1, "V", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f},
+                           {-1, "", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f}});
     a->AnalogCount = 1;
     a->NormaliseChannelUnits();
     EXPECT_EQ(a->Channels[0].Values[0], 1.0f);

@@ -36,8 +36,8 @@ std::string GroupLine(const std::map<int, std::string>& replace = {}) {
 // A line unit of 32 fields (the form before version 6): currents on channels 4-6, CT 600 A / 5 A,
 // group 1, 20 km.
 std::string UnitLine(const std::map<int, std::string>& replace = {}) {
-    std::vector<std::string> f = {"1",   "L1",  "4",   "5",    "6",    "0",    "600",  "A",   "5",  "A", "1",
-                                  "20",  "0.4", "1.2", "0.13", "0.39", "0.01", "0.02", "0.5", "0.6"};
+    std::vector<std::string> f = {"1", "L1", "4",   "5",   "6",    "0",    "600",  "A",    "5",   "A",
+                                  "1", "20", "0.4", "1.2", "0.13", "0.39", "0.01", "0.02", "0.5", "0.6"};
     f.resize(30, "0");
     f.push_back("1");  // kind: line
     f.push_back("0");  // no phase missing
@@ -66,10 +66,11 @@ struct ExtFile {
 
     std::vector<std::string> Lines() const {
         std::vector<std::string> out = {header, prescaled, "STATION,REC", "note"};
-        out.push_back(line5.empty() ? std::to_string(groups.size()) + "," + std::to_string(units.size()) + "," +
-                                          std::to_string(skipped.size())
+        out.push_back(line5.empty() ? std::to_string(groups.size()) + "," + std::to_string(units.size()) +
+                                          "," + std::to_string(skipped.size())
                                     : line5);
-        for (const auto* part : {&groups, &units, &skipped}) out.insert(out.end(), part->begin(), part->end());
+        for (const auto* part : {&groups, &units, &skipped})
+            out.insert(out.end(), part->begin(), part->end());
         out.push_back(statusCounts);
         out.insert(out.end(), statusLines.begin(), statusLines.end());
         out.push_back(channelsBegin);
@@ -91,7 +92,8 @@ struct ExtContext {
     TempDir dir;
     std::unique_ptr<CFaultAnalyzer> a = std::make_unique<CFaultAnalyzer>();
 
-    explicit ExtContext(std::vector<std::string> units = {"V", "V", "V", "A", "A", "A"}, int statusCount = 4) {
+    explicit ExtContext(std::vector<std::string> units = {"V", "V", "V", "A", "A", "A"},
+                        int statusCount = 4) {
         a->AnalogCount = static_cast<int32_t>(units.size());
         a->StatusCount = statusCount;
         a->ChannelCount = a->AnalogCount + statusCount;
@@ -207,31 +209,93 @@ TEST(ExtReaderTest, ReportsEachUnusableFileWithItsStatus) {
         {"33 voltage groups", [](ExtFile& f) { f.line5 = "33,1,0"; }, 1007},
         {"no unit", [](ExtFile& f) { f.line5 = "1,0,0"; }, 1007},
         {"51 units", [](ExtFile& f) { f.line5 = "1,51,0"; }, 1007},
-        {"group id 0", [](ExtFile& f) { f.groups[0] = GroupLine({{1, "0"}}); }, 1007},
-        {"group id 51", [](ExtFile& f) { f.groups[0] = GroupLine({{1, "51"}}); }, 1007},
+        {"group id 0",
+         [](ExtFile& f) {
+             f.groups[0] = GroupLine({{1, "0"}});
+         },
+         1007},
+        {"group id 51",
+         [](ExtFile& f) {
+             f.groups[0] = GroupLine({{1, "51"}});
+         },
+         1007},
         {"group voltage channel beyond the analog channels",
-         [](ExtFile& f) { f.groups[0] = GroupLine({{5, "7"}}); }, 1007},
-        {"group voltage channel negative", [](ExtFile& f) { f.groups[0] = GroupLine({{3, "-1"}}); }, 1007},
-        {"group primary 0", [](ExtFile& f) { f.groups[0] = GroupLine({{7, "0"}}); }, 1007},
-        {"group secondary negative", [](ExtFile& f) { f.groups[0] = GroupLine({{9, "-100"}}); }, 1007},
+         [](ExtFile& f) {
+             f.groups[0] = GroupLine({{5, "7"}});
+         },
+         1007},
+        {"group voltage channel negative",
+         [](ExtFile& f) {
+             f.groups[0] = GroupLine({{3, "-1"}});
+         },
+         1007},
+        {"group primary 0",
+         [](ExtFile& f) {
+             f.groups[0] = GroupLine({{7, "0"}});
+         },
+         1007},
+        {"group secondary negative",
+         [](ExtFile& f) {
+             f.groups[0] = GroupLine({{9, "-100"}});
+         },
+         1007},
         {"group secondary too small for single precision",
-         [](ExtFile& f) { f.groups[0] = GroupLine({{9, "1e-60"}}); }, 1007},
-        {"unit number 0", [](ExtFile& f) { f.units[0] = UnitLine({{1, "0"}}); }, 1007},
-        {"unit number 51", [](ExtFile& f) { f.units[0] = UnitLine({{1, "51"}}); }, 1007},
-        {"phase current beyond the analog channels", [](ExtFile& f) { f.units[0] = UnitLine({{5, "7"}}); }, 1007},
-        {"phase current negative", [](ExtFile& f) { f.units[0] = UnitLine({{3, "-4"}}); }, 1007},
+         [](ExtFile& f) {
+             f.groups[0] = GroupLine({{9, "1e-60"}});
+         },
+         1007},
+        {"unit number 0",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{1, "0"}});
+         },
+         1007},
+        {"unit number 51",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{1, "51"}});
+         },
+         1007},
+        {"phase current beyond the analog channels",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{5, "7"}});
+         },
+         1007},
+        {"phase current negative",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{3, "-4"}});
+         },
+         1007},
         {"all three phase currents missing",
-         [](ExtFile& f) { f.units[0] = UnitLine({{3, "999999"}, {4, "0"}, {5, "999999"}}); }, 1007},
-        {"CT primary 0", [](ExtFile& f) { f.units[0] = UnitLine({{7, "0"}}); }, 1007},
-        {"CT secondary not a number", [](ExtFile& f) { f.units[0] = UnitLine({{9, "n/a"}}); }, 1007},
-        {"CT primary infinite", [](ExtFile& f) { f.units[0] = UnitLine({{7, "1e400"}}); }, 1007},
-        {"unit voltage group 51", [](ExtFile& f) { f.units[0] = UnitLine({{11, "51"}}); }, 1007},
-        {"channel block marker in lower case",
-         [](ExtFile& f) { f.channelsBegin = "[channels_info_begin]"; }, 1002},
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{3, "999999"}, {4, "0"}, {5, "999999"}});
+         },
+         1007},
+        {"CT primary 0",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{7, "0"}});
+         },
+         1007},
+        {"CT secondary not a number",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{9, "n/a"}});
+         },
+         1007},
+        {"CT primary infinite",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{7, "1e400"}});
+         },
+         1007},
+        {"unit voltage group 51",
+         [](ExtFile& f) {
+             f.units[0] = UnitLine({{11, "51"}});
+         },
+         1007},
+        {"channel block marker in lower case", [](ExtFile& f) { f.channelsBegin = "[channels_info_begin]"; },
+         1002},
         {"channel block marker with a trailing blank",
          [](ExtFile& f) { f.channelsBegin = "[CHANNELS_INFO_BEGIN] "; }, 1002},
         {"channel count other than the recording's", [](ExtFile& f) { f.channelCount = "5"; }, 1002},
-        {"channel block end marker differs", [](ExtFile& f) { f.channelsEnd = "[CHANNELS_INFO_ENDS]"; }, 1002},
+        {"channel block end marker differs", [](ExtFile& f) { f.channelsEnd = "[CHANNELS_INFO_ENDS]"; },
+         1002},
         {"action block marker differs", [](ExtFile& f) { f.actionBegin = "ACTION_INFO_BEGIN"; }, 1002},
         {"action block end marker differs", [](ExtFile& f) { f.actionEnd = "[ACTION_INFO_END"; }, 1002},
     };
@@ -250,22 +314,21 @@ TEST(ExtReaderTest, ReportsTheEndOfTheFileByWhereItComes) {
     const std::vector<std::string> lines = f.Lines();
     // Line positions (0-based) of the file above and the status an end just before them gives.
     const std::vector<std::pair<size_t, int32_t>> cases = {
-        {0, 1002},   // empty file
-        {1, 1007},   // lines 2 to 5
-        {2, 1007},  {3, 1007}, {4, 1007},
-        {5, 1003},   // voltage group lines
-        {6, 1002},   // unit lines
-        {7, 1002},   // skipped lines
-        {8, 1002},   // status counts
-        {9, 1002},   // status channel lines
-        {10, 1002},  // channel block marker
-        {11, 1002},  // channel count
-        {12, 1002},  // channel lines
-        {17, 1002},  // last channel line
-        {18, 1002},  // channel block end
-        {19, 1002},  // action block marker
-        {20, 1002},  // action line
-        {21, 1002},  // action block end
+        {0, 1002},                                    // empty file
+        {1, 1007},                                    // lines 2 to 5
+        {2, 1007},  {3, 1007}, {4, 1007}, {5, 1003},  // voltage group lines
+        {6, 1002},                                    // unit lines
+        {7, 1002},                                    // skipped lines
+        {8, 1002},                                    // status counts
+        {9, 1002},                                    // status channel lines
+        {10, 1002},                                   // channel block marker
+        {11, 1002},                                   // channel count
+        {12, 1002},                                   // channel lines
+        {17, 1002},                                   // last channel line
+        {18, 1002},                                   // channel block end
+        {19, 1002},                                   // action block marker
+        {20, 1002},                                   // action line
+        {21, 1002},                                   // action block end
     };
     ASSERT_EQ(lines.size(), 22u);
     for (const auto& [keep, status] : cases) {
@@ -416,8 +479,8 @@ TEST(ExtReaderTest, UnitKindDecidesWhetherTheCurrentsAreAnIncompleteSet) {
         uint8_t partial;
     };
     const std::vector<Case> cases = {
-        {"0", false, 1}, {"8", false, 1}, {"0", true, 1},  {"1", true, 0},  {"3", true, 0},
-        {"4", true, 0},  {"6", true, 0},  {"7", true, 1},  {"7", false, 0}, {"9", true, 1},
+        {"0", false, 1}, {"8", false, 1}, {"0", true, 1},   {"1", true, 0},  {"3", true, 0},
+        {"4", true, 0},  {"6", true, 0},  {"7", true, 1},   {"7", false, 0}, {"9", true, 1},
         {"9", false, 0}, {"-1", true, 1}, {"-1", false, 0},
     };
     for (const Case& k : cases) {
@@ -427,13 +490,15 @@ TEST(ExtReaderTest, UnitKindDecidesWhetherTheCurrentsAreAnIncompleteSet) {
         if (k.phaseMissing) fields[5] = "999999";
         f.units[0] = UnitLine(fields);
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->Units[0].partialCurrents, k.partial) << "kind " << k.kind << " missing " << k.phaseMissing;
+        EXPECT_EQ(c.a->Units[0].partialCurrents, k.partial)
+            << "kind " << k.kind << " missing " << k.phaseMissing;
         EXPECT_EQ(c.a->Units[0].missingPhaseCount, k.phaseMissing ? 1 : 0);
     }
 }
 
 TEST(ExtReaderTest, UnitWithoutVoltageGroupIsNotConfigured) {
-    for (const auto& [id, none] : std::vector<std::pair<std::string, int32_t>>{{"0", 1}, {"-3", 1}, {"7", 0}}) {
+    for (const auto& [id, none] :
+         std::vector<std::pair<std::string, int32_t>>{{"0", 1}, {"-3", 1}, {"7", 0}}) {
         ExtContext c;
         ExtFile f;
         f.units[0] = UnitLine({{11, id}});
@@ -465,9 +530,9 @@ TEST(ExtReaderTest, CtRatingsKeepTheirValuesAndTheirUnitTextsAreUpperCased) {
         const char* storedPrimaryUnit;
         float ratio;
     };
-    for (const Case& k : {Case{"A", "A", "A", 120.0f}, Case{"ka", "A", "KA", 120000.0f},
-                          Case{"A", "mA", "A", 120000.0f}, Case{"kA", "KA", "KA", 120.0f},
-                          Case{"amp", "A", "AMP", 120.0f}}) {
+    for (const Case& k :
+         {Case{"A", "A", "A", 120.0f}, Case{"ka", "A", "KA", 120000.0f}, Case{"A", "mA", "A", 120000.0f},
+          Case{"kA", "KA", "KA", 120.0f}, Case{"amp", "A", "AMP", 120.0f}}) {
         ExtContext c;
         ExtFile f;
         f.units[0] = UnitLine({{8, k.primaryUnit}, {10, k.secondaryUnit}});

@@ -7,7 +7,7 @@
 namespace {
 
 class InfGeneratorSectionsTest : public InfFixture {
-protected:
+  protected:
     void SetUp() override {
         SetRecording(8, 2);
         a->Channels[3].Primary = 6000.0f;

@@ -7,7 +7,7 @@
 namespace {
 
 class InfLineUnitsTest : public InfFixture {
-protected:
+  protected:
     // A version-2 file with 9 analog channels (1-3 voltages of one bus, 4-6 of another,
     // 7-9 currents), 4 status channels with roles, and the given line sections.
     int32_t ReadLines(const std::string& lines, const std::string& version = "VOLQINF_V2") {

@@ -11,7 +11,7 @@
 #include "support/temp_dir.h"
 
 class InfFixture : public ::testing::Test {
-protected:
+  protected:
     // Analog channels first (voltages, then currents, by the unit text), then status channels.
     void SetRecording(int analog, int status) {
         a->AnalogCount = analog;

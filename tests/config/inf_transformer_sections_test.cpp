@@ -7,7 +7,7 @@
 namespace {
 
 class InfTransformerSectionsTest : public InfFixture {
-protected:
+  protected:
     // Twelve channels with ratio 1000 (100 kV / 100 V as written in the .CFG file).
     void SetUp() override {
         SetRecording(12, 0);

@@ -21,7 +21,7 @@ namespace {
 using velkorn::sim::FaultType;
 
 velkorn::sim::SimSpec MakeSetup(FaultType type, double km, double lengthKm, double rf, double localRate,
-                           double remoteRate) {
+                                double remoteRate) {
     velkorn::sim::SimSpec setup;
     setup.system.line.lengthKm = lengthKm;
     setup.fault.type = type;
@@ -56,7 +56,8 @@ bool IsZero(const VelkornFaultSummary& s) {
 
 TEST(DoubleEndEndToEnd, AnUnreadableLocalRecordingLeavesTheRemoteUntouched) {
     TempDir dir;
-    velkorn::sim::WriteRecording(MakeSetup(FaultType::BC, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1", "B7");
+    velkorn::sim::WriteRecording(MakeSetup(FaultType::BC, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1",
+                                 "B7");
     const Call c = Locate(dir.file("NONE.CFG"), dir.file("B7.CFG"));
     EXPECT_EQ(c.status, VELKORN_E_OPEN);
     EXPECT_TRUE(IsZero(c.result));
@@ -86,7 +87,8 @@ TEST(DoubleEndEndToEnd, RecordingsWithoutAFaultGive1006) {
 
 TEST(DoubleEndEndToEnd, EqualCodesReturnTheLocalSummaryWithOnlyTheDistanceChanged) {
     TempDir dir;
-    velkorn::sim::WriteRecording(MakeSetup(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1", "B7");
+    velkorn::sim::WriteRecording(MakeSetup(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000), dir.path(), "A1",
+                                 "B7");
     VelkornFaultSummary single;
     ASSERT_EQ(AnalysisCOMTRADE(dir.file("A1.CFG").c_str(), &single, 0x10, 0, 0, 0, 0, nullptr), 0);
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
@@ -122,7 +124,8 @@ TEST(DoubleEndEndToEnd, DifferentFaultTypesAtTheTwoEndsGive1006) {
 
 TEST(DoubleEndEndToEnd, RatesOf1000And1200HzUseTheDifferentRateMethod) {
     TempDir dir;
-    velkorn::sim::WriteRecording(MakeSetup(FaultType::BCN, 60.0, 100.0, 5.0, 1000, 1200), dir.path(), "A1", "B7");
+    velkorn::sim::WriteRecording(MakeSetup(FaultType::BCN, 60.0, 100.0, 5.0, 1000, 1200), dir.path(), "A1",
+                                 "B7");
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
     ASSERT_EQ(c.status, 0);
     const double distance = c.result.Distance;
@@ -143,9 +146,9 @@ TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
                 for (int method = 0; method < 2; ++method) {
                     for (int r = 0; r < 2; ++r) {
                         TempDir dir;
-                        velkorn::sim::WriteRecording(
-                            MakeSetup(type, share * length, length, r ? 20.0 : 0.0, 1000, method ? 2000 : 1000),
-                            dir.path(), "A1", "B7");
+                        velkorn::sim::WriteRecording(MakeSetup(type, share * length, length, r ? 20.0 : 0.0,
+                                                               1000, method ? 2000 : 1000),
+                                                     dir.path(), "A1", "B7");
                         const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
                         EXPECT_EQ(c.status, 0) << velkorn::sim::FaultTypeName(type) << " " << share * length;
                         const double distance = c.result.Distance;

@@ -27,8 +27,8 @@ TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     ASSERT_EQ(a.MakeCompanionPaths(), c.formed);
     EXPECT_EQ(a.CfgPath, c.cfg);  // the input keeps its letter case
     if (!c.formed) {
-        for (const std::string* p : {&a.DatPath, &a.RptPath, &a.ExtPath, &a.ConPath, &a.InfPath, &a.TxtPath,
-                                     &a.XmlPath}) {
+        for (const std::string* p :
+             {&a.DatPath, &a.RptPath, &a.ExtPath, &a.ConPath, &a.InfPath, &a.TxtPath, &a.XmlPath}) {
             EXPECT_TRUE(p->empty()) << *p;
         }
         return;
@@ -43,21 +43,20 @@ TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     EXPECT_EQ(a.XmlPath, stem + ".xml");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, CompanionPathsTest,
-    ::testing::Values(CompanionCase{"D:\\rec\\A1.cfg", true, "D:\\rec\\A1"},
-                      CompanionCase{"D:\\rec\\A1.CFG", true, "D:\\rec\\A1"},
-                      CompanionCase{"D:\\rec\\A1.Cfg", true, "D:\\rec\\A1"},
-                      CompanionCase{"D:\\rec\\0321.001.CFG", true, "D:\\rec\\0321.001"},
-                      CompanionCase{"A1.CFG", true, "A1"},
-                      CompanionCase{"rec/sub/A1.cfg", true, "rec/sub/A1"},
-                      CompanionCase{"/data/st.a/A1.cfg", true, "/data/st.a/A1"},
-                      CompanionCase{"D:/mixed\\dir/x.y.cfg", true, "D:/mixed\\dir/x.y"},
-                      CompanionCase{"D:\\rec\\A1.cfx", false, ""},
-                      CompanionCase{"D:\\rec\\A1.cfg.bak", false, ""},
-                      CompanionCase{"D:\\rec\\A1", false, ""},
-                      CompanionCase{"D:\\rec.cfg\\A1", false, ""},
-                      CompanionCase{"", false, ""}));
+INSTANTIATE_TEST_SUITE_P(Paths, CompanionPathsTest,
+                         ::testing::Values(CompanionCase{"D:\\rec\\A1.cfg", true, "D:\\rec\\A1"},
+                                           CompanionCase{"D:\\rec\\A1.CFG", true, "D:\\rec\\A1"},
+                                           CompanionCase{"D:\\rec\\A1.Cfg", true, "D:\\rec\\A1"},
+                                           CompanionCase{"D:\\rec\\0321.001.CFG", true, "D:\\rec\\0321.001"},
+                                           CompanionCase{"A1.CFG", true, "A1"},
+                                           CompanionCase{"rec/sub/A1.cfg", true, "rec/sub/A1"},
+                                           CompanionCase{"/data/st.a/A1.cfg", true, "/data/st.a/A1"},
+                                           CompanionCase{"D:/mixed\\dir/x.y.cfg", true, "D:/mixed\\dir/x.y"},
+                                           CompanionCase{"D:\\rec\\A1.cfx", false, ""},
+                                           CompanionCase{"D:\\rec\\A1.cfg.bak", false, ""},
+                                           CompanionCase{"D:\\rec\\A1", false, ""},
+                                           CompanionCase{"D:\\rec.cfg\\A1", false, ""},
+                                           CompanionCase{"", false, ""}));
 
 TEST(PathSplitTest, KeepsTheSeparatorOfTheDirectoryAndTheDotOfTheExtension) {
     const SplitPathParts p = SplitPath("C:\\a\\b\\name.ext");

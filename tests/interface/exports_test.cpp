@@ -59,9 +59,9 @@ TEST(ExportsTest, TheSharedLibraryExportsExactlyTheSevenEntryPoints) {
         if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3) symbols.insert(name);
     }
     ASSERT_EQ(pclose(p), 0);
-    const std::set<std::string> expected = {"Velkorn_UseIOFlag", "Velkorn_UseIOFlag_MSG",
-                                            "Velkorn_UseIOFlag_MSG_RWRPT", "AnalysisCOMTRADE",
-                                            "AnalysisCOMTRADE_XML", "DoubleSideAna", "DoubleSideAnaByRuvo"};
+    const std::set<std::string> expected = {
+        "Velkorn_UseIOFlag",    "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT", "AnalysisCOMTRADE",
+        "AnalysisCOMTRADE_XML", "DoubleSideAna",         "DoubleSideAnaByRuvo"};
     EXPECT_EQ(symbols, expected);
 }
 
@@ -71,8 +71,8 @@ TEST(ExportsTest, FlagsWordChoosesTheLocationMethods) {
         int32_t bit1, bit10;
         uint16_t stored;
     };
-    const Case cases[] = {{0, 0, 1, 0},       {0x10, 0, 0x10, 0x10}, {0x11, 1, 0x10, 0x11},
-                          {0x1, 1, 0, 0x1},   {0x20, 0, 1, 0x20},    {0x30011, 1, 0x10, 0x11}};
+    const Case cases[] = {{0, 0, 1, 0},     {0x10, 0, 0x10, 0x10}, {0x11, 1, 0x10, 0x11},
+                          {0x1, 1, 0, 0x1}, {0x20, 0, 1, 0x20},    {0x30011, 1, 0x10, 0x11}};
     for (const Case& c : cases) {
         CFaultAnalyzer a;
         AnalysisOptions o;
@@ -123,7 +123,8 @@ TEST(ExportsTest, FailingCallsClearOnlyWhatTheirExportClears) {
     std::array<unsigned char, VELKORN_BRIEF_RECORD_SIZE> brief;
 
     summary.fill(0xAB);
-    EXPECT_EQ(Velkorn_UseIOFlag(missing.c_str(), summary.data(), 0x10, 0, 0, 0, 0, nullptr, 0), VELKORN_E_OPEN);
+    EXPECT_EQ(Velkorn_UseIOFlag(missing.c_str(), summary.data(), 0x10, 0, 0, 0, 0, nullptr, 0),
+              VELKORN_E_OPEN);
     EXPECT_TRUE(AllBytesAre(summary.data(), summary.size(), 0));
 
     summary.fill(0xAB);
@@ -136,7 +137,8 @@ TEST(ExportsTest, FailingCallsClearOnlyWhatTheirExportClears) {
     EXPECT_TRUE(AllBytesAre(summary.data(), summary.size(), 0xAB));
 
     summary.fill(0xAB);
-    EXPECT_EQ(Velkorn_UseIOFlag_MSG_RWRPT(missing.c_str(), summary.data(), 0x10, 0, 0, 0, 0, nullptr, 0, nullptr, 0),
+    EXPECT_EQ(Velkorn_UseIOFlag_MSG_RWRPT(missing.c_str(), summary.data(), 0x10, 0, 0, 0, 0, nullptr, 0,
+                                          nullptr, 0),
               VELKORN_E_OPEN);
     EXPECT_TRUE(AllBytesAre(summary.data(), summary.size(), 0xAB));
 
@@ -157,7 +159,8 @@ TEST(ExportsTest, NoRecorderConfigurationReturnsZeroWithAnAllZeroSummaryAndNoRep
     EXPECT_EQ(AnalysisCOMTRADE_XML(rec.cfg.c_str(), summary.data(), 0, 0, 0, 0, 0, brief.data(), nullptr), 0);
     EXPECT_TRUE(AllBytesAre(summary.data(), summary.size(), 0));
     EXPECT_TRUE(AllBytesAre(brief.data(), brief.size(), 0));
-    for (const char* ext : {"rpt", "txt", "xml"}) EXPECT_FALSE(FileExists(rec.dir.file(std::string("REC1.") + ext)));
+    for (const char* ext : {"rpt", "txt", "xml"})
+        EXPECT_FALSE(FileExists(rec.dir.file(std::string("REC1.") + ext)));
 
     // A null summary is allowed: the pipeline runs and copies nothing.
     EXPECT_EQ(Velkorn_UseIOFlag(rec.cfg.c_str(), nullptr, 0x10, 0, 0, 0, 0, nullptr, 0), 0);
@@ -171,8 +174,9 @@ TEST(ExportsTest, ProgressSequencesOnSuccessAndFailurePaths) {
         RecordingSink msg, rwrpt;
         EXPECT_EQ(Velkorn_UseIOFlag_MSG(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &msg.sink),
                   VELKORN_E_SHORT);
-        EXPECT_EQ(Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &rwrpt.sink, 0),
-                  VELKORN_E_SHORT);
+        EXPECT_EQ(
+            Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &rwrpt.sink, 0),
+            VELKORN_E_SHORT);
         EXPECT_EQ(msg.stages(), (std::vector<uintptr_t>{1, 2}));
         EXPECT_EQ(rwrpt.stages(), (std::vector<uintptr_t>{1, 2, 100}));
         for (const auto& m : rwrpt.messages) EXPECT_EQ(static_cast<intptr_t>(m.first), m.second);
@@ -182,7 +186,9 @@ TEST(ExportsTest, ProgressSequencesOnSuccessAndFailurePaths) {
         Recording rec;
         RecordingSink msg, rwrpt;
         EXPECT_EQ(Velkorn_UseIOFlag_MSG(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &msg.sink), 0);
-        EXPECT_EQ(Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &rwrpt.sink, 0), 0);
+        EXPECT_EQ(
+            Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &rwrpt.sink, 0),
+            0);
         EXPECT_EQ(msg.stages(), (std::vector<uintptr_t>{1, 2, 3}));
         EXPECT_EQ(rwrpt.stages(), (std::vector<uintptr_t>{1, 2, 3, 100}));
     }
@@ -191,7 +197,8 @@ TEST(ExportsTest, ProgressSequencesOnSuccessAndFailurePaths) {
         TempDir dir;
         dir.copyIn(std::string(VELKORN_TEST_DATA) + "/minimal/REC1.CFG", "REC1.cfx");
         dir.copyIn(std::string(VELKORN_TEST_DATA) + "/minimal/REC1.dat", "REC1.dat");
-        EXPECT_EQ(AnalysisCOMTRADE(dir.file("REC1.cfx").c_str(), nullptr, 0, 0, 0, 0, 0, nullptr), VELKORN_E_SHORT);
+        EXPECT_EQ(AnalysisCOMTRADE(dir.file("REC1.cfx").c_str(), nullptr, 0, 0, 0, 0, 0, nullptr),
+                  VELKORN_E_SHORT);
     }
 }
 
@@ -203,7 +210,8 @@ TEST(ExportsTest, DoubleEndedEntryClearsTheResultAndReportsTheFailingStage) {
     EXPECT_EQ(DoubleSideAna(dir.file("NONE.CFG").c_str(), remote.cfg.c_str(), result.data()), VELKORN_E_OPEN);
     EXPECT_TRUE(AllBytesAre(result.data(), result.size(), 0));
     result.fill(0xAB);
-    EXPECT_EQ(DoubleSideAnaByRuvo(remote.cfg.c_str(), dir.file("NONE.CFG").c_str(), result.data()) != 0, true);
+    EXPECT_EQ(DoubleSideAnaByRuvo(remote.cfg.c_str(), dir.file("NONE.CFG").c_str(), result.data()) != 0,
+              true);
     EXPECT_TRUE(AllBytesAre(result.data(), result.size(), 0));
 }
 

@@ -26,7 +26,8 @@ std::string FirstLines(const std::string& text, int lines) {
 TEST(InputStatusTest, EachBadInputEndsTheCallWithItsStatus) {
     const std::string cfg = ReadFileBytes(std::string(VELKORN_TEST_DATA) + "/minimal/REC1.CFG");
     const std::string dat = ReadFileBytes(std::string(VELKORN_TEST_DATA) + "/minimal/REC1.dat");
-    const std::string secondLine = dat.substr(dat.find('\n') + 1, dat.find('\n', dat.find('\n') + 1) - dat.find('\n'));
+    const std::string secondLine =
+        dat.substr(dat.find('\n') + 1, dat.find('\n', dat.find('\n') + 1) - dat.find('\n'));
     struct Case {
         const char* what;
         std::string cfg;
@@ -36,7 +37,8 @@ TEST(InputStatusTest, EachBadInputEndsTheCallWithItsStatus) {
     const Case cases[] = {
         {"valid", cfg, dat, 0},
         {"configuration ends early", cfg.substr(0, cfg.find("50\r\n")), dat, VELKORN_E_SHORT},
-        {"no separator on line 1", Replaced(cfg, "HANDMADE STATION,REC1,1999", "HANDMADE STATION"), dat, VELKORN_E_SHORT},
+        {"no separator on line 1", Replaced(cfg, "HANDMADE STATION,REC1,1999", "HANDMADE STATION"), dat,
+         VELKORN_E_SHORT},
         {"rate count 0", Replaced(cfg, "\r\n1\r\n1000,200", "\r\n0\r\n1000,200"), dat, VELKORN_E_FORMAT},
         {"rate line without comma", Replaced(cfg, "1000,200", "1000 200"), dat, VELKORN_E_FORMAT},
         {"file type with a trailing blank", Replaced(cfg, "ASCII", "ASCII "), dat, VELKORN_E_FILE_TYPE},
@@ -51,7 +53,8 @@ TEST(InputStatusTest, EachBadInputEndsTheCallWithItsStatus) {
         dir.write("REC1.dat", c.dat);
         std::array<unsigned char, VELKORN_FAULT_SUMMARY_SIZE> summary;
         summary.fill(0xAB);
-        EXPECT_EQ(AnalysisCOMTRADE(dir.file("REC1.CFG").c_str(), summary.data(), 0x10, 0, 0, 0, 0, nullptr), c.status)
+        EXPECT_EQ(AnalysisCOMTRADE(dir.file("REC1.CFG").c_str(), summary.data(), 0x10, 0, 0, 0, 0, nullptr),
+                  c.status)
             << c.what;
         std::array<unsigned char, VELKORN_FAULT_SUMMARY_SIZE> zero{};
         EXPECT_EQ(summary, zero) << c.what;

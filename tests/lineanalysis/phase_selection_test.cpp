@@ -45,7 +45,8 @@ struct Selection {
             a.SignalSamples[kIa][j] = static_cast<float>((s.a * w).real());
             a.SignalSamples[kIb][j] = static_cast<float>((s.b * w).real());
             a.SignalSamples[kIc][j] = static_cast<float>((s.c * w).real());
-            a.SignalSamples[kI0sum][j] = a.SignalSamples[kIa][j] + a.SignalSamples[kIb][j] + a.SignalSamples[kIc][j];
+            a.SignalSamples[kI0sum][j] =
+                a.SignalSamples[kIa][j] + a.SignalSamples[kIb][j] + a.SignalSamples[kIc][j];
         }
         a.PhasorFilter(a.SignalSamples[kI0sum], a.PhasorRe[kI0sum], a.PhasorIm[kI0sum], 0);
         a.FaultType = 0;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gbk_field.h"
 #include "lineanalysis/line_recording.h"
+#include "platform/gbk_field.h"
 #include "support/gbk.h"
 
 namespace {

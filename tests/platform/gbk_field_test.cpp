@@ -77,7 +77,11 @@ TEST(CopyGbkFieldTest, CutsALongTextOnlyBetweenCharacters) {
         {3, "x\x81\x5Cz", "x"},
         // A lead byte without a valid trail (0x7F, a digit, the end of the text) is a single byte.
         {3, "\x81\x7F", "\x81\x7F"},
-        {3, "\xB0" "1x", "\xB0" "1"},
+        {3,
+         "\xB0"
+         "1x",
+         "\xB0"
+         "1"},
         {3, "a\xB0", "a\xB0"},
         {2, "\xFF\xFF", "\xFF"},
         {1, "A", ""},

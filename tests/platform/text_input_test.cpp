@@ -76,10 +76,19 @@ TEST(NumberParseTest, TakesTheLongestNumericPrefixLeniently) {
         double asDouble;
     };
     const Case cases[] = {
-        {"12A", 12, 12.0},        {"  4D", 4, 4.0},         {"-7", -7, -7.0},        {"+3.5", 3, 3.5},
-        {"1200.9", 1200, 1200.9}, {"abc", 0, 0.0},          {"", 0, 0.0},            {" - 5", 0, 0.0},
-        {"1e3x", 1, 1000.0},      {".25", 0, 0.25},         {"0.000361849", 0, 0.000361849},
-        {"99999999999", 2147483647, 99999999999.0},         {"-1.5E-2", -1, -0.015},
+        {"12A", 12, 12.0},
+        {"  4D", 4, 4.0},
+        {"-7", -7, -7.0},
+        {"+3.5", 3, 3.5},
+        {"1200.9", 1200, 1200.9},
+        {"abc", 0, 0.0},
+        {"", 0, 0.0},
+        {" - 5", 0, 0.0},
+        {"1e3x", 1, 1000.0},
+        {".25", 0, 0.25},
+        {"0.000361849", 0, 0.000361849},
+        {"99999999999", 2147483647, 99999999999.0},
+        {"-1.5E-2", -1, -0.015},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseLeadingInt(c.text), c.asInt) << c.text;
@@ -91,9 +100,21 @@ TEST(NumberParseTest, TakesTheLongestNumericPrefixLeniently) {
 
 // The quick integer parse of the data files must agree with the general rule on every text.
 TEST(NumberParseTest, QuickIntegerParseAgreesWithTheGeneralRule) {
-    std::vector<std::string> texts = {"0,", "-5,1", "+000025,", "1234567,89", "12345678,9", "-12345678,",
-                                      "  -554,x", "-,12345678", "+-5,1234567", "99999999999,", "7",
-                                      "\xE2\x80\x93" "5,1234567", "1234567\r", "0000000000000012,"};
+    std::vector<std::string> texts = {"0,",
+                                      "-5,1",
+                                      "+000025,",
+                                      "1234567,89",
+                                      "12345678,9",
+                                      "-12345678,",
+                                      "  -554,x",
+                                      "-,12345678",
+                                      "+-5,1234567",
+                                      "99999999999,",
+                                      "7",
+                                      "\xE2\x80\x93"
+                                      "5,1234567",
+                                      "1234567\r",
+                                      "0000000000000012,"};
     std::mt19937 random(3);
     const char alphabet[] = "0123456789-+ ,\t\r/:9";
     for (int i = 0; i < 20000; ++i) {

@@ -39,7 +39,9 @@ struct Bench {
     }
     void Set(int slot, Phasor x) { Set(slot, x, x, 0); }
     // The return current's phasors, as the analysis filters slot 7.
-    void FilterReturnCurrent() { a.PhasorFilter(a.SignalSamples[kI0sum], a.PhasorRe[kI0sum], a.PhasorIm[kI0sum], 0); }
+    void FilterReturnCurrent() {
+        a.PhasorFilter(a.SignalSamples[kI0sum], a.PhasorRe[kI0sum], a.PhasorIm[kI0sum], 0);
+    }
 };
 
 TEST(PairSelectionTest, ReturnCurrentSelector) {
@@ -117,7 +119,8 @@ TEST(FaultLocationCTest, WindowFollowsTheFaultDuration) {
         int32_t e, begin, end;
     };
     // N = 24, s = 100.
-    const Case cases[] = {{165, 112, 136}, {159, 112, 130}, {153, 112, 124}, {141, 106, 112}, {140, 106, 111}};
+    const Case cases[] = {
+        {165, 112, 136}, {159, 112, 130}, {153, 112, 124}, {141, 106, 112}, {140, 106, 111}};
     for (const Case& c : cases) {
         const velkorn::location::PositionWindow w = velkorn::location::DefaultMethodWindow(100, c.e, 24);
         EXPECT_EQ(w.begin, c.begin) << c.e;

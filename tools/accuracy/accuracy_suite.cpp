@@ -36,10 +36,9 @@ std::string Km(double km) {
     return b;
 }
 
-const sim::FaultType kAllTypes[] = {sim::FaultType::AN,  sim::FaultType::BN,  sim::FaultType::CN,
-                                    sim::FaultType::AB,  sim::FaultType::BC,  sim::FaultType::CA,
-                                    sim::FaultType::ABN, sim::FaultType::BCN, sim::FaultType::CAN,
-                                    sim::FaultType::ABC};
+const sim::FaultType kAllTypes[] = {
+    sim::FaultType::AN, sim::FaultType::BN,  sim::FaultType::CN,  sim::FaultType::AB,  sim::FaultType::BC,
+    sim::FaultType::CA, sim::FaultType::ABN, sim::FaultType::BCN, sim::FaultType::CAN, sim::FaultType::ABC};
 
 sim::SimSpec BaseSetup(double lineKm) {
     sim::SimSpec s;
@@ -103,7 +102,10 @@ std::vector<AccuracyCase> StandardGrid() {
                 for (int flags : {0x10, 0x1, 0x11}) {
                     AccuracyCase c;
                     c.group = std::string("fault resistance, ") + (unequalAngles ? "unequal" : "equal") +
-                              " source angles, " + (flags == 0x10 ? "method A" : flags == 0x1 ? "method B" : "A+B");
+                              " source angles, " +
+                              (flags == 0x10  ? "method A"
+                               : flags == 0x1 ? "method B"
+                                              : "A+B");
                     c.setup = BaseSetup(100.0);
                     if (unequalAngles) {
                         c.setup.system.remote.r1 = 8.0;  // remote source of a much lower X/R
@@ -128,7 +130,8 @@ std::vector<AccuracyCase> StandardGrid() {
         }
     }
     // Decaying DC offset (inception at a voltage zero) and 1 % measurement noise.
-    for (sim::FaultType type : {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::ABN, sim::FaultType::ABC}) {
+    for (sim::FaultType type :
+         {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::ABN, sim::FaultType::ABC}) {
         AccuracyCase dc;
         dc.group = "full DC offset";
         dc.setup = BaseSetup(100.0);
@@ -174,8 +177,9 @@ std::string FormatSummary(const std::vector<AccuracyResult>& results) {
     char line[512];
     for (const std::string& g : order) {
         const Stats& s = byGroup[g];
-        std::snprintf(line, sizeof line, "| %s | %d | %d | %d | %.2f %% of L | %.2f %% of L | %.2f ms | %.2f ms |\n",
-                      g.c_str(), s.cases, s.units, s.types, s.sumAbsErrPct / s.cases, s.maxErrPct, s.maxStartMs,
+        std::snprintf(line, sizeof line,
+                      "| %s | %d | %d | %d | %.2f %% of L | %.2f %% of L | %.2f ms | %.2f ms |\n", g.c_str(),
+                      s.cases, s.units, s.types, s.sumAbsErrPct / s.cases, s.maxErrPct, s.maxStartMs,
                       s.maxDurationMs);
         out << line;
     }

@@ -31,10 +31,12 @@ int main(int argc, char** argv) {
         results.push_back(velkorn::accuracy::RunCase(c, pattern));
         const auto& r = results.back();
         if (listCases)
-            std::printf("%-45s %-28s status %4d unit %-4s type %4d/%4d  %8.3f km (true %7.3f, error %+6.2f %% of L)"
-                        " start %+6.2f ms, duration %+6.2f ms\n",
-                        r.input.group.c_str(), r.input.label.c_str(), r.status, r.foundUnit.c_str(), r.foundType,
-                        r.expectedType, r.foundKm, r.trueKm, r.errorPercentOfLine(), r.startErrorMs, r.durationErrorMs);
+            std::printf(
+                "%-45s %-28s status %4d unit %-4s type %4d/%4d  %8.3f km (true %7.3f, error %+6.2f %% of L)"
+                " start %+6.2f ms, duration %+6.2f ms\n",
+                r.input.group.c_str(), r.input.label.c_str(), r.status, r.foundUnit.c_str(), r.foundType,
+                r.expectedType, r.foundKm, r.trueKm, r.errorPercentOfLine(), r.startErrorMs,
+                r.durationErrorMs);
     }
     std::filesystem::remove_all(pattern);
     std::printf("%s", velkorn::accuracy::FormatSummary(results).c_str());
