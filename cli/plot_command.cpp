@@ -1,0 +1,4 @@
+// velkorn plot: placeholder
+#include "command_line.h"
+#include "commands.h"
+int PlotCommand(int, char**) { return kExitUsage; }
