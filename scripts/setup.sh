@@ -2,7 +2,8 @@
 # Installs what building and testing need (Debian packages), skipping what is already there.
 set -euo pipefail
 need=()
-for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils; do
+for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils pkg-config \
+           chromium librsvg2-bin fonts-wqy-zenhei; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v python3 >/dev/null 2>&1 || need+=(python3)
