@@ -121,3 +121,22 @@ def test_analyse_on_with_a_library_path_for_the_workers(client, paths, serial, t
     missing = velkorn.analyse_on(client, paths[:2], as_frame=False, library=str(tmp_path / "none.so"))
     assert [row["status"] for row in missing] == [None, None]
     assert all(row["error"].startswith("LibraryNotFoundError") for row in missing)
+
+
+def test_an_output_folder_mirrors_the_recording_folders(tmp_path):
+    from conftest import synthesise
+
+    archive = tmp_path / "archive"
+    first, _ = synthesise(archive / "station1", "REC001", "--fault=AN")
+    second, _ = synthesise(archive / "station2", "REC001", "--fault=BC")
+    rows = velkorn.analyse_many([first, second], jobs=2, as_frame=False, output_dir=tmp_path / "out")
+    assert [row["report_path"] for row in rows] == [str(tmp_path / "out" / s / "REC001.rpt")
+                                                    for s in ("station1", "station2")]
+    assert [row["FaultTypeCode"] for row in rows] == [1, 16]
+    assert sorted(os.listdir(archive / "station1")) == ["REC001.CFG", "REC001.dat", "REC001.inf"]
+
+
+def test_analyse_on_mirrors_an_output_folder(client, tmp_path, batch_folder):
+    rows = velkorn.analyse_on(client, [batch_folder["AN_BIN99"]], as_frame=False, output_dir=tmp_path / "out")
+    assert rows[0]["report_path"] == str(tmp_path / "out" / "AN_BIN99.rpt")
+    assert rows[0]["FaultTypeCode"] == 1

@@ -16,6 +16,21 @@ def analyse_row(path, library=None, options=None):
         return exception_row(path, error)
 
 
+def task_options(paths, options):
+    """The analyse options of each path's task. An output folder is mirrored: each recording's
+    reports go to the sub-folder of output_dir that its own folder has below the folder common
+    to all recordings, so recordings of one base name in different folders do not meet."""
+    output_dir = options.get("output_dir")
+    if output_dir is None or not paths:
+        return [options] * len(paths)
+    folders = [os.path.dirname(os.path.abspath(os.fsdecode(path))) for path in paths]
+    common = os.path.commonpath(folders)
+    return [
+        dict(options, output_dir=os.path.normpath(os.path.join(os.fspath(output_dir), os.path.relpath(folder, common))))
+        for folder in folders
+    ]
+
+
 def find_recordings(folder):
     """The .CFG files (any letter case) under a folder, sorted."""
     found = []
@@ -31,7 +46,8 @@ def analyse_many(paths, jobs=None, *, as_frame=None, library=None, **options):
     the other rows are never lost.
 
     jobs: the number of processes (default: the machine's cores). options: the keyword
-    arguments of ``analyse`` (unit, flags, window, status_search, output_dir).
+    arguments of ``analyse`` (unit, flags, window, status_search, output_dir); an output_dir is
+    mirrored (see ``task_options``).
     """
     paths = [os.fspath(path) for path in paths]
     check_options(**{k: v for k, v in options.items() if k != "output_dir"})
@@ -41,7 +57,10 @@ def analyse_many(paths, jobs=None, *, as_frame=None, library=None, **options):
     if paths:
         workers = jobs or min(len(paths), os.cpu_count() or 1)
         with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
-            tasks = [pool.submit(analyse_row, path, library, options) for path in paths]
+            tasks = [
+                pool.submit(analyse_row, path, library, task)
+                for path, task in zip(paths, task_options(paths, options))
+            ]
             for path, task in zip(paths, tasks):
                 try:
                     rows.append(task.result())

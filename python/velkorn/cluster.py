@@ -3,7 +3,7 @@
 import os
 
 from .analysis import check_options
-from .batch import analyse_row
+from .batch import analyse_row, task_options
 from .rows import as_table, exception_row
 
 
@@ -15,11 +15,11 @@ def analyse_on(client, paths, *, as_frame=None, library=None, **options):
     the same files on every worker (shared storage), and each worker must import this package
     and find the library: ``library`` is a path valid on the workers; without it each worker
     looks as ``velkorn.library`` says (``VELKORN_LIBRARY`` in the worker's environment, a library
-    bundled in the installed package, ...).
+    bundled in the installed package, ...). An output_dir is mirrored as in ``analyse_many``.
     """
     paths = [os.fspath(path) for path in paths]
     check_options(**{k: v for k, v in options.items() if k != "output_dir"})
-    tasks = client.map(analyse_row, paths, library=library, options=options, pure=False)
+    tasks = client.map(analyse_row, paths, [library] * len(paths), task_options(paths, options), pure=False)
     rows = []
     for path, task in zip(paths, tasks):
         try:
