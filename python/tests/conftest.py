@@ -2,7 +2,6 @@
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 
@@ -135,13 +134,3 @@ def batch_folder(tmp_path_factory):
     _unconfigured(paths["UNCONFIGURED"])
     return paths
 
-
-def copy_recording(cfg, folder):
-    """Copies a recording's input files into folder and returns the copy's .CFG path."""
-    os.makedirs(folder, exist_ok=True)
-    base = os.path.basename(cfg)[:-4]
-    source = os.path.dirname(cfg)
-    for entry in os.listdir(source):
-        if entry.startswith(base + ".") and entry.rsplit(".", 1)[1].lower() in ("cfg", "dat", "inf", "ext"):
-            shutil.copy(os.path.join(source, entry), folder)
-    return os.path.join(str(folder), os.path.basename(cfg))

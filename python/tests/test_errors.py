@@ -49,6 +49,9 @@ def test_unconfigured_recording_is_no_error(batch_folder):
     assert result.report_path is None and result.TriggerTime is None
     with pytest.raises(FileNotFoundError):
         result.report_text()
+    searched = velkorn.analyse(batch_folder["UNCONFIGURED"], status_search=True)
+    assert not searched.configured and searched.report_path is None
+    assert searched.summary_bytes == bytes(186) and searched.brief_bytes is None
 
 
 def test_error_survives_a_process_boundary():
