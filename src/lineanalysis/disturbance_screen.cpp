@@ -14,8 +14,10 @@ LineState ReadLineState(const CFaultAnalyzer& a, int64_t position) {
     LineState state;
     const int32_t p = a.PhasorPosition(position);
     for (int q = 0; q < 3; ++q) {
-        if (static_cast<size_t>(p) >= a.PhasorRe[kUa + q].size() || static_cast<size_t>(p) >= a.PhasorIm[kUa + q].size() ||
-            static_cast<size_t>(p) >= a.PhasorRe[kIa + q].size() || static_cast<size_t>(p) >= a.PhasorIm[kIa + q].size())
+        if (static_cast<size_t>(p) >= a.PhasorRe[kUa + q].size() ||
+            static_cast<size_t>(p) >= a.PhasorIm[kUa + q].size() ||
+            static_cast<size_t>(p) >= a.PhasorRe[kIa + q].size() ||
+            static_cast<size_t>(p) >= a.PhasorIm[kIa + q].size())
             return LineState{};
         state.voltage[q] =
             velkorn::signal::PhasorRms(a.PhasorRe[kUa + q].data(), a.PhasorIm[kUa + q].data(), p);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "interface/fault_analyzer.h"
-#include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/distance_range.h"
+#include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_combination.h"
 #include "platform/c_format.h"
