@@ -187,6 +187,7 @@ class CFaultAnalyzer {
     float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
                                  uint16_t presenceMask);
     int32_t DetectPairDisturbanceStart(int32_t segment);
+    // Voltages, present phase currents and the derived return current of a segment, filtered.
     void FillPairSegmentSignals(int32_t segment, uint16_t presence);
     void LocateFaultC(int32_t segment);
 
