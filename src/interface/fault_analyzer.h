@@ -231,6 +231,9 @@ class CFaultAnalyzer {
     RecordTime ShiftedTime{};
     std::array<uint16_t, 8> TriggerTimeWords{};
     int32_t FaultSegment = -1;
+    // The faulted unit was analysed from two phase currents: no negative-sequence quantities and
+    // no first-fault start and end for the double-ended location.
+    bool TwoPhaseUnitAnalysed = false;
     float LineLength = 0.0f;
 
     // The records copied to the caller, in one contiguous block.

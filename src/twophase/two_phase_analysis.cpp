@@ -26,6 +26,7 @@ enum { kTripA, kTripB, kTripC, kTripABC, kReclose, kSlots };
 int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector selector) {
     std::FILE* f = ReportFile.get();
     FaultSegment = -1;
+    TwoPhaseUnitAnalysed = true;
     FaultCount = 0;
     std::memset(&Summary(), 0, sizeof(FaultSummary));
     StatusSlot slots[kSlots];
@@ -88,8 +89,6 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         }
         if (FaultCount <= 1) {
             ReportFaultPhases();
-            FirstFaultStart = DisturbanceStart;
-            FirstFaultPhases = FaultType;
         } else {
             ReportRepeatedFaultPhases();
         }
@@ -109,7 +108,6 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         if (tripMask != 0) ReportEventTime(j, tripAt, 2, tripMask);
 
         DetectFaultEnd(j);
-        if (FaultCount <= 1) FirstFaultEnd = FaultEnd;
         if (const int32_t p = changeOf(kTripABC, j); p != 0) ReportEventTime(j, p, 3, 0);
         const int64_t endSample =
             static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));

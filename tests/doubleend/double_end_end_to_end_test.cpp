@@ -133,6 +133,63 @@ TEST(DoubleEndEndToEnd, RatesOf1000And1200HzUseTheDifferentRateMethod) {
     EXPECT_NE(ReadFileBytes(dir.file("A1+B7.ddt")).find(Gbk("计算序号")), std::string::npos);
 }
 
+// A phase-A-to-ground fault on a feeder without phase C (kind 0 or 8), recorded at `rate`.
+velkorn::sim::SimSpec TwoPhaseFeederFault(int kind, double rate) {
+    velkorn::sim::SimSpec s;
+    velkorn::sim::FeederSpec feeder;
+    feeder.line.name = "L2";
+    feeder.line.lengthKm = 40.0;
+    feeder.missing = velkorn::sim::MissingPhase::C;
+    feeder.extKind = kind;
+    feeder.line.r0 = feeder.line.r1;
+    feeder.line.x0 = feeder.line.x1;
+    s.system.feeders = {feeder};
+    s.fault.place = velkorn::sim::FaultPlace::Feeder;
+    s.fault.feederIndex = 0;
+    s.fault.type = FaultType::AN;
+    s.fault.distanceKm = 20.0;
+    s.recorder.infVersion = 0;
+    s.recorder.writeExt = true;
+    s.recorder.segments = {velkorn::sim::RateSegment{rate, 0}};
+    return s;
+}
+
+// A unit analysed from two phase currents has no negative-sequence quantities and keeps no first
+// fault start and end: whichever end it is and whatever the rates, nothing is located.
+TEST(DoubleEndEndToEnd, ATwoPhaseUnitAtEitherEndGives1020) {
+    struct Case {
+        const char* name;
+        int localKind, remoteKind;  // -1: the main line's AN fault, its own recording
+        double localRate, remoteRate;
+    };
+    const Case cases[] = {{"railway feeder at both ends", 0, 0, 2000, 2000},
+                          {"kind 8 local, line remote, different rates", 8, -1, 2000, 1000},
+                          {"line local, railway remote", -1, 0, 2000, 2000}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto write = [&](int kind, double rate, const char* base) {
+            velkorn::sim::WriteRecording(kind < 0 ? MakeSetup(FaultType::AN, 20.0, 100.0, 0.0, rate, rate)
+                                                  : TwoPhaseFeederFault(kind, rate),
+                                         dir.path(), base, std::string(base) + "_FAR");
+        };
+        write(c.localKind, c.localRate, "A1");
+        write(c.remoteKind, c.remoteRate, "B7");
+        // Both ends on their own find the same classified fault type.
+        VelkornFaultSummary single[2];
+        for (int e = 0; e < 2; ++e) {
+            ASSERT_EQ(AnalysisCOMTRADE(dir.file(e ? "B7.CFG" : "A1.CFG").c_str(), &single[e], 0x10, 0, 0, 0,
+                                       0, nullptr),
+                      0);
+            const int32_t code = single[e].FaultTypeCode;
+            ASSERT_EQ(code, 1) << c.name << " end " << e;
+        }
+        const Call call = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+        EXPECT_EQ(call.status, VELKORN_E_NO_OVERLAP) << c.name;
+        EXPECT_TRUE(IsZero(call.result)) << c.name;
+        EXPECT_FALSE(FileExists(dir.file("A1+B7.ddt"))) << c.name;
+    }
+}
+
 // The README's end-to-end table: error in km of the double-ended distance.
 TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
     std::printf(
