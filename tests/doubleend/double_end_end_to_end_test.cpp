@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sim/recording.h"
 #include "support/gbk.h"
@@ -187,6 +188,43 @@ TEST(DoubleEndEndToEnd, ATwoPhaseUnitAtEitherEndGives1020) {
         EXPECT_EQ(call.status, VELKORN_E_NO_OVERLAP) << c.name;
         EXPECT_TRUE(IsZero(call.result)) << c.name;
         EXPECT_FALSE(FileExists(dir.file("A1+B7.ddt"))) << c.name;
+    }
+}
+
+// Recordings with more than one sampling segment: each end is located from the segment holding
+// its first fault (the fault at 100 ms lies in the first 200 ms), from that fault's own start and
+// end, whatever segment its single-ended analysis examined last. Equal rates of the two fault
+// segments use the equal-rate method, different rates the different-rate method.
+TEST(DoubleEndEndToEnd, MultiSegmentRecordingsAreLocatedFromTheirFaultSegments) {
+    using Segments = std::vector<velkorn::sim::RateSegment>;
+    struct Case {
+        const char* name;
+        Segments local, remote;
+    };
+    const Case cases[] = {
+        {"4 kHz then 1 kHz against 2 kHz", {{4000, 800}, {1000, 0}}, {{2000, 0}}},
+        {"4 kHz against 2 kHz then 1 kHz", {{4000, 0}}, {{2000, 400}, {1000, 0}}},
+        {"both 4 or 2 kHz then 1 kHz", {{4000, 800}, {1000, 0}}, {{2000, 400}, {1000, 0}}},
+        {"both 4 kHz then 1 kHz", {{4000, 800}, {1000, 0}}, {{4000, 700}, {1000, 0}}},
+        {"2 kHz against 2 kHz then 1 kHz", {{2000, 0}}, {{2000, 400}, {1000, 0}}},
+    };
+    const double lengthKm = 100.0;
+    for (const Case& c : cases) {
+        for (FaultType type : {FaultType::AN, FaultType::BC}) {
+            for (double km : {30.0, 70.0}) {
+                velkorn::sim::SimSpec setup = MakeSetup(type, km, lengthKm, 0.0, 1000, 1000);
+                setup.recorder.segments = c.local;
+                setup.remote.recorder.segments = c.remote;
+                TempDir dir;
+                velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
+                const Call call = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+                const std::string label =
+                    std::string(c.name) + " " + velkorn::sim::FaultTypeName(type) + " " + std::to_string(km);
+                ASSERT_EQ(call.status, 0) << label;
+                const double distance = call.result.Distance;
+                EXPECT_NEAR(distance, km, 0.01 * lengthKm) << label;
+            }
+        }
     }
 }
 
