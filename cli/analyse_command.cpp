@@ -9,11 +9,9 @@
 #include "text_encoding.h"
 
 int AnalyseCommand(int argc, char** argv) {
-    const ParsedArgs args = ParseArgs(argc, argv,
-                                      {VELKORN_ANALYSIS_OPTION_SPECS,
-                                       {"--report", false},
-                                       {"--json", false},
-                                       {"--quiet", false}});
+    const ParsedArgs args = ParseArgs(
+        argc, argv,
+        {VELKORN_ANALYSIS_OPTION_SPECS, {"--report", false}, {"--json", false}, {"--quiet", false}});
     if (!args.error.empty()) return UsageError("analyse", args.error);
     if (args.positional.size() != 1) return UsageError("analyse", "give exactly one recording (REC.CFG)");
     AnalysisOptions options;

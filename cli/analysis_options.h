@@ -8,7 +8,7 @@
 #include "command_line.h"
 
 #define VELKORN_ANALYSIS_OPTION_SPECS \
-    {"--unit", true}, {"--flags", true}, {"--window", true}, {"--status-search", false}, {"--append", false}
+    {"--unit", true}, {"--flags", true}, {"--window", true}, {"--status-search", false}, { "--append", false }
 
 // False with a message when a value is not understood.
 bool ReadAnalysisOptions(const ParsedArgs& args, AnalysisOptions& options, std::string& error);

@@ -54,13 +54,14 @@ AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& op
 
     const bool briefExport = !options.statusSearch && !options.appendReport;
     if (briefExport) {
-        result.status = AnalysisCOMTRADE_XML(cfgPath.c_str(), &result.summary, options.flags, options.unitNumber,
-                                             options.useWindow, options.windowStart, options.windowEnd,
-                                             &result.brief, nullptr);
+        result.status = AnalysisCOMTRADE_XML(cfgPath.c_str(), &result.summary, options.flags,
+                                             options.unitNumber, options.useWindow, options.windowStart,
+                                             options.windowEnd, &result.brief, nullptr);
     } else {
-        result.status = Velkorn_UseIOFlag_MSG_RWRPT(
-            cfgPath.c_str(), &result.summary, options.flags, options.unitNumber, options.useWindow,
-            options.windowStart, options.windowEnd, nullptr, options.statusSearch, progress, options.appendReport);
+        result.status =
+            Velkorn_UseIOFlag_MSG_RWRPT(cfgPath.c_str(), &result.summary, options.flags, options.unitNumber,
+                                        options.useWindow, options.windowStart, options.windowEnd, nullptr,
+                                        options.statusSearch, progress, options.appendReport);
     }
 
     for (int i = 0; i < 3; ++i) {

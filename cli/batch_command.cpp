@@ -39,7 +39,8 @@ int BatchCommand(int argc, char** argv) {
                                        {"--quiet", false}});
     if (!args.error.empty()) return UsageError("batch", args.error);
     if (args.positional.empty()) return UsageError("batch", "give at least one folder of recordings");
-    if (args.Has("--csv") && args.Has("--jsonl")) return UsageError("batch", "give --csv or --jsonl, not both");
+    if (args.Has("--csv") && args.Has("--jsonl"))
+        return UsageError("batch", "give --csv or --jsonl, not both");
     AnalysisOptions options;
     std::string error;
     if (!ReadAnalysisOptions(args, options, error)) return UsageError("batch", error);
@@ -47,7 +48,8 @@ int BatchCommand(int argc, char** argv) {
     if (jobs <= 0) jobs = 1;
     if (auto v = args.Value("--jobs")) {
         if (!ParseInt32(*v, jobs) || jobs < 1 || jobs > 1024)
-            return UsageError("batch", "--jobs needs a number of analyses at a time (1 to 1024), not '" + *v + "'");
+            return UsageError("batch",
+                              "--jobs needs a number of analyses at a time (1 to 1024), not '" + *v + "'");
     }
     const auto outRoot = args.Value("--out");
     if (outRoot && !CheckMirrorRoots(args.positional, error)) return UsageError("batch", error);
@@ -61,7 +63,8 @@ int BatchCommand(int argc, char** argv) {
     // Rows go to the named file, or to stdout.
     const bool jsonl = args.Has("--jsonl");
     const std::string rowsPath = jsonl ? *args.Value("--jsonl") : args.Value("--csv").value_or("-");
-    std::unique_ptr<std::FILE, FileCloser> rows(rowsPath == "-" ? stdout : std::fopen(rowsPath.c_str(), "wb"));
+    std::unique_ptr<std::FILE, FileCloser> rows(rowsPath == "-" ? stdout
+                                                                : std::fopen(rowsPath.c_str(), "wb"));
     if (!rows) {
         std::fprintf(stderr, "velkorn batch: cannot write %s\n", rowsPath.c_str());
         return kExitOutput;
@@ -81,7 +84,8 @@ int BatchCommand(int argc, char** argv) {
             std::string cfg = item.recording.cfgPath;
             if (outRoot) {
                 std::string stageError;
-                cfg = StageRecording(item.recording, MirrorFolder(*outRoot, item.recording, severalRoots), stageError);
+                cfg = StageRecording(item.recording, MirrorFolder(*outRoot, item.recording, severalRoots),
+                                     stageError);
                 if (cfg.empty()) {
                     item.result.cfgPath = item.recording.cfgPath;
                     item.result.status = VELKORN_E_OPEN;

@@ -27,8 +27,10 @@ std::string Number(double v, int decimals) {
 }  // namespace
 
 std::string CsvHeader() {
-    return "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,Range,RET,"
-           "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,RepeatedDistance\n";
+    return "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,"
+           "Range,RET,"
+           "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,"
+           "RepeatedDistance\n";
 }
 
 std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
@@ -72,17 +74,20 @@ std::string JsonLine(const std::string& shownPath, const AnalysisResult& r, cons
 void BatchSummary::Add(const AnalysisResult& r) {
     ++read_;
     if (r.analysed) {
-        ++faultTypes_[r.summary.FaultTypeCode];
+        const int32_t code = r.summary.FaultTypeCode;  // a copy: the record is packed
+        ++faultTypes_[code];
         return;
     }
     ++failed_;
-    if (r.status != 0) ++statuses_[r.status];
-    else ++unconfigured_;
+    if (r.status != 0)
+        ++statuses_[r.status];
+    else
+        ++unconfigured_;
 }
 
 std::string BatchSummary::Text() const {
-    std::string out = "recordings read: " + std::to_string(read_) + " (analysed " + std::to_string(read_ - failed_) +
-                      ", not analysed " + std::to_string(failed_) + ")\n";
+    std::string out = "recordings read: " + std::to_string(read_) + " (analysed " +
+                      std::to_string(read_ - failed_) + ", not analysed " + std::to_string(failed_) + ")\n";
     out += "faults by type:";
     if (faultTypes_.empty()) out += " -";
     bool first = true;
@@ -94,11 +99,12 @@ std::string BatchSummary::Text() const {
     if (statuses_.empty() && unconfigured_ == 0) out += " none";
     first = true;
     for (const auto& [status, count] : statuses_) {
-        out += std::string(first ? " " : "; ") + std::to_string(count) + " x status " + std::to_string(status) +
-               " (" + StatusMeaning(status) + ")";
+        out += std::string(first ? " " : "; ") + std::to_string(count) + " x status " +
+               std::to_string(status) + " (" + StatusMeaning(status) + ")";
         first = false;
     }
     if (unconfigured_)
-        out += std::string(first ? " " : "; ") + std::to_string(unconfigured_) + " x no readable recorder configuration";
+        out += std::string(first ? " " : "; ") + std::to_string(unconfigured_) +
+               " x no readable recorder configuration";
     return out + "\n";
 }

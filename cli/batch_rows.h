@@ -11,7 +11,8 @@
 // The CSV header line and one row (each ending in "\n").
 std::string CsvHeader();
 std::string CsvRow(const std::string& shownPath, const AnalysisResult& result);
-std::string JsonLine(const std::string& shownPath, const AnalysisResult& result, const ReportFindings& findings);
+std::string JsonLine(const std::string& shownPath, const AnalysisResult& result,
+                     const ReportFindings& findings);
 
 // Counts for the summary.
 class BatchSummary {

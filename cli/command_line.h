@@ -29,11 +29,11 @@ bool ParseInt32(const std::string& text, int32_t& value);
 
 // The tool's exit codes.
 enum ExitCode : int {
-    kExitDone = 0,           // analysed (batch: every recording analysed)
-    kExitFailed = 1,         // the library returned a failing status (batch: any recording not analysed)
-    kExitUsage = 2,          // the command line is not understood
-    kExitNotAnalysed = 3,    // status 0, but nothing was analysed (no readable recorder configuration)
-    kExitOutput = 4,         // the tool could not write its own output file
+    kExitDone = 0,         // analysed (batch: every recording analysed)
+    kExitFailed = 1,       // the library returned a failing status (batch: any recording not analysed)
+    kExitUsage = 2,        // the command line is not understood
+    kExitNotAnalysed = 3,  // status 0, but nothing was analysed (no readable recorder configuration)
+    kExitOutput = 4,       // the tool could not write its own output file
 };
 
 // Prints "velkorn COMMAND: MESSAGE" and the hint to the command's help on stderr; returns kExitUsage.

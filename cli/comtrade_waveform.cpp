@@ -127,7 +127,8 @@ bool ReadWaveform(const std::string& cfgPath, Waveform& w, std::string& error) {
     }
     if (rates == 0 && !next(f)) return error = cfgPath + ": ends in the sampling rates", false;
     std::vector<std::string> firstTime, triggerTime, type;
-    if (!next(firstTime) || !next(triggerTime) || !next(type)) return error = cfgPath + ": no time stamps or file type", false;
+    if (!next(firstTime) || !next(triggerTime) || !next(type))
+        return error = cfgPath + ": no time stamps or file type", false;
     const std::string fileType = At(type, 0);
     double timeMultiplier = 1;
     if (form1999 && next(f)) timeMultiplier = ToDouble(At(f, 0));
@@ -158,7 +159,8 @@ bool ReadWaveform(const std::string& cfgPath, Waveform& w, std::string& error) {
             if (!dat.read(reinterpret_cast<char*>(record.data()), recordSize)) break;
             auto u32 = [&](size_t o) {
                 return static_cast<uint32_t>(record[o]) | static_cast<uint32_t>(record[o + 1]) << 8 |
-                       static_cast<uint32_t>(record[o + 2]) << 16 | static_cast<uint32_t>(record[o + 3]) << 24;
+                       static_cast<uint32_t>(record[o + 2]) << 16 |
+                       static_cast<uint32_t>(record[o + 3]) << 24;
             };
             w.timesMs.push_back(static_cast<int32_t>(u32(4)) * timeMultiplier * 0.001);
             for (long long j = 0; j < analog; ++j) {
@@ -185,7 +187,8 @@ bool ReadWaveform(const std::string& cfgPath, Waveform& w, std::string& error) {
                 c.values.push_back(static_cast<float>(c.a * ToDouble(v[static_cast<size_t>(2 + j)]) + c.b));
             }
             for (long long m = 0; m < status; ++m)
-                w.status[static_cast<size_t>(m)].values.push_back(ToInt(v[static_cast<size_t>(2 + analog + m)]) != 0);
+                w.status[static_cast<size_t>(m)].values.push_back(
+                    ToInt(v[static_cast<size_t>(2 + analog + m)]) != 0);
         }
     }
     if (w.timesMs.empty()) return error = *datPath + ": no samples could be read", false;

@@ -7,11 +7,11 @@
 #include <vector>
 
 struct AnalogWaveform {
-    int number = 0;          // channel number as written
-    std::string name;        // GBK as in the file
+    int number = 0;    // channel number as written
+    std::string name;  // GBK as in the file
     std::string phase;
     std::string circuit;
-    std::string unit;        // as in the file ("V", "kV", "A", ...)
+    std::string unit;  // as in the file ("V", "kV", "A", ...)
     double a = 0, b = 0;
     double primary = 0, secondary = 0;  // 1999 form; 0 when not given
     bool valuesArePrimary = false;      // 1999 flag "P"

@@ -35,7 +35,8 @@ bool BuildFaultPicture(const AnalysisResult& r, const ReportFindings& findings, 
     const UnitChannels* unit = FaultedUnit(r, units);
     if (!unit && !units.empty()) {
         unit = &units.front();
-        picture.notes.push_back("no faulted unit was found: the first unit of the recorder configuration is shown");
+        picture.notes.push_back(
+            "no faulted unit was found: the first unit of the recorder configuration is shown");
     }
     if (!unit) {
         error = "the recorder configuration names no unit whose channels could be drawn";
@@ -140,9 +141,12 @@ bool BuildFaultPicture(const AnalysisResult& r, const ReportFindings& findings, 
             if (fault) continue;
         }
         std::string cls = "repeated";
-        if (e.what.rfind("protection trip", 0) == 0) cls = "trip";
-        else if (e.what == "breaker trip") cls = "breaker";
-        else if (e.what == "reclosure") cls = "reclosure";
+        if (e.what.rfind("protection trip", 0) == 0)
+            cls = "trip";
+        else if (e.what == "breaker trip")
+            cls = "breaker";
+        else if (e.what == "reclosure")
+            cls = "reclosure";
         mark(e.what, cls, e.timeMs);
     }
     if (!outside.empty()) picture.notes.push_back("outside the window: " + outside);

@@ -12,8 +12,8 @@
 #include "unit_channels.h"
 
 struct PlotPanel {
-    std::string label;  // channel name (UTF-8)
-    std::string unit;   // axis unit: "kV", "A" or "kA"
+    std::string label;    // channel name (UTF-8)
+    std::string unit;     // axis unit: "kV", "A" or "kA"
     bool primary = true;  // false when no transformer ratio was found (secondary values)
     std::vector<double> timesMs;
     std::vector<double> values;  // in the axis unit
@@ -26,10 +26,10 @@ struct PlotMark {
 };
 
 struct FaultPicture {
-    std::string caption;  // station, unit, fault type, distance (UTF-8)
+    std::string caption;    // station, unit, fault type, distance (UTF-8)
     double t0 = 0, t1 = 0;  // window, ms after time zero
     std::vector<PlotPanel> panels;
-    std::vector<PlotMark> marks;  // inside the window
+    std::vector<PlotMark> marks;     // inside the window
     std::vector<std::string> notes;  // what is not shown, and why
 };
 

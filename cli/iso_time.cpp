@@ -47,8 +47,10 @@ std::optional<std::string> IsoTime(const VelkornRecordTime& t) {
 
 std::optional<std::string> IsoTimeAfter(const VelkornRecordTime& t, double ms) {
     if (!IsCalendarTime(t) || !std::isfinite(ms) || std::fabs(ms) > 1e12) return std::nullopt;
-    long long total = (DaysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL +
-                       t.second) * 1000LL + t.millisecond + std::llround(ms);
+    long long total =
+        (DaysFromCivil(t.year, t.month, t.day) * 86400LL + t.hour * 3600LL + t.minute * 60LL + t.second) *
+            1000LL +
+        t.millisecond + std::llround(ms);
     long long days = total >= 0 ? total / 86400000LL : -((-total + 86399999LL) / 86400000LL);
     long long rest = total - days * 86400000LL;
     long long y;

@@ -14,7 +14,8 @@
 namespace {
 
 // "<local base>+<remote base>.ddt" in the folder of one of the two recordings.
-std::string DdtPathBeside(const std::string& folderSource, const std::string& local, const std::string& remote) {
+std::string DdtPathBeside(const std::string& folderSource, const std::string& local,
+                          const std::string& remote) {
     auto stem = [](const std::string& path) {
         std::string base = BaseNameOf(path);
         const size_t dot = base.rfind('.');
@@ -28,7 +29,8 @@ std::string DdtPathBeside(const std::string& folderSource, const std::string& lo
 int LocateCommand(int argc, char** argv) {
     const ParsedArgs args = ParseArgs(argc, argv, {{"--json", false}, {"--quiet", false}});
     if (!args.error.empty()) return UsageError("locate", args.error);
-    if (args.positional.size() != 2) return UsageError("locate", "give the two recordings: LOCAL.CFG REMOTE.CFG");
+    if (args.positional.size() != 2)
+        return UsageError("locate", "give the two recordings: LOCAL.CFG REMOTE.CFG");
     const std::string& local = args.positional[0];
     const std::string& remote = args.positional[1];
 
@@ -59,8 +61,12 @@ int LocateCommand(int argc, char** argv) {
         }
     }
     std::string problem;
-    if (status != VELKORN_OK) problem = StatusProblem(status);
-    else if (!located) problem = "nothing located: the two fault segments have no samples in common (or the local one is slower than 500 Hz)";
+    if (status != VELKORN_OK)
+        problem = StatusProblem(status);
+    else if (!located)
+        problem =
+            "nothing located: the two fault segments have no samples in common (or the local one is slower "
+            "than 500 Hz)";
 
     if (args.Has("--json")) {
         JsonWriter json;
@@ -71,8 +77,10 @@ int LocateCommand(int argc, char** argv) {
         json.Key("statusText").String(StatusMeaning(status));
         json.Key("located").Bool(status == VELKORN_OK && located);
         json.Key("problem");
-        if (problem.empty()) json.Null();
-        else json.String(DisplayText(problem));
+        if (problem.empty())
+            json.Null();
+        else
+            json.String(DisplayText(problem));
         json.Key("FaultSummary");
         WriteFaultSummaryJson(json, result);
         json.Key("files");
@@ -84,7 +92,8 @@ int LocateCommand(int argc, char** argv) {
                     DisplayText(remote).c_str(), "status", status, StatusMeaning(status));
         if (status == VELKORN_OK && located) {
             std::fputs(SummaryText(result).c_str(), stdout);
-            std::printf("%-16s%s\n", "method", "double-ended (negative-sequence voltage match), km from the local station");
+            std::printf("%-16s%s\n", "method",
+                        "double-ended (negative-sequence voltage match), km from the local station");
         }
         for (const WrittenFile& f : files) std::printf("%-16s%s\n", "written", DisplayText(f.path).c_str());
     }

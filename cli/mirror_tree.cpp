@@ -41,7 +41,8 @@ bool CheckMirrorRoots(const std::vector<std::string>& roots, std::string& error)
     std::set<std::string> names;
     for (const std::string& root : roots) {
         if (!names.insert(RootName(root)).second) {
-            error = "two input folders are both named '" + RootName(root) + "': --out cannot mirror them apart";
+            error =
+                "two input folders are both named '" + RootName(root) + "': --out cannot mirror them apart";
             return false;
         }
     }

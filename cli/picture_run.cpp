@@ -8,8 +8,9 @@
 #include "text_encoding.h"
 
 int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std::string& outPath) {
-    const ParsedArgs args =
-        ParseArgs(argc, argv, {{"-o", true}, {"--output", true}, {"--unit", true}, {"--flags", true}, {"--quiet", false}});
+    const ParsedArgs args = ParseArgs(
+        argc, argv,
+        {{"-o", true}, {"--output", true}, {"--unit", true}, {"--flags", true}, {"--quiet", false}});
     if (!args.error.empty()) return UsageError(command, args.error);
     if (args.positional.size() != 1) return UsageError(command, "give exactly one recording (REC.CFG)");
     outPath = args.Value("-o").value_or(args.Value("--output").value_or(""));
@@ -24,7 +25,8 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
         run.result = RunAnalysis(cfg, options);
     }
     if (run.result.status != VELKORN_OK) {
-        std::fprintf(stderr, "velkorn %s: %s: %s\n", command, DisplayText(cfg).c_str(), run.result.problem.c_str());
+        std::fprintf(stderr, "velkorn %s: %s: %s\n", command, DisplayText(cfg).c_str(),
+                     run.result.problem.c_str());
         return kExitFailed;
     }
     if (!run.result.analysed) {

@@ -29,7 +29,8 @@ void ProgressBar::Update(size_t done) {
         const long seconds = static_cast<long>((total_ - done) / rate + 0.5);
         std::snprintf(left, sizeof left, "%ld:%02ld", seconds / 60, seconds % 60);
     }
-    std::fprintf(stderr, "\r\033[K[%s] %zu/%zu recordings  %.1f/s  %s left", bar.c_str(), done, total_, rate, left);
+    std::fprintf(stderr, "\r\033[K[%s] %zu/%zu recordings  %.1f/s  %s left", bar.c_str(), done, total_, rate,
+                 left);
     std::fflush(stderr);
     shown_ = true;
 }

@@ -12,7 +12,9 @@ void Text(JsonWriter& json, const char* key, const char (&field)[N]) {
     json.Key(key).String(GbkFieldToUtf8(field, N));
 }
 
-void Time(JsonWriter& json, const char* key, const VelkornRecordTime& t) { json.Key(key).OptionalString(IsoTime(t)); }
+void Time(JsonWriter& json, const char* key, const VelkornRecordTime& t) {
+    json.Key(key).OptionalString(IsoTime(t));
+}
 
 // Sixteen doubles of a packed record, read without assuming their alignment.
 void Block(JsonWriter& json, const char* key, const void* packed) {
@@ -51,7 +53,8 @@ void WriteBriefRecordJson(JsonWriter& json, const VelkornBriefRecord& b) {
     Text(json, "Recorder", b.Recorder);
     Text(json, "Bay", b.Bay);
     // The caller's path bytes, copied by the library: shown as given when they are UTF-8.
-    json.Key("FileName").String(DisplayText(std::string_view(b.FileName, strnlen(b.FileName, sizeof b.FileName))));
+    json.Key("FileName")
+        .String(DisplayText(std::string_view(b.FileName, strnlen(b.FileName, sizeof b.FileName))));
     const VelkornRecordTime start = b.StartTime;
     Time(json, "StartTime", start);
     json.Key("FaultSample").Integer(b.FaultSample);

@@ -8,7 +8,8 @@
 
 namespace fs = std::filesystem;
 
-bool FindRecordings(const std::vector<std::string>& roots, std::vector<FoundRecording>& found, std::string& error) {
+bool FindRecordings(const std::vector<std::string>& roots, std::vector<FoundRecording>& found,
+                    std::string& error) {
     for (const std::string& root : roots) {
         std::error_code ec;
         const fs::file_status st = fs::status(root, ec);

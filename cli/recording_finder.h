@@ -14,4 +14,5 @@ struct FoundRecording {
 
 // False with a message when a folder cannot be read. A .CFG file given instead of a folder is
 // taken as itself.
-bool FindRecordings(const std::vector<std::string>& roots, std::vector<FoundRecording>& found, std::string& error);
+bool FindRecordings(const std::vector<std::string>& roots, std::vector<FoundRecording>& found,
+                    std::string& error);

@@ -44,7 +44,8 @@ ReportFindings ReadReportFindings(const std::string& reportUtf8) {
         {CaptionWord(kEventBreakerTrip), "breaker trip"},
         {CaptionWord(kEventReclosure), "reclosure"},
     };
-    const std::string startReasonWord = std::string(kStartReason0).substr(0, std::string_view(kStartReason0).find('!'));
+    const std::string startReasonWord =
+        std::string(kStartReason0).substr(0, std::string_view(kStartReason0).find('!'));
     const std::string segmentMark = "第";
 
     ReportFindings findings;

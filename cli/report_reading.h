@@ -6,8 +6,8 @@
 #include <vector>
 
 struct ReportEvent {
-    std::string what;  // "fault start", "repeated fault start", "protection trip (single-pole)",
-                       // "protection trip (three-pole)", "fault end", "breaker trip", "reclosure"
+    std::string what;   // "fault start", "repeated fault start", "protection trip (single-pole)",
+                        // "protection trip (three-pole)", "fault end", "breaker trip", "reclosure"
     double timeMs = 0;  // ms after the recording's time zero
     int segment = 0;    // 1-based sampling segment of the report
 };

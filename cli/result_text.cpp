@@ -46,12 +46,13 @@ std::string SummaryText(const VelkornFaultSummary& s) {
     Line(out, "fault type", FaultTypeText(s.FaultTypeCode));
     if (s.FaultTypeCode != 0 && s.FaultTypeCode != 2048) Line(out, "distance", Fixed(s.Distance, 3) + " km");
     Line(out, "tripped phases", PhaseLetters(s.TripPhases));
-    if (s.RecloseDelay) Line(out, "reclose delay", std::to_string(s.RecloseDelay) + " ms after the breaker trip");
+    if (s.RecloseDelay)
+        Line(out, "reclose delay", std::to_string(s.RecloseDelay) + " ms after the breaker trip");
     if (s.RepeatedFault) {
         const VelkornRecordTime at = s.RepeatedFaultTime;
-        Line(out, "repeated fault", FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
-                                        " km, starting " + TimeText(at) + ", tripped phases " +
-                                        PhaseLetters(s.RepeatedTripPhases));
+        Line(out, "repeated fault",
+             FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
+                 " km, starting " + TimeText(at) + ", tripped phases " + PhaseLetters(s.RepeatedTripPhases));
     }
     if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
     return out;
@@ -81,17 +82,21 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
         const VelkornRecordTime zero = b.StartTime;
         auto absolute = IsoTimeAfter(zero, b.RET);
         if (absolute) (*absolute)[10] = ' ';
-        Line(out, "fault start", Fixed(b.RET, 1) + " ms after time zero (sample " + std::to_string(b.FaultSample) +
-                                     ")" + (absolute ? ", " + *absolute : std::string()));
+        Line(out, "fault start",
+             Fixed(b.RET, 1) + " ms after time zero (sample " + std::to_string(b.FaultSample) + ")" +
+                 (absolute ? ", " + *absolute : std::string()));
         Line(out, "fault end", Fixed(b.RET + b.Duration, 1) + " ms");
         Line(out, "duration", Fixed(b.Duration, 1) + " ms");
     }
     if (fault) {
-        std::string where = Fixed(s.Distance, 3) + " km from the station, method " + LocationMethodName(r.flags);
+        std::string where =
+            Fixed(s.Distance, 3) + " km from the station, method " + LocationMethodName(r.flags);
         if (r.haveBrief) {
             const std::string range = GbkFieldToUtf8(b.Range, sizeof b.Range);
-            if (range == "InSide") where += ", inside the line";
-            else if (range == "OutSide") where += ", outside the line";
+            if (range == "InSide")
+                where += ", inside the line";
+            else if (range == "OutSide")
+                where += ", outside the line";
         }
         Line(out, "distance", where);
     }
@@ -100,27 +105,30 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
     Line(out, "tripped phases", trip);
     if (r.haveBrief) {
         Line(out, "breaker", b.Breaker ? "position change seen" : "no position change seen");
-        Line(out, "reclosure", b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +
-                                           " ms after the breaker trip"
-                                     : "none");
+        Line(out, "reclosure",
+             b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +
+                         " ms after the breaker trip"
+                   : "none");
     } else if (s.RecloseDelay) {
         Line(out, "reclosure", std::to_string(s.RecloseDelay) + " ms after the breaker trip");
     }
     if (s.RepeatedFault) {
         const VelkornRecordTime at = s.RepeatedFaultTime;
-        Line(out, "repeated fault", FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
-                                        " km, starting " + TimeText(at) + ", tripped phases " +
-                                        PhaseLetters(s.RepeatedTripPhases));
+        Line(out, "repeated fault",
+             FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
+                 " km, starting " + TimeText(at) + ", tripped phases " + PhaseLetters(s.RepeatedTripPhases));
     } else {
         Line(out, "repeated fault", "none");
     }
     if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
-    Line(out, "start reason", findings.startReason.empty() ? "not stated in the report" : findings.startReason);
+    Line(out, "start reason",
+         findings.startReason.empty() ? "not stated in the report" : findings.startReason);
     if (!findings.events.empty()) {
         out += "events\n";
         for (const ReportEvent& e : findings.events) {
             char text[160];
-            std::snprintf(text, sizeof text, "  %8.1f ms  %s (segment %d)\n", e.timeMs, e.what.c_str(), e.segment);
+            std::snprintf(text, sizeof text, "  %8.1f ms  %s (segment %d)\n", e.timeMs, e.what.c_str(),
+                          e.segment);
             out += text;
         }
     }

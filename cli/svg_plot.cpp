@@ -44,8 +44,8 @@ struct MarkStyle {
 };
 
 const MarkStyle kMarkStyles[] = {
-    {"fault-start", "#d62728", ""},       {"fault-end", "#d62728", "6,3"}, {"trip", "#ff7f0e", "2,2"},
-    {"breaker", "#9467bd", "4,2"},        {"reclosure", "#2ca02c", ""},    {"repeated", "#8c564b", "6,2,2,2"},
+    {"fault-start", "#d62728", ""}, {"fault-end", "#d62728", "6,3"}, {"trip", "#ff7f0e", "2,2"},
+    {"breaker", "#9467bd", "4,2"},  {"reclosure", "#2ca02c", ""},    {"repeated", "#8c564b", "6,2,2,2"},
 };
 
 const MarkStyle& StyleOf(const std::string& cls) {
@@ -101,22 +101,24 @@ std::string RenderSvg(const FaultPicture& p, bool standalone) {
         const double range = peak * 1.1;
         auto y = [&](double v) { return (top + bottom) / 2 - v / range * (kPanelHeight / 2); };
         s += "<g class=\"panel\" data-label=\"" + XmlEscape(panel.label) + "\">\n";
-        s += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) + "\" height=\"" +
-             Num(kPanelHeight) + "\" fill=\"#fafafa\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
+        s += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) +
+             "\" height=\"" + Num(kPanelHeight) +
+             "\" fill=\"#fafafa\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
         for (double t = firstTick; t <= t1 + 1e-9; t += step)
-            s += "<line x1=\"" + Num(x(t)) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" + Num(bottom) +
-                 "\" stroke=\"#e4e4e4\" stroke-width=\"0.6\"/>\n";
-        s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(0)) + "\" x2=\"" + Num(kRight) + "\" y2=\"" + Num(y(0)) +
-             "\" stroke=\"#bbbbbb\" stroke-width=\"0.6\"/>\n";
+            s += "<line x1=\"" + Num(x(t)) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" +
+                 Num(bottom) + "\" stroke=\"#e4e4e4\" stroke-width=\"0.6\"/>\n";
+        s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(0)) + "\" x2=\"" + Num(kRight) + "\" y2=\"" +
+             Num(y(0)) + "\" stroke=\"#bbbbbb\" stroke-width=\"0.6\"/>\n";
         // y axis: the panel's peak, zero and minus the peak, in the axis unit.
         for (double v : {peak, 0.0, -peak})
-            s += "<text x=\"" + Num(kLeft - 4) + "\" y=\"" + Num(y(v) + 4) + "\" text-anchor=\"end\">" + Label(v) +
-                 "</text>\n";
+            s += "<text x=\"" + Num(kLeft - 4) + "\" y=\"" + Num(y(v) + 4) + "\" text-anchor=\"end\">" +
+                 Label(v) + "</text>\n";
         const std::string axis = panel.label + " (" + panel.unit + (panel.primary ? "" : ", secondary") + ")";
         s += "<text x=\"14\" y=\"" + Num((top + bottom) / 2) + "\" transform=\"rotate(-90 14 " +
              Num((top + bottom) / 2) + ")\" text-anchor=\"middle\" font-weight=\"bold\">" + XmlEscape(axis) +
              "</text>\n";
-        s += "<polyline fill=\"none\" stroke=\"" + std::string(kColours[k % 4]) + "\" stroke-width=\"1.1\" points=\"";
+        s += "<polyline fill=\"none\" stroke=\"" + std::string(kColours[k % 4]) +
+             "\" stroke-width=\"1.1\" points=\"";
         for (size_t i = 0; i < panel.values.size(); ++i) {
             if (i) s += ' ';
             s += Num(x(panel.timesMs[i])) + "," + Num(y(panel.values[i]));
@@ -125,16 +127,16 @@ std::string RenderSvg(const FaultPicture& p, bool standalone) {
     }
     // Time axis under the last panel.
     for (double t = firstTick; t <= t1 + 1e-9; t += step)
-        s += "<text x=\"" + Num(x(t)) + "\" y=\"" + Num(panelsBottom + 16) + "\" text-anchor=\"middle\">" + Label(t) +
-             "</text>\n";
+        s += "<text x=\"" + Num(x(t)) + "\" y=\"" + Num(panelsBottom + 16) + "\" text-anchor=\"middle\">" +
+             Label(t) + "</text>\n";
     s += "<text x=\"" + Num((kLeft + kRight) / 2) + "\" y=\"" + Num(panelsBottom + 32) +
          "\" text-anchor=\"middle\">time (ms)</text>\n";
     // Event marks across all panels.
     for (const PlotMark& m : p.marks) {
         const MarkStyle& style = StyleOf(m.cssClass);
-        s += "<line class=\"mark " + m.cssClass + "\" data-time-ms=\"" + Num(m.timeMs) + "\" x1=\"" + Num(x(m.timeMs)) +
-             "\" y1=\"" + Num(kTop - 6) + "\" x2=\"" + Num(x(m.timeMs)) + "\" y2=\"" + Num(panelsBottom) + "\" stroke=\"" +
-             style.colour + "\" stroke-width=\"1.4\"" +
+        s += "<line class=\"mark " + m.cssClass + "\" data-time-ms=\"" + Num(m.timeMs) + "\" x1=\"" +
+             Num(x(m.timeMs)) + "\" y1=\"" + Num(kTop - 6) + "\" x2=\"" + Num(x(m.timeMs)) + "\" y2=\"" +
+             Num(panelsBottom) + "\" stroke=\"" + style.colour + "\" stroke-width=\"1.4\"" +
              (*style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : std::string()) + "/>\n";
     }
     // Legend: each mark with its time, then the notes.
@@ -146,28 +148,32 @@ std::string RenderSvg(const FaultPicture& p, bool standalone) {
         const std::string text = m.what + " " + time + " ms";
         const double w = 28 + 6.2 * text.size();
         if (lx + w > kRight) lx = kLeft, ly += 22;
-        s += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(ly - 4) + "\" x2=\"" + Num(lx + 18) + "\" y2=\"" + Num(ly - 4) +
-             "\" stroke=\"" + style.colour + "\" stroke-width=\"2\"" +
+        s += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(ly - 4) + "\" x2=\"" + Num(lx + 18) + "\" y2=\"" +
+             Num(ly - 4) + "\" stroke=\"" + style.colour + "\" stroke-width=\"2\"" +
              (*style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : std::string()) + "/>\n";
         s += "<text x=\"" + Num(lx + 22) + "\" y=\"" + Num(ly) + "\">" + XmlEscape(text) + "</text>\n";
         lx += w;
     }
     if (!p.marks.empty()) ly += 22;
     for (const std::string& note : p.notes) {
-        s += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(ly) + "\" fill=\"#555555\">" + XmlEscape(note) + "</text>\n";
+        s += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(ly) + "\" fill=\"#555555\">" + XmlEscape(note) +
+             "</text>\n";
         ly += 22;
     }
     const double height = ly + 8;
     std::string head;
     if (standalone) head += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    head += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(kWidth) + "\" height=\"" +
-            Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) + "\" data-t0-ms=\"" + Num(t0) +
-            "\" data-t1-ms=\"" + Num(t1) + "\" data-plot-left=\"" + Num(kLeft) + "\" data-plot-right=\"" +
-            Num(kRight) + "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"11\">\n";
-    head += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) + "\" fill=\"#ffffff\"/>\n";
-    head += "<text x=\"" + Num(kLeft) + "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">" + XmlEscape(p.caption) +
-            "</text>\n";
-    head += "<text x=\"" + Num(kLeft) +
-            "\" y=\"42\" fill=\"#555555\">primary values; time in ms after the recording's time zero</text>\n";
+    head += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(kWidth) +
+            "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) +
+            "\" data-t0-ms=\"" + Num(t0) + "\" data-t1-ms=\"" + Num(t1) + "\" data-plot-left=\"" +
+            Num(kLeft) + "\" data-plot-right=\"" + Num(kRight) +
+            "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"11\">\n";
+    head += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) +
+            "\" fill=\"#ffffff\"/>\n";
+    head += "<text x=\"" + Num(kLeft) + "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">" +
+            XmlEscape(p.caption) + "</text>\n";
+    head +=
+        "<text x=\"" + Num(kLeft) +
+        "\" y=\"42\" fill=\"#555555\">primary values; time in ms after the recording's time zero</text>\n";
     return head + s + "</svg>\n";
 }

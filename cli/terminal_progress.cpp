@@ -21,8 +21,12 @@ void TerminalProgress::Send(VelkornProgressSink* sink, uint32_t message, uintptr
     // The sink is the first member of Sink, so the pointer leads back to its owner.
     TerminalProgress* self = reinterpret_cast<OwnedSink*>(sink)->owner;
     if (message != WM_ANALYSIS_PROGRESS || !self->enabled_) return;
-    static const char* const kStages[] = {"", "configuration read", "data read", "recorder configuration read",
-                                          "report opened", "units analysed"};
+    static const char* const kStages[] = {"",
+                                          "configuration read",
+                                          "data read",
+                                          "recorder configuration read",
+                                          "report opened",
+                                          "units analysed"};
     const char* stage = wParam >= 1 && wParam <= 5 ? kStages[wParam] : wParam == 100 ? "done" : nullptr;
     if (!stage) return;
     std::fprintf(stderr, "\r\033[Kanalysing %s: %s", self->what_.c_str(), stage);

@@ -34,7 +34,9 @@ std::string GbkToUtf8(std::string_view gbk) {
     return out;
 }
 
-std::string GbkFieldToUtf8(const char* field, size_t size) { return GbkToUtf8(std::string_view(field, strnlen(field, size))); }
+std::string GbkFieldToUtf8(const char* field, size_t size) {
+    return GbkToUtf8(std::string_view(field, strnlen(field, size)));
+}
 
 bool IsUtf8(std::string_view bytes) {
     size_t i = 0;
@@ -67,4 +69,6 @@ bool IsUtf8(std::string_view bytes) {
     return true;
 }
 
-std::string DisplayText(std::string_view bytes) { return IsUtf8(bytes) ? std::string(bytes) : GbkToUtf8(bytes); }
+std::string DisplayText(std::string_view bytes) {
+    return IsUtf8(bytes) ? std::string(bytes) : GbkToUtf8(bytes);
+}

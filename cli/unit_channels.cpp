@@ -7,8 +7,8 @@
 #include <map>
 #include <sstream>
 
-#include "comtrade_waveform.h"
 #include "companion_files.h"
+#include "comtrade_waveform.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ std::vector<int> Channels(const std::string& list) {
     return out;
 }
 
-double Ratio(double primary, const std::string& primaryUnit, double secondary, const std::string& secondaryUnit) {
+double Ratio(double primary, const std::string& primaryUnit, double secondary,
+             const std::string& secondaryUnit) {
     if (!(primary > 0) || !(secondary > 0)) return 0;
     return primary * UnitFactor(primaryUnit) / (secondary * UnitFactor(secondaryUnit));
 }
@@ -65,7 +66,9 @@ std::vector<Section> ReadIni(const std::string& path) {
         line = Trim(line);
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
-            sections.push_back({line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1), {}});
+            sections.push_back(
+                {line.substr(1, line.find(']') == std::string::npos ? std::string::npos : line.find(']') - 1),
+                 {}});
             continue;
         }
         const size_t eq = line.find('=');
@@ -88,7 +91,8 @@ std::vector<UnitChannels> FromInf(const std::string& path) {
             if (f.size() < 8) continue;
             const size_t p = IsNumber(f[5]) ? 5 : 4;  // version 2 has a group id before the ratings
             if (p + 3 >= f.size()) continue;
-            ratios[static_cast<int>(Number(f[0]))] = Ratio(Number(f[p]), f[p + 1], Number(f[p + 2]), f[p + 3]);
+            ratios[static_cast<int>(Number(f[0]))] =
+                Ratio(Number(f[p]), f[p + 1], Number(f[p + 2]), f[p + 3]);
         }
     }
     std::vector<UnitChannels> units;
@@ -130,7 +134,9 @@ std::vector<UnitChannels> FromExt(const std::string& path) {
     if (counts.size() < 2) return {};
     const int groups = static_cast<int>(Number(counts[0]));
     const int unitCount = static_cast<int>(Number(counts[1]));
-    if (groups < 1 || groups > 32 || unitCount < 1 || unitCount > 50 || lines.size() < 5u + groups + unitCount) return {};
+    if (groups < 1 || groups > 32 || unitCount < 1 || unitCount > 50 ||
+        lines.size() < 5u + groups + unitCount)
+        return {};
     struct Group {
         std::vector<int> channels;
         double ratio;
@@ -139,7 +145,8 @@ std::vector<UnitChannels> FromExt(const std::string& path) {
     for (int g = 0; g < groups; ++g) {
         const std::vector<std::string> f = Split(lines[5 + g]);
         if (f.size() < 10) continue;
-        Group group{Channels(f[2] + "," + f[3] + "," + f[4] + "," + f[5]), Ratio(Number(f[6]), f[7], Number(f[8]), f[9])};
+        Group group{Channels(f[2] + "," + f[3] + "," + f[4] + "," + f[5]),
+                    Ratio(Number(f[6]), f[7], Number(f[8]), f[9])};
         byId[static_cast<int>(Number(f[0]))] = group;
     }
     std::vector<UnitChannels> units;

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct UnitChannels {
-    std::string name;                 // GBK as in the file
+    std::string name;                  // GBK as in the file
     std::vector<int> currentChannels;  // 1-based analog channel numbers: A, B, C[, N]
     std::vector<int> voltageChannels;  // A, B, C[, N]
     double ctRatio = 0;                // primary / secondary in base units; 0 when not known

@@ -56,7 +56,9 @@ TEST_P(AnalyseJson, EveryFieldOfBothRecordsAsTheLibraryReturnsThem) {
     VelkornFaultSummary summary;
     VelkornBriefRecord brief;
     std::memset(&summary, 0, sizeof summary);
-    ASSERT_EQ(AnalysisCOMTRADE_XML(libraryCfg.c_str(), &summary, VELKORN_FLAG_METHOD_A, 0, 0, 0, 0, &brief, nullptr), 0);
+    ASSERT_EQ(AnalysisCOMTRADE_XML(libraryCfg.c_str(), &summary, VELKORN_FLAG_METHOD_A, 0, 0, 0, 0, &brief,
+                                   nullptr),
+              0);
 
     const CliRun run = RunVelkorn("analyse " + ShellQuote(toolCfg) + " --json --quiet");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -95,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnalyseCommand, ReadableOutputNamesTheFaultInUtf8) {
     TempDir dir;
-    ASSERT_TRUE(Synthesise(dir.path(), "SIM", "--fault=BC --fault.km=42 --station=变电站甲 --line.name=线路一"));
+    ASSERT_TRUE(
+        Synthesise(dir.path(), "SIM", "--fault=BC --fault.km=42 --station=变电站甲 --line.name=线路一"));
     const CliRun run = RunVelkorn("analyse " + ShellQuote(dir.file("SIM.CFG")));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("station         变电站甲\n"), std::string::npos) << run.out;
@@ -130,7 +133,8 @@ TEST(AnalyseCommand, NoRecorderConfigurationIsSaidWithItsOwnExitCode) {
     dir.copyIn(kSamples + "/handmade/REC1.CFG", "REC1.CFG");
     dir.copyIn(kSamples + "/handmade/REC1.dat", "REC1.dat");
     const std::string cfg = dir.file("REC1.CFG");
-    const std::string expected = "no recorder configuration beside " + cfg + ": expected REC1.inf or REC1.ext";
+    const std::string expected =
+        "no recorder configuration beside " + cfg + ": expected REC1.inf or REC1.ext";
 
     const CliRun text = RunVelkorn("analyse " + ShellQuote(cfg));
     EXPECT_EQ(text.exitCode, 3);
@@ -153,7 +157,8 @@ TEST(AnalyseCommand, NoRecorderConfigurationIsSaidWithItsOwnExitCode) {
     dir.write("REC1.inf", "[nothing]\r\n");
     const CliRun present = RunVelkorn("analyse " + ShellQuote(cfg));
     EXPECT_EQ(present.exitCode, 3);
-    EXPECT_NE(present.err.find("no readable recorder configuration beside " + cfg + ": REC1.inf"), std::string::npos)
+    EXPECT_NE(present.err.find("no readable recorder configuration beside " + cfg + ": REC1.inf"),
+              std::string::npos)
         << present.err;
 }
 
@@ -163,7 +168,8 @@ TEST(AnalyseCommand, FailingStatusIsExplainedAndExitsOne) {
     dir.copyIn(kSamples + "/line_an_fault/LINE_AN.inf", "LINE_AN.inf");
     const CliRun run = RunVelkorn("analyse " + ShellQuote(dir.file("LINE_AN.CFG")) + " --json");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("status 1002: a file ends early or a required line is unusable; check that the .dat file"),
+    EXPECT_NE(run.err.find(
+                  "status 1002: a file ends early or a required line is unusable; check that the .dat file"),
               std::string::npos)
         << run.err;
     JsonValue v;

@@ -61,7 +61,9 @@ std::vector<std::string> FilesUnder(const std::string& root) {
     return files;
 }
 
-std::string TracePath(const std::string& tmp) { return tmp + "/velkorn-phase-trace-" + std::to_string(getuid()) + ".txt"; }
+std::string TracePath(const std::string& tmp) {
+    return tmp + "/velkorn-phase-trace-" + std::to_string(getuid()) + ".txt";
+}
 
 }  // namespace
 
@@ -69,8 +71,10 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
     TempDir dir;
     const std::string in = dir.file("in");
     MakeArchive(in);
-    const CliRun one = RunVelkorn("batch " + ShellQuote(in) + " --jobs 1 --csv " + ShellQuote(dir.file("one.csv")));
-    const CliRun eight = RunVelkorn("batch " + ShellQuote(in) + " --jobs 8 --csv " + ShellQuote(dir.file("eight.csv")));
+    const CliRun one =
+        RunVelkorn("batch " + ShellQuote(in) + " --jobs 1 --csv " + ShellQuote(dir.file("one.csv")));
+    const CliRun eight =
+        RunVelkorn("batch " + ShellQuote(in) + " --jobs 8 --csv " + ShellQuote(dir.file("eight.csv")));
     EXPECT_EQ(one.exitCode, 1) << one.err;
     EXPECT_EQ(eight.exitCode, 1) << eight.err;
     const std::string rows = ReadFileBytes(dir.file("one.csv"));
@@ -78,9 +82,11 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
 
     const std::vector<std::string> lines = Lines(rows);
     ASSERT_EQ(lines.size(), 7u) << rows;
-    EXPECT_EQ(lines[0],
-              "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,Range,RET,"
-              "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,RepeatedDistance");
+    EXPECT_EQ(
+        lines[0],
+        "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,Range,"
+        "RET,"
+        "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,RepeatedDistance");
     const struct {
         const char* path;
         const char* start;  // what the row starts with after the path
@@ -90,7 +96,7 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
         {"/dataless/NODATA.CFG", ",1002,a file ends early or a required line is unusable,0,status 1002: "},
         {"/good/LINE_AN.CFG", ",0,analysis done,1,,L1,1,A-N,37.469,A,InSide,"},
         {"/good/sim/SIMBC.cfg", ",0,analysis done,1,,L1,16,B-C,"},
-        {"/unconfigured/REC1.CFG", ",0,analysis done,0,no recorder configuration beside " },
+        {"/unconfigured/REC1.CFG", ",0,analysis done,0,no recorder configuration beside "},
     };
     for (size_t i = 0; i < 6; ++i) {
         const std::string prefix = in + expected[i].path + expected[i].start;
@@ -107,8 +113,10 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
 
 TEST(BatchCommand, AllGoodExitsZeroAndJsonLinesAreTheAnalyseObjects) {
     TempDir dir;
-    for (const char* ext : {".CFG", ".dat", ".inf"}) Copy(kSamples + "/line_an_fault/LINE_AN" + ext, dir.file("in/a/LINE_AN") + ext);
-    for (const char* ext : {".CFG", ".dat", ".ext"}) Copy(kSamples + "/reclose_permanent_ext/RECLOSE" + ext, dir.file("in/b/RECLOSE") + ext);
+    for (const char* ext : {".CFG", ".dat", ".inf"})
+        Copy(kSamples + "/line_an_fault/LINE_AN" + ext, dir.file("in/a/LINE_AN") + ext);
+    for (const char* ext : {".CFG", ".dat", ".ext"})
+        Copy(kSamples + "/reclose_permanent_ext/RECLOSE" + ext, dir.file("in/b/RECLOSE") + ext);
     const CliRun run = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jsonl - --quiet");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(run.err.empty()) << run.err;
@@ -134,7 +142,8 @@ TEST(BatchCommand, OutMirrorsTheInputTreeAndLeavesTheInputUntouched) {
                                   ShellQuote(dir.file("rows.jsonl")) + " --jobs 4");
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(FilesUnder(in), before);
-    for (const char* report : {"good/LINE_AN.rpt", "good/LINE_AN.txt", "good/LINE_AN.xml", "good/sim/SIMBC.rpt"})
+    for (const char* report :
+         {"good/LINE_AN.rpt", "good/LINE_AN.txt", "good/LINE_AN.xml", "good/sim/SIMBC.rpt"})
         EXPECT_TRUE(FileExists(out + "/" + report)) << report;
     EXPECT_TRUE(fs::is_symlink(out + "/good/LINE_AN.CFG"));
     const std::vector<std::string> lines = Lines(ReadFileBytes(dir.file("rows.jsonl")));
@@ -153,7 +162,8 @@ TEST(BatchCommand, ConcurrentAnalysesAppendWholeTraceLines) {
     for (int k = 0; k < 24; ++k) {
         const std::string folder = dir.file("in/" + std::to_string(100 + k));
         if (k % 2 == 0) {
-            for (const char* ext : {".CFG", ".dat", ".inf"}) Copy(kSamples + "/line_an_fault/LINE_AN" + ext, folder + "/LINE_AN" + ext);
+            for (const char* ext : {".CFG", ".dat", ".inf"})
+                Copy(kSamples + "/line_an_fault/LINE_AN" + ext, folder + "/LINE_AN" + ext);
         } else {
             for (const char* ext : {".CFG", ".dat", ".ext"})
                 Copy(kSamples + "/reclose_permanent_ext/RECLOSE" + ext, folder + "/RECLOSE" + ext);
@@ -161,8 +171,10 @@ TEST(BatchCommand, ConcurrentAnalysesAppendWholeTraceLines) {
     }
     fs::create_directories(dir.file("tmp1"));
     fs::create_directories(dir.file("tmp8"));
-    const CliRun one = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jobs 1 --quiet", "TMPDIR=" + ShellQuote(dir.file("tmp1")) + " ");
-    const CliRun eight = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jobs 8 --quiet", "TMPDIR=" + ShellQuote(dir.file("tmp8")) + " ");
+    const CliRun one = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jobs 1 --quiet",
+                                  "TMPDIR=" + ShellQuote(dir.file("tmp1")) + " ");
+    const CliRun eight = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jobs 8 --quiet",
+                                    "TMPDIR=" + ShellQuote(dir.file("tmp8")) + " ");
     ASSERT_EQ(one.exitCode, 0) << one.err;
     ASSERT_EQ(eight.exitCode, 0) << eight.err;
     EXPECT_EQ(one.out, eight.out);
@@ -190,7 +202,8 @@ TEST(BatchCommand, CommandLineMistakesExitTwoWithAHint) {
         std::string message;
     } cases[] = {
         {"batch", "give at least one folder of recordings"},
-        {"batch " + dir.path() + " --jobs 0", "--jobs needs a number of analyses at a time (1 to 1024), not '0'"},
+        {"batch " + dir.path() + " --jobs 0",
+         "--jobs needs a number of analyses at a time (1 to 1024), not '0'"},
         {"batch " + dir.path() + " --csv a --jsonl b", "give --csv or --jsonl, not both"},
         {"batch " + dir.file("missing"), "no such folder: " + dir.file("missing")},
         {"batch " + dir.path() + " --colour", "unknown option '--colour'"},

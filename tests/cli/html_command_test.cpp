@@ -24,11 +24,12 @@ uint32_t BigEndian32(const std::string& bytes, size_t at) {
 CliRun Chromium(const TempDir& dir, const std::string& page, const std::string& action) {
     CliRun run;
     const std::string log = dir.file("chromium.log");
-    const std::string command = "timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run "
-                                "--host-resolver-rules='MAP * ~NOTFOUND' --enable-logging=stderr --log-level=0 "
-                                "--user-data-dir=" + ShellQuote(dir.file("profile")) + " " + action + " " +
-                                ShellQuote("file://" + page) + " >" + ShellQuote(dir.file("chromium.out")) + " 2>" +
-                                ShellQuote(log);
+    const std::string command =
+        "timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run "
+        "--host-resolver-rules='MAP * ~NOTFOUND' --enable-logging=stderr --log-level=0 "
+        "--user-data-dir=" +
+        ShellQuote(dir.file("profile")) + " " + action + " " + ShellQuote("file://" + page) + " >" +
+        ShellQuote(dir.file("chromium.out")) + " 2>" + ShellQuote(log);
     run.exitCode = std::system(command.c_str());
     run.out = ReadFileBytes(dir.file("chromium.out"));
     run.err = ReadFileBytes(log);
@@ -39,27 +40,35 @@ CliRun Chromium(const TempDir& dir, const std::string& page, const std::string& 
 
 TEST(HtmlCommand, PageIsSelfContained) {
     TempDir dir;
-    for (const char* ext : {".CFG", ".dat", ".ext"}) dir.copyIn(kSamples + "/reclose_permanent_ext/RECLOSE" + std::string(ext), std::string("RECLOSE") + ext);
-    const CliRun run = RunVelkorn("html " + ShellQuote(dir.file("RECLOSE.CFG")) + " -o " + ShellQuote(dir.file("page.html")));
+    for (const char* ext : {".CFG", ".dat", ".ext"})
+        dir.copyIn(kSamples + "/reclose_permanent_ext/RECLOSE" + std::string(ext),
+                   std::string("RECLOSE") + ext);
+    const CliRun run = RunVelkorn("html " + ShellQuote(dir.file("RECLOSE.CFG")) + " -o " +
+                                  ShellQuote(dir.file("page.html")));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string page = ReadFileBytes(dir.file("page.html"));
     for (const char* absent : {"<script", "src=", "href=", "url(", "@import", "<link", "https:"})
         EXPECT_EQ(page.find(absent), std::string::npos) << absent;
     // The parts of the page: the picture, the events, the RMS values, the distance, the report.
-    for (const char* present : {"<svg", "class=\"mark fault-start\"", "<table class=\"events\">", "reclosure</td>",
-                                "<table class=\"rms\">", "class=\"distance\"", "19.981 km", "line end, 100.0 km",
-                                "故障开始时间", "<meta charset=\"utf-8\">"})
+    for (const char* present : {"<svg", "class=\"mark fault-start\"", "<table class=\"events\">",
+                                "reclosure</td>", "<table class=\"rms\">", "class=\"distance\"", "19.981 km",
+                                "line end, 100.0 km", "故障开始时间", "<meta charset=\"utf-8\">"})
         EXPECT_NE(page.find(present), std::string::npos) << present;
 }
 
 TEST(HtmlCommand, ChromiumRendersThePageHeadlessWithoutConsoleMessages) {
-    if (std::system("command -v chromium >/dev/null 2>&1") != 0) GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
     TempDir dir;
-    for (const char* ext : {".CFG", ".dat", ".inf"}) dir.copyIn(kSamples + "/line_an_fault/LINE_AN" + std::string(ext), std::string("LINE_AN") + ext);
-    const CliRun run = RunVelkorn("html " + ShellQuote(dir.file("LINE_AN.CFG")) + " -o " + ShellQuote(dir.file("page.html")));
+    for (const char* ext : {".CFG", ".dat", ".inf"})
+        dir.copyIn(kSamples + "/line_an_fault/LINE_AN" + std::string(ext), std::string("LINE_AN") + ext);
+    const CliRun run = RunVelkorn("html " + ShellQuote(dir.file("LINE_AN.CFG")) + " -o " +
+                                  ShellQuote(dir.file("page.html")));
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    const CliRun shot = Chromium(dir, dir.file("page.html"), "--hide-scrollbars --window-size=1050,1800 --screenshot=" + ShellQuote(dir.file("page.png")));
+    const CliRun shot = Chromium(
+        dir, dir.file("page.html"),
+        "--hide-scrollbars --window-size=1050,1800 --screenshot=" + ShellQuote(dir.file("page.png")));
     ASSERT_EQ(shot.exitCode, 0) << shot.err;
     EXPECT_EQ(shot.err.find(":CONSOLE"), std::string::npos) << shot.err;
     const std::string png = ReadFileBytes(dir.file("page.png"));

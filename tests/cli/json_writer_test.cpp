@@ -12,12 +12,26 @@
 TEST(JsonWriter, CompactNestingEscapesAndExactNumbers) {
     JsonWriter json(0);
     json.BeginObject()
-        .Key("text").String("a\"b\\c\r\n\t\x01 变电站")
-        .Key("list").BeginArray().Integer(-3).Number(0.1).Number(1e-300).Bool(true).Null().EndArray()
-        .Key("empty").BeginObject().EndObject()
-        .Key("none").BeginArray().EndArray()
-        .Key("nan").Number(std::nan(""))
-        .Key("inf").Number(std::numeric_limits<double>::infinity())
+        .Key("text")
+        .String("a\"b\\c\r\n\t\x01 变电站")
+        .Key("list")
+        .BeginArray()
+        .Integer(-3)
+        .Number(0.1)
+        .Number(1e-300)
+        .Bool(true)
+        .Null()
+        .EndArray()
+        .Key("empty")
+        .BeginObject()
+        .EndObject()
+        .Key("none")
+        .BeginArray()
+        .EndArray()
+        .Key("nan")
+        .Number(std::nan(""))
+        .Key("inf")
+        .Number(std::numeric_limits<double>::infinity())
         .EndObject();
     EXPECT_EQ(json.Text(),
               "{\"text\":\"a\\\"b\\\\c\\r\\n\\t\\u0001 变电站\",\"list\":[-3,0.1,1e-300,true,null],"
@@ -25,7 +39,8 @@ TEST(JsonWriter, CompactNestingEscapesAndExactNumbers) {
 }
 
 TEST(JsonWriter, IndentedOutputReadsBackToTheSameDoubles) {
-    const double values[] = {37.46931076049805, 102.25, -80.67108234294012, 5e-324, 1.7976931348623157e308, 0.0};
+    const double values[] = {37.46931076049805,      102.25, -80.67108234294012, 5e-324,
+                             1.7976931348623157e308, 0.0};
     JsonWriter json;
     json.BeginArray();
     for (double v : values) json.Number(v);

@@ -46,10 +46,11 @@ Plotted PlotBoth(const std::string& folder, const std::string& base, const std::
     }
     VelkornFaultSummary summary;
     std::memset(&p.brief, 0, sizeof p.brief);
-    EXPECT_EQ(AnalysisCOMTRADE_XML(library.file(base + ".CFG").c_str(), &summary, VELKORN_FLAG_METHOD_A, 0, 0, 0, 0,
-                                   &p.brief, nullptr),
+    EXPECT_EQ(AnalysisCOMTRADE_XML(library.file(base + ".CFG").c_str(), &summary, VELKORN_FLAG_METHOD_A, 0, 0,
+                                   0, 0, &p.brief, nullptr),
               0);
-    const CliRun run = RunVelkorn("plot " + ShellQuote(tool.file(base + ".CFG")) + " -o " + ShellQuote(tool.file("p.svg")));
+    const CliRun run =
+        RunVelkorn("plot " + ShellQuote(tool.file(base + ".CFG")) + " -o " + ShellQuote(tool.file("p.svg")));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     p.svg = ReadFileBytes(tool.file("p.svg"));
     // Well-formed XML, and an SVG renderer draws it (both tools come with the set-up script).
@@ -57,7 +58,10 @@ Plotted PlotBoth(const std::string& folder, const std::string& base, const std::
         EXPECT_EQ(std::system(("xmllint --noout " + ShellQuote(tool.file("p.svg"))).c_str()), 0);
     }
     if (std::system("command -v rsvg-convert >/dev/null") == 0) {
-        EXPECT_EQ(std::system(("rsvg-convert " + ShellQuote(tool.file("p.svg")) + " -o " + ShellQuote(tool.file("p.png"))).c_str()), 0);
+        EXPECT_EQ(std::system(("rsvg-convert " + ShellQuote(tool.file("p.svg")) + " -o " +
+                               ShellQuote(tool.file("p.png")))
+                                  .c_str()),
+                  0);
     }
     return p;
 }
@@ -100,13 +104,15 @@ TEST(PlotCommand, ShippedRecordingMarksSitAtTheRecordsFaultStartAndEnd) {
     // The faulted unit's four bus voltages and four line currents, in that order.
     const std::regex panel("<g class=\"panel\" data-label=\"([^\"]+)\">");
     std::string labels;
-    for (std::sregex_iterator it(p.svg.begin(), p.svg.end(), panel), end; it != end; ++it) labels += (*it)[1].str() + " ";
+    for (std::sregex_iterator it(p.svg.begin(), p.svg.end(), panel), end; it != end; ++it)
+        labels += (*it)[1].str() + " ";
     EXPECT_EQ(labels, "UA UB UC 3U0 L1_IA L1_IB L1_IC L1_3I0 ");
     // Primary values: 220 kV phase voltage peak before the fault is about 180 kV.
     EXPECT_NE(p.svg.find("UA (kV)"), std::string::npos);
     EXPECT_NEAR(PanelPeak(p.svg, "UB"), 220.0 / std::sqrt(3.0) * std::sqrt(2.0), 15.0);
     EXPECT_NE(p.svg.find("L1_IA (kA)"), std::string::npos);
-    EXPECT_NE(p.svg.find("SUBSTATION_A · L1 · A-N · 37.469 km (method A, inside the line)"), std::string::npos);
+    EXPECT_NE(p.svg.find("SUBSTATION_A · L1 · A-N · 37.469 km (method A, inside the line)"),
+              std::string::npos);
     EXPECT_EQ(p.svg.find("<script"), std::string::npos);
 }
 
@@ -132,15 +138,18 @@ TEST(PlotCommand, WithoutRecorderConfigurationOrOutputFile) {
     TempDir dir;
     dir.copyIn(kSamples + "/handmade/REC1.CFG", "REC1.CFG");
     dir.copyIn(kSamples + "/handmade/REC1.dat", "REC1.dat");
-    const CliRun none = RunVelkorn("plot " + ShellQuote(dir.file("REC1.CFG")) + " -o " + ShellQuote(dir.file("p.svg")));
+    const CliRun none =
+        RunVelkorn("plot " + ShellQuote(dir.file("REC1.CFG")) + " -o " + ShellQuote(dir.file("p.svg")));
     EXPECT_EQ(none.exitCode, 3);
     EXPECT_NE(none.err.find("no recorder configuration beside"), std::string::npos);
     EXPECT_FALSE(FileExists(dir.file("p.svg")));
     const CliRun noOutput = RunVelkorn("plot " + ShellQuote(dir.file("REC1.CFG")));
     EXPECT_EQ(noOutput.exitCode, 2);
     EXPECT_NE(noOutput.err.find("give the output file with -o FILE"), std::string::npos);
-    for (const char* ext : {".CFG", ".dat", ".inf"}) dir.copyIn(kSamples + "/line_an_fault/LINE_AN" + std::string(ext), std::string("LINE_AN") + ext);
-    const CliRun unwritable = RunVelkorn("plot " + ShellQuote(dir.file("LINE_AN.CFG")) + " -o " + ShellQuote(dir.file("no/such/folder.svg")));
+    for (const char* ext : {".CFG", ".dat", ".inf"})
+        dir.copyIn(kSamples + "/line_an_fault/LINE_AN" + std::string(ext), std::string("LINE_AN") + ext);
+    const CliRun unwritable = RunVelkorn("plot " + ShellQuote(dir.file("LINE_AN.CFG")) + " -o " +
+                                         ShellQuote(dir.file("no/such/folder.svg")));
     EXPECT_EQ(unwritable.exitCode, 4);
     EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
 }

@@ -15,20 +15,28 @@
 
 namespace record_fields {
 
+// A packed record's field by value (a reference to it could be misaligned).
+template <typename T>
+long long Int(T field) {
+    return static_cast<long long>(field);
+}
+
 inline std::string Iso(const VelkornRecordTime& t) {
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 || t.second > 59 ||
-        t.millisecond > 999)
+    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
+        t.second > 59 || t.millisecond > 999)
         return "";
     char text[40];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second, t.millisecond);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%03u", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second, t.millisecond);
     return text;
 }
 
 inline void ExpectTime(const JsonValue& v, const VelkornRecordTime& t, const char* name) {
     const std::string iso = Iso(t);
-    if (iso.empty()) EXPECT_EQ(v.kind, JsonValue::kNull) << name;
-    else EXPECT_EQ(v.text, iso) << name;
+    if (iso.empty())
+        EXPECT_EQ(v.kind, JsonValue::kNull) << name;
+    else
+        EXPECT_EQ(v.text, iso) << name;
 }
 
 inline void ExpectDouble(const JsonValue& v, double expected, const char* name) {
@@ -46,16 +54,16 @@ inline void ExpectSummary(const JsonValue& j, const VelkornFaultSummary& s) {
     ASSERT_EQ(j.kind, JsonValue::kObject);
     ExpectText(j["UnitName"], s.UnitName, sizeof s.UnitName, "UnitName");
     ExpectTime(j["TriggerTime"], s.TriggerTime, "TriggerTime");
-    EXPECT_EQ(j["FaultTypeCode"].Integer(), s.FaultTypeCode);
+    EXPECT_EQ(j["FaultTypeCode"].Integer(), Int(s.FaultTypeCode));
     ExpectDouble(j["Distance"], s.Distance, "Distance");
-    EXPECT_EQ(j["TripPhases"].Integer(), s.TripPhases);
-    EXPECT_EQ(j["RecloseDelay"].Integer(), s.RecloseDelay);
-    EXPECT_EQ(j["RepeatedFault"].Integer(), s.RepeatedFault);
+    EXPECT_EQ(j["TripPhases"].Integer(), Int(s.TripPhases));
+    EXPECT_EQ(j["RecloseDelay"].Integer(), Int(s.RecloseDelay));
+    EXPECT_EQ(j["RepeatedFault"].Integer(), Int(s.RepeatedFault));
     ExpectTime(j["RepeatedFaultTime"], s.RepeatedFaultTime, "RepeatedFaultTime");
-    EXPECT_EQ(j["RepeatedFaultTypeCode"].Integer(), s.RepeatedFaultTypeCode);
+    EXPECT_EQ(j["RepeatedFaultTypeCode"].Integer(), Int(s.RepeatedFaultTypeCode));
     ExpectDouble(j["RepeatedDistance"], s.RepeatedDistance, "RepeatedDistance");
-    EXPECT_EQ(j["RepeatedTripPhases"].Integer(), s.RepeatedTripPhases);
-    EXPECT_EQ(j["ThirdFaultTypeCode"].Integer(), s.ThirdFaultTypeCode);
+    EXPECT_EQ(j["RepeatedTripPhases"].Integer(), Int(s.RepeatedTripPhases));
+    EXPECT_EQ(j["ThirdFaultTypeCode"].Integer(), Int(s.ThirdFaultTypeCode));
     EXPECT_EQ(j.members.size(), 12u) << "every field but the reserved bytes, nothing else";
 }
 
@@ -67,20 +75,20 @@ inline void ExpectBrief(const JsonValue& j, const VelkornBriefRecord& b, const s
     ExpectText(j["Bay"], b.Bay, sizeof b.Bay, "Bay");
     EXPECT_EQ(j["FileName"].text, fileName);
     ExpectTime(j["StartTime"], b.StartTime, "StartTime");
-    EXPECT_EQ(j["FaultSample"].Integer(), b.FaultSample);
+    EXPECT_EQ(j["FaultSample"].Integer(), Int(b.FaultSample));
     ExpectDouble(j["RET"], b.RET, "RET");
     ExpectDouble(j["Duration"], b.Duration, "Duration");
     ExpectText(j["FPT"], b.FPT, sizeof b.FPT, "FPT");
     ExpectText(j["Phrase"], b.Phrase, sizeof b.Phrase, "Phrase");
-    EXPECT_EQ(j["Grounded"].Integer(), b.Grounded);
+    EXPECT_EQ(j["Grounded"].Integer(), Int(b.Grounded));
     ExpectText(j["JPT"], b.JPT, sizeof b.JPT, "JPT");
     ExpectDouble(j["Position"], b.Position, "Position");
     ExpectText(j["Range"], b.Range, sizeof b.Range, "Range");
-    EXPECT_EQ(j["CHZ"].Integer(), b.CHZ);
+    EXPECT_EQ(j["CHZ"].Integer(), Int(b.CHZ));
     ExpectDouble(j["CHZTime"], b.CHZTime, "CHZTime");
-    EXPECT_EQ(j["Breaker"].Integer(), b.Breaker);
-    EXPECT_EQ(j["DIG"].Integer(), b.DIG);
-    EXPECT_EQ(j["Result"].Integer(), b.Result);
+    EXPECT_EQ(j["Breaker"].Integer(), Int(b.Breaker));
+    EXPECT_EQ(j["DIG"].Integer(), Int(b.DIG));
+    EXPECT_EQ(j["Result"].Integer(), Int(b.Result));
     ExpectDouble(j["FaultI"], b.FaultI, "FaultI");
     ExpectDouble(j["FaultU"], b.FaultU, "FaultU");
     const struct {
@@ -91,7 +99,8 @@ inline void ExpectBrief(const JsonValue& j, const VelkornBriefRecord& b, const s
         double values[16];
         std::memcpy(values, block.values, sizeof values);
         ASSERT_EQ(j[block.name].items.size(), 16u) << block.name;
-        for (int k = 0; k < 16; ++k) ExpectDouble(j[block.name][static_cast<size_t>(k)], values[k], block.name);
+        for (int k = 0; k < 16; ++k)
+            ExpectDouble(j[block.name][static_cast<size_t>(k)], values[k], block.name);
     }
     EXPECT_EQ(j.members.size(), 24u);
 }

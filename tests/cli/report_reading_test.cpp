@@ -28,10 +28,14 @@ TEST(ReportReading, EventsBySegmentAndTheStartReason) {
         const char* what;
         double ms;
         int segment;
-    } expected[] = {{"fault start", 100.2, 1},          {"protection trip (single-pole)", 120.2, 1},
-                    {"fault end", 168.8, 1},            {"breaker trip", 168.8, 1},
-                    {"reclosure", 468.2, 3},            {"repeated fault start", 518.5, 3},
-                    {"protection trip (three-pole)", 548.2, 3}, {"fault end", 589.2, 3}};
+    } expected[] = {{"fault start", 100.2, 1},
+                    {"protection trip (single-pole)", 120.2, 1},
+                    {"fault end", 168.8, 1},
+                    {"breaker trip", 168.8, 1},
+                    {"reclosure", 468.2, 3},
+                    {"repeated fault start", 518.5, 3},
+                    {"protection trip (three-pole)", 548.2, 3},
+                    {"fault end", 589.2, 3}};
     ASSERT_EQ(f.events.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(f.events[i].what, expected[i].what) << i;

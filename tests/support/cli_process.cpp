@@ -50,13 +50,17 @@ CliRun Run(const std::string& program, const std::string& args, const std::strin
 std::string ShellQuote(const std::string& word) {
     std::string out = "'";
     for (char c : word) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
 
-CliRun RunVelkorn(const std::string& args, const std::string& env) { return Run(BuildDir() + "/velkorn", args, env); }
+CliRun RunVelkorn(const std::string& args, const std::string& env) {
+    return Run(BuildDir() + "/velkorn", args, env);
+}
 
 CliRun RunVelkornSim(const std::string& args) { return Run(BuildDir() + "/velkorn-sim", args, ""); }
 

@@ -36,14 +36,30 @@ struct Parser {
             if (++i >= s.size()) return Fail("bad escape");
             const char e = s[i++];
             switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     if (i + 4 > s.size()) return Fail("bad \\u escape");
                     const unsigned code = std::strtoul(s.substr(i, 4).c_str(), nullptr, 16);
@@ -80,7 +96,10 @@ struct Parser {
                 if (!Value(member)) return false;
                 v.members.emplace_back(key, std::move(member));
                 Blank();
-                if (i < s.size() && s[i] == ',') { ++i; continue; }
+                if (i < s.size() && s[i] == ',') {
+                    ++i;
+                    continue;
+                }
                 if (i < s.size() && s[i] == '}') return ++i, true;
                 return Fail("expected ',' or '}'");
             }
@@ -95,7 +114,10 @@ struct Parser {
                 if (!Value(item)) return false;
                 v.items.push_back(std::move(item));
                 Blank();
-                if (i < s.size() && s[i] == ',') { ++i; continue; }
+                if (i < s.size() && s[i] == ',') {
+                    ++i;
+                    continue;
+                }
                 if (i < s.size() && s[i] == ']') return ++i, true;
                 return Fail("expected ',' or ']'");
             }
