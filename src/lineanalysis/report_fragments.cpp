@@ -162,11 +162,17 @@ void CFaultAnalyzer::ReportCycleValues() {
     // The B, C and N lines start with blanks as wide as the group's title.
     const size_t normalIndent = 34, repeatedIndent = 38;
 
-    if (firstFault && s > N) {
-        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, kUa, true, static_cast<int64_t>(s) - N);
-        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, kIa, false, static_cast<int64_t>(s) - N);
+    // The cycle before the fault ends half a cycle before the detected start. The start
+    // detectors confirm a fault some samples after its inception (up to about a fifth of a
+    // cycle when the fault current rises from a zero), and the differencing filter turns even
+    // one fault sample inside the window into a large error: a window ending at the start would
+    // show a balanced system with a zero-sequence voltage of several volts.
+    const int64_t before = static_cast<int64_t>(s) - N - N / 2;
+    if (firstFault && before > 0) {
+        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, kUa, true, before);
+        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, kIa, false, before);
         double block[16];
-        store(block, static_cast<int64_t>(s) - N);
+        store(block, before);
         std::memcpy(Brief().CycBefort, block, sizeof(block));
     }
     if (!firstFault) {
