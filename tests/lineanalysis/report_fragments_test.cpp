@@ -237,11 +237,12 @@ TEST(CycleValuesBefore, LateDetectedStartLeavesTheFaultOutOfTheCycleBefore) {
         a.DisturbanceStart = 200 + lag;
         a.FaultCount = 1;
         a.ReportCycleValues();
-        const BriefReportRecord& b = a.Brief();
-        EXPECT_NEAR(b.CycBefort[8], 57.735, 0.005) << lag;                // Ua
-        EXPECT_NEAR(b.CycBefort[14], 0.0, 0.005) << lag;                  // U0
-        EXPECT_NEAR(b.CycBefort[0], 0.2 / std::sqrt(2.0), 0.001) << lag;  // Ia load
-        EXPECT_NEAR(b.CycBefort[6], 0.0, 0.001) << lag;                   // I0
+        double before[16];  // copied out of the packed record, whose doubles are not aligned
+        std::memcpy(before, a.Brief().CycBefort, sizeof before);
+        EXPECT_NEAR(before[8], 57.735, 0.005) << lag;                // Ua
+        EXPECT_NEAR(before[14], 0.0, 0.005) << lag;                  // U0
+        EXPECT_NEAR(before[0], 0.2 / std::sqrt(2.0), 0.001) << lag;  // Ia load
+        EXPECT_NEAR(before[6], 0.0, 0.001) << lag;                   // I0
         // The report's N-phase voltage line of the cycle before reads 0 V secondary.
         const std::vector<std::string> lines = Lines(ReportBody(a));
         ASSERT_GE(lines.size(), 4u);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -230,15 +231,17 @@ TEST_F(Synthesised, CycleBeforeTheFaultHoldsTheTruePreFaultValues) {
         synthesised::Load(x, d, r.local);
         ASSERT_EQ(x.AnalyseAllUnits(), 0);
         ASSERT_EQ(x.FirstFaultPhases, r.truth.phaseCode);
-        const BriefReportRecord b = x.Brief();
+        // Copied out of the packed record, whose doubles are not aligned.
+        double before[16];
+        std::memcpy(before, x.Brief().CycBefort, sizeof before);
         for (int q = 0; q < 3; ++q) {
             const double u = std::abs(r.truth.prefaultVoltage[q]) / r.truth.vtRatio;
             const double i = std::abs(r.truth.prefaultCurrent[q]) / r.truth.ctRatio;
-            EXPECT_NEAR(b.CycBefort[8 + 2 * q], u, 0.002 * u) << "U phase " << q;
-            EXPECT_NEAR(b.CycBefort[2 * q], i, 0.01 * i + 0.001) << "I phase " << q;
+            EXPECT_NEAR(before[8 + 2 * q], u, 0.002 * u) << "U phase " << q;
+            EXPECT_NEAR(before[2 * q], i, 0.01 * i + 0.001) << "I phase " << q;
         }
-        EXPECT_LT(b.CycBefort[14], 0.05);  // U0, secondary volts
-        EXPECT_LT(b.CycBefort[6], 0.002);  // I0, secondary amperes
+        EXPECT_LT(before[14], 0.05);  // U0, secondary volts
+        EXPECT_LT(before[6], 0.002);  // I0, secondary amperes
         const std::string body = line_recording::ReportBody(x);
         const std::vector<std::string> report = line_recording::Lines(body);
         const std::string title = Gbk("    故障前一周波的母线电压有效值: A相");
