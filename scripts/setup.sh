@@ -2,7 +2,10 @@
 # Installs what building and testing need (Debian packages), skipping what is already there.
 set -euo pipefail
 need=()
-for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils; do
+# Build and test tools; the Python package's tests need pytest, dask.distributed and pandas, and
+# venv, pip and setuptools for the install test.
+for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils \
+  python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v python3 >/dev/null 2>&1 || need+=(python3)
