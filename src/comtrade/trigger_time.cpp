@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <string>
 #include <string_view>
 
+#include "comtrade/time_arithmetic.h"
 #include "interface/fault_analyzer.h"
 #include "platform/number_parse.h"
 
@@ -23,11 +25,8 @@ bool TakeLastPart(std::string_view& text, char mark, int32_t& value) {
 
 }  // namespace
 
-// Time stamps "dd/mm/yyyy,hh:mm:ss.ffffff" (1999 form) or "mm/dd/yy,hh:mm:ss.ffffff" (1991
-// form), taken apart from the right. Each field is stored as soon as it is read, so a failure
-// leaves the fields before it updated.
-int32_t CFaultAnalyzer::ParseTriggerTime() {
-    std::string_view text(TriggerTimeText);
+int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, RecordTime& into,
+                       uint16_t& microsecond) {
     text = text.substr(0, text.find('\0'));
     if (text.size() > kTimeTextLimit) text = text.substr(0, kTimeTextLimit);
 
@@ -38,23 +37,23 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
     const double micros = fraction * 1000000.0;
     const double millis = std::trunc(micros * static_cast<double>(0.001f));
     if (!(millis <= 999.0)) {
-        TriggerTime.millisecond = millis >= 0.0 && millis < 65535.0 ? static_cast<uint16_t>(millis) : 0xFFFF;
+        into.millisecond = millis >= 0.0 && millis < 65535.0 ? static_cast<uint16_t>(millis) : 0xFFFF;
         return 1;
     }
-    TriggerTime.millisecond = static_cast<uint16_t>(millis);
-    TriggerTimeWords[7] = static_cast<uint16_t>(static_cast<uint32_t>(std::trunc(micros)) % 1000u);
+    into.millisecond = static_cast<uint16_t>(millis);
+    microsecond = static_cast<uint16_t>(static_cast<uint32_t>(std::trunc(micros)) % 1000u);
     text = text.substr(0, dot);
 
     int32_t v = 0;
     if (!TakeLastPart(text, ':', v)) return 1;
-    TriggerTime.second = static_cast<uint8_t>(v);
-    if (TriggerTime.second > 59) return 1;
+    into.second = static_cast<uint8_t>(v);
+    if (into.second > 59) return 1;
     if (!TakeLastPart(text, ':', v)) return 1;
-    TriggerTime.minute = static_cast<uint8_t>(v);
-    if (TriggerTime.minute > 59) return 1;
+    into.minute = static_cast<uint8_t>(v);
+    if (into.minute > 59) return 1;
     if (!TakeLastPart(text, ',', v)) return 1;
-    TriggerTime.hour = static_cast<uint8_t>(v);
-    if (TriggerTime.hour > 23) return 1;
+    into.hour = static_cast<uint8_t>(v);
+    if (into.hour > 23) return 1;
 
     if (!TakeLastPart(text, '/', v)) return 1;
     uint16_t year = static_cast<uint16_t>(v);
@@ -62,22 +61,73 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
         year = static_cast<uint16_t>(year + 2000);
     else if (year < 100)
         year = static_cast<uint16_t>(year + 1900);
-    TriggerTime.year = year;
+    into.year = year;
 
-    if (RevisionYear != 0) {
+    if (revisionYear != 0) {
         if (!TakeLastPart(text, '/', v)) return 1;
-        TriggerTime.month = static_cast<uint8_t>(v);
-        if (TriggerTime.month > 12) return 1;
-        TriggerTime.day = static_cast<uint8_t>(ParseLeadingInt(text));
-        if (TriggerTime.day > 31) return 1;
+        into.month = static_cast<uint8_t>(v);
+        if (into.month > 12) return 1;
+        into.day = static_cast<uint8_t>(ParseLeadingInt(text));
+        if (into.day > 31) return 1;
     } else {
         if (!TakeLastPart(text, '/', v)) return 1;
-        TriggerTime.day = static_cast<uint8_t>(v);
-        if (TriggerTime.day > 31) return 1;
-        TriggerTime.month = static_cast<uint8_t>(ParseLeadingInt(text));
-        if (TriggerTime.month > 12) return 1;
+        into.day = static_cast<uint8_t>(v);
+        if (into.day > 31) return 1;
+        into.month = static_cast<uint8_t>(ParseLeadingInt(text));
+        if (into.month > 12) return 1;
     }
+    return 0;
+}
 
+PreciseTime ShiftPreciseTime(const PreciseTime& base, int64_t offsetUs) {
+    std::tm local{};
+    local.tm_year = base.time.year - 1900;
+    local.tm_mon = base.time.month - 1;
+    local.tm_mday = base.time.day;
+    local.tm_hour = base.time.hour;
+    local.tm_min = base.time.minute;
+    local.tm_sec = base.time.second;
+    local.tm_isdst = -1;
+    const int64_t seconds = static_cast<int64_t>(std::mktime(&local));
+    const int64_t total =
+        seconds * 1000000 + static_cast<int64_t>(base.time.millisecond) * 1000 + base.microsecond + offsetUs;
+    // Floor division keeps the fraction of a second positive also before 1970.
+    int64_t wholeSeconds = total / 1000000;
+    int64_t micros = total % 1000000;
+    if (micros < 0) {
+        micros += 1000000;
+        --wholeSeconds;
+    }
+    const std::time_t back = static_cast<std::time_t>(wholeSeconds);
+    std::tm shifted{};
+#if defined(_WIN32)
+    const bool ok = localtime_s(&shifted, &back) == 0;
+#else
+    const bool ok = localtime_r(&back, &shifted) != nullptr;
+#endif
+    PreciseTime out = base;
+    if (ok) {
+        out.time.year = static_cast<uint16_t>(shifted.tm_year + 1900);
+        out.time.month = static_cast<uint8_t>(shifted.tm_mon + 1);
+        out.time.day = static_cast<uint8_t>(shifted.tm_mday);
+        out.time.hour = static_cast<uint8_t>(shifted.tm_hour);
+        out.time.minute = static_cast<uint8_t>(shifted.tm_min);
+        out.time.second = static_cast<uint8_t>(shifted.tm_sec);
+    }
+    out.time.millisecond = static_cast<uint16_t>(micros / 1000);
+    out.microsecond = static_cast<uint16_t>(micros % 1000);
+    return out;
+}
+
+int64_t StampOffsetUs(double stampUs) {
+    constexpr double kLimitUs = 1e15;
+    if (!(stampUs == stampUs)) return 0;
+    return static_cast<int64_t>(std::llround(std::clamp(stampUs, -kLimitUs, kLimitUs)));
+}
+
+// The trigger time stamp of the configuration file, parsed in place.
+int32_t CFaultAnalyzer::ParseTriggerTime() {
+    if (ParseTimeStamp(TriggerTimeText, RevisionYear, TriggerTime, TriggerTimeWords[7]) != 0) return 1;
     TriggerTimeWords[0] = TriggerTime.year;
     TriggerTimeWords[1] = TriggerTime.month;
     TriggerTimeWords[2] = TriggerTime.day;
@@ -88,42 +138,11 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
     return 0;
 }
 
-// The absolute time of a moment offsetMs after the trigger, through the local calendar (so a
-// shift across midnight, a month end or a daylight-saving change comes out as the wall clock
-// shows it).
+// The absolute time of a moment offsetMs after the trigger; the microseconds of the trigger
+// time are not part of it.
 int32_t CFaultAnalyzer::ShiftTime(int32_t offsetMs) {
-    std::tm local{};
-    local.tm_year = TriggerTime.year - 1900;
-    local.tm_mon = TriggerTime.month - 1;
-    local.tm_mday = TriggerTime.day;
-    local.tm_hour = TriggerTime.hour;
-    local.tm_min = TriggerTime.minute;
-    local.tm_sec = TriggerTime.second;
-    local.tm_isdst = -1;
-    const int64_t seconds = static_cast<int64_t>(std::mktime(&local));
-    const int64_t total = seconds * 1000 + TriggerTime.millisecond + offsetMs;
-    // Floor division keeps the millisecond in 0..999 also before 1970.
-    int64_t wholeSeconds = total / 1000;
-    int64_t millis = total % 1000;
-    if (millis < 0) {
-        millis += 1000;
-        --wholeSeconds;
-    }
-    const std::time_t back = static_cast<std::time_t>(wholeSeconds);
-    std::tm shifted{};
-#if defined(_WIN32)
-    const bool ok = localtime_s(&shifted, &back) == 0;
-#else
-    const bool ok = localtime_r(&back, &shifted) != nullptr;
-#endif
-    if (ok) {
-        ShiftedTime.year = static_cast<uint16_t>(shifted.tm_year + 1900);
-        ShiftedTime.month = static_cast<uint8_t>(shifted.tm_mon + 1);
-        ShiftedTime.day = static_cast<uint8_t>(shifted.tm_mday);
-        ShiftedTime.hour = static_cast<uint8_t>(shifted.tm_hour);
-        ShiftedTime.minute = static_cast<uint8_t>(shifted.tm_min);
-        ShiftedTime.second = static_cast<uint8_t>(shifted.tm_sec);
-    }
-    ShiftedTime.millisecond = static_cast<uint16_t>(millis);
+    PreciseTime trigger;
+    trigger.time = TriggerTime;
+    ShiftedTime = ShiftPreciseTime(trigger, static_cast<int64_t>(offsetMs) * 1000).time;
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "comtrade/comtrade_channel.h"
+#include "comtrade/time_arithmetic.h"
 #include "config/equipment_model.h"
 #include "config/unit_model.h"
 #include "interface/result_records.h"
@@ -80,6 +81,9 @@ class CFaultAnalyzer {
     int32_t ParseTriggerTime();
     // ShiftedTime = TriggerTime + offsetMs, through the local calendar; always 0.
     int32_t ShiftTime(int32_t offsetMs);
+    // Absolute time of relative time 0 ms: the first-sample time less the first sample's own
+    // time stamp (the trigger time when the first-sample time text is unusable).
+    PreciseTime TimeOfRelativeZero() const;
     // The two data file forms; same contract as ReadData.
     int32_t ReadAsciiData();
     int32_t ReadBinaryData();

@@ -127,14 +127,14 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     bool faultStillOn = false;
     const float disturbanceStep = velkorn::lineanalysis::DisturbanceThreshold(RatedSecondaryCurrent);
 
-    // Time header: the absolute time of relative time 0.
-    const double triggerMs = TriggerTime.millisecond + TriggerTimeWords[7] * 0.001;
-    PrintC(f, report_text::kTimeZeroLine, TriggerTime.year, TriggerTime.month, TriggerTime.day,
-           TriggerTime.hour, TriggerTime.minute, TriggerTime.second, triggerMs);
+    // Time header: the absolute time of relative time 0, from which every time of the report
+    // counts; the brief record keeps it in whole milliseconds.
     {
-        RecordTime start = TriggerTime;
-        start.millisecond = static_cast<uint16_t>(static_cast<int32_t>(triggerMs));
-        std::memcpy(&Brief().StartTime, &start, sizeof(RecordTime));
+        const PreciseTime zero = TimeOfRelativeZero();
+        const RecordTime& t = zero.time;
+        PrintC(f, report_text::kTimeZeroLine, t.year, t.month, t.day, t.hour, t.minute, t.second,
+               t.millisecond + zero.microsecond * 0.001);
+        std::memcpy(&Brief().StartTime, &t, sizeof(RecordTime));
     }
 
     bool walkEnded = false;

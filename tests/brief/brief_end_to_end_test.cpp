@@ -74,9 +74,11 @@ TEST(BriefEndToEndTest, RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
     EXPECT_EQ(TextAt(b, 64, 32), x.truth.faultedUnitName);
     EXPECT_EQ(TextAt(b, 96, 256), x.cfg);
 
-    // Time zero of the recording is its trigger time, the fault inception.
-    const int64_t triggerUs = x.rec.local.triggerUs;
-    const std::time_t seconds = static_cast<std::time_t>(triggerUs / 1000000);
+    // Time zero of the recording is its first sample, from which the data file counts its time
+    // stamps (the trigger, the fault inception, lies 100 ms later).
+    const int64_t firstUs = x.rec.local.startUs;
+    ASSERT_EQ(x.rec.local.triggerUs - firstUs, 100000);
+    const std::time_t seconds = static_cast<std::time_t>(firstUs / 1000000);
     std::tm civil{};
     gmtime_r(&seconds, &civil);
     EXPECT_EQ(At<uint16_t>(b, 352), civil.tm_year + 1900);
@@ -85,7 +87,7 @@ TEST(BriefEndToEndTest, RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
     EXPECT_EQ(At<uint8_t>(b, 356), civil.tm_hour);
     EXPECT_EQ(At<uint8_t>(b, 357), civil.tm_min);
     EXPECT_EQ(At<uint8_t>(b, 358), civil.tm_sec);
-    EXPECT_EQ(At<uint16_t>(b, 359), (triggerUs % 1000000) / 1000);
+    EXPECT_EQ(At<uint16_t>(b, 359), (firstUs % 1000000) / 1000);
 
     // Fault start: sample and time after the first sample, within a quarter cycle.
     const double inceptionMs = x.truth.times.inception * 1000.0;

@@ -334,6 +334,10 @@ TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
     EXPECT_EQ(code, 0);
     EXPECT_STREQ(a.Brief().Range, "InSide");
     EXPECT_FLOAT_EQ(a.SingleEndDistance, -1000.0f);
+    // The brief table calls the fault "区外", and the XML's Range agrees with it.
+    a.WriteBriefReport();
+    EXPECT_NE(ReadFileBytes(a.TxtPath).find(Gbk("┃故障范围      ┃区外")), std::string::npos);
+    EXPECT_NE(ReadFileBytes(a.XmlPath).find("<Range value=\"OutSide\">"), std::string::npos);
 }
 
 TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
