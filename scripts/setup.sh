@@ -3,8 +3,11 @@
 set -euo pipefail
 need=()
 # Build and test tools; the Python package's tests need pytest, dask.distributed and pandas, and
-# venv, pip and setuptools for the install test.
+# venv, pip and setuptools for the install test; the tool's tests need pkg-config (installed
+# tree), chromium (its html page rendered headless), librsvg2-bin (its SVG rendered) and a CJK
+# font for the pages' Chinese text.
 for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils \
+  pkg-config chromium librsvg2-bin fonts-wqy-zenhei \
   python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done

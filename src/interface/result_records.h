@@ -27,37 +27,12 @@ static_assert(offsetof(FaultSummary, RepeatedDistance) == 172, "FaultSummary lay
 static_assert(offsetof(FaultSummary, RepeatedTripPhases) == 180, "FaultSummary layout");
 static_assert(offsetof(FaultSummary, ThirdFaultTypeCode) == 182, "FaultSummary layout");
 
-#pragma pack(push, 1)
 // The brief-report record (842 bytes, little-endian, no alignment): what the brief table and
-// XML are rendered from, and what AnalysisCOMTRADE_XML copies to its caller.
-struct BriefReportRecord {
-    char SubStation[32];
-    char Recorder[32];
-    char Bay[32];
-    char FileName[256];
-    RecordTime StartTime;  // absolute time of the recording's time zero
-    int32_t FaultSample;
-    double RET;       // start of the first fault, ms after time zero
-    double Duration;  // ms
-    char FPT[8];      // fault type text
-    char Phrase[8];   // faulted phase letters
-    uint8_t Grounded;
-    char JPT[8];      // tripped-phase text
-    double Position;  // km from this station
-    char Range[16];   // "InSide" or "OutSide"
-    uint8_t CHZ;
-    double CHZTime;  // ms
-    uint8_t Breaker;
-    uint8_t DIG;
-    uint8_t Result;
-    double FaultI;  // secondary amperes
-    double FaultU;  // secondary volts
-    // Cycle blocks: Ia, Ib, Ic, I0, Ua, Ub, Uc, U0, each as RMS and angle in degrees.
-    double CycBefort[16];
-    double Cyc1After[16];
-    double Cyc2After[16];
-};
+// XML are rendered from, and what AnalysisCOMTRADE_XML copies to its caller. Its layout is
+// public (velkorn.h).
+using BriefReportRecord = VelkornBriefRecord;
 
+#pragma pack(push, 1)
 // The summary and the brief record live in one contiguous block of the context.
 struct ResultRecords {
     FaultSummary Summary;

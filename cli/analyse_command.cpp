@@ -1,0 +1,45 @@
+// velkorn analyse: one recording, read by a person or a script.
+#include <cstdio>
+
+#include "analysis_json.h"
+#include "analysis_options.h"
+#include "commands.h"
+#include "result_text.h"
+#include "terminal_progress.h"
+#include "text_encoding.h"
+
+int AnalyseCommand(int argc, char** argv) {
+    const ParsedArgs args = ParseArgs(
+        argc, argv,
+        {VELKORN_ANALYSIS_OPTION_SPECS, {"--report", false}, {"--json", false}, {"--quiet", false}});
+    if (!args.error.empty()) return UsageError("analyse", args.error);
+    if (args.positional.size() != 1) return UsageError("analyse", "give exactly one recording (REC.CFG)");
+    AnalysisOptions options;
+    std::string error;
+    if (!ReadAnalysisOptions(args, options, error)) return UsageError("analyse", error);
+    const std::string& cfg = args.positional.front();
+
+    TerminalProgress progress(DisplayText(cfg), !args.Has("--quiet"));
+    const AnalysisResult result = RunAnalysis(cfg, options, progress.Sink());
+    progress.Finish();
+    const ReportFindings findings = ReadReportFindings(GbkToUtf8(result.reportGbk));
+
+    if (args.Has("--json")) {
+        JsonWriter json;
+        WriteAnalysisJson(json, result, findings, cfg, args.Has("--report"));
+        std::printf("%s\n", json.Text().c_str());
+    } else if (args.Has("--report") && result.analysed) {
+        std::fputs(GbkToUtf8(result.reportGbk).c_str(), stdout);
+    } else {
+        std::fputs(AnalysisText(result, findings).c_str(), stdout);
+    }
+    if (result.status != VELKORN_OK) {
+        std::fprintf(stderr, "velkorn analyse: %s: %s\n", DisplayText(cfg).c_str(), result.problem.c_str());
+        return kExitFailed;
+    }
+    if (!result.analysed) {
+        std::fprintf(stderr, "velkorn analyse: %s\n", DisplayText(result.problem).c_str());
+        return kExitNotAnalysed;
+    }
+    return kExitDone;
+}

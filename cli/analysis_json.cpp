@@ -1,0 +1,56 @@
+#include "analysis_json.h"
+
+#include "record_json.h"
+#include "record_names.h"
+#include "text_encoding.h"
+
+void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files) {
+    json.BeginArray();
+    for (const WrittenFile& f : files)
+        json.BeginObject().Key("kind").String(f.kind).Key("path").String(DisplayText(f.path)).EndObject();
+    json.EndArray();
+}
+
+void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFindings& findings,
+                       const std::string& shownPath, bool withReportText) {
+    json.BeginObject();
+    json.Key("cfgPath").String(DisplayText(shownPath));
+    if (shownPath != r.cfgPath) json.Key("analysedPath").String(DisplayText(r.cfgPath));
+    json.Key("status").Integer(r.status);
+    json.Key("statusText").String(StatusMeaning(r.status));
+    json.Key("analysed").Bool(r.analysed);
+    json.Key("problem");
+    if (r.problem.empty())
+        json.Null();
+    else
+        json.String(DisplayText(r.problem));
+    json.Key("flags").Integer(r.flags);
+    json.Key("method").String(LocationMethodName(r.flags));
+    json.Key("FaultSummary");
+    WriteFaultSummaryJson(json, r.summary);
+    json.Key("BriefReportRecord");
+    if (r.haveBrief)
+        WriteBriefRecordJson(json, r.brief);
+    else
+        json.Null();
+    json.Key("startReason");
+    if (findings.startReason.empty())
+        json.Null();
+    else
+        json.String(findings.startReason);
+    json.Key("events").BeginArray();
+    for (const ReportEvent& e : findings.events)
+        json.BeginObject()
+            .Key("event")
+            .String(e.what)
+            .Key("timeMs")
+            .Number(e.timeMs)
+            .Key("segment")
+            .Integer(e.segment)
+            .EndObject();
+    json.EndArray();
+    json.Key("files");
+    WriteFilesJson(json, r.files);
+    if (withReportText) json.Key("report").String(GbkToUtf8(r.reportGbk));
+    json.EndObject();
+}

@@ -1,0 +1,16 @@
+// One analysis as one JSON object: the status and its meaning, whether anything was analysed,
+// both records under their own field names, the events and start reason of the report and the
+// files written. The same object is a line of 'velkorn batch --jsonl'.
+#pragma once
+
+#include <string>
+
+#include "analysis_run.h"
+#include "json_writer.h"
+#include "report_reading.h"
+
+// shownPath: the path the user gave (batch --out analyses a staged copy at result.cfgPath).
+void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& result, const ReportFindings& findings,
+                       const std::string& shownPath, bool withReportText);
+// The files written, as [{"kind": ..., "path": ...}].
+void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files);

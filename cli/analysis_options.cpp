@@ -1,0 +1,28 @@
+#include "analysis_options.h"
+
+bool ReadAnalysisOptions(const ParsedArgs& args, AnalysisOptions& options, std::string& error) {
+    if (auto v = args.Value("--unit")) {
+        if (!ParseInt32(*v, options.unitNumber) || options.unitNumber < 0) {
+            error = "--unit needs a unit number (1, 2, ...; 0 searches all units), not '" + *v + "'";
+            return false;
+        }
+    }
+    if (auto v = args.Value("--flags")) {
+        if (!ParseInt32(*v, options.flags)) {
+            error = "--flags needs a number such as 0x10, 0x1 or 0x11, not '" + *v + "'";
+            return false;
+        }
+    }
+    if (auto v = args.Value("--window")) {
+        const size_t colon = v->find(':');
+        if (colon == std::string::npos || !ParseInt32(v->substr(0, colon), options.windowStart) ||
+            !ParseInt32(v->substr(colon + 1), options.windowEnd)) {
+            error = "--window needs START:END sample positions, not '" + *v + "'";
+            return false;
+        }
+        options.useWindow = true;
+    }
+    options.statusSearch = args.Has("--status-search");
+    options.appendReport = args.Has("--append");
+    return true;
+}

@@ -1,0 +1,91 @@
+#include "analysis_run.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "companion_files.h"
+#include "record_names.h"
+
+namespace {
+
+std::string ReadTail(const std::string& path, long long from) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    in.seekg(from < 0 ? 0 : from);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::string NoConfigurationProblem(const std::string& cfgPath) {
+    const std::string inf = BaseNameOf(CompanionPath(cfgPath, ".inf"));
+    const std::string ext = BaseNameOf(CompanionPath(cfgPath, ".ext"));
+    const auto foundInf = FindCompanion(cfgPath, ".inf");
+    const auto foundExt = FindCompanion(cfgPath, ".ext");
+    if (!foundInf && !foundExt)
+        return "no recorder configuration beside " + cfgPath + ": expected " + inf + " or " + ext;
+    std::string there = foundInf ? BaseNameOf(*foundInf) : "";
+    if (foundExt) there += (there.empty() ? "" : " and ") + BaseNameOf(*foundExt);
+    return "no readable recorder configuration beside " + cfgPath + ": " + there +
+           " describe no unit the analysis can use (expected " + inf + " or " + ext + ")";
+}
+
+std::string StatusProblem(int32_t status) {
+    std::string text = "status " + std::to_string(status) + ": " + StatusMeaning(status);
+    const std::string advice = StatusAdvice(status);
+    if (!advice.empty()) text += "; " + advice;
+    return text;
+}
+
+AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& options,
+                           VelkornProgressSink* progress) {
+    AnalysisResult result;
+    result.cfgPath = cfgPath;
+    result.flags = options.flags;
+    const struct {
+        const char* kind;
+        const char* extension;
+    } outputs[] = {{"rpt", ".rpt"}, {"txt", ".txt"}, {"xml", ".xml"}};
+    FileStamp before[3];
+    for (int i = 0; i < 3; ++i) before[i] = StampOf(CompanionPath(cfgPath, outputs[i].extension));
+
+    const bool briefExport = !options.statusSearch && !options.appendReport;
+    if (briefExport) {
+        result.status = AnalysisCOMTRADE_XML(cfgPath.c_str(), &result.summary, options.flags,
+                                             options.unitNumber, options.useWindow, options.windowStart,
+                                             options.windowEnd, &result.brief, nullptr);
+    } else {
+        result.status =
+            Velkorn_UseIOFlag_MSG_RWRPT(cfgPath.c_str(), &result.summary, options.flags, options.unitNumber,
+                                        options.useWindow, options.windowStart, options.windowEnd, nullptr,
+                                        options.statusSearch, progress, options.appendReport);
+    }
+
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = CompanionPath(cfgPath, outputs[i].extension);
+        const FileStamp after = StampOf(path);
+        if (after.exists && after != before[i]) result.files.push_back({outputs[i].kind, path});
+    }
+    const bool reportWritten = !result.files.empty() && result.files.front().kind == "rpt";
+
+    if (result.status != VELKORN_OK) {
+        result.problem = StatusProblem(result.status);
+        return result;
+    }
+    // Status 0 without a report: the pipeline stopped because neither recorder configuration
+    // file could be read (the records are then all zero).
+    result.analysed = briefExport ? result.brief.FileName[0] != '\0' || reportWritten : reportWritten;
+    if (!result.analysed) {
+        result.problem = NoConfigurationProblem(cfgPath);
+        return result;
+    }
+    result.haveBrief = briefExport;
+    if (reportWritten) {
+        const long long from = options.appendReport && before[0].exists ? before[0].size : 0;
+        result.reportGbk = ReadTail(result.files.front().path, from);
+    }
+    return result;
+}

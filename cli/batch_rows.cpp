@@ -1,0 +1,110 @@
+#include "batch_rows.h"
+
+#include <cstdio>
+
+#include "analysis_json.h"
+#include "record_names.h"
+#include "text_encoding.h"
+
+namespace {
+
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string Number(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+}  // namespace
+
+std::string CsvHeader() {
+    return "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,"
+           "Range,RET,"
+           "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,"
+           "RepeatedDistance\n";
+}
+
+std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
+    const VelkornFaultSummary& s = r.summary;
+    const VelkornBriefRecord& b = r.brief;
+    const bool brief = r.analysed && r.haveBrief;
+    std::string row;
+    auto add = [&row](const std::string& field) {
+        if (!row.empty()) row += ',';
+        row += CsvField(field);
+    };
+    add(DisplayText(shownPath));
+    add(std::to_string(r.status));
+    add(StatusMeaning(r.status));
+    add(r.analysed ? "1" : "0");
+    add(DisplayText(r.problem));
+    add(r.analysed ? GbkFieldToUtf8(s.UnitName, sizeof s.UnitName) : "");
+    add(r.analysed ? std::to_string(s.FaultTypeCode) : "");
+    add(r.analysed ? FaultTypeName(s.FaultTypeCode) : "");
+    add(r.analysed ? Number(s.Distance, 3) : "");
+    add(r.analysed ? LocationMethodName(r.flags) : "");
+    add(brief ? GbkFieldToUtf8(b.Range, sizeof b.Range) : "");
+    add(brief ? Number(b.RET, 1) : "");
+    add(brief ? Number(b.Duration, 1) : "");
+    add(r.analysed ? PhaseLetters(s.TripPhases) : "");
+    add(brief ? std::to_string(b.CHZ) : "");
+    add(brief ? Number(b.CHZTime, 1) : "");
+    add(r.analysed ? std::to_string(s.RecloseDelay) : "");
+    add(r.analysed ? std::to_string(s.RepeatedFault) : "");
+    add(r.analysed ? std::to_string(s.RepeatedFaultTypeCode) : "");
+    add(r.analysed ? Number(s.RepeatedDistance, 3) : "");
+    return row + "\n";
+}
+
+std::string JsonLine(const std::string& shownPath, const AnalysisResult& r, const ReportFindings& findings) {
+    JsonWriter json(0);
+    WriteAnalysisJson(json, r, findings, shownPath, false);
+    return json.Text() + "\n";
+}
+
+void BatchSummary::Add(const AnalysisResult& r) {
+    ++read_;
+    if (r.analysed) {
+        const int32_t code = r.summary.FaultTypeCode;  // a copy: the record is packed
+        ++faultTypes_[code];
+        return;
+    }
+    ++failed_;
+    if (r.status != 0)
+        ++statuses_[r.status];
+    else
+        ++unconfigured_;
+}
+
+std::string BatchSummary::Text() const {
+    std::string out = "recordings read: " + std::to_string(read_) + " (analysed " +
+                      std::to_string(read_ - failed_) + ", not analysed " + std::to_string(failed_) + ")\n";
+    out += "faults by type:";
+    if (faultTypes_.empty()) out += " -";
+    bool first = true;
+    for (const auto& [code, count] : faultTypes_) {
+        out += std::string(first ? " " : ", ") + FaultTypeName(code) + " " + std::to_string(count);
+        first = false;
+    }
+    out += "\nfailures:";
+    if (statuses_.empty() && unconfigured_ == 0) out += " none";
+    first = true;
+    for (const auto& [status, count] : statuses_) {
+        out += std::string(first ? " " : "; ") + std::to_string(count) + " x status " +
+               std::to_string(status) + " (" + StatusMeaning(status) + ")";
+        first = false;
+    }
+    if (unconfigured_)
+        out += std::string(first ? " " : "; ") + std::to_string(unconfigured_) +
+               " x no readable recorder configuration";
+    return out + "\n";
+}

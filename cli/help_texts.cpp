@@ -1,0 +1,122 @@
+// The tool's help, one text per subcommand.
+#include <cstring>
+
+#include "commands.h"
+
+#ifndef VELKORN_VERSION
+#define VELKORN_VERSION "0"
+#endif
+
+namespace {
+
+const char kToolHelp[] =
+    "usage: velkorn COMMAND [ARGS]\n"
+    "\n"
+    "Fault analysis of COMTRADE disturbance recordings.\n"
+    "\n"
+    "  analyse REC.CFG          analyse one recording (reports written beside it)\n"
+    "  locate LOCAL.CFG REMOTE.CFG\n"
+    "                           double-ended fault location from both ends of a line\n"
+    "  batch DIR...             analyse every recording under folders, in parallel\n"
+    "  plot REC.CFG -o F.svg    picture of the faulted unit's voltages and currents\n"
+    "  html REC.CFG -o F.html   one self-contained page: picture, events, RMS values, report\n"
+    "\n"
+    "  velkorn COMMAND --help   help of one command\n"
+    "  velkorn --version        version\n"
+    "\n"
+    "Exit codes: 0 done; 1 the analysis failed (batch: a recording was not analysed);\n"
+    "2 command line not understood; 3 nothing analysed (no readable recorder configuration);\n"
+    "4 an output file of the tool could not be written.\n";
+
+const char kAnalyseHelp[] =
+    "usage: velkorn analyse REC.CFG [options]\n"
+    "\n"
+    "Analyses one recording (REC.CFG + REC.dat, with REC.inf or REC.ext beside it), writes\n"
+    "REC.rpt, REC.txt and REC.xml beside it and prints what was found, in UTF-8.\n"
+    "\n"
+    "  --unit N          analyse only unit N (1-based) of the recorder configuration\n"
+    "  --flags X         location methods: 0x10 method A (default), 0x1 method B, 0x11 both\n"
+    "  --window S:E      average the location over samples S..E-1 of the fault segment\n"
+    "  --status-search   pick the faulted unit by its tripped switch channels\n"
+    "  --append          append to an existing REC.rpt instead of replacing it\n"
+    "                    (--status-search and --append use an export without the brief record:\n"
+    "                    start, end, range and reclosure come from the report only)\n"
+    "  --report          print the whole text report (UTF-8) instead of the summary\n"
+    "  --json            print one JSON object: status, both records, events, files\n"
+    "  --quiet           no progress on stderr\n"
+    "\n"
+    "Exit codes: 0 analysed; 1 the library returned a failing status; 2 command line not\n"
+    "understood; 3 no readable recorder configuration beside REC.CFG (nothing analysed).\n";
+
+const char kLocateHelp[] =
+    "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--json] [--quiet]\n"
+    "\n"
+    "Double-ended fault location: analyses both recordings of one line fault and locates it\n"
+    "from the local end. Writes LOCAL+REMOTE.ddt (beside the local recording when both\n"
+    "fault segments have the same sampling rate, beside the remote one otherwise) and each\n"
+    "recording's .rpt.\n"
+    "\n"
+    "  --json            print one JSON object: status, the local summary with the\n"
+    "                    double-ended distance, the files written\n"
+    "\n"
+    "Exit codes: 0 located; 1 failing status; 2 command line not understood; 3 status 0 but\n"
+    "nothing located (no common samples).\n";
+
+const char kBatchHelp[] =
+    "usage: velkorn batch DIR... [--jobs N] [--csv FILE | --jsonl FILE] [--out DIR] [options]\n"
+    "\n"
+    "Analyses every recording (.CFG in any letter case) under the folders, in parallel, and\n"
+    "writes one row per recording in path order, whatever --jobs. Damaged or unconfigured\n"
+    "recordings are reported and skipped.\n"
+    "\n"
+    "  --jobs N          analyses at a time (default: the number of processors)\n"
+    "  --csv FILE        rows as CSV (default: CSV on stdout)\n"
+    "  --jsonl FILE      rows as JSON Lines, each the object of 'velkorn analyse --json'\n"
+    "                    ('-' for stdout)\n"
+    "  --out DIR         write the reports into DIR, in a tree mirroring the input, instead\n"
+    "                    of beside the recordings (for read-only archives)\n"
+    "  --flags X         location methods, as for analyse\n"
+    "  --quiet           no progress bar and no summary\n"
+    "\n"
+    "A progress bar is shown on stderr when it is a terminal. The summary (recordings read,\n"
+    "faults by type, failures by status) goes to stdout when the rows go to a file, to\n"
+    "stderr when they go to stdout.\n"
+    "\n"
+    "Exit codes: 0 every recording analysed; 1 at least one recording failed or had no\n"
+    "readable recorder configuration; 2 command line not understood; 4 the rows could not\n"
+    "be written.\n";
+
+const char kPlotHelp[] =
+    "usage: velkorn plot REC.CFG -o FILE.svg [--flags X] [--unit N]\n"
+    "\n"
+    "Analyses the recording and draws the faulted unit's bus voltages and line currents\n"
+    "(primary values) from one cycle before the fault start to a few cycles after its end,\n"
+    "one panel per quantity, with marks at the fault start and end, trips, breaker and\n"
+    "reclosure, and a caption with station, unit, fault type and distance. Plain SVG.\n"
+    "\n"
+    "Exit codes: 0 drawn; 1 failing status or nothing to draw; 2 command line not\n"
+    "understood; 3 no readable recorder configuration; 4 FILE.svg could not be written.\n";
+
+const char kHtmlHelp[] =
+    "usage: velkorn html REC.CFG -o FILE.html [--flags X] [--unit N]\n"
+    "\n"
+    "Analyses the recording and writes one self-contained page (no network, no script):\n"
+    "the picture of 'velkorn plot', the events as a table, the RMS values before, during\n"
+    "and after the fault, the distance drawn on the line from the local bus and the text\n"
+    "report in UTF-8.\n"
+    "\n"
+    "Exit codes: as for plot.\n";
+
+}  // namespace
+
+const char* HelpText(const char* command) {
+    if (!command || !*command) return kToolHelp;
+    if (!std::strcmp(command, "analyse") || !std::strcmp(command, "analyze")) return kAnalyseHelp;
+    if (!std::strcmp(command, "locate")) return kLocateHelp;
+    if (!std::strcmp(command, "batch")) return kBatchHelp;
+    if (!std::strcmp(command, "plot")) return kPlotHelp;
+    if (!std::strcmp(command, "html")) return kHtmlHelp;
+    return nullptr;
+}
+
+const char* VersionText() { return "velkorn " VELKORN_VERSION; }

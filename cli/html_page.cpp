@@ -1,0 +1,138 @@
+#include "html_page.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "iso_time.h"
+#include "record_names.h"
+#include "svg_plot.h"
+#include "text_encoding.h"
+
+namespace {
+
+std::string Fixed(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+std::string Row(std::initializer_list<std::string> cells, const char* tag = "td") {
+    std::string s = "<tr>";
+    for (const std::string& c : cells) s += std::string("<") + tag + ">" + c + "</" + tag + ">";
+    return s + "</tr>\n";
+}
+
+// The fault on a drawing of the line: the local bus at the left, the line's far end at the right.
+std::string DistanceDrawing(double distance, double lengthKm, const std::string& station) {
+    const double left = 90, right = 640;
+    const bool known = lengthKm > 0;
+    const double span = known ? lengthKm : std::max(1.0, std::fabs(distance) * 1.25);
+    double fx = left + distance / span * (right - left);
+    const bool outside = distance < 0 || (known && distance > lengthKm);
+    fx = std::max(left - 30, std::min(right + 30, fx));
+    std::string s =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"700\" height=\"96\" viewBox=\"0 0 700 96\" "
+        "font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\" class=\"distance\">\n";
+    s += "<line x1=\"" + Fixed(left, 1) + "\" y1=\"48\" x2=\"" + Fixed(right, 1) +
+         "\" y2=\"48\" stroke=\"#333\" stroke-width=\"3\"/>\n";
+    s += "<rect x=\"" + Fixed(left - 6, 1) + "\" y=\"26\" width=\"6\" height=\"44\" fill=\"#333\"/>\n";
+    s += "<text x=\"" + Fixed(left - 3, 1) + "\" y=\"86\" text-anchor=\"middle\">" + XmlEscape(station) +
+         " bus</text>\n";
+    s += "<text x=\"" + Fixed(right, 1) + "\" y=\"86\" text-anchor=\"end\">" +
+         (known ? "line end, " + Fixed(lengthKm, 1) + " km" : std::string("line length not known")) +
+         "</text>\n";
+    s += "<path d=\"M " + Fixed(fx, 1) +
+         " 22 l -7 -12 l 5 0 l -4 -8 l 12 14 l -5 0 l 5 6 z\" fill=\"#d62728\"/>\n";
+    s += "<line x1=\"" + Fixed(fx, 1) + "\" y1=\"24\" x2=\"" + Fixed(fx, 1) +
+         "\" y2=\"60\" stroke=\"#d62728\" stroke-width=\"2\"/>\n";
+    s += "<text x=\"" + Fixed(fx + 8, 1) + "\" y=\"40\" fill=\"#d62728\">" + Fixed(distance, 3) + " km" +
+         (outside ? " (outside the line)" : "") + "</text>\n";
+    return s + "</svg>\n";
+}
+
+}  // namespace
+
+std::string RenderHtmlPage(const PictureRun& run) {
+    const AnalysisResult& r = run.result;
+    const VelkornFaultSummary& s = r.summary;
+    const VelkornBriefRecord& b = r.brief;
+    const std::string station = GbkFieldToUtf8(b.SubStation, sizeof b.SubStation);
+    const std::string unit = GbkFieldToUtf8(s.UnitName, sizeof s.UnitName);
+    const bool fault = s.FaultTypeCode != 0 && s.FaultTypeCode != 2048;
+
+    std::string h = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    h += "<title>" + XmlEscape(run.picture.caption) + "</title>\n";
+    h += "<style>\nbody{font-family:'DejaVu Sans','WenQuanYi Zen "
+         "Hei',Arial,sans-serif;margin:24px;color:#222;max-width:1000px}\n"
+         "h1{font-size:20px}h2{font-size:16px;margin-top:28px;border-bottom:1px solid #ccc}\n"
+         "table{border-collapse:collapse;font-size:13px}td,th{border:1px solid #bbb;padding:3px "
+         "8px;text-align:left}\n"
+         "th{background:#f0f0f0}td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+         "pre{background:#f7f7f7;border:1px solid #ddd;padding:10px;font-size:12px;overflow-x:auto;"
+         "font-family:'DejaVu Sans Mono','WenQuanYi Zen Hei Mono',monospace}\n</style>\n</head>\n<body>\n";
+    h += "<h1>" + XmlEscape(run.picture.caption) + "</h1>\n";
+
+    h += "<table class=\"facts\">\n";
+    h += Row({"recording", XmlEscape(DisplayText(r.cfgPath))});
+    h += Row({"station", XmlEscape(station)});
+    h += Row({"faulted unit", XmlEscape(unit.empty() ? "-" : unit)});
+    const VelkornRecordTime trigger = s.TriggerTime;
+    h += Row({"trigger time", XmlEscape(IsoTime(trigger).value_or("-"))});
+    h += Row({"fault type", std::string(FaultTypeName(s.FaultTypeCode)) + " (code " +
+                                std::to_string(s.FaultTypeCode) + ")"});
+    if (fault) {
+        h += Row({"fault start",
+                  Fixed(b.RET, 1) + " ms after time zero (sample " + std::to_string(b.FaultSample) + ")"});
+        h += Row({"fault end", Fixed(b.RET + b.Duration, 1) + " ms"});
+        h += Row({"duration", Fixed(b.Duration, 1) + " ms"});
+        h += Row({"distance", Fixed(s.Distance, 3) + " km, method " + LocationMethodName(r.flags) + ", " +
+                                  XmlEscape(GbkFieldToUtf8(b.Range, sizeof b.Range))});
+    }
+    h += Row({"tripped phases", PhaseLetters(s.TripPhases)});
+    h += Row({"reclosure", b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +
+                                       " ms after the breaker trip"
+                                 : std::string("none")});
+    if (s.RepeatedFault)
+        h += Row({"repeated fault", std::string(FaultTypeName(s.RepeatedFaultTypeCode)) + " at " +
+                                        Fixed(s.RepeatedDistance, 3) + " km"});
+    h += Row({"start reason", XmlEscape(run.findings.startReason.empty() ? "not stated in the report"
+                                                                         : run.findings.startReason)});
+    h += "</table>\n";
+
+    h += "<h2>Voltages and currents</h2>\n" + RenderSvg(run.picture, false);
+
+    h += "<h2>Events</h2>\n<table class=\"events\">\n" + Row({"time (ms)", "event", "segment"}, "th");
+    for (const ReportEvent& e : run.findings.events)
+        h += "<tr><td class=\"n\">" + Fixed(e.timeMs, 1) + "</td><td>" + XmlEscape(e.what) +
+             "</td><td class=\"n\">" + std::to_string(e.segment) + "</td></tr>\n";
+    h += "</table>\n";
+
+    // RMS values and angles of the brief record (secondary values), around the fault start.
+    h += "<h2>RMS values (secondary)</h2>\n<table class=\"rms\">\n";
+    h += Row(
+        {"quantity", "one cycle before the start", "one cycle after the start", "two cycles after the start"},
+        "th");
+    double blocks[3][16];
+    std::memcpy(blocks[0], b.CycBefort, sizeof blocks[0]);
+    std::memcpy(blocks[1], b.Cyc1After, sizeof blocks[1]);
+    std::memcpy(blocks[2], b.Cyc2After, sizeof blocks[2]);
+    static const char* const kQuantities[] = {"Ia (A)", "Ib (A)", "Ic (A)", "I0 (A)",
+                                              "Ua (V)", "Ub (V)", "Uc (V)", "U0 (V)"};
+    for (int q = 0; q < 8; ++q) {
+        h += "<tr><td>" + std::string(kQuantities[q]) + "</td>";
+        for (int k = 0; k < 3; ++k)
+            h += "<td class=\"n\">" + Fixed(blocks[k][2 * q], 3) + " &#8736; " +
+                 Fixed(blocks[k][2 * q + 1], 1) + "&#176;</td>";
+        h += "</tr>\n";
+    }
+    h += "</table>\n";
+
+    if (fault) {
+        const UnitChannels* line = FaultedUnit(r, run.units);
+        h += "<h2>Distance</h2>\n" + DistanceDrawing(s.Distance, line ? line->lengthKm : 0, station);
+    }
+    h += "<h2>Text report</h2>\n<pre>" + XmlEscape(GbkToUtf8(r.reportGbk)) + "</pre>\n";
+    h += "</body>\n</html>\n";
+    return h;
+}

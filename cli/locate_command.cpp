@@ -1,0 +1,109 @@
+// velkorn locate: double-ended fault location from the recordings of both line ends.
+#include <cstdio>
+#include <cstring>
+
+#include "analysis_json.h"
+#include "command_line.h"
+#include "commands.h"
+#include "companion_files.h"
+#include "record_json.h"
+#include "record_names.h"
+#include "result_text.h"
+#include "text_encoding.h"
+
+namespace {
+
+// "<local base>+<remote base>.ddt" in the folder of one of the two recordings.
+std::string DdtPathBeside(const std::string& folderSource, const std::string& local,
+                          const std::string& remote) {
+    auto stem = [](const std::string& path) {
+        std::string base = BaseNameOf(path);
+        const size_t dot = base.rfind('.');
+        return dot == std::string::npos ? base : base.substr(0, dot);
+    };
+    return FolderOf(folderSource) + stem(local) + "+" + stem(remote) + ".ddt";
+}
+
+}  // namespace
+
+int LocateCommand(int argc, char** argv) {
+    const ParsedArgs args = ParseArgs(argc, argv, {{"--json", false}, {"--quiet", false}});
+    if (!args.error.empty()) return UsageError("locate", args.error);
+    if (args.positional.size() != 2)
+        return UsageError("locate", "give the two recordings: LOCAL.CFG REMOTE.CFG");
+    const std::string& local = args.positional[0];
+    const std::string& remote = args.positional[1];
+
+    // The .ddt lies beside the local recording (equal rates) or the remote one (different rates);
+    // each recording gets its own .rpt.
+    const struct {
+        const char* kind;
+        std::string path;
+    } candidates[] = {{"ddt", DdtPathBeside(local, local, remote)},
+                      {"ddt", DdtPathBeside(remote, local, remote)},
+                      {"rpt", CompanionPath(local, ".rpt")},
+                      {"rpt", CompanionPath(remote, ".rpt")}};
+    FileStamp before[4];
+    for (int i = 0; i < 4; ++i) before[i] = StampOf(candidates[i].path);
+
+    VelkornFaultSummary result;
+    std::memset(&result, 0, sizeof result);
+    const int32_t status = DoubleSideAna(local.c_str(), remote.c_str(), &result);
+
+    std::vector<WrittenFile> files;
+    bool located = false;
+    for (int i = 0; i < 4; ++i) {
+        if (i == 1 && candidates[1].path == candidates[0].path) continue;
+        const FileStamp after = StampOf(candidates[i].path);
+        if (after.exists && after != before[i]) {
+            files.push_back({candidates[i].kind, candidates[i].path});
+            if (i < 2) located = true;
+        }
+    }
+    std::string problem;
+    if (status != VELKORN_OK)
+        problem = StatusProblem(status);
+    else if (!located)
+        problem =
+            "nothing located: the two fault segments have no samples in common (or the local one is slower "
+            "than 500 Hz)";
+
+    if (args.Has("--json")) {
+        JsonWriter json;
+        json.BeginObject();
+        json.Key("localCfgPath").String(DisplayText(local));
+        json.Key("remoteCfgPath").String(DisplayText(remote));
+        json.Key("status").Integer(status);
+        json.Key("statusText").String(StatusMeaning(status));
+        json.Key("located").Bool(status == VELKORN_OK && located);
+        json.Key("problem");
+        if (problem.empty())
+            json.Null();
+        else
+            json.String(DisplayText(problem));
+        json.Key("FaultSummary");
+        WriteFaultSummaryJson(json, result);
+        json.Key("files");
+        WriteFilesJson(json, files);
+        json.EndObject();
+        std::printf("%s\n", json.Text().c_str());
+    } else {
+        std::printf("%-16s%s\n%-16s%s\n%-16s%d (%s)\n", "local", DisplayText(local).c_str(), "remote",
+                    DisplayText(remote).c_str(), "status", status, StatusMeaning(status));
+        if (status == VELKORN_OK && located) {
+            std::fputs(SummaryText(result).c_str(), stdout);
+            std::printf("%-16s%s\n", "method",
+                        "double-ended (negative-sequence voltage match), km from the local station");
+        }
+        for (const WrittenFile& f : files) std::printf("%-16s%s\n", "written", DisplayText(f.path).c_str());
+    }
+    if (status != VELKORN_OK) {
+        std::fprintf(stderr, "velkorn locate: %s\n", problem.c_str());
+        return kExitFailed;
+    }
+    if (!located) {
+        std::fprintf(stderr, "velkorn locate: %s\n", problem.c_str());
+        return kExitNotAnalysed;
+    }
+    return kExitDone;
+}

@@ -1,0 +1,59 @@
+#include "picture_run.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "analysis_options.h"
+#include "terminal_progress.h"
+#include "text_encoding.h"
+
+int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std::string& outPath) {
+    const ParsedArgs args = ParseArgs(
+        argc, argv,
+        {{"-o", true}, {"--output", true}, {"--unit", true}, {"--flags", true}, {"--quiet", false}});
+    if (!args.error.empty()) return UsageError(command, args.error);
+    if (args.positional.size() != 1) return UsageError(command, "give exactly one recording (REC.CFG)");
+    outPath = args.Value("-o").value_or(args.Value("--output").value_or(""));
+    if (outPath.empty()) return UsageError(command, "give the output file with -o FILE");
+    AnalysisOptions options;
+    std::string error;
+    if (!ReadAnalysisOptions(args, options, error)) return UsageError(command, error);
+    const std::string& cfg = args.positional.front();
+
+    {
+        TerminalProgress progress(DisplayText(cfg), !args.Has("--quiet"));
+        run.result = RunAnalysis(cfg, options);
+    }
+    if (run.result.status != VELKORN_OK) {
+        std::fprintf(stderr, "velkorn %s: %s: %s\n", command, DisplayText(cfg).c_str(),
+                     run.result.problem.c_str());
+        return kExitFailed;
+    }
+    if (!run.result.analysed) {
+        std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(run.result.problem).c_str());
+        return kExitNotAnalysed;
+    }
+    run.findings = ReadReportFindings(GbkToUtf8(run.result.reportGbk));
+    Waveform waveform;
+    if (!ReadWaveform(cfg, waveform, error)) {
+        std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(error).c_str());
+        return kExitFailed;
+    }
+    run.units = ReadUnitChannels(cfg);
+    if (!BuildFaultPicture(run.result, run.findings, waveform, run.units, run.picture, error)) {
+        std::fprintf(stderr, "velkorn %s: %s: %s\n", command, DisplayText(cfg).c_str(), error.c_str());
+        return kExitFailed;
+    }
+    return kExitDone;
+}
+
+bool WriteOutputFile(const char* command, const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "velkorn %s: cannot write %s\n", command, DisplayText(path).c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+// What a person looks for in the text report, found by the captions the library writes: the
+// event times of every segment and the start reason.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ReportEvent {
+    std::string what;   // "fault start", "repeated fault start", "protection trip (single-pole)",
+                        // "protection trip (three-pole)", "fault end", "breaker trip", "reclosure"
+    double timeMs = 0;  // ms after the recording's time zero
+    int segment = 0;    // 1-based sampling segment of the report
+};
+
+struct ReportFindings {
+    std::vector<ReportEvent> events;
+    std::string startReason;  // the report's own sentence (UTF-8), empty when it states none
+};
+
+// reportUtf8: the report decoded from GBK.
+ReportFindings ReadReportFindings(const std::string& reportUtf8);

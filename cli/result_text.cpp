@@ -1,0 +1,141 @@
+#include "result_text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "iso_time.h"
+#include "record_names.h"
+#include "text_encoding.h"
+
+namespace {
+
+void Line(std::string& out, const char* label, const std::string& value) {
+    char head[32];
+    std::snprintf(head, sizeof head, "%-16s", label);
+    out += head;
+    out += value;
+    out += '\n';
+}
+
+std::string Fixed(double v, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+std::string TimeText(const VelkornRecordTime& t) {
+    const auto iso = IsoTime(t);
+    if (!iso) return "-";
+    std::string s = *iso;
+    s[10] = ' ';
+    return s;
+}
+
+std::string FaultTypeText(int32_t code) {
+    return std::string(FaultTypeName(code)) + " (code " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+std::string SummaryText(const VelkornFaultSummary& s) {
+    std::string out;
+    const std::string unit = GbkFieldToUtf8(s.UnitName, sizeof s.UnitName);
+    Line(out, "faulted unit", unit.empty() ? "-" : unit);
+    const VelkornRecordTime trigger = s.TriggerTime;
+    Line(out, "trigger time", TimeText(trigger));
+    Line(out, "fault type", FaultTypeText(s.FaultTypeCode));
+    if (s.FaultTypeCode != 0 && s.FaultTypeCode != 2048) Line(out, "distance", Fixed(s.Distance, 3) + " km");
+    Line(out, "tripped phases", PhaseLetters(s.TripPhases));
+    if (s.RecloseDelay)
+        Line(out, "reclose delay", std::to_string(s.RecloseDelay) + " ms after the breaker trip");
+    if (s.RepeatedFault) {
+        const VelkornRecordTime at = s.RepeatedFaultTime;
+        Line(out, "repeated fault",
+             FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
+                 " km, starting " + TimeText(at) + ", tripped phases " + PhaseLetters(s.RepeatedTripPhases));
+    }
+    if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
+    return out;
+}
+
+std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings) {
+    std::string out;
+    Line(out, "recording", DisplayText(r.cfgPath));
+    Line(out, "status", std::to_string(r.status) + " (" + StatusMeaning(r.status) + ")");
+    if (!r.analysed) {
+        Line(out, "analysed", "nothing: " + r.problem);
+        return out;
+    }
+    const VelkornFaultSummary& s = r.summary;
+    const VelkornBriefRecord& b = r.brief;
+    if (r.haveBrief) Line(out, "station", GbkFieldToUtf8(b.SubStation, sizeof b.SubStation));
+    const std::string unit = GbkFieldToUtf8(s.UnitName, sizeof s.UnitName);
+    Line(out, "faulted unit", unit.empty() ? "- (no faulted unit found)" : unit);
+    const VelkornRecordTime trigger = s.TriggerTime;
+    Line(out, "trigger time", TimeText(trigger));
+    std::string type = FaultTypeText(s.FaultTypeCode);
+    if (r.haveBrief && b.Phrase[0])
+        type += ", phases " + GbkFieldToUtf8(b.Phrase, sizeof b.Phrase) + (b.Grounded ? " to ground" : "");
+    Line(out, "fault type", type);
+    const bool fault = s.FaultTypeCode != 0 && s.FaultTypeCode != 2048;
+    if (r.haveBrief && fault) {
+        const VelkornRecordTime zero = b.StartTime;
+        auto absolute = IsoTimeAfter(zero, b.RET);
+        if (absolute) (*absolute)[10] = ' ';
+        Line(out, "fault start",
+             Fixed(b.RET, 1) + " ms after time zero (sample " + std::to_string(b.FaultSample) + ")" +
+                 (absolute ? ", " + *absolute : std::string()));
+        Line(out, "fault end", Fixed(b.RET + b.Duration, 1) + " ms");
+        Line(out, "duration", Fixed(b.Duration, 1) + " ms");
+    }
+    if (fault) {
+        std::string where =
+            Fixed(s.Distance, 3) + " km from the station, method " + LocationMethodName(r.flags);
+        if (r.haveBrief) {
+            const std::string range = GbkFieldToUtf8(b.Range, sizeof b.Range);
+            if (range == "InSide")
+                where += ", inside the line";
+            else if (range == "OutSide")
+                where += ", outside the line";
+        }
+        Line(out, "distance", where);
+    }
+    std::string trip = PhaseLetters(s.TripPhases);
+    if (r.haveBrief && b.JPT[0]) trip += " (" + GbkFieldToUtf8(b.JPT, sizeof b.JPT) + ")";
+    Line(out, "tripped phases", trip);
+    if (r.haveBrief) {
+        Line(out, "breaker", b.Breaker ? "position change seen" : "no position change seen");
+        Line(out, "reclosure",
+             b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +
+                         " ms after the breaker trip"
+                   : "none");
+    } else if (s.RecloseDelay) {
+        Line(out, "reclosure", std::to_string(s.RecloseDelay) + " ms after the breaker trip");
+    }
+    if (s.RepeatedFault) {
+        const VelkornRecordTime at = s.RepeatedFaultTime;
+        Line(out, "repeated fault",
+             FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
+                 " km, starting " + TimeText(at) + ", tripped phases " + PhaseLetters(s.RepeatedTripPhases));
+    } else {
+        Line(out, "repeated fault", "none");
+    }
+    if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
+    Line(out, "start reason",
+         findings.startReason.empty() ? "not stated in the report" : findings.startReason);
+    if (!findings.events.empty()) {
+        out += "events\n";
+        for (const ReportEvent& e : findings.events) {
+            char text[160];
+            std::snprintf(text, sizeof text, "  %8.1f ms  %s (segment %d)\n", e.timeMs, e.what.c_str(),
+                          e.segment);
+            out += text;
+        }
+    }
+    if (!r.files.empty()) {
+        std::string files;
+        for (const WrittenFile& f : r.files) files += (files.empty() ? "" : ", ") + DisplayText(f.path);
+        Line(out, "written", files);
+    }
+    return out;
+}

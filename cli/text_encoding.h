@@ -1,0 +1,15 @@
+// Text shown to a person: the recording's GBK bytes converted to UTF-8 (the files on disk stay GBK).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// GBK bytes as UTF-8; a byte sequence that is not GBK is shown as '?'.
+std::string GbkToUtf8(std::string_view gbk);
+// A fixed-size NUL-terminated GBK field of a record, as UTF-8.
+std::string GbkFieldToUtf8(const char* field, size_t size);
+// True when the bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
+// Bytes the user gave (a path): kept when they are UTF-8, otherwise read as GBK.
+std::string DisplayText(std::string_view bytes);
