@@ -28,7 +28,7 @@ TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     EXPECT_EQ(a.CfgPath, c.cfg);  // the input keeps its letter case
     if (!c.formed) {
         for (const std::string* p :
-             {&a.DatPath, &a.RptPath, &a.ExtPath, &a.ConPath, &a.InfPath, &a.TxtPath, &a.XmlPath}) {
+             {&a.DatPath, &a.RptPath, &a.ExtPath, &a.InfPath, &a.TxtPath, &a.XmlPath}) {
             EXPECT_TRUE(p->empty()) << *p;
         }
         return;
@@ -37,7 +37,6 @@ TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     EXPECT_EQ(a.DatPath, stem + ".dat");
     EXPECT_EQ(a.RptPath, stem + ".rpt");
     EXPECT_EQ(a.ExtPath, stem + ".ext");
-    EXPECT_EQ(a.ConPath, stem + ".con");
     EXPECT_EQ(a.InfPath, stem + ".inf");
     EXPECT_EQ(a.TxtPath, stem + ".txt");
     EXPECT_EQ(a.XmlPath, stem + ".xml");
