@@ -230,7 +230,6 @@ TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
 
 }  // namespace
 
-#ifdef VELKORN_HAVE_SIM
 #include <array>
 
 #include "sim/recording.h"
@@ -289,4 +288,3 @@ TEST(TwoPhaseUnitEndToEnd, RailwayFeederFaultIsFoundClassifiedAndLocated) {
 }
 
 }  // namespace
-#endif
