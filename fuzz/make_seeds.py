@@ -6,7 +6,7 @@ usage: make_seeds.py OUT_DIR
 Each target's seeds go to OUT_DIR/<target>/: the configuration files for cfg_reader_fuzz; the
 data files behind the header bytes data_reader_fuzz reads first (form, channel counts, claimed
 samples); the .inf and .ext files behind their channel-count bytes; and the checked-in
-mutation seeds of pipeline_fuzz (fuzz/corpus/pipeline_fuzz).
+mutation seeds of pipeline_fuzz (fuzz/seeds/pipeline_fuzz).
 """
 import glob
 import os
@@ -69,7 +69,7 @@ def main():
             header = bytes([(analog & 0x0F) | ((status & 0x03) << 4)])
             data = open(siblings[".ext"], "rb").read()
             open(os.path.join(out, "ext_reader_fuzz", name), "wb").write(header + data)
-    for seed in glob.glob(os.path.join(ROOT, "fuzz", "corpus", "pipeline_fuzz", "*")):
+    for seed in glob.glob(os.path.join(ROOT, "fuzz", "seeds", "pipeline_fuzz", "*")):
         shutil.copy(seed, os.path.join(out, "pipeline_fuzz"))
     for t in targets:
         print("%s: %d seeds" % (t, len(os.listdir(os.path.join(out, t)))))
