@@ -125,6 +125,8 @@ class CFaultAnalyzer {
     // 0-based position in Channels; a channel or segment that does not exist gives zeros.
     void CopySegmentSamples(std::vector<float>& destination, int32_t channel, int32_t segment) const;
     int32_t FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const;
+    // The first position >= from of the segment at which the channel leaves referenceState, or 0.
+    int32_t FindStatusDeparture(int32_t channel, int32_t segment, int32_t referenceState, int32_t from) const;
     // Time of a sample of the recording in ms (f32); samples outside the recording read as the
     // nearest one, and a recording without times as 0.
     float SampleTimeMs(int64_t sample) const;
@@ -157,7 +159,8 @@ class CFaultAnalyzer {
     // Binds the unit's channels (a line in the report when they are unusable), names the unit in
     // the summary and derives its line constants; null when the unit cannot be analysed.
     MonitoredUnit* PrepareUnitAnalysis(int32_t unitIndex);
-    int32_t DetectDisturbanceStart(int32_t segment);
+    // Fault start in the segment, scanning from position `from` on; 0 for none.
+    int32_t DetectDisturbanceStart(int32_t segment, int32_t from = 0);
     int32_t DetectFaultEnd(int32_t segment);
     void ReportEventTime(int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases);
     void ReportFaultPhases();
