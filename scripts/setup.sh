@@ -6,8 +6,12 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 need=()
+# Build and test tools; clang and its fuzzer runtime for the fuzz targets, clang-format for the
+# format check, locales for the decimal-comma locale; the Python package's tests need pytest,
+# dask.distributed and pandas, and venv, pip and setuptools for the install test.
 for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils \
-           clang libclang-rt-dev clang-format locales; do
+  clang libclang-rt-dev clang-format locales \
+  python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v python3 >/dev/null 2>&1 || need+=(python3)

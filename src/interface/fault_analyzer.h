@@ -190,6 +190,7 @@ class CFaultAnalyzer {
     float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
                                  uint16_t presenceMask);
     int32_t DetectPairDisturbanceStart(int32_t segment);
+    // Voltages, present phase currents and the derived return current of a segment, filtered.
     void FillPairSegmentSignals(int32_t segment, uint16_t presence);
     void LocateFaultC(int32_t segment);
 
@@ -232,6 +233,9 @@ class CFaultAnalyzer {
     RecordTime ShiftedTime{};
     std::array<uint16_t, 8> TriggerTimeWords{};
     int32_t FaultSegment = -1;
+    // The faulted unit was analysed from two phase currents: no negative-sequence quantities and
+    // no first-fault start and end for the double-ended location.
+    bool TwoPhaseUnitAnalysed = false;
     float LineLength = 0.0f;
 
     // The records copied to the caller, in one contiguous block.

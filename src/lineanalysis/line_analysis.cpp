@@ -75,6 +75,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     std::memset(&Summary(), 0, sizeof(FaultSummary));
     FaultCount = 0;
     FaultSegment = -1;
+    TwoPhaseUnitAnalysed = false;
     StatusSlot slots[kSlotCount];
 
     MonitoredUnit* prepared = PrepareUnitAnalysis(unitIndex);

@@ -3,8 +3,7 @@
 // 0.2 times the rated secondary current, but at least 0.5 A.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,19 +67,22 @@ TEST(PairDisturbanceThreshold, StepJustBelowOrAboveTheThresholdOfTheRatedCurrent
             EXPECT_EQ(lines, std::vector<std::string>{Gbk("无故障或区外故障！")}) << where;
             continue;
         }
-        // The fault: found within its first half cycle, classified A-B, ended within the
-        // cycle before the opening (the loop impedance rises as the current leaves the
-        // filter's window) and reported at that sample's time.
+        // The fault: found within its first half cycle (200 ms, one sample 0.25 ms), classified
+        // A-B, ended within the cycle before the opening at 400 ms (the loop impedance rises as
+        // the current leaves the filter's window).
+        ASSERT_GE(lines.size(), 3u) << where;
         EXPECT_EQ(a.FaultCount, 1) << where;
-        EXPECT_EQ(a.FirstFaultPhases, 12) << where;
-        EXPECT_GE(a.FirstFaultStart, 800 - 3) << where;
-        EXPECT_LE(a.FirstFaultStart, 800 + 40) << where;
-        EXPECT_GT(a.FirstFaultEnd, 1600 - 80) << where;
-        EXPECT_LE(a.FirstFaultEnd, 1600) << where;
-        char endLine[64];
-        std::snprintf(endLine, sizeof endLine, "    %s    : %4.1f ms", Gbk("故障结束时间").c_str(),
-                      a.FirstFaultEnd * 0.25);
-        EXPECT_NE(std::find(lines.begin(), lines.end(), std::string(endLine)), lines.end()) << where;
+        const std::string startLabel = Gbk("    故障开始时间      : ");
+        ASSERT_EQ(lines[0].compare(0, startLabel.size(), startLabel), 0) << where;
+        const double startMs = std::strtod(lines[0].c_str() + startLabel.size(), nullptr);
+        EXPECT_GE(startMs, 200.0 - 0.75) << where;
+        EXPECT_LE(startMs, 210.0) << where;
+        EXPECT_EQ(lines[1], Gbk("    故障相别          : ＡＢ")) << where;
+        const std::string endLabel = Gbk("    故障结束时间    : ");
+        ASSERT_EQ(lines[2].compare(0, endLabel.size(), endLabel), 0) << where;
+        const double endMs = std::strtod(lines[2].c_str() + endLabel.size(), nullptr);
+        EXPECT_GT(endMs, 400.0 - 20.0) << where;
+        EXPECT_LE(endMs, 400.0) << where;
         EXPECT_NEAR(a.Summary().Distance, 40.0, 2.0) << where;
     }
 }
