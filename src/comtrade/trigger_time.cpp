@@ -1,9 +1,9 @@
 #include <cmath>
-#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "interface/fault_analyzer.h"
+#include "platform/civil_date.h"
 #include "platform/number_parse.h"
 
 namespace {
@@ -11,6 +11,7 @@ namespace {
 // The trigger time text is taken as the recorder's fixed-size field would hold it.
 constexpr std::size_t kTimeTextLimit = 254;
 constexpr std::size_t kFractionTextLimit = 79;
+constexpr int64_t kSecondsPerDay = 86400;
 
 // Integer after the last `mark`, cutting the text there; false when there is no such mark.
 bool TakeLastPart(std::string_view& text, char mark, int32_t& value) {
@@ -88,42 +89,24 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
     return 0;
 }
 
-// The absolute time of a moment offsetMs after the trigger, through the local calendar (so a
-// shift across midnight, a month end or a daylight-saving change comes out as the wall clock
-// shows it).
+// The absolute time of a moment offsetMs after the trigger: the recorder's wall-clock date and
+// time moved by the offset on the calendar (across seconds, midnight, month and year ends, leap
+// days), the same for every year a record can hold and whatever zone the host is set to.
 int32_t CFaultAnalyzer::ShiftTime(int32_t offsetMs) {
-    std::tm local{};
-    local.tm_year = TriggerTime.year - 1900;
-    local.tm_mon = TriggerTime.month - 1;
-    local.tm_mday = TriggerTime.day;
-    local.tm_hour = TriggerTime.hour;
-    local.tm_min = TriggerTime.minute;
-    local.tm_sec = TriggerTime.second;
-    local.tm_isdst = -1;
-    const int64_t seconds = static_cast<int64_t>(std::mktime(&local));
+    const int64_t days = DaysFromCivil(TriggerTime.year, TriggerTime.month, TriggerTime.day);
+    const int64_t seconds =
+        days * kSecondsPerDay + TriggerTime.hour * 3600 + TriggerTime.minute * 60 + TriggerTime.second;
     const int64_t total = seconds * 1000 + TriggerTime.millisecond + offsetMs;
-    // Floor division keeps the millisecond in 0..999 also before 1970.
-    int64_t wholeSeconds = total / 1000;
-    int64_t millis = total % 1000;
-    if (millis < 0) {
-        millis += 1000;
-        --wholeSeconds;
-    }
-    const std::time_t back = static_cast<std::time_t>(wholeSeconds);
-    std::tm shifted{};
-#if defined(_WIN32)
-    const bool ok = localtime_s(&shifted, &back) == 0;
-#else
-    const bool ok = localtime_r(&back, &shifted) != nullptr;
-#endif
-    if (ok) {
-        ShiftedTime.year = static_cast<uint16_t>(shifted.tm_year + 1900);
-        ShiftedTime.month = static_cast<uint8_t>(shifted.tm_mon + 1);
-        ShiftedTime.day = static_cast<uint8_t>(shifted.tm_mday);
-        ShiftedTime.hour = static_cast<uint8_t>(shifted.tm_hour);
-        ShiftedTime.minute = static_cast<uint8_t>(shifted.tm_min);
-        ShiftedTime.second = static_cast<uint8_t>(shifted.tm_sec);
-    }
-    ShiftedTime.millisecond = static_cast<uint16_t>(millis);
+    // Floor division keeps the millisecond in 0..999 also before the epoch.
+    const int64_t wholeSeconds = FloorDiv(total, 1000);
+    const int64_t secondOfDay = FloorMod(wholeSeconds, kSecondsPerDay);
+    const CivilDate date = CivilFromDays(FloorDiv(wholeSeconds, kSecondsPerDay));
+    ShiftedTime.year = static_cast<uint16_t>(date.year);
+    ShiftedTime.month = static_cast<uint8_t>(date.month);
+    ShiftedTime.day = static_cast<uint8_t>(date.day);
+    ShiftedTime.hour = static_cast<uint8_t>(secondOfDay / 3600);
+    ShiftedTime.minute = static_cast<uint8_t>(secondOfDay / 60 % 60);
+    ShiftedTime.second = static_cast<uint8_t>(secondOfDay % 60);
+    ShiftedTime.millisecond = static_cast<uint16_t>(FloorMod(total, 1000));
     return 0;
 }
