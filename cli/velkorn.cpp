@@ -2,7 +2,6 @@
 // points, exactly as a host program does, and shows what they return to a person in UTF-8.
 #include "velkorn.h"
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,33 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
-namespace {
+#include "platform/code_page.h"
+#include "platform/progress_receiver.h"
 
-// GBK text of the recording's files shown as UTF-8; bytes that do not convert are shown as '?'.
-std::string GbkToUtf8(const char* text, size_t length) {
-    std::string out;
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(text, length);
-    char* in = const_cast<char*>(text);
-    size_t inLeft = length;
-    std::vector<char> buffer(length * 3 + 8);
-    while (inLeft > 0) {
-        char* outPtr = buffer.data();
-        size_t outLeft = buffer.size();
-        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(), buffer.size() - outLeft);
-        if (r == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            out += '?';
-            ++in;
-            --inLeft;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
+namespace {
 
 const char* StatusText(int32_t status) {
     switch (status) {
@@ -117,7 +96,8 @@ void PrintTime(const char* label, const VelkornRecordTime& t) {
 
 void PrintSummary(const VelkornFaultSummary& s) {
     const size_t nameLength = strnlen(s.UnitName, sizeof s.UnitName);
-    std::printf("%-22s %s\n", "unit:", nameLength ? GbkToUtf8(s.UnitName, nameLength).c_str() : "-");
+    std::printf("%-22s %s\n",
+                "unit:", nameLength ? GbkToUtf8(std::string_view(s.UnitName, nameLength)).c_str() : "-");
     PrintTime("trigger time:", s.TriggerTime);
     std::printf("%-22s %s (%d)\n", "fault type:", FaultTypeText(s.FaultTypeCode), s.FaultTypeCode);
     std::printf("%-22s %.3f km\n", "distance:", s.Distance);
@@ -135,7 +115,7 @@ void PrintSummary(const VelkornFaultSummary& s) {
                     s.ThirdFaultTypeCode);
 }
 
-void ShowProgress(VelkornProgressSink*, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+void ShowProgress(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (message != WM_ANALYSIS_PROGRESS) return;
     std::fprintf(stderr, "\rprogress %lu/%ld   ", static_cast<unsigned long>(wParam),
                  static_cast<long>(lParam));
@@ -196,8 +176,8 @@ int Analyse(int argc, char** argv) {
     }
     if (!cfg) return Usage(stderr), 2;
 
-    VelkornProgressSink sink{ShowProgress};
-    VelkornProgressTarget progress = isatty(STDERR_FILENO) ? &sink : nullptr;
+    const ProgressReceiver receiver(&ShowProgress);
+    VelkornProgressTarget progress = isatty(STDERR_FILENO) ? receiver.Target() : nullptr;
     VelkornFaultSummary summary;
     std::memset(&summary, 0, sizeof summary);
     const int32_t status =
