@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "signal/exact_trig.h"
+#include "signal/exact_math.h"
 
 namespace velkorn::signal {
 namespace {

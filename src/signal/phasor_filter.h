@@ -10,7 +10,7 @@
 // where G = 2 |sin(pi 50 / rateHz)| (gain of the differencing step at 50 Hz) and
 // theta0 = pi (1 - 100 / rateHz) / 2 (its phase shift), with pi = 3.1415927f. G, theta0 and
 // every table entry are evaluated in double and rounded to f32, the sines and cosines correctly
-// rounded (signal/exact_trig.h), so the tables are the same bits on every platform; the
+// rounded (signal/exact_math.h), so the tables are the same bits on every platform; the
 // differences are f32.
 // Output position i holds
 //     re[i] = sum_k d[i+k] C[k],   im[i] = sum_k (-d[i+k]) S[k],

@@ -1,4 +1,4 @@
-#include "signal/exact_trig.h"
+#include "signal/exact_math.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 
 // Correctly rounded values, from 90-digit series evaluations of the exact binary arguments. The
 // last four are arguments where a widely used C runtime (glibc 2.36) is one ulp off.
-TEST(ExactTrigTest, CorrectlyRoundedValues) {
+TEST(ExactMathTest, CorrectlyRoundedValues) {
     struct Case {
         double x, sine, cosine;
     };
@@ -42,7 +42,7 @@ TEST(ExactTrigTest, CorrectlyRoundedValues) {
     }
 }
 
-TEST(ExactTrigTest, SignsZerosAndNonFiniteArguments) {
+TEST(ExactMathTest, SignsZerosAndNonFiniteArguments) {
     EXPECT_EQ(vsig::ExactSin(0.0), 0.0);
     EXPECT_TRUE(std::signbit(vsig::ExactSin(-0.0)));
     EXPECT_EQ(vsig::ExactCos(-0.0), 1.0);
@@ -57,11 +57,35 @@ TEST(ExactTrigTest, SignsZerosAndNonFiniteArguments) {
     }
 }
 
+// Correctly rounded magnitudes, from 60-digit square roots; the last two are pairs where glibc
+// 2.36's hypot is one ulp off. Huge and tiny parts neither overflow nor flush to zero.
+TEST(ExactMathTest, HypotIsCorrectlyRounded) {
+    struct Case {
+        double re, im, magnitude;
+    };
+    const Case cases[] = {
+        {3.0, 4.0, 5.0},
+        {-3.0, 4.0, 5.0},
+        {0.0, -2.5, 2.5},
+        {0.0, 0.0, 0.0},
+        {0x1.7e43c8800759cp+996, 0x1.7e43c8800759cp+996, 0x1.0e4d50f99b211p+997},
+        {0x1.87e92154ef7acp-665, 0x1.87e92154ef7acp-665, 0x1.151f68876f410p-664},
+        {0x0.00000000017b8p-1022, 0x0.0000000001fa0p-1022, 0x0.0000000002788p-1022},
+        {0x1.81f9edab67078p+8, 0x1.b72acad709178p+8, 0x1.245677fc64f37p+9},
+        {-0x1.98f2d0ac80948p+9, 0x1.e3c97801a297cp+8, 0x1.db220a0bad0ccp+9},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vsig::ExactHypot(c.re, c.im), c.magnitude) << std::hexfloat << c.re << " " << c.im;
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(vsig::ExactHypot(-inf, std::numeric_limits<double>::quiet_NaN()), inf);
+    EXPECT_TRUE(std::isnan(vsig::ExactHypot(1.0, std::numeric_limits<double>::quiet_NaN())));
+}
+
 #if defined(__GLIBC__)
 // The f32 tables agree with those built from glibc's sin and cos for every rate up to 4 kHz,
 // the multiples of 50 Hz up to 20 kHz and of 1 kHz up to 100 kHz: correctly rounded sines moved
 // no coefficient, so no result on this platform moved either.
-TEST(ExactTrigTest, FilterTablesAsFromTheCRuntime) {
+TEST(ExactMathTest, FilterTablesAsFromTheCRuntime) {
     std::vector<float> cosines, sines;
     int compared = 0;
     for (int rate = 250; rate <= 100000; rate += rate < 4000 ? 1 : rate < 20000 ? 50 : 1000) {

@@ -1,6 +1,7 @@
-#include "signal/exact_trig.h"
+#include "signal/exact_math.h"
 
 #include <cmath>
+#include <limits>
 
 namespace velkorn::signal {
 namespace {
@@ -98,6 +99,29 @@ double Evaluate(double x, bool sine) {
 }
 
 }  // namespace
+
+// The sum of squares in double-double, its square root r rounded, then one Newton step
+// r + (s - r^2) / 2r that brings the root to double-double accuracy before the last rounding.
+// Parts beyond 2^±500 are scaled by a power of two first (exactly), so no square overflows.
+double ExactHypot(double re, double im) {
+    if (std::isinf(re) || std::isinf(im)) return std::numeric_limits<double>::infinity();
+    if (std::isnan(re) || std::isnan(im)) return std::numeric_limits<double>::quiet_NaN();
+    double x = std::fabs(re), y = std::fabs(im);
+    const double larger = x > y ? x : y;
+    if (larger == 0.0) return 0.0;
+    int scale = 0;
+    if (larger > 0x1p500 || larger < 0x1p-500) {
+        scale = std::ilogb(larger);
+        x = std::ldexp(x, -scale);
+        y = std::ldexp(y, -scale);
+    }
+    const DoubleDouble s = Add(TwoProduct(x, x), TwoProduct(y, y));
+    const double r = std::sqrt(s.hi);
+    const DoubleDouble rr = TwoProduct(r, r);
+    const DoubleDouble e = Add(s, {-rr.hi, -rr.lo});
+    const double root = r + e.hi / (2.0 * r);
+    return scale == 0 ? root : std::ldexp(root, scale);
+}
 
 double ExactSin(double x) { return Evaluate(x, true); }
 double ExactCos(double x) { return Evaluate(x, false); }
