@@ -314,6 +314,8 @@ def main():
         if problems:
             failed += 1
             print(f'FAIL {case.name}:\n  ' + '\n  '.join(problems))
+    if not args.update:
+        print(f'golden: {len(cases) - failed - skipped} passed, {failed} failed, {skipped} skipped')
     if failed:
         return 1
     return SKIPPED if skipped == len(cases) else 0
