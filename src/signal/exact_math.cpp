@@ -123,6 +123,10 @@ double ExactHypot(double re, double im) {
     return scale == 0 ? root : std::ldexp(root, scale);
 }
 
+float AngleOf(float im, float re) {
+    return static_cast<float>(std::atan2(static_cast<double>(im), static_cast<double>(re)));
+}
+
 double ExactSin(double x) { return Evaluate(x, true); }
 double ExactCos(double x) { return Evaluate(x, false); }
 

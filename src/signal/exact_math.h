@@ -18,6 +18,12 @@ double ExactCos(double x);
 // sqrt(re^2 + im^2) without overflow or underflow on the way; infinite when either part is.
 double ExactHypot(double re, double im);
 
+// The angle of an f32 phasor, atan2(im, re) in radians as f32: evaluated by the runtime's double
+// atan2 and rounded once. Runtimes' double atan2 differ in about one result in a thousand by one
+// double ulp, which the rounding to f32 absorbs; their f32 atan2f differ in about one result in
+// six (glibc's is not correctly rounded), so atan2f is not used.
+float AngleOf(float im, float re);
+
 }  // namespace velkorn::signal
 
 #endif

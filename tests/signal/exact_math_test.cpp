@@ -81,6 +81,18 @@ TEST(ExactMathTest, HypotIsCorrectlyRounded) {
     EXPECT_TRUE(std::isnan(vsig::ExactHypot(1.0, std::numeric_limits<double>::quiet_NaN())));
 }
 
+TEST(ExactMathTest, AngleOfAPhasorInEveryQuadrant) {
+    const float pi = static_cast<float>(3.14159265358979323846);
+    EXPECT_EQ(vsig::AngleOf(1.0f, 1.0f), static_cast<float>(0.78539816339744831));
+    EXPECT_EQ(vsig::AngleOf(1.0f, 0.0f), static_cast<float>(1.5707963267948966));
+    EXPECT_EQ(vsig::AngleOf(0.0f, -1.0f), pi);
+    EXPECT_EQ(vsig::AngleOf(-1.0f, 0.0f), -static_cast<float>(1.5707963267948966));
+    EXPECT_EQ(vsig::AngleOf(-1.0f, -1.0f), -static_cast<float>(2.3561944901923448));
+    EXPECT_EQ(vsig::AngleOf(0.0f, 0.0f), 0.0f);
+    // 1e-3 / 1000: atan(1e-6) rounds to 1e-6 in f32.
+    EXPECT_EQ(vsig::AngleOf(1e-3f, 1000.0f), static_cast<float>(1e-6));
+}
+
 #if defined(__GLIBC__)
 // The f32 tables agree with those built from glibc's sin and cos for every rate up to 4 kHz,
 // the multiples of 50 Hz up to 20 kHz and of 1 kHz up to 100 kHz: correctly rounded sines moved
