@@ -4,7 +4,10 @@
 #   bash scripts/setup.sh windows    also the 32-bit Windows cross-build (mingw-w64, GoogleTest
 #                                    sources) and wine to run its programs
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils)
+# Build and test tools; the Python package's tests need pytest, dask.distributed and pandas, and
+# venv, pip and setuptools for the install test.
+packages=(cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils
+  python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel)
 if [ "${1:-}" = "windows" ]; then
   packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32)
   # wine32 is an i386 package.

@@ -6,3 +6,18 @@ bash scripts/setup.sh
 cmake -S . -B build -DVELKORN_WERROR=ON -DVELKORN_TESTS=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# The Python package's tests, run by an interpreter that has Debian's pytest and distributed
+# (the first python3 on the PATH may be another installation without them).
+python=""
+for candidate in /usr/bin/python3 "$(command -v python3 || true)"; do
+  if [ -x "$candidate" ] && "$candidate" -c "import pytest, distributed, pandas" >/dev/null 2>&1; then
+    python="$candidate"
+    break
+  fi
+done
+if [ -z "$python" ]; then
+  echo "no python3 with pytest, distributed and pandas (scripts/setup.sh installs them)" >&2
+  exit 1
+fi
+VELKORN_BUILD_DIR="$PWD/build" "$python" -m pytest -q -p no:cacheprovider python/tests

@@ -21,5 +21,5 @@ void CFaultAnalyzer::WriteBriefReport() {
     const int32_t faultTypeCode = Summary().FaultTypeCode;
     // Without the table there is no XML either.
     if (!WriteTextModeFile(TxtPath, ComposeBriefTable(Brief(), faultTypeCode, LineLengthKm))) return;
-    WriteTextModeFile(XmlPath, ComposeBriefXml(Brief()));
+    WriteTextModeFile(XmlPath, ComposeBriefXml(Brief(), LineLengthKm));
 }

@@ -11,10 +11,15 @@
 
 #include "interface/result_records.h"
 
-// faultTypeCode: the first fault's code of the summary (0 = no fault classified: the location,
-// fault values and phasors stay blank); lineLengthKm: the analysed line's length, for the range.
+// faultTypeCode: the first fault's code of the summary (the location, fault values and
+// phasors are written only for one of the eleven fault types); lineLengthKm: the analysed
+// line's length, for the range.
 std::string ComposeBriefTable(const BriefReportRecord& record, int32_t faultTypeCode, float lineLengthKm);
-std::string ComposeBriefXml(const BriefReportRecord& record);
+// The XML's Range says "OutSide" wherever the table's range says "区外".
+std::string ComposeBriefXml(const BriefReportRecord& record, float lineLengthKm);
+
+// "In zone" reaches from 10 km behind the station to one and a half line lengths.
+bool InZone(double position, float lineLengthKm);
 
 // The text of a NUL-terminated character field, never read past the field's end.
 template <std::size_t N>

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "brief/brief_report.h"
+#include "lineanalysis/fault_type_codes.h"
 #include "platform/c_format.h"
 #include "platform/gbk_text.h"
 #include "platform/path_split.h"
@@ -87,11 +88,6 @@ std::string FileNameCell(std::string_view fileName) {
     return std::string(FitGbk(last, kFileNameCellBytes));
 }
 
-// "In zone" reaches from 10 km behind the station to one and a half line lengths.
-bool InZone(double position, float lineLengthKm) {
-    return position <= 1.5 * static_cast<double>(lineLengthKm) && position >= -10.0;
-}
-
 const char* YesNo(uint8_t flag) { return flag ? report_text::kBriefYes : report_text::kBriefNo; }
 
 std::array<std::string, kRowCount> TableTemplate() {
@@ -137,9 +133,15 @@ std::array<std::string, kRowCount> TableTemplate() {
 
 }  // namespace
 
+bool InZone(double position, float lineLengthKm) {
+    return position <= 1.5 * static_cast<double>(lineLengthKm) && position >= -10.0;
+}
+
 std::string ComposeBriefTable(const BriefReportRecord& record, int32_t faultTypeCode, float lineLengthKm) {
     std::array<std::string, kRowCount> rows = TableTemplate();
-    const bool classified = faultTypeCode != 0;
+    // 0 (nothing classified) and 2048 (start reason only, or a two-phase fault located out of
+    // range) have no location, fault values or phasors to show.
+    const bool classified = IsFaultTypeBitCode(faultTypeCode);
     const auto put = [&rows](std::size_t row, std::string_view value) {
         PutValue(rows[row], kValueByte, value);
     };

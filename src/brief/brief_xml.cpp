@@ -54,7 +54,7 @@ const char* TrueFalse(uint8_t flag) { return flag ? report_text::kXmlTrue : repo
 
 }  // namespace
 
-std::string ComposeBriefXml(const BriefReportRecord& record) {
+std::string ComposeBriefXml(const BriefReportRecord& record, float lineLengthKm) {
     std::string xml;
     xml.reserve(4096);
     const auto line = [&xml](const char* text) {
@@ -101,7 +101,10 @@ std::string ComposeBriefXml(const BriefReportRecord& record) {
 
     xml += FormatC(report_text::kXmlPosition, record.Position);
     line(report_text::kXmlPositionEnd);
-    xml += FormatC(report_text::kXmlRange, text(record.Range).c_str());
+    // A position the table calls "区外" is outside here too, whatever the record's Range says.
+    const std::string range =
+        InZone(record.Position, lineLengthKm) ? text(record.Range) : std::string("OutSide");
+    xml += FormatC(report_text::kXmlRange, range.c_str());
     line(report_text::kXmlRangeEnd);
     xml += FormatC(report_text::kXmlChz, TrueFalse(record.CHZ));
     line(report_text::kXmlChzEnd);

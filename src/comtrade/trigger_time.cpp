@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
+#include "comtrade/time_arithmetic.h"
 #include "interface/fault_analyzer.h"
 #include "platform/civil_date.h"
 #include "platform/number_parse.h"
@@ -11,7 +13,6 @@ namespace {
 // The trigger time text is taken as the recorder's fixed-size field would hold it.
 constexpr std::size_t kTimeTextLimit = 254;
 constexpr std::size_t kFractionTextLimit = 79;
-constexpr int64_t kSecondsPerDay = 86400;
 
 // Integer after the last `mark`, cutting the text there; false when there is no such mark.
 bool TakeLastPart(std::string_view& text, char mark, int32_t& value) {
@@ -24,11 +25,8 @@ bool TakeLastPart(std::string_view& text, char mark, int32_t& value) {
 
 }  // namespace
 
-// Time stamps "dd/mm/yyyy,hh:mm:ss.ffffff" (1999 form) or "mm/dd/yy,hh:mm:ss.ffffff" (1991
-// form), taken apart from the right. Each field is stored as soon as it is read, so a failure
-// leaves the fields before it updated.
-int32_t CFaultAnalyzer::ParseTriggerTime() {
-    std::string_view text(TriggerTimeText);
+int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, RecordTime& into,
+                       uint16_t& microsecond) {
     text = text.substr(0, text.find('\0'));
     if (text.size() > kTimeTextLimit) text = text.substr(0, kTimeTextLimit);
 
@@ -39,23 +37,23 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
     const double micros = fraction * 1000000.0;
     const double millis = std::trunc(micros * static_cast<double>(0.001f));
     if (!(millis <= 999.0)) {
-        TriggerTime.millisecond = millis >= 0.0 && millis < 65535.0 ? static_cast<uint16_t>(millis) : 0xFFFF;
+        into.millisecond = millis >= 0.0 && millis < 65535.0 ? static_cast<uint16_t>(millis) : 0xFFFF;
         return 1;
     }
-    TriggerTime.millisecond = static_cast<uint16_t>(millis);
-    TriggerTimeWords[7] = static_cast<uint16_t>(static_cast<uint32_t>(std::trunc(micros)) % 1000u);
+    into.millisecond = static_cast<uint16_t>(millis);
+    microsecond = static_cast<uint16_t>(static_cast<uint32_t>(std::trunc(micros)) % 1000u);
     text = text.substr(0, dot);
 
     int32_t v = 0;
     if (!TakeLastPart(text, ':', v)) return 1;
-    TriggerTime.second = static_cast<uint8_t>(v);
-    if (TriggerTime.second > 59) return 1;
+    into.second = static_cast<uint8_t>(v);
+    if (into.second > 59) return 1;
     if (!TakeLastPart(text, ':', v)) return 1;
-    TriggerTime.minute = static_cast<uint8_t>(v);
-    if (TriggerTime.minute > 59) return 1;
+    into.minute = static_cast<uint8_t>(v);
+    if (into.minute > 59) return 1;
     if (!TakeLastPart(text, ',', v)) return 1;
-    TriggerTime.hour = static_cast<uint8_t>(v);
-    if (TriggerTime.hour > 23) return 1;
+    into.hour = static_cast<uint8_t>(v);
+    if (into.hour > 23) return 1;
 
     if (!TakeLastPart(text, '/', v)) return 1;
     uint16_t year = static_cast<uint16_t>(v);
@@ -63,22 +61,61 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
         year = static_cast<uint16_t>(year + 2000);
     else if (year < 100)
         year = static_cast<uint16_t>(year + 1900);
-    TriggerTime.year = year;
+    into.year = year;
 
-    if (RevisionYear != 0) {
+    if (revisionYear != 0) {
         if (!TakeLastPart(text, '/', v)) return 1;
-        TriggerTime.month = static_cast<uint8_t>(v);
-        if (TriggerTime.month > 12) return 1;
-        TriggerTime.day = static_cast<uint8_t>(ParseLeadingInt(text));
-        if (TriggerTime.day > 31) return 1;
+        into.month = static_cast<uint8_t>(v);
+        if (into.month > 12) return 1;
+        into.day = static_cast<uint8_t>(ParseLeadingInt(text));
+        if (into.day > 31) return 1;
     } else {
         if (!TakeLastPart(text, '/', v)) return 1;
-        TriggerTime.day = static_cast<uint8_t>(v);
-        if (TriggerTime.day > 31) return 1;
-        TriggerTime.month = static_cast<uint8_t>(ParseLeadingInt(text));
-        if (TriggerTime.month > 12) return 1;
+        into.day = static_cast<uint8_t>(v);
+        if (into.day > 31) return 1;
+        into.month = static_cast<uint8_t>(ParseLeadingInt(text));
+        if (into.month > 12) return 1;
     }
+    return 0;
+}
 
+// The date and time moved on the calendar by day counts (across seconds, midnight, month and
+// year ends, leap days): the same for every year a record can hold and whatever zone the host
+// is set to.
+PreciseTime ShiftPreciseTime(const PreciseTime& base, int64_t offsetUs) {
+    constexpr int64_t kSecondsPerDay = 86400;
+    constexpr int64_t kMicrosPerSecond = 1000000;
+    const int64_t days = DaysFromCivil(base.time.year, base.time.month, base.time.day);
+    const int64_t seconds =
+        days * kSecondsPerDay + base.time.hour * 3600 + base.time.minute * 60 + base.time.second;
+    const int64_t total = seconds * kMicrosPerSecond + static_cast<int64_t>(base.time.millisecond) * 1000 +
+                          base.microsecond + offsetUs;
+    // Floor division keeps the fraction of a second positive also before the epoch.
+    const int64_t wholeSeconds = FloorDiv(total, kMicrosPerSecond);
+    const int64_t micros = FloorMod(total, kMicrosPerSecond);
+    const int64_t secondOfDay = FloorMod(wholeSeconds, kSecondsPerDay);
+    const CivilDate date = CivilFromDays(FloorDiv(wholeSeconds, kSecondsPerDay));
+    PreciseTime out;
+    out.time.year = static_cast<uint16_t>(date.year);
+    out.time.month = static_cast<uint8_t>(date.month);
+    out.time.day = static_cast<uint8_t>(date.day);
+    out.time.hour = static_cast<uint8_t>(secondOfDay / 3600);
+    out.time.minute = static_cast<uint8_t>(secondOfDay / 60 % 60);
+    out.time.second = static_cast<uint8_t>(secondOfDay % 60);
+    out.time.millisecond = static_cast<uint16_t>(micros / 1000);
+    out.microsecond = static_cast<uint16_t>(micros % 1000);
+    return out;
+}
+
+int64_t StampOffsetUs(double stampUs) {
+    constexpr double kLimitUs = 1e15;
+    if (!(stampUs == stampUs)) return 0;
+    return static_cast<int64_t>(std::llround(std::clamp(stampUs, -kLimitUs, kLimitUs)));
+}
+
+// The trigger time stamp of the configuration file, parsed in place.
+int32_t CFaultAnalyzer::ParseTriggerTime() {
+    if (ParseTimeStamp(TriggerTimeText, RevisionYear, TriggerTime, TriggerTimeWords[7]) != 0) return 1;
     TriggerTimeWords[0] = TriggerTime.year;
     TriggerTimeWords[1] = TriggerTime.month;
     TriggerTimeWords[2] = TriggerTime.day;
@@ -89,24 +126,11 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
     return 0;
 }
 
-// The absolute time of a moment offsetMs after the trigger: the recorder's wall-clock date and
-// time moved by the offset on the calendar (across seconds, midnight, month and year ends, leap
-// days), the same for every year a record can hold and whatever zone the host is set to.
+// The absolute time of a moment offsetMs after the trigger; the microseconds of the trigger
+// time are not part of it.
 int32_t CFaultAnalyzer::ShiftTime(int32_t offsetMs) {
-    const int64_t days = DaysFromCivil(TriggerTime.year, TriggerTime.month, TriggerTime.day);
-    const int64_t seconds =
-        days * kSecondsPerDay + TriggerTime.hour * 3600 + TriggerTime.minute * 60 + TriggerTime.second;
-    const int64_t total = seconds * 1000 + TriggerTime.millisecond + offsetMs;
-    // Floor division keeps the millisecond in 0..999 also before the epoch.
-    const int64_t wholeSeconds = FloorDiv(total, 1000);
-    const int64_t secondOfDay = FloorMod(wholeSeconds, kSecondsPerDay);
-    const CivilDate date = CivilFromDays(FloorDiv(wholeSeconds, kSecondsPerDay));
-    ShiftedTime.year = static_cast<uint16_t>(date.year);
-    ShiftedTime.month = static_cast<uint8_t>(date.month);
-    ShiftedTime.day = static_cast<uint8_t>(date.day);
-    ShiftedTime.hour = static_cast<uint8_t>(secondOfDay / 3600);
-    ShiftedTime.minute = static_cast<uint8_t>(secondOfDay / 60 % 60);
-    ShiftedTime.second = static_cast<uint8_t>(secondOfDay % 60);
-    ShiftedTime.millisecond = static_cast<uint16_t>(FloorMod(total, 1000));
+    PreciseTime trigger;
+    trigger.time = TriggerTime;
+    ShiftedTime = ShiftPreciseTime(trigger, static_cast<int64_t>(offsetMs) * 1000).time;
     return 0;
 }

@@ -1,8 +1,9 @@
 // Double-ended location when the two fault segments are sampled at different rates.
 //
-// Both ends' phasor series are taken from their own fault starts and compared at the instants of
-// a common time grid that fall on a sample of each recording; the single-ended distances, when
-// one of them puts the fault next to a station, restrict the candidates to that end of the line.
+// Both ends' phasor series are taken from the segment that holds their first fault, from that
+// fault's start, and compared at the instants of a common time grid that fall on a sample of each
+// recording; the single-ended distances, when one of them puts the fault next to a station,
+// restrict the candidates to that end of the line.
 #include <algorithm>
 #include <numeric>
 
@@ -18,10 +19,12 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
                                                 float& distanceKm, bool& located) {
     const SampleSegment segA = local.Segments[local.FaultSegment];
     const SampleSegment segB = remote.Segments[remote.FaultSegment];
-    const int64_t sA = local.DisturbanceStart;
-    const int64_t eA = local.FaultEnd;
-    const int64_t sB = remote.DisturbanceStart;
-    const int64_t eB = remote.FaultEnd;
+    // The first fault of each end: what its analysis of later segments or faults left in the
+    // working values belongs to another stretch of the recording.
+    const int64_t sA = local.FirstFaultStart;
+    const int64_t eA = local.FirstFaultEnd;
+    const int64_t sB = remote.FirstFaultStart;
+    const int64_t eB = remote.FirstFaultEnd;
     const int32_t spcA = velkorn::signal::SamplesPerCycleOf(segA.Rate);
     const int32_t spcB = velkorn::signal::SamplesPerCycleOf(segB.Rate);
     const float length = LineLengthKm;
@@ -45,7 +48,9 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
         std::max<int64_t>(std::min(n, std::max(LargestSegment(local), LargestSegment(remote))), 1);
     if (!AllocateWork(static_cast<size_t>(seriesLength))) return VELKORN_E_MEMORY;
 
-    // Series of each end from the samples its own analysis left in its working buffers.
+    // Series of each end from the samples of its fault segment.
+    LoadSegmentChannels(local, local.FaultSegment);
+    LoadSegmentChannels(remote, remote.FaultSegment);
     const int32_t localPositions =
         sA > segA.Count ? 0 : FillEndSeries(local, static_cast<int32_t>(sA), segA.Rate, segA.Count, Local);
     const int32_t remotePositions =

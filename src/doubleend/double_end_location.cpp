@@ -41,8 +41,11 @@ int32_t CDoubleEndLocator::LocateFromEnds(CFaultAnalyzer& local, CFaultAnalyzer&
     WorkRelease release(*this);
 
     // A recording whose fault type was not found in a sampling segment (no fault segment kept)
-    // has no common fault duration with the other end.
+    // has no common fault duration with the other end. Nor has a unit with two instrumented
+    // phases: its negative-sequence current cannot be formed, and its analysis keeps no first
+    // fault start and end.
     if (!HasFaultSegment(local) || !HasFaultSegment(remote)) return VELKORN_E_NO_OVERLAP;
+    if (local.TwoPhaseUnitAnalysed || remote.TwoPhaseUnitAnalysed) return VELKORN_E_NO_OVERLAP;
 
     LineLengthKm = local.LineLength;
     ResistancePerKm = local.SecR1;

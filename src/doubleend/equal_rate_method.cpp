@@ -110,16 +110,17 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
         FarEndAngle[i] = velkorn::signal::AngleOf(FarEndIm[i], FarEndRe[i]) * kDegreesPerRadian;
     }
 
-    // The remote phase-A samples as its own analysis left them (the segment it examined last):
-    // the remote fault segment is loaded only afterwards.
+    // The remote phase-A samples of its fault segment from the segment's first sample, the
+    // stretch the local far-end voltage describes.
+    LoadSegmentChannels(remote, remote.FaultSegment);
     const std::vector<float>& remoteUa = remote.SignalSamples[kUa];
-    const int32_t remoteStart =
-        AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(),
-                         static_cast<int32_t>(remoteUa.size()), spc, remote.FirstFaultStart);
+    const int32_t remoteCount =
+        static_cast<int32_t>(std::min<int64_t>(segB.Count, static_cast<int64_t>(remoteUa.size())));
+    const int32_t remoteStart = AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(),
+                                                 std::max(remoteCount, 0), spc, remote.FirstFaultStart);
 
     // Fault series of both ends; the instants are bounded by the full windows of each.
     const int32_t localPositions = FillEndSeries(local, local.FirstFaultStart, segA.Rate, segA.Count, Local);
-    LoadSegmentChannels(remote, remote.FaultSegment);
     const int32_t remotePositions = FillEndSeries(remote, remoteStart, segB.Rate, segB.Count, Remote);
     const int32_t usable =
         static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));

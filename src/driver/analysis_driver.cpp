@@ -184,25 +184,7 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                 if (seg.Count < 2 * N + 2) continue;
 
                 if (IsTwoPhaseKind(unit.kind)) {
-                    const int slotOfBinding[3] = {kUa, kUb, kUc};
-                    for (int b = 0; b < 3; ++b)
-                        CopySegmentSamples(SignalSamples[slotOfBinding[b]], BoundChannels[b], j);
-                    for (int32_t k = 0; k < seg.Count; ++k)
-                        SignalSamples[kU0sum][k] =
-                            SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
-                    for (int slot = kUa; slot <= kU0sum; ++slot)
-                        PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], j);
-                    const uint16_t presenceBits[4] = {0x0001, 0x0010, 0x0100, 0x1000};
-                    for (int q = 0; q < 4; ++q) {
-                        if (!(unit.currentPresence & presenceBits[q])) continue;
-                        // No configuration names a fourth current channel: its slot holds zeros
-                        // rather than whatever channel position 0 records.
-                        if (q < 3)
-                            CopySegmentSamples(SignalSamples[kIa + q], BoundChannels[3 + q], j);
-                        else
-                            std::fill_n(SignalSamples[kI0sum].begin(), seg.Count, 0.0f);
-                        PhasorFilter(SignalSamples[kIa + q], PhasorRe[kIa + q], PhasorIm[kIa + q], j);
-                    }
+                    FillPairSegmentSignals(j, unit.currentPresence);
                     const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
                     const float score =
                         MeasurePairDisturbance(SegmentLength, N, 0.2f * unit.ctSecondary, mask);

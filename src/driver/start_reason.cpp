@@ -110,7 +110,10 @@ void WriteStartReason(const CFaultAnalyzer& a, std::FILE* f) {
 
 int32_t CFaultAnalyzer::AnalyseStartReason(int32_t unitIndex, int32_t noFault) {
     std::FILE* f = ReportFile.get();
+    // The summary starts afresh but keeps the recording's trigger time, which the driver wrote
+    // and which a recording without a fault has as its only finding.
     std::memset(&Summary(), 0, sizeof(FaultSummary));
+    std::memcpy(&Summary().TriggerTime, &TriggerTime, sizeof(RecordTime));
     if (!BindChannels(unitIndex)) {
         PrintC(f, "%s", report_text::kUnitParametersBad);
         return 1;
@@ -132,7 +135,6 @@ int32_t CFaultAnalyzer::AnalyseStartReason(int32_t unitIndex, int32_t noFault) {
                         SignalSamples[kUa].size() >= static_cast<size_t>(BufferLength);
     if (!noFault && arrays) {
         ReportEventTime(0, DisturbanceStart, 0, 0);
-        std::memcpy(&Summary().TriggerTime, &TriggerTime, sizeof(RecordTime));
         FaultedUnit = unitIndex;
         BindChannels(unitIndex);
         SegmentLength = Segments[0].Count;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "comtrade/comtrade_channel.h"
+#include "comtrade/time_arithmetic.h"
 #include "config/equipment_model.h"
 #include "config/unit_model.h"
 #include "interface/result_records.h"
@@ -80,6 +81,9 @@ class CFaultAnalyzer {
     int32_t ParseTriggerTime();
     // ShiftedTime = TriggerTime + offsetMs, through the local calendar; always 0.
     int32_t ShiftTime(int32_t offsetMs);
+    // Absolute time of relative time 0 ms: the first-sample time less the first sample's own
+    // time stamp (the trigger time when the first-sample time text is unusable).
+    PreciseTime TimeOfRelativeZero() const;
     // The two data file forms; same contract as ReadData.
     int32_t ReadAsciiData();
     int32_t ReadBinaryData();
@@ -125,6 +129,8 @@ class CFaultAnalyzer {
     // 0-based position in Channels; a channel or segment that does not exist gives zeros.
     void CopySegmentSamples(std::vector<float>& destination, int32_t channel, int32_t segment) const;
     int32_t FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const;
+    // The first position >= from of the segment at which the channel leaves referenceState, or 0.
+    int32_t FindStatusDeparture(int32_t channel, int32_t segment, int32_t referenceState, int32_t from) const;
     // Time of a sample of the recording in ms (f32); samples outside the recording read as the
     // nearest one, and a recording without times as 0.
     float SampleTimeMs(int64_t sample) const;
@@ -157,7 +163,8 @@ class CFaultAnalyzer {
     // Binds the unit's channels (a line in the report when they are unusable), names the unit in
     // the summary and derives its line constants; null when the unit cannot be analysed.
     MonitoredUnit* PrepareUnitAnalysis(int32_t unitIndex);
-    int32_t DetectDisturbanceStart(int32_t segment);
+    // Fault start in the segment, scanning from position `from` on; 0 for none.
+    int32_t DetectDisturbanceStart(int32_t segment, int32_t from = 0);
     int32_t DetectFaultEnd(int32_t segment);
     void ReportEventTime(int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases);
     void ReportFaultPhases();
@@ -187,6 +194,7 @@ class CFaultAnalyzer {
     float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
                                  uint16_t presenceMask);
     int32_t DetectPairDisturbanceStart(int32_t segment);
+    // Voltages, present phase currents and the derived return current of a segment, filtered.
     void FillPairSegmentSignals(int32_t segment, uint16_t presence);
     void LocateFaultC(int32_t segment);
 
@@ -230,6 +238,9 @@ class CFaultAnalyzer {
     RecordTime ShiftedTime{};
     std::array<uint16_t, 8> TriggerTimeWords{};
     int32_t FaultSegment = -1;
+    // The faulted unit was analysed from two phase currents: no negative-sequence quantities and
+    // no first-fault start and end for the double-ended location.
+    bool TwoPhaseUnitAnalysed = false;
     float LineLength = 0.0f;
 
     // The records copied to the caller, in one contiguous block.

@@ -1,21 +1,22 @@
 // Fault start in a segment: the first position at which the cycle-to-cycle change of a phase
 // or zero-sequence current itself changes by more than a tenth of the rated current (at least
-// 0.5 A secondary) at three positions more than it stays below.
+// 0.5 A secondary) at three positions more than it stays below. The scan may begin later in the
+// segment, after a disturbance that was found not to be a new fault.
 #include <algorithm>
 #include <cmath>
 
 #include "interface/fault_analyzer.h"
+#include "lineanalysis/disturbance_screen.h"
 
-int32_t CFaultAnalyzer::DetectDisturbanceStart(int32_t segment) {
+int32_t CFaultAnalyzer::DetectDisturbanceStart(int32_t segment, int32_t from) {
     if (!Segments || segment < 0 || segment >= SegmentCount) return 0;
     const int32_t N = SamplesPerCycle;
     const int64_t count = std::min<int64_t>(Segments[segment].Count, SignalSamples[kIa].size());
     if (N < 1) return 0;
-    float T = 0.1f * RatedSecondaryCurrent;
-    if (!(T >= 0.5f)) T = 0.5f;
+    const float T = velkorn::lineanalysis::DisturbanceThreshold(RatedSecondaryCurrent);
 
     int32_t counters[4] = {0, 0, 0, 0};
-    for (int64_t i = 0; i + 2 * N <= count - 1; ++i) {
+    for (int64_t i = std::max(from, 0); i + 2 * N <= count - 1; ++i) {
         for (int q = 0; q < 4; ++q) {
             const float* x = SignalSamples[kIa + q].data();
             const float delta = std::fabs(std::fabs(x[i + 2 * N] - x[i + N]) - std::fabs(x[i + N] - x[i]));

@@ -30,6 +30,12 @@ int32_t FaultTypeBitCode(int32_t faultType) {
     return e ? e->bitCode : 0;
 }
 
+bool IsFaultTypeBitCode(int32_t bitCode) {
+    for (const CodeEntry& e : kCodes)
+        if (e.bitCode == bitCode) return true;
+    return false;
+}
+
 const char* FaultTypePhrase(int32_t faultType) {
     const CodeEntry* e = Find(faultType);
     return e ? e->phrase : nullptr;

@@ -9,6 +9,7 @@
 
 #include "interface/fault_analyzer.h"
 #include "lineanalysis/distance_range.h"
+#include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_combination.h"
 #include "platform/c_format.h"
@@ -74,6 +75,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     std::memset(&Summary(), 0, sizeof(FaultSummary));
     FaultCount = 0;
     FaultSegment = -1;
+    TwoPhaseUnitAnalysed = false;
     StatusSlot slots[kSlotCount];
 
     MonitoredUnit* prepared = PrepareUnitAnalysis(unitIndex);
@@ -96,15 +98,43 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
                    ? 0
                    : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
     };
+    // A reclosure: the reclose command contact leaving its reference state. Each one reported
+    // sets the brief record's reclosure flag and time; the report line stores the delay from the
+    // breaker trip.
+    auto reclosureFrom = [&](int32_t segment, int32_t from) {
+        const StatusSlot& r = slots[kSlotReclose];
+        return r.channel < 0 ? 0 : FindStatusDeparture(r.channel, segment, r.reference, from);
+    };
+    auto reportReclosure = [&](int32_t segment, int32_t p) {
+        Brief().CHZ = 1;
+        Brief().CHZTime = SampleTimeMs(static_cast<int64_t>(Segments[segment].First) + p);
+        ReportEventTime(segment, p, 6, 0);
+    };
+    // Every reclosure of the segment from position `from` on; the position of the last, or 0.
+    auto reportReclosuresFrom = [&](int32_t segment, int32_t from) {
+        int32_t last = 0;
+        for (int32_t p = reclosureFrom(segment, from); p != 0; p = reclosureFrom(segment, p + 1)) {
+            reportReclosure(segment, p);
+            last = p;
+        }
+        return last;
+    };
 
-    // Time header: the absolute time of relative time 0.
-    const double triggerMs = TriggerTime.millisecond + TriggerTimeWords[7] * 0.001;
-    PrintC(f, report_text::kTimeZeroLine, TriggerTime.year, TriggerTime.month, TriggerTime.day,
-           TriggerTime.hour, TriggerTime.minute, TriggerTime.second, triggerMs);
+    // The load state one cycle clear of the first fault, and whether the fault analysed last
+    // was still on at the end of its segment (its end not seen there).
+    velkorn::lineanalysis::LineState loadState;
+    bool loadStateKnown = false;
+    bool faultStillOn = false;
+    const float disturbanceStep = velkorn::lineanalysis::DisturbanceThreshold(RatedSecondaryCurrent);
+
+    // Time header: the absolute time of relative time 0, from which every time of the report
+    // counts; the brief record keeps it in whole milliseconds.
     {
-        RecordTime start = TriggerTime;
-        start.millisecond = static_cast<uint16_t>(static_cast<int32_t>(triggerMs));
-        std::memcpy(&Brief().StartTime, &start, sizeof(RecordTime));
+        const PreciseTime zero = TimeOfRelativeZero();
+        const RecordTime& t = zero.time;
+        PrintC(f, report_text::kTimeZeroLine, t.year, t.month, t.day, t.hour, t.minute, t.second,
+               t.millisecond + zero.microsecond * 0.001);
+        std::memcpy(&Brief().StartTime, &t, sizeof(RecordTime));
     }
 
     bool walkEnded = false;
@@ -125,14 +155,34 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         FillSegmentSignals(i);
         const int32_t N = SamplesPerCycle;
 
-        DisturbanceStart = DetectDisturbanceStart(i);
+        // After the first fault, a disturbance is a new fault only when the line does not carry
+        // the fault still on from the previous segment and is not merely re-energised: both are
+        // judged one cycle after the disturbance, and the search goes on from there.
+        bool continuing = faultStillOn && loadStateKnown &&
+                          velkorn::lineanalysis::CarriesFaultCurrent(
+                              velkorn::lineanalysis::ReadLineState(*this, 0), loadState, disturbanceStep);
+        int32_t found = DetectDisturbanceStart(i);
+        while (found != 0 && FaultCount >= 1 && loadStateKnown) {
+            const int32_t after = found + N;
+            const bool settled = static_cast<int64_t>(after) + N + 1 <= SegmentLength;
+            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(*this, after);
+            if (continuing) {
+                if (!settled) {
+                    found = 0;
+                    break;
+                }
+                continuing = velkorn::lineanalysis::CarriesFaultCurrent(state, loadState, disturbanceStep);
+            } else if (!settled || !velkorn::lineanalysis::IsHealthyLoad(state, loadState, disturbanceStep)) {
+                break;
+            }
+            found = DetectDisturbanceStart(i, after);
+        }
+        faultStillOn = continuing;
+        DisturbanceStart = found;
         const int32_t s = DisturbanceStart;
         if (s == 0) {
             PrintC(f, report_text::kSegmentNoFault, i + 1, firstMs, lastMs);
-            if (FaultCount >= 1) {
-                const int32_t p = changeOf(kSlotReclose, i);
-                if (p != 0) ReportEventTime(i, p, 6, 0);
-            }
+            if (FaultCount >= 1) reportReclosuresFrom(i, 0);
             continue;
         }
 
@@ -153,16 +203,19 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         if (FaultCount == 1) {
             FirstFaultStart = s;
             Brief().FaultSample = s;
+            if (s >= 2 * N) {
+                loadState = velkorn::lineanalysis::ReadLineState(*this, s - 2 * N);
+                loadStateKnown = true;
+            }
         }
         PrintC(f, report_text::kSegmentFault, i + 1, firstMs, lastMs);
+        // Until its end is seen, the fault is still on.
+        faultStillOn = true;
 
+        int32_t reclosedAt = 0;
         if (FaultCount >= 2) {
-            const int32_t p = changeOf(kSlotReclose, i);
-            if (p != 0) {
-                Brief().CHZ = 1;
-                Brief().CHZTime = SampleTimeMs(static_cast<int64_t>(seg.First) + p);
-                ReportEventTime(i, p, 6, 0);
-            }
+            reclosedAt = reclosureFrom(i, 0);
+            if (reclosedAt != 0) reportReclosure(i, reclosedAt);
         }
 
         FillRmsSeries(SegmentLength, N);
@@ -197,7 +250,8 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             ReportEventTime(i, tripAt, 2, tripMask);
         }
 
-        DetectFaultEnd(i);
+        const bool endFound = DetectFaultEnd(i) != 0 && FaultEnd < SegmentLength - 1;
+        faultStillOn = !endFound;
 
         if (const int32_t p = changeOf(kSlotTripABC, i); p != 0) {
             Brief().DIG = 1;
@@ -221,6 +275,8 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
         PrintC(f, report_text::kFaultEndLine, SampleTimeMs(endSample));
         ReportEventTime(i, FaultEnd, 4, 0);
+        // Reclosures after this fault's trip within its own segment.
+        if (endFound) reportReclosuresFrom(i, std::max(FaultEnd, reclosedAt) + 1);
 
         LineLengthKm = unit.lengthKm;
         if (!(LineLengthKm > 0.0f)) return 1;

@@ -49,12 +49,14 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
     // The time of a position: the segment's first sample plus the position, kept inside the
     // segment and the recording.
     float t = 0.0f;
+    double stampUs = 0.0;
     if (Segments && segment >= 0 && segment < SegmentCount && SampleTimes && SampleCount > 0) {
         const SampleSegment& seg = Segments[segment];
         int64_t k =
             static_cast<int64_t>(seg.First) + std::clamp<int64_t>(position, 0, std::max(seg.Count - 1, 0));
         k = std::clamp<int64_t>(k, 0, SampleCount - 1);
         t = static_cast<float>(SampleTimes[k] * 0.001);
+        stampUs = SampleTimes[k];
     }
     std::FILE* f = ReportFile.get();
     const bool firstFault = FaultCount <= 1;
@@ -69,7 +71,8 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
                 std::memcpy(&s.TriggerTime, &TriggerTime, sizeof(RecordTime));
             } else {
                 PrintC(f, "    %s%4.1f ms\r\n", caption, t);
-                ShiftTime(TruncateToInt32(t));
+                // The time stamp counts from relative time 0, not from the trigger.
+                ShiftedTime = ShiftPreciseTime(TimeOfRelativeZero(), StampOffsetUs(stampUs)).time;
                 std::memcpy(&s.RepeatedFaultTime, &ShiftedTime, sizeof(RecordTime));
             }
             break;
@@ -159,11 +162,17 @@ void CFaultAnalyzer::ReportCycleValues() {
     // The B, C and N lines start with blanks as wide as the group's title.
     const size_t normalIndent = 34, repeatedIndent = 38;
 
-    if (firstFault && s > N) {
-        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, kUa, true, static_cast<int64_t>(s) - N);
-        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, kIa, false, static_cast<int64_t>(s) - N);
+    // The cycle before the fault ends half a cycle before the detected start. The start
+    // detectors confirm a fault some samples after its inception (up to about a fifth of a
+    // cycle when the fault current rises from a zero), and the differencing filter turns even
+    // one fault sample inside the window into a large error: a window ending at the start would
+    // show a balanced system with a zero-sequence voltage of several volts.
+    const int64_t before = static_cast<int64_t>(s) - N - N / 2;
+    if (firstFault && before > 0) {
+        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, kUa, true, before);
+        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, kIa, false, before);
         double block[16];
-        store(block, static_cast<int64_t>(s) - N);
+        store(block, before);
         std::memcpy(Brief().CycBefort, block, sizeof(block));
     }
     if (!firstFault) {

@@ -43,6 +43,14 @@ int32_t CFaultAnalyzer::FindStatusChange(int32_t channel, int32_t segment, int32
                                              referenceState);
 }
 
+int32_t CFaultAnalyzer::FindStatusDeparture(int32_t channel, int32_t segment, int32_t referenceState,
+                                            int32_t from) const {
+    const SampleSegment* seg = SegmentAt(*this, segment);
+    if (!seg || !ChannelCovers(*this, channel, *seg)) return 0;
+    return velkorn::signal::FindStatusDeparture(Channels[channel].Values.get() + seg->First, seg->Count,
+                                                referenceState, from);
+}
+
 void CFaultAnalyzer::PhasorFilter(const std::vector<float>& input, std::vector<float>& re,
                                   std::vector<float>& im, int32_t segment) {
     const SampleSegment* seg = SegmentAt(*this, segment);

@@ -22,4 +22,12 @@ int FindStatusChange(const float* samples, int count, int referenceState) {
     return 0;
 }
 
+int FindStatusDeparture(const float* samples, int count, int referenceState, int from) {
+    for (int p = from < 1 ? 1 : from; p < count; ++p) {
+        if (TruncateToI32(samples[p]) != referenceState && TruncateToI32(samples[p - 1]) == referenceState)
+            return p;
+    }
+    return 0;
+}
+
 }  // namespace velkorn::signal

@@ -1,4 +1,4 @@
-// First change of a status (binary) channel within a sampling segment.
+// Changes of a status (binary) channel within a sampling segment.
 #ifndef VELKORN_SIGNAL_STATUS_CHANGE_H
 #define VELKORN_SIGNAL_STATUS_CHANGE_H
 
@@ -11,6 +11,14 @@ namespace velkorn::signal {
 // truncation (NaN, or beyond the i32 range) counts as INT32_MIN, the x86 conversion result.
 // count <= 0 returns 0.
 int FindStatusChange(const float* samples, int count, int referenceState);
+
+// The first position p >= from (and >= 1) at which the channel leaves its reference state: the
+// value at p differs from referenceState while the value at p - 1 equals it (truncated as
+// above). Returns 0 when there is none. Stepping from = p + 1 walks every departure of a
+// channel that returns to its reference state in between, such as a command contact pulsed
+// once per operation. For from <= 1 and a channel in its reference state at position 0 the
+// answer is FindStatusChange's.
+int FindStatusDeparture(const float* samples, int count, int referenceState, int from);
 
 }  // namespace velkorn::signal
 

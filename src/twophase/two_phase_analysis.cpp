@@ -23,31 +23,10 @@ enum { kTripA, kTripB, kTripC, kTripABC, kReclose, kSlots };
 
 }  // namespace
 
-// Signals of one segment: bus voltages and their sum, and the present currents; the fourth
-// current, which no configuration supplies, reads as zero.
-void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) {
-    const size_t count = std::min<size_t>(static_cast<size_t>(std::max(Segments[segment].Count, 0)),
-                                          SignalSamples[kUa].size());
-    for (int v = 0; v < 3; ++v) CopySegmentSamples(SignalSamples[kUa + v], BoundChannels[v], segment);
-    for (size_t k = 0; k < count; ++k)
-        SignalSamples[kU0sum][k] = SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
-    for (int c = 0; c < 4; ++c) {
-        if (!(presence & kPresence[c])) continue;
-        if (c < 3)
-            CopySegmentSamples(SignalSamples[kIa + c], BoundChannels[3 + c], segment);
-        else
-            std::fill_n(SignalSamples[kI0sum].begin(), count, 0.0f);
-    }
-    for (int slot = kUa; slot <= kU0sum; ++slot)
-        PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], segment);
-    for (int c = 0; c < 4; ++c)
-        if (presence & kPresence[c])
-            PhasorFilter(SignalSamples[kIa + c], PhasorRe[kIa + c], PhasorIm[kIa + c], segment);
-}
-
 int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector selector) {
     std::FILE* f = ReportFile.get();
     FaultSegment = -1;
+    TwoPhaseUnitAnalysed = true;
     FaultCount = 0;
     std::memset(&Summary(), 0, sizeof(FaultSummary));
     StatusSlot slots[kSlots];
@@ -110,8 +89,6 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         }
         if (FaultCount <= 1) {
             ReportFaultPhases();
-            FirstFaultStart = DisturbanceStart;
-            FirstFaultPhases = FaultType;
         } else {
             ReportRepeatedFaultPhases();
         }
@@ -131,7 +108,6 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         if (tripMask != 0) ReportEventTime(j, tripAt, 2, tripMask);
 
         DetectFaultEnd(j);
-        if (FaultCount <= 1) FirstFaultEnd = FaultEnd;
         if (const int32_t p = changeOf(kTripABC, j); p != 0) ReportEventTime(j, p, 3, 0);
         const int64_t endSample =
             static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));

@@ -75,9 +75,11 @@ TEST(BriefEndToEndTest, RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
     EXPECT_EQ(TextAt(b, 64, 32), x.truth.faultedUnitName);
     EXPECT_EQ(TextAt(b, 96, 256), x.cfg);
 
-    // Time zero of the recording is its trigger time, the fault inception.
-    const int64_t triggerUs = x.rec.local.triggerUs;
-    const int64_t seconds = FloorDiv(triggerUs, 1000000);
+    // Time zero of the recording is its first sample, from which the data file counts its time
+    // stamps (the trigger, the fault inception, lies 100 ms later).
+    const int64_t firstUs = x.rec.local.startUs;
+    ASSERT_EQ(x.rec.local.triggerUs - firstUs, 100000);
+    const int64_t seconds = FloorDiv(firstUs, 1000000);
     const CivilDate civil = CivilFromDays(FloorDiv(seconds, 86400));
     const int64_t secondOfDay = FloorMod(seconds, 86400);
     EXPECT_EQ(At<uint16_t>(b, 352), civil.year);
@@ -86,7 +88,7 @@ TEST(BriefEndToEndTest, RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
     EXPECT_EQ(At<uint8_t>(b, 356), secondOfDay / 3600);
     EXPECT_EQ(At<uint8_t>(b, 357), secondOfDay / 60 % 60);
     EXPECT_EQ(At<uint8_t>(b, 358), secondOfDay % 60);
-    EXPECT_EQ(At<uint16_t>(b, 359), (triggerUs % 1000000) / 1000);
+    EXPECT_EQ(At<uint16_t>(b, 359), FloorMod(firstUs, 1000000) / 1000);
 
     // Fault start: sample and time after the first sample, within a quarter cycle.
     const double inceptionMs = x.truth.times.inception * 1000.0;

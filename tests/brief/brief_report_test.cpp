@@ -155,7 +155,40 @@ TEST(BriefTableTest, RangeIsInsideFromMinusTenKmToOneAndAHalfLineLengths) {
             Prepare(a, dir, code, c.length);
             EXPECT_EQ(Cell(Row(a, 21)), Gbk(c.expected))
                 << c.position << " km on " << c.length << " km, code " << code;
+            // The XML's Range agrees: "OutSide" where the table says outside, otherwise what
+            // the record holds.
+            const bool outside = std::string(c.expected) == "区外";
+            EXPECT_NE(ReadFileBytes(a.XmlPath).find(outside ? "<Range value=\"OutSide\">\r\n"
+                                                            : "<Range value=\"\">\r\n"),
+                      std::string::npos)
+                << c.position << " km on " << c.length << " km, code " << code;
         }
+    }
+}
+
+// Only the eleven fault types have a location, fault values and phasors to show; the
+// start-reason analysis's 2048 and codes of no fault type leave those cells blank.
+TEST(BriefTableTest, FaultRowsOnlyForTheElevenFaultTypes) {
+    const struct {
+        int32_t code;
+        bool filled;
+    } cases[] = {{1, true},  {8, true},     {64, true}, {1024, true},
+                 {0, false}, {2048, false}, {3, false}, {-1, false}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        CFaultAnalyzer a;
+        FillFaultRecord(a.Brief());
+        Prepare(a, dir, c.code, 50.0f);
+        a.WriteBriefReport();
+        const std::vector<std::string> rows = Rows(ReadFileBytes(a.TxtPath));
+        ASSERT_EQ(rows.size(), 70u);
+        for (size_t row : {19u, 33u, 35u})
+            EXPECT_EQ(Cell(rows[row]).empty(), !c.filled) << "code " << c.code << ", row " << row;
+        for (size_t row : {39u, 45u, 49u, 65u})
+            EXPECT_EQ(rows[row].substr(12, 7) == std::string(7, ' '), !c.filled)
+                << "code " << c.code << ", row " << row;
+        // The rows that do not depend on the fault type are filled either way.
+        EXPECT_EQ(Cell(rows[15]), Gbk("ＡＮ")) << c.code;
     }
 }
 

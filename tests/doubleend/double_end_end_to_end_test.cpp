@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "sim/recording.h"
 #include "support/gbk.h"
@@ -131,6 +132,100 @@ TEST(DoubleEndEndToEnd, RatesOf1000And1200HzUseTheDifferentRateMethod) {
     const double distance = c.result.Distance;
     EXPECT_NEAR(distance, 60.0, 1.5);
     EXPECT_NE(ReadFileBytes(dir.file("A1+B7.ddt")).find(Gbk("计算序号")), std::string::npos);
+}
+
+// A phase-A-to-ground fault on a feeder without phase C (kind 0 or 8), recorded at `rate`.
+velkorn::sim::SimSpec TwoPhaseFeederFault(int kind, double rate) {
+    velkorn::sim::SimSpec s;
+    velkorn::sim::FeederSpec feeder;
+    feeder.line.name = "L2";
+    feeder.line.lengthKm = 40.0;
+    feeder.missing = velkorn::sim::MissingPhase::C;
+    feeder.extKind = kind;
+    feeder.line.r0 = feeder.line.r1;
+    feeder.line.x0 = feeder.line.x1;
+    s.system.feeders = {feeder};
+    s.fault.place = velkorn::sim::FaultPlace::Feeder;
+    s.fault.feederIndex = 0;
+    s.fault.type = FaultType::AN;
+    s.fault.distanceKm = 20.0;
+    s.recorder.infVersion = 0;
+    s.recorder.writeExt = true;
+    s.recorder.segments = {velkorn::sim::RateSegment{rate, 0}};
+    return s;
+}
+
+// A unit analysed from two phase currents has no negative-sequence quantities and keeps no first
+// fault start and end: whichever end it is and whatever the rates, nothing is located.
+TEST(DoubleEndEndToEnd, ATwoPhaseUnitAtEitherEndGives1020) {
+    struct Case {
+        const char* name;
+        int localKind, remoteKind;  // -1: the main line's AN fault, its own recording
+        double localRate, remoteRate;
+    };
+    const Case cases[] = {{"railway feeder at both ends", 0, 0, 2000, 2000},
+                          {"kind 8 local, line remote, different rates", 8, -1, 2000, 1000},
+                          {"line local, railway remote", -1, 0, 2000, 2000}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        auto write = [&](int kind, double rate, const char* base) {
+            velkorn::sim::WriteRecording(kind < 0 ? MakeSetup(FaultType::AN, 20.0, 100.0, 0.0, rate, rate)
+                                                  : TwoPhaseFeederFault(kind, rate),
+                                         dir.path(), base, std::string(base) + "_FAR");
+        };
+        write(c.localKind, c.localRate, "A1");
+        write(c.remoteKind, c.remoteRate, "B7");
+        // Both ends on their own find the same classified fault type.
+        VelkornFaultSummary single[2];
+        for (int e = 0; e < 2; ++e) {
+            ASSERT_EQ(AnalysisCOMTRADE(dir.file(e ? "B7.CFG" : "A1.CFG").c_str(), &single[e], 0x10, 0, 0, 0,
+                                       0, nullptr),
+                      0);
+            const int32_t code = single[e].FaultTypeCode;
+            ASSERT_EQ(code, 1) << c.name << " end " << e;
+        }
+        const Call call = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+        EXPECT_EQ(call.status, VELKORN_E_NO_OVERLAP) << c.name;
+        EXPECT_TRUE(IsZero(call.result)) << c.name;
+        EXPECT_FALSE(FileExists(dir.file("A1+B7.ddt"))) << c.name;
+    }
+}
+
+// Recordings with more than one sampling segment: each end is located from the segment holding
+// its first fault (the fault at 100 ms lies in the first 200 ms), from that fault's own start and
+// end, whatever segment its single-ended analysis examined last. Equal rates of the two fault
+// segments use the equal-rate method, different rates the different-rate method.
+TEST(DoubleEndEndToEnd, MultiSegmentRecordingsAreLocatedFromTheirFaultSegments) {
+    using Segments = std::vector<velkorn::sim::RateSegment>;
+    struct Case {
+        const char* name;
+        Segments local, remote;
+    };
+    const Case cases[] = {
+        {"4 kHz then 1 kHz against 2 kHz", {{4000, 800}, {1000, 0}}, {{2000, 0}}},
+        {"4 kHz against 2 kHz then 1 kHz", {{4000, 0}}, {{2000, 400}, {1000, 0}}},
+        {"both 4 or 2 kHz then 1 kHz", {{4000, 800}, {1000, 0}}, {{2000, 400}, {1000, 0}}},
+        {"both 4 kHz then 1 kHz", {{4000, 800}, {1000, 0}}, {{4000, 700}, {1000, 0}}},
+        {"2 kHz against 2 kHz then 1 kHz", {{2000, 0}}, {{2000, 400}, {1000, 0}}},
+    };
+    const double lengthKm = 100.0;
+    for (const Case& c : cases) {
+        for (FaultType type : {FaultType::AN, FaultType::BC}) {
+            for (double km : {30.0, 70.0}) {
+                velkorn::sim::SimSpec setup = MakeSetup(type, km, lengthKm, 0.0, 1000, 1000);
+                setup.recorder.segments = c.local;
+                setup.remote.recorder.segments = c.remote;
+                TempDir dir;
+                velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
+                const Call call = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+                const std::string label =
+                    std::string(c.name) + " " + velkorn::sim::FaultTypeName(type) + " " + std::to_string(km);
+                ASSERT_EQ(call.status, 0) << label;
+                const double distance = call.result.Distance;
+                EXPECT_NEAR(distance, km, 0.01 * lengthKm) << label;
+            }
+        }
+    }
 }
 
 // The README's end-to-end table: error in km of the double-ended distance.

@@ -135,7 +135,8 @@ TEST_F(DoubleEndLocation, StatusesWithoutAResultFile) {
          },
          VELKORN_E_NO_OVERLAP},
         {"no common instant, different rates", 2000,
-         [](two_end::FaultPair& p) { p.local->FaultEnd = p.local->DisturbanceStart; }, VELKORN_E_NO_SAMPLES},
+         [](two_end::FaultPair& p) { p.local->FirstFaultEnd = p.local->FirstFaultStart; },
+         VELKORN_E_NO_SAMPLES},
     };
     for (const Case& c : cases) {
         remoteRec.rate = c.remoteRate;
@@ -246,10 +247,10 @@ TEST_F(DoubleEndLocation, DifferentRateFileBytes) {
     remoteRec.rate = 2000;
     remoteRec.count = 600;
     Build();
-    // The fault ends with the last faulted sample at both ends.
-    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) c->FaultEnd -= 1;
-    const int32_t sA = pair.local->DisturbanceStart, eA = pair.local->FaultEnd;
-    const int32_t sB = pair.remote->DisturbanceStart, eB = pair.remote->FaultEnd;
+    // The first fault ends with the last faulted sample at both ends.
+    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) c->FirstFaultEnd -= 1;
+    const int32_t sA = pair.local->FirstFaultStart, eA = pair.local->FirstFaultEnd;
+    const int32_t sB = pair.remote->FirstFaultStart, eB = pair.remote->FirstFaultEnd;
     ASSERT_EQ(sA, 101);  // 100.3 ms at 1000 Hz
     ASSERT_EQ(eA, 180);  // 180.3 ms
     ASSERT_EQ(sB, 186);  // 93 ms into the remote recording at 2000 Hz

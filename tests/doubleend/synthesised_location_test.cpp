@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "doubleend/double_end_locator.h"
 #include "support/temp_dir.h"
@@ -31,6 +32,61 @@ float LocateSynthesised(velkorn::sim::SimSpec setup, double remoteRate) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(located);
     return km;
+}
+
+// Recordings with more than one sampling segment: each end's single-ended analysis leaves in its
+// working buffers the last segment it examined, and in its working start and end those of the last
+// fault it analysed. The location reads each end's fault segment with its first fault's start
+// and end, so it gives the same distance and the same .ddt file whatever was left there.
+TEST(DoubleEndSynthesised, EachEndIsReadAtItsFaultSegmentWhateverItsAnalysisLeft) {
+    using Segments = std::vector<velkorn::sim::RateSegment>;
+    struct Case {
+        const char* name;
+        Segments local, remote;
+    };
+    // The first segments hold the whole fault at both ends (the set-up's fault end is the first
+    // faulted pole's opening, which must lie in the fault segment).
+    const Case cases[] = {{"equal rates", {{4000, 1000}, {1000, 0}}, {{4000, 900}, {1000, 0}}},
+                          {"different rates", {{4000, 1000}, {1000, 0}}, {{2000, 450}, {1000, 0}}}};
+    for (const Case& c : cases) {
+        for (FaultType type : {FaultType::AN, FaultType::BC}) {
+            velkorn::sim::SimSpec setup;
+            setup.fault.type = type;
+            setup.fault.distanceKm = 30.0;
+            setup.recorder.segments = c.local;
+            setup.remote.enabled = true;
+            setup.remote.startOffsetMs = 7.3;
+            setup.remote.recorder.segments = c.remote;
+            TempDir dir;
+            float km[2] = {0.0f, 0.0f};
+            std::string ddt[2];
+            for (int left = 0; left < 2; ++left) {
+                synthesised::Pair pair;
+                synthesised::Build(pair, setup, dir.file("A.CFG"), dir.file("B.CFG"));
+                ASSERT_EQ(pair.local->FaultSegment, 0) << c.name;
+                ASSERT_EQ(pair.remote->FaultSegment, 0) << c.name;
+                if (left) {
+                    // What an analysis of the 1 kHz segment and a later fault there leave behind.
+                    for (CFaultAnalyzer* end : {pair.local.get(), pair.remote.get()}) {
+                        doubleend::LoadSegmentChannels(*end, end->SegmentCount - 1);
+                        end->DisturbanceStart = 60;
+                        end->FaultEnd = 140;
+                    }
+                }
+                CDoubleEndLocator locator;
+                bool located = false;
+                ASSERT_EQ(locator.LocateFromEnds(*pair.local, *pair.remote, km[left], located), 0)
+                    << c.name << " " << velkorn::sim::FaultTypeName(type) << " left " << left;
+                ASSERT_TRUE(located) << c.name;
+                ddt[left] = ReadFileBytes(dir.file("A+B.ddt"));
+            }
+            const std::string label = std::string(c.name) + " " + velkorn::sim::FaultTypeName(type);
+            EXPECT_NEAR(km[0], 30.0, 1.0) << label;
+            EXPECT_EQ(km[1], km[0]) << label;
+            EXPECT_FALSE(ddt[0].empty()) << label;
+            EXPECT_EQ(ddt[1], ddt[0]) << label;
+        }
+    }
 }
 
 // Prints the table of the README: error in km of each method.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lineanalysis/line_recording.h"
 #include "support/gbk.h"
@@ -129,6 +130,34 @@ TEST_F(StartReason, AllTimesBeforeTheTriggerWriteNothing) {
     for (int k = 0; k < a.SampleCount; ++k) a.SampleTimes[k] -= 1000.0f;
     EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
     EXPECT_EQ(ReportBody(a), "");
+}
+
+// The trigger time is the one finding of a recording without a fault: both forms keep it in
+// the summary they clear, as do the early returns.
+TEST(StartReasonSummary, TheTriggerTimeIsKept) {
+    const struct {
+        int32_t noFault;
+        int32_t timeZeroSample;  // 599 with all stamps then moved before the trigger
+        int32_t voltageGroupId;  // 3 makes the unit unbindable
+    } cases[] = {{1, 0, 1}, {0, 0, 1}, {0, 599, 1}, {1, 0, 3}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        CFaultAnalyzer a;
+        Plan plan;
+        plan.units[0].kind = 4;
+        plan.faults.clear();
+        plan.timeZeroSample = c.timeZeroSample;
+        Load(a, dir, plan);
+        if (c.timeZeroSample == 599)
+            for (int k = 0; k < a.SampleCount; ++k) a.SampleTimes[k] -= 1000.0f;
+        a.Units[0].voltageGroupId = c.voltageGroupId;
+        a.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
+        a.AnalyseStartReason(0, c.noFault);
+        const RecordTime t = a.Summary().TriggerTime;
+        const std::vector<int> fields = {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
+        EXPECT_EQ(fields, (std::vector<int>{2026, 3, 15, 10, 20, 30, 123}))
+            << "no-fault " << c.noFault << ", zero " << c.timeZeroSample << ", group " << c.voltageGroupId;
+    }
 }
 
 TEST_F(StartReason, UnbindableUnitWritesOneLine) {

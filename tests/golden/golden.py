@@ -119,17 +119,13 @@ def host_arguments(case, cfgs):
 
 # ---- Records ----
 
-TIME = [('year', 'H'), ('month', 'B'), ('day', 'B'), ('hour', 'B'), ('minute', 'B'), ('second', 'B'),
-        ('millisecond', 'H')]
-SUMMARY = [('UnitName', '64s'), ('TriggerTime', TIME), ('FaultTypeCode', 'i'), ('Distance', 'd'),
-           ('TripPhases', 'H'), ('RecloseDelay', 'i'), ('RepeatedFault', 'i'), ('Reserved', '64s'),
-           ('RepeatedFaultTime', TIME), ('RepeatedFaultTypeCode', 'i'), ('RepeatedDistance', 'd'),
-           ('RepeatedTripPhases', 'H'), ('ThirdFaultTypeCode', 'i')]
-BRIEF = [('SubStation', '32s'), ('Recorder', '32s'), ('Bay', '32s'), ('FileName', '256s'),
-         ('StartTime', TIME), ('FaultSample', 'i'), ('RET', 'd'), ('Duration', 'd'), ('FPT', '8s'),
-         ('Phrase', '8s'), ('Grounded', 'B'), ('JPT', '8s'), ('Position', 'd'), ('Range', '16s'),
-         ('CHZ', 'B'), ('CHZTime', 'd'), ('Breaker', 'B'), ('DIG', 'B'), ('Result', 'B'), ('FaultI', 'd'),
-         ('FaultU', 'd'), ('CycBefort', ('d', 16)), ('Cyc1After', ('d', 16)), ('Cyc2After', ('d', 16))]
+# The record layouts live once, in the Python package's records module.
+sys.path.insert(0, os.path.join(SOURCE, 'python'))
+from velkorn.records import (BRIEF_RECORD_LAYOUT, BRIEF_RECORD_SIZE,  # noqa: E402
+                             FAULT_SUMMARY_LAYOUT, FAULT_SUMMARY_SIZE)
+
+TIME_CODE = 'HBBBBBH'
+TIME_PARTS = ['year', 'month', 'day', 'hour', 'minute', 'second', 'millisecond']
 CYCLE_NAMES = ['Ia', 'Ib', 'Ic', 'I0', 'Ua', 'Ub', 'Uc', 'U0']
 
 
@@ -152,24 +148,24 @@ def number(fmt, raw):
     return str(value)
 
 
-def dump(layout, data, lines, prefix=''):
+def dump(layout, data, lines):
+    """One line per field (per part of a date-time, per entry of a cycle block)."""
     offset = 0
-    for name, fmt in layout:
-        if isinstance(fmt, list):
-            size = sum(struct.calcsize('<' + f) for _, f in fmt)
-            dump(fmt, data[offset:offset + size], lines, f'{prefix}{name}.')
-            offset += size
-        elif isinstance(fmt, tuple):
-            element = struct.calcsize('<' + fmt[0])
-            for i in range(fmt[1]):
+    for name, code, _ in layout:
+        if code == TIME_CODE:
+            for part, fmt in zip(TIME_PARTS, code):
+                size = struct.calcsize('<' + fmt)
+                lines.append(f'{name}.{part} = {number(fmt, data[offset:offset + size])}')
+                offset += size
+        elif code == '16d':
+            for i in range(16):
                 label = f'{CYCLE_NAMES[i // 2]}.{"rms" if i % 2 == 0 else "angle"}'
-                lines.append(f'{prefix}{name}[{i}] {label} = '
-                             f'{number(fmt[0], data[offset:offset + element])}')
-                offset += element
+                lines.append(f'{name}[{i}] {label} = {number("d", data[offset:offset + 8])}')
+                offset += 8
         else:
-            size = struct.calcsize('<' + fmt)
+            size = struct.calcsize('<' + code)
             raw = data[offset:offset + size]
-            lines.append(f'{prefix}{name} = ' + (text_field(raw) if fmt.endswith('s') else number(fmt, raw)))
+            lines.append(f'{name} = ' + (text_field(raw) if code.endswith('s') else number(code, raw)))
             offset += size
     return offset
 
@@ -178,8 +174,9 @@ def records_text(work):
     lines = []
     with open(os.path.join(work, 'status.txt'), encoding='ascii') as f:
         lines.append('status = ' + f.read().strip())
-    for file_name, layout, size in (('summary.bin', SUMMARY, 186), ('brief.bin', BRIEF, 842),
-                                    ('result.bin', SUMMARY, 186)):
+    for file_name, layout, size in (('summary.bin', FAULT_SUMMARY_LAYOUT, FAULT_SUMMARY_SIZE),
+                                    ('brief.bin', BRIEF_RECORD_LAYOUT, BRIEF_RECORD_SIZE),
+                                    ('result.bin', FAULT_SUMMARY_LAYOUT, FAULT_SUMMARY_SIZE)):
         path = os.path.join(work, file_name)
         if not os.path.exists(path):
             continue

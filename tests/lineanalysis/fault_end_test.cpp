@@ -105,6 +105,18 @@ TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
     }
 }
 
+// A scan that begins after a disturbance already judged finds the next one, or none.
+TEST_F(Disturbance, ScanFromALaterPositionFindsTheNextStep) {
+    Prepare(0.0f);
+    a.RatedSecondaryCurrent = 1.0f;
+    for (int k = 200; k < 600; ++k) a.Channels[3].Values[k] = k < 400 ? 1.0f : 3.0f;
+    a.FillSegmentSignals(0);
+    EXPECT_EQ(a.DetectDisturbanceStart(0), 199);
+    EXPECT_EQ(a.DetectDisturbanceStart(0, 220), 399);
+    EXPECT_EQ(a.DetectDisturbanceStart(0, 420), 0);
+    EXPECT_EQ(a.DetectDisturbanceStart(0, -5), 199);
+}
+
 TEST_F(Disturbance, CurrentJumpMeasuresTheCycleChangeAfterTheConfirmation) {
     Prepare(3.0f);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 0.4f), 6.0f);

@@ -191,6 +191,70 @@ TEST_F(LineAnalysis, ThirdFaultStoresItsTypeCode) {
     EXPECT_LT(IndexOf("    第3次故障时故障距离  : "), lines.size());
 }
 
+// The reclose command contact after the fault's trip: in the fault's own segment, and pulsed
+// twice in a later segment without a fault. Each pulse is one reclosure line; the brief record
+// and the delay follow the last one reported.
+TEST_F(LineAnalysis, EveryReclosureAfterTheTripIsReported) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> counts;
+        std::vector<int32_t> pulses;        // command contact toggles
+        std::vector<std::string> expected;  // reclosure lines in report order
+        double chzTime;
+        int32_t delay;
+    };
+    const Case cases[] = {
+        {"own segment", {1000}, {450, 550}, {"    重合闸时间        : 450.0 ms"}, 450.0, 150},
+        {"later segment, twice",
+         {500, 500},
+         {650, 700, 800, 900},
+         {"    重合闸时间        : 650.0 ms", "    重合闸时间        : 800.0 ms"},
+         800.0,
+         500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CFaultAnalyzer fresh;
+        TempDir folder;
+        Plan plan = ClearedGroundFault();
+        plan.rates.assign(c.counts.size(), 1000);
+        plan.counts = c.counts;
+        plan.contacts.push_back({3, 29, 0, c.pulses});
+        Load(fresh, folder, plan);
+        fresh.FaultedUnitName = "L1";
+        ASSERT_EQ(fresh.AnalyseLineUnit(0), 0);
+        const std::vector<std::string> report = Lines(ReportBody(fresh));
+        std::vector<std::string> found;
+        size_t breakerTrip = report.size(), firstReclosure = report.size();
+        for (size_t i = 0; i < report.size(); ++i) {
+            if (StartsWith(report[i], Gbk("    断路器跳闸时间")) && breakerTrip == report.size())
+                breakerTrip = i;
+            if (!StartsWith(report[i], Gbk("    重合闸时间"))) continue;
+            if (firstReclosure == report.size()) firstReclosure = i;
+            found.push_back(report[i]);
+        }
+        std::vector<std::string> expected;
+        for (const std::string& e : c.expected) expected.push_back(Gbk(e));
+        EXPECT_EQ(found, expected);
+        EXPECT_LT(breakerTrip, firstReclosure);
+        EXPECT_EQ(fresh.Brief().CHZ, 1);
+        EXPECT_DOUBLE_EQ(fresh.Brief().CHZTime, c.chzTime);
+        const int32_t delay = fresh.Summary().RecloseDelay;
+        EXPECT_EQ(delay, c.delay);  // from the breaker trip at the fault end, 300 ms
+        EXPECT_EQ(fresh.FaultCount, 1);
+    }
+}
+
+// A reclose contact that moves before the fault's breaker trip is no reclosure of that fault.
+TEST_F(LineAnalysis, ReclosureContactBeforeTheTripIsNotAReclosure) {
+    Plan plan = ClearedGroundFault();
+    plan.contacts.push_back({3, 29, 0, {250, 260}});
+    Run(plan);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(IndexOf("    重合闸时间"), lines.size());
+    EXPECT_EQ(a.Brief().CHZ, 0);
+}
+
 TEST_F(LineAnalysis, NoCurrentChangeGivesOneLinePerSegmentAndTheClosingLine) {
     Plan plan;
     plan.rates = {1000, 2000};
@@ -271,6 +335,10 @@ TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
     EXPECT_EQ(code, 0);
     EXPECT_STREQ(a.Brief().Range, "InSide");
     EXPECT_FLOAT_EQ(a.SingleEndDistance, -1000.0f);
+    // The brief table calls the fault "区外", and the XML's Range agrees with it.
+    a.WriteBriefReport();
+    EXPECT_NE(ReadFileBytes(a.TxtPath).find(Gbk("┃故障范围      ┃区外")), std::string::npos);
+    EXPECT_NE(ReadFileBytes(a.XmlPath).find("<Range value=\"OutSide\">"), std::string::npos);
 }
 
 TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {

@@ -43,7 +43,7 @@ TEST(RecordedFaultTest, LineFaultOnOneOfTwoLinesComesBackThroughTheExport) {
 
     const std::string report = ReadFileBytes(dir.file("REC001.rpt"));
     EXPECT_NE(report.find(Gbk(
-                  "故障线路: L2\r\n相对时间0ms 对应的绝对时刻:2026年03月15日10时20分30秒100.000毫秒\r\n")),
+                  "故障线路: L2\r\n相对时间0ms 对应的绝对时刻:2026年03月15日10时20分30秒  0.000毫秒\r\n")),
               std::string::npos)
         << report;
     const std::string start = Gbk("    故障开始时间      : ");

@@ -180,6 +180,8 @@ TEST_F(CycleValues, NeutralCurrentLinesFollowThePresenceBit) {
 }
 
 TEST_F(CycleValues, StartInTheFirstCycleHasNoTableBefore) {
+    // At 1 kHz the cycle before ends half a cycle (10 samples) before the start, so it needs a
+    // start beyond one and a half cycles.
     Prepare(20);
     a.Brief().CycBefort[0] = 42.0;
     a.ReportCycleValues();
@@ -191,6 +193,62 @@ TEST_F(CycleValues, StartInTheFirstCycleHasNoTableBefore) {
     // Angles in degrees: phase B lags phase A by 120 degrees.
     const double ua = a.Brief().Cyc1After[9], ub = a.Brief().Cyc1After[11];
     EXPECT_NEAR(std::remainder(ua - ub, 360.0), 120.0, 0.1);
+}
+
+TEST(CycleValuesBoundary, TheCycleBeforeNeedsOneAndAHalfCycles) {
+    const struct {
+        int32_t start;
+        size_t lines;  // two groups of 8 lines without the cycle before, three with it
+    } cases[] = {{21, 16u}, {30, 16u}, {31, 24u}, {100, 24u}};
+    for (const auto& c : cases) {
+        TempDir dir;
+        CFaultAnalyzer a;
+        Plan plan;
+        plan.faults.clear();
+        Load(a, dir, plan);
+        a.BindChannels(0);
+        a.FillSegmentSignals(0);
+        a.FillRmsSeries(a.SegmentLength, a.SamplesPerCycle);
+        a.ComputeLineConstants(a.Units[0], &a.VoltageGroups[0]);
+        a.FaultedUnitRecord = &a.Units[0];
+        a.DisturbanceStart = c.start;
+        a.FaultCount = 1;
+        a.ReportCycleValues();
+        EXPECT_EQ(Lines(ReportBody(a)).size(), c.lines) << c.start;
+    }
+}
+
+// A fault that depresses phase A and puts a zero-sequence voltage on the bus, detected on its
+// inception sample or some samples late: the cycle before still holds only the healthy system.
+TEST(CycleValuesBefore, LateDetectedStartLeavesTheFaultOutOfTheCycleBefore) {
+    for (int32_t lag : {-1, 0, 3, 6}) {
+        TempDir dir;
+        CFaultAnalyzer a;
+        Plan plan;
+        plan.faults = {{200, -1}};
+        plan.faultVoltage = {Polar(30.0, 0.0), Polar(81.65, -120.0), Polar(81.65, 120.0)};
+        plan.units[0].faultCurrent = {Polar(5.0, -80.0), Polar(0.2, -140.0), Polar(0.2, 100.0)};
+        Load(a, dir, plan);
+        a.BindChannels(0);
+        a.FillSegmentSignals(0);
+        a.FillRmsSeries(a.SegmentLength, a.SamplesPerCycle);
+        a.ComputeLineConstants(a.Units[0], &a.VoltageGroups[0]);
+        a.FaultedUnitRecord = &a.Units[0];
+        a.DisturbanceStart = 200 + lag;
+        a.FaultCount = 1;
+        a.ReportCycleValues();
+        double before[16];  // copied out of the packed record, whose doubles are not aligned
+        std::memcpy(before, a.Brief().CycBefort, sizeof before);
+        EXPECT_NEAR(before[8], 57.735, 0.005) << lag;                // Ua
+        EXPECT_NEAR(before[14], 0.0, 0.005) << lag;                  // U0
+        EXPECT_NEAR(before[0], 0.2 / std::sqrt(2.0), 0.001) << lag;  // Ia load
+        EXPECT_NEAR(before[6], 0.0, 0.001) << lag;                   // I0
+        // The report's N-phase voltage line of the cycle before reads 0 V secondary.
+        const std::vector<std::string> lines = Lines(ReportBody(a));
+        ASSERT_GE(lines.size(), 4u);
+        const size_t at = lines[3].rfind('=');
+        EXPECT_NEAR(std::strtod(lines[3].c_str() + at + 1, nullptr), 0.0, 0.0005) << lines[3];
+    }
 }
 
 TEST_F(CycleValues, PositionsPastTheLastCycleAreReadAtTheLastCycle) {

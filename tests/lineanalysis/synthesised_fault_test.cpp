@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,54 @@ TEST_F(Synthesised, ReclosureOntoAPermanentFaultIsTheRepeatedFault) {
     EXPECT_NEAR(repeatedDistance, recording.truth.distanceKm, 3.0);
     const uint16_t repeatedTrip = sum.RepeatedTripPhases;
     EXPECT_EQ(repeatedTrip, 9);
+}
+
+// The cycle before the fault on a balanced system: whatever the point on wave (and so however
+// late the start detector confirms the fault), the values are the true pre-fault RMS values,
+// with no zero-sequence voltage or current, in the report and in the brief record.
+TEST_F(Synthesised, CycleBeforeTheFaultHoldsTheTruePreFaultValues) {
+    struct Case {
+        FaultType type;
+        double angleDeg;
+        int rateHz;
+    };
+    const Case cases[] = {
+        {FaultType::AN, 0.0, 2000},   {FaultType::AN, 90.0, 4000},  {FaultType::AN, 150.0, 2000},
+        {FaultType::AN, 300.0, 4000}, {FaultType::BC, 60.0, 2000},  {FaultType::BC, 240.0, 4000},
+        {FaultType::BCN, 30.0, 1000}, {FaultType::ABC, 90.0, 2000}, {FaultType::ABC, 200.0, 4000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fault type " << static_cast<int>(c.type) << " at " << c.angleDeg
+                                        << " deg, " << c.rateHz << " Hz");
+        SimSpec plan = LineWithFeeder(c.type);
+        plan.timing.inceptionAngleDeg = c.angleDeg;
+        plan.recorder.segments = {velkorn::sim::RateSegment{static_cast<double>(c.rateHz), 0}};
+        TempDir d;
+        CFaultAnalyzer x;
+        const velkorn::sim::Recording r = velkorn::sim::Synthesise(plan);
+        synthesised::Load(x, d, r.local);
+        ASSERT_EQ(x.AnalyseAllUnits(), 0);
+        ASSERT_EQ(x.FirstFaultPhases, r.truth.phaseCode);
+        // Copied out of the packed record, whose doubles are not aligned.
+        double before[16];
+        std::memcpy(before, x.Brief().CycBefort, sizeof before);
+        for (int q = 0; q < 3; ++q) {
+            const double u = std::abs(r.truth.prefaultVoltage[q]) / r.truth.vtRatio;
+            const double i = std::abs(r.truth.prefaultCurrent[q]) / r.truth.ctRatio;
+            EXPECT_NEAR(before[8 + 2 * q], u, 0.002 * u) << "U phase " << q;
+            EXPECT_NEAR(before[2 * q], i, 0.01 * i + 0.001) << "I phase " << q;
+        }
+        EXPECT_LT(before[14], 0.05);  // U0, secondary volts
+        EXPECT_LT(before[6], 0.002);  // I0, secondary amperes
+        const std::string body = line_recording::ReportBody(x);
+        const std::vector<std::string> report = line_recording::Lines(body);
+        const std::string title = Gbk("    故障前一周波的母线电压有效值: A相");
+        size_t at = 0;
+        while (at < report.size() && report[at].compare(0, title.size(), title) != 0) ++at;
+        ASSERT_LT(at + 3, report.size()) << body;
+        const std::string& n = report[at + 3];  // the N-phase (3U0) line
+        EXPECT_LT(std::strtod(n.c_str() + n.rfind('=') + 1, nullptr), 0.05) << n;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #ifdef VELKORN_HAVE_SIM
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -51,7 +52,14 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
     // Time stamps count from the first sample, as the data file carries them.
     a.SampleTimes = std::make_unique<float[]>(total);
     for (int32_t k = 0; k < total; ++k) a.SampleTimes[k] = static_cast<float>(rec.times[k] * 1e6);
+    // The first-sample time line as the configuration file writes it (1999 form).
     uint16_t micro = 0;
+    const RecordTime t0 = CivilTime(rec.startUs, &micro);
+    char firstText[64];
+    std::snprintf(firstText, sizeof firstText, "%02d/%02d/%04d,%02d:%02d:%02d.%03d%03d", t0.day, t0.month,
+                  t0.year, t0.hour, t0.minute, t0.second, t0.millisecond, micro);
+    a.StartTimeText = firstText;
+    a.RevisionYear = 1999;
     a.TriggerTime = CivilTime(rec.triggerUs, &micro);
     a.TriggerTimeWords = {
         a.TriggerTime.year,   a.TriggerTime.month,  a.TriggerTime.day,         a.TriggerTime.hour,

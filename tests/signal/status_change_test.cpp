@@ -58,5 +58,38 @@ INSTANTIATE_TEST_SUITE_P(Channels, FindStatusChangeCases,
                              return name;
                          });
 
+// A command contact pulsed twice: 0 until 10, 1 for 10..19, 0 for 20..49, 1 from 50 on.
+struct DepartureCase {
+    int from;
+    int reference;
+    int expected;
+};
+
+class FindStatusDepartureCases : public ::testing::TestWithParam<DepartureCase> {};
+
+TEST_P(FindStatusDepartureCases, EachDepartureFromTheReferenceOnce) {
+    std::vector<float> samples(60, 0.0f);
+    for (int p = 10; p < 20; ++p) samples[p] = 1.0f;
+    for (int p = 50; p < 60; ++p) samples[p] = 1.0f;
+    const DepartureCase& c = GetParam();
+    EXPECT_EQ(FindStatusDeparture(samples.data(), 60, c.reference, c.from), c.expected)
+        << "from " << c.from << ", reference " << c.reference;
+}
+
+INSTANTIATE_TEST_SUITE_P(PulsedContact, FindStatusDepartureCases,
+                         ::testing::Values(DepartureCase{0, 0, 10}, DepartureCase{10, 0, 10},
+                                           DepartureCase{11, 0, 50}, DepartureCase{51, 0, 0},
+                                           // Reference 1: the channel leaves it at 0 (not a
+                                           // departure: no earlier sample) and at 20.
+                                           DepartureCase{0, 1, 20}, DepartureCase{21, 1, 0}));
+
+TEST(FindStatusDeparture, AgreesWithTheFirstChangeFromAReferenceStart) {
+    std::vector<float> samples(100, 0.0f);
+    for (int p = 37; p < 100; ++p) samples[p] = 1.0f;
+    EXPECT_EQ(FindStatusDeparture(samples.data(), 100, 0, 0), FindStatusChange(samples.data(), 100, 0));
+    EXPECT_EQ(FindStatusDeparture(samples.data(), 0, 0, 0), 0);
+    EXPECT_EQ(FindStatusDeparture(samples.data(), 100, 0, 1000), 0);
+}
+
 }  // namespace
 }  // namespace velkorn::signal

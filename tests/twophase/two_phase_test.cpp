@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <complex>
+#include <tuple>
 
 #include "interface/fault_analyzer.h"
 #include "lineanalysis/location_window.h"
+#include "signal/phasor_rms.h"
 
 namespace {
 
@@ -228,12 +230,55 @@ TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
     }
 }
 
+TEST(PairSignalsTest, ReturnCurrentIsWhatThePresentPhasesDoNotBringBack) {
+    // Phase C is missing: its slot holds what an earlier unit left there and takes no part.
+    for (const auto& [presence, first, second] : {std::tuple{uint16_t{0x1011}, int{kIa}, int{kIb}},
+                                                  std::tuple{uint16_t{0x1110}, int{kIb}, int{kIc}}}) {
+        Bench b;
+        CFaultAnalyzer& a = b.a;
+        a.ChannelCount = 6;
+        a.Channels = std::make_unique<ComtradeChannel[]>(6);
+        for (int c = 0; c < 6; ++c) {
+            a.Channels[c].SampleCount = b.count;
+            a.Channels[c].Values = std::make_unique<float[]>(static_cast<size_t>(b.count));
+        }
+        // Channels 3..5 carry the phase currents; 9 A to ground in the first phase, 1 A of load
+        // between the two.
+        const Phasor load = P(1, -30), fault = P(9, -80);
+        const Phasor currents[3] = {load + fault, -load, P(4, 100)};
+        for (int q = 0; q < 3; ++q) {
+            b.Set(kIa + q, currents[q]);
+            std::copy(a.SignalSamples[kIa + q].begin(), a.SignalSamples[kIa + q].end(),
+                      a.Channels[3 + q].Values.get());
+        }
+        for (int q = 0; q < 6; ++q) a.BoundChannels[q] = static_cast<uint8_t>(q);
+        a.SignalSamples[kI0sum].assign(b.count, 5.0f);
+        const int missing = kIa + kIb + kIc - first - second;
+        std::fill(a.SignalSamples[missing].begin(), a.SignalSamples[missing].end(), 7.0f);
+
+        a.FillPairSegmentSignals(0, presence);
+        for (int32_t k = 0; k < b.count; ++k) {
+            ASSERT_FLOAT_EQ(a.SignalSamples[kI0sum][k],
+                            a.SignalSamples[first][k] + a.SignalSamples[second][k])
+                << k;
+        }
+        // Its phasor is the sum of the two phase phasors.
+        const Phasor expected = currents[first - kIa] + currents[second - kIa];
+        const float rms =
+            velkorn::signal::PhasorRms(a.PhasorRe[kI0sum].data(), a.PhasorIm[kI0sum].data(), 100);
+        EXPECT_NEAR(rms, std::abs(expected) / std::sqrt(2.0), 0.01 * std::abs(expected)) << presence;
+    }
+}
+
 }  // namespace
 
 #ifdef VELKORN_HAVE_SIM
 #include <array>
+#include <cstdlib>
+#include <string>
 
 #include "sim/recording.h"
+#include "support/gbk.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
 
@@ -285,6 +330,69 @@ TEST(TwoPhaseUnitEndToEnd, RailwayFeederFaultIsFoundClassifiedAndLocated) {
         EXPECT_EQ(unit, "L2") << c.km;
         EXPECT_EQ(code, c.expectedCode) << c.km;
         EXPECT_NEAR(km, c.km, 0.02 * feeder.line.lengthKm) << c.km;
+    }
+}
+
+// Ground, two-phase-to-ground and phase-to-phase faults on a railway feeder (kind 0) and a kind-8
+// unit without phase C, incepted at the zero of the faulted loop's voltage (the largest decaying
+// DC offset): the feeder is named with the true type, the fault ends within a cycle of the moment
+// the fault current stopped (after the protection acted), and the loop reactance puts the fault
+// within 1 % of the feeder's length.
+TEST(TwoPhaseUnitEndToEnd, FeederFaultsWithDcOffsetEndAtTheClearingAndAreLocated) {
+    using velkorn::sim::FaultType;
+    struct Case {
+        FaultType type;
+        double angle;  // local Va at inception, cosine reference: the faulted loop's voltage zero
+        int kind;
+        int32_t code;
+    };
+    // Kind 8 classifies by superimposed currents alone, which cannot tell both phases to ground
+    // from a three-phase fault on two conductors; its two-phase-to-ground case is left out.
+    const Case cases[] = {{FaultType::AN, 90, 0, 1},   {FaultType::BN, 210, 0, 2}, {FaultType::AB, 60, 0, 8},
+                          {FaultType::ABN, 75, 0, 64}, {FaultType::AN, 90, 8, 1},  {FaultType::BN, 210, 8, 2},
+                          {FaultType::AB, 60, 8, 8}};
+    const double lengthKm = 40.0;
+    for (const Case& c : cases) {
+        for (double km : {6.0, 33.0}) {
+            velkorn::sim::SimSpec s;
+            velkorn::sim::FeederSpec feeder;
+            feeder.line.name = "L2";
+            feeder.line.lengthKm = lengthKm;
+            feeder.missing = velkorn::sim::MissingPhase::C;
+            feeder.extKind = c.kind;
+            feeder.line.r0 = feeder.line.r1;
+            feeder.line.x0 = feeder.line.x1;
+            feeder.statusChannels = true;
+            s.system.feeders = {feeder};
+            s.fault.place = velkorn::sim::FaultPlace::Feeder;
+            s.fault.feederIndex = 0;
+            s.fault.type = c.type;
+            s.fault.distanceKm = km;
+            s.timing.inceptionAngleDeg = c.angle;
+            s.recorder.infVersion = 0;
+            s.recorder.writeExt = true;
+            TempDir dir;
+            const velkorn::sim::RecordingTruth truth = velkorn::sim::WriteRecording(s, dir.path(), "RAIL");
+            const std::string label = std::string(velkorn::sim::FaultTypeName(c.type)) + " kind " +
+                                      std::to_string(c.kind) + " at " + std::to_string(km) + " km";
+
+            VelkornFaultSummary summary;
+            ASSERT_EQ(AnalysisCOMTRADE(dir.file("RAIL.CFG").c_str(), &summary, 0x10, 0, 0, 0, 0, nullptr), 0);
+            const int32_t code = summary.FaultTypeCode;
+            const double distance = summary.Distance;
+            EXPECT_EQ(std::string(summary.UnitName), "L2") << label;
+            EXPECT_EQ(code, c.code) << label;
+            EXPECT_NEAR(distance, km, 0.01 * lengthKm) << label;
+
+            // The fault end line of the report, in ms from the first sample as the truth's times.
+            const std::string report = ReadFileBytes(dir.file("RAIL.rpt"));
+            const std::string endLabel = Gbk("故障结束时间    : ");
+            const size_t at = report.find(endLabel);
+            ASSERT_NE(at, std::string::npos) << label;
+            const double endMs = std::strtod(report.c_str() + at + endLabel.size(), nullptr);
+            EXPECT_NEAR(endMs, truth.times.faultOff * 1000.0, 20.0) << label;
+            EXPECT_GT(endMs, truth.times.trip * 1000.0) << label;
+        }
     }
 }
 

@@ -77,9 +77,13 @@ std::string Join(const std::vector<std::string>& f) {
     return s;
 }
 
-uint32_t TimeStampCount(const RecorderData& rec, int i) {
-    const double us = rec.times[i] * 1e6 / rec.setup.timeMultiplier;
-    return static_cast<uint32_t>(std::llround(us));
+// The data file's time stamp of sample i: microseconds from the first sample, or from the
+// trigger for a recorder that counts from it, divided by the time multiplier.
+int32_t TimeStampCount(const RecorderData& rec, int i) {
+    const double fromUs =
+        rec.setup.triggerRelativeTimes ? static_cast<double>(rec.triggerUs - rec.startUs) : 0.0;
+    const double us = (rec.times[i] * 1e6 - fromUs) / rec.setup.timeMultiplier;
+    return static_cast<int32_t>(std::llround(us));
 }
 
 // Ratings as the .inf writes them: kV for voltage transformers of 1 kV and above.
@@ -219,7 +223,7 @@ std::string FormatDat(const RecorderData& rec) {
         for (int i = 0; i < n; ++i) {
             const size_t at = len * static_cast<size_t>(i);
             put32(at, static_cast<uint32_t>(i + 1));
-            put32(at + 4, TimeStampCount(rec, i));
+            put32(at + 4, static_cast<uint32_t>(TimeStampCount(rec, i)));
             for (size_t c = 0; c < na; ++c)
                 put16(at + 8 + 2 * c, static_cast<uint16_t>(rec.analog[c].raw[i]));
             // Status channel m is bit (m mod 16) of word (m div 16), least significant bit first.
@@ -236,7 +240,7 @@ std::string FormatDat(const RecorderData& rec) {
     out.reserve(static_cast<size_t>(n) * (16 + 7 * na + 2 * ns));
     char buf[32];
     for (int i = 0; i < n; ++i) {
-        int len = std::snprintf(buf, sizeof buf, "%d,%u", i + 1, TimeStampCount(rec, i));
+        int len = std::snprintf(buf, sizeof buf, "%d,%d", i + 1, TimeStampCount(rec, i));
         out.append(buf, static_cast<size_t>(len));
         for (size_t c = 0; c < na; ++c) {
             len = std::snprintf(buf, sizeof buf, ",%d", rec.analog[c].raw[i]);

@@ -158,6 +158,16 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
                       "segments rate:samples,..., last count 0 = to the end (e.g. 5000:600,1000:0)"};
     m[p + "timemult"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->timeMultiplier = Num(k, v); },
                          "time multiplier (1999)"};
+    m[p + "timestamps"] = {[rec](SimSpec* s, auto& k, auto& v) {
+                               const std::string t = Trim(v);
+                               if (t == "first")
+                                   rec(s)->triggerRelativeTimes = false;
+                               else if (t == "trigger")
+                                   rec(s)->triggerRelativeTimes = true;
+                               else
+                                   throw std::invalid_argument(k + ": expected first or trigger");
+                           },
+                           "time stamps count from the first sample (first) or the trigger (trigger)"};
     m[p + "primary"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->primaryValues = Bool(k, v); },
                         "samples in primary units (1999)"};
     m[p + "vt"] = {

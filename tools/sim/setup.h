@@ -137,7 +137,10 @@ struct RecorderSpec {
     DataFormat format = DataFormat::Binary;
     std::vector<RateSegment> segments{RateSegment{}};
     double timeMultiplier = 1.0;  // 1999 form only; time stamps are written divided by it
-    bool primaryValues = false;   // 1999 form only: samples in primary volts and amperes ("P")
+    // Time stamps count from the trigger (negative before it), as some recorders write them,
+    // instead of from the first sample.
+    bool triggerRelativeTimes = false;
+    bool primaryValues = false;  // 1999 form only: samples in primary volts and amperes ("P")
     double vtPrimary = 220000.0, vtSecondary = 100.0;  // phase-to-phase ratings
     bool recordResidual = true;                        // 3U0 and 3I0 channels
     int infVersion = 2;                                // 1 or 2; 0 writes no .inf

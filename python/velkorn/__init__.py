@@ -1,0 +1,40 @@
+"""Velkorn: fault analysis of COMTRADE disturbance recordings, over the shared library.
+
+    import velkorn
+    result = velkorn.analyse("/data/REC001.CFG")
+    print(result.UnitName, result.FaultTypeCode, result.Distance, result.TriggerTime)
+    print(result.report_text())
+"""
+
+from .analysis import FLAG_METHOD_A, FLAG_METHOD_B, Analysis, analyse
+from .batch import analyse_many, analyse_row, find_recordings
+from .cluster import analyse_on
+from .library import LIBRARY_ENV, LibraryNotFoundError, find_library, load_library
+from .location import Location, locate
+from .records import BRIEF_RECORD_FIELDS, FAULT_SUMMARY_FIELDS
+from .rows import ROW_COLUMNS
+from .status import VelkornError, meaning
+
+__version__ = "0.1.0"
+
+__all__ = [
+    "Analysis",
+    "BRIEF_RECORD_FIELDS",
+    "FAULT_SUMMARY_FIELDS",
+    "FLAG_METHOD_A",
+    "FLAG_METHOD_B",
+    "LIBRARY_ENV",
+    "LibraryNotFoundError",
+    "Location",
+    "ROW_COLUMNS",
+    "VelkornError",
+    "analyse",
+    "analyse_many",
+    "analyse_on",
+    "analyse_row",
+    "find_library",
+    "find_recordings",
+    "load_library",
+    "locate",
+    "meaning",
+]

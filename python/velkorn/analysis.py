@@ -1,0 +1,154 @@
+"""Single-ended analysis of one recording: the call, and the result with every record field."""
+
+import ctypes
+import os
+
+from .companions import companion_path, link_recording
+from .library import PROGRESS_SEND, ProgressSink, load_library
+from .records import (
+    BRIEF_RECORD_FIELDS,
+    BRIEF_RECORD_SIZE,
+    FAULT_SUMMARY_SIZE,
+    decode_brief_record,
+    decode_fault_summary,
+)
+from .status import VelkornError
+
+WM_ANALYSIS_PROGRESS = 0x472
+# The progress stage the pipeline announces once a recorder configuration has been read.
+_STAGE_CONFIGURATION_READ = 4
+
+_INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
+
+FLAG_METHOD_B = 0x1
+FLAG_METHOD_A = 0x10
+
+
+def _int32(name, value, low=_INT32_MIN, high=2**32 - 1):
+    if not isinstance(value, int) or isinstance(value, bool) or not low <= value <= high:
+        raise ValueError("%s must be an integer from %d to %d, not %r" % (name, low, high, value))
+    return value - 2**32 if value > _INT32_MAX else value
+
+
+def check_options(unit=0, flags=FLAG_METHOD_A, window=None, status_search=False):
+    """The export arguments of analyse's options, checked: (unit, flags, useWindow, start, end, statusSearch)."""
+    unit = _int32("unit", unit, 0, _INT32_MAX)
+    flags = _int32("flags", flags)
+    if window is None:
+        use_window, start, end = 0, 0, 0
+    else:
+        try:
+            start, end = window
+        except (TypeError, ValueError):
+            raise ValueError("window must be (start, end), not %r" % (window,)) from None
+        use_window = 1
+        start = _int32("window start", start, _INT32_MIN, _INT32_MAX)
+        end = _int32("window end", end, _INT32_MIN, _INT32_MAX)
+    return unit, flags, use_window, start, end, 1 if status_search else 0
+
+
+def encode_path(path):
+    """A path as the NUL-terminated bytes the library takes, and as text."""
+    raw = os.fsencode(os.fspath(path))
+    if b"\0" in raw:
+        raise ValueError("path contains a NUL byte: %r" % (path,))
+    return raw, os.fsdecode(raw)
+
+
+class Analysis:
+    """The result of one single-ended analysis.
+
+    Every field of the fault summary and of the brief record is an attribute under the record's
+    own name (see ``velkorn.records``): ``UnitName``, ``TriggerTime``, ``FaultTypeCode``,
+    ``Distance``, ..., ``SubStation``, ``Bay``, ``RET``, ``Position``, ``CycBefort``, ... With
+    ``status_search`` the brief record does not cross the interface and its fields are None.
+
+    ``configured`` is False when the recording has neither a readable .inf nor .ext: the library
+    then analyses nothing, returns status 0 with all-zero records and writes no report.
+    ``report_path``, ``table_path`` and ``xml_path`` are the .rpt, .txt and .xml files the
+    analysis wrote (None when it wrote none). ``summary_bytes`` and ``brief_bytes`` are the
+    record images as the library filled them.
+    """
+
+    status = 0
+
+    def __init__(self, path, analysed_path, summary_bytes, brief_bytes, configured):
+        self.path = path
+        self.analysed_path = analysed_path
+        self.summary_bytes = summary_bytes
+        self.brief_bytes = brief_bytes
+        self.configured = configured
+        self.summary = decode_fault_summary(summary_bytes)
+        if brief_bytes is None:
+            self.brief = dict.fromkeys(BRIEF_RECORD_FIELDS)
+        else:
+            self.brief = decode_brief_record(brief_bytes)
+        self.__dict__.update(self.summary)
+        self.__dict__.update(self.brief)
+        self.report_path, self.table_path, self.xml_path = (
+            companion_path(analysed_path, extension) if configured else None for extension in (".rpt", ".txt", ".xml")
+        )
+
+    def fields(self):
+        """Every record field by name: the fault summary's, then the brief record's."""
+        return dict(self.summary, **self.brief)
+
+    def report_text(self):
+        """The text report (.rpt), decoded from GBK, with Python's line ends."""
+        if self.report_path is None:
+            raise FileNotFoundError("no report was written for %s (no recorder configuration)" % self.path)
+        with open(self.report_path, encoding="gbk", errors="replace") as report:
+            return report.read()
+
+    def __repr__(self):
+        return "<Analysis %s: unit %r, fault type %d, %.3f km>" % (
+            self.path,
+            self.UnitName,
+            self.FaultTypeCode,
+            self.Distance,
+        )
+
+
+def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=False, *, library=None,
+            output_dir=None):
+    """Analyses one recording, named by its .CFG file, and returns an ``Analysis``.
+
+    unit: 0 searches every unit of the recorder configuration for the faulted one, n analyses
+    only the n-th. flags: 0x10 the default location method, 0x1 the resistance-eliminating one,
+    0x11 both. window: (start, end) samples of the fault segment the location averages over.
+    status_search: pick the faulted unit by its tripped switch channels. library: the path of
+    the shared library (see ``velkorn.library``). output_dir: write the reports there instead of
+    beside the recording (its input files are linked into that folder).
+
+    A status other than 0 raises ``VelkornError``.
+    """
+    unit, flags, use_window, start, end, status_search = check_options(unit, flags, window, status_search)
+    lib = load_library(library)
+    _, path = encode_path(cfg_path)
+    analysed = link_recording(path, os.fspath(output_dir)) if output_dir is not None else path
+    raw, analysed = encode_path(analysed)
+    summary = ctypes.create_string_buffer(FAULT_SUMMARY_SIZE)
+    if status_search:
+        # Only this entry takes the status-search mode; it copies no brief record, and its
+        # progress messages tell whether a recorder configuration was read.
+        stages = []
+
+        def send(_sink, message, w_param, l_param):
+            if message == WM_ANALYSIS_PROGRESS and w_param == l_param:
+                stages.append(w_param)
+
+        sink = ProgressSink(PROGRESS_SEND(send))
+        status = lib.Velkorn_UseIOFlag_MSG(raw, summary, flags, unit, use_window, start, end, None, 1,
+                                           ctypes.byref(sink))
+        brief_bytes = None
+        configured = _STAGE_CONFIGURATION_READ in stages
+    else:
+        brief = ctypes.create_string_buffer(BRIEF_RECORD_SIZE)
+        status = lib.AnalysisCOMTRADE_XML(raw, summary, flags, unit, use_window, start, end, brief, None)
+        brief_bytes = brief.raw
+        # The report header always records the configuration path in the brief record; it
+        # stays all zero only when no recorder configuration was read.
+        configured = any(brief_bytes)
+    if status != 0:
+        raise VelkornError(status, [path])
+    return Analysis(path, analysed, summary.raw, brief_bytes, configured)

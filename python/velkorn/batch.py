@@ -1,0 +1,69 @@
+"""Batches of recordings on one machine: one process task per recording."""
+
+import concurrent.futures
+import os
+
+from .analysis import analyse, check_options
+from .library import find_library
+from .rows import analysis_row, as_table, exception_row
+
+
+def analyse_row(path, library=None, options=None):
+    """Analyses one recording and returns its row; never raises for a recording that fails."""
+    try:
+        return analysis_row(analyse(path, library=library, **(options or {})))
+    except Exception as error:  # every failure of one recording becomes its row
+        return exception_row(path, error)
+
+
+def task_options(paths, options):
+    """The analyse options of each path's task. An output folder is mirrored: each recording's
+    reports go to the sub-folder of output_dir that its own folder has below the folder common
+    to all recordings, so recordings of one base name in different folders do not meet."""
+    output_dir = options.get("output_dir")
+    if output_dir is None or not paths:
+        return [options] * len(paths)
+    folders = [os.path.dirname(os.path.abspath(os.fsdecode(path))) for path in paths]
+    common = os.path.commonpath(folders)
+    return [
+        dict(options, output_dir=os.path.normpath(os.path.join(os.fspath(output_dir), os.path.relpath(folder, common))))
+        for folder in folders
+    ]
+
+
+def find_recordings(folder):
+    """The .CFG files (any letter case) under a folder, sorted."""
+    found = []
+    for directory, _, names in os.walk(os.fspath(folder)):
+        found.extend(os.path.join(directory, name) for name in names if name.upper().endswith(".CFG"))
+    return sorted(found)
+
+
+def analyse_many(paths, jobs=None, *, as_frame=None, library=None, **options):
+    """Analyses recordings in parallel processes, one task per recording, and returns one row per
+    path in the order given (see ``velkorn.rows``): a pandas DataFrame when pandas is installed
+    (or as_frame is True), else a list of dicts. A failing recording gives a row with its status;
+    the other rows are never lost.
+
+    jobs: the number of processes (default: the machine's cores). options: the keyword
+    arguments of ``analyse`` (unit, flags, window, status_search, output_dir); an output_dir is
+    mirrored (see ``task_options``).
+    """
+    paths = [os.fspath(path) for path in paths]
+    check_options(**{k: v for k, v in options.items() if k != "output_dir"})
+    # Found once here, so that every process loads the same library.
+    library = find_library(library)
+    rows = []
+    if paths:
+        workers = jobs or min(len(paths), os.cpu_count() or 1)
+        with concurrent.futures.ProcessPoolExecutor(max_workers=workers) as pool:
+            tasks = [
+                pool.submit(analyse_row, path, library, task)
+                for path, task in zip(paths, task_options(paths, options))
+            ]
+            for path, task in zip(paths, tasks):
+                try:
+                    rows.append(task.result())
+                except Exception as error:  # a process that died takes only its own rows
+                    rows.append(exception_row(path, error))
+    return as_table(rows, as_frame)

@@ -1,0 +1,63 @@
+"""Where the library puts the files of a recording: beside its configuration file, same base name.
+
+The rules are the library's own: the extension is the part from the last dot of the last path
+component (separators "/" and "\\"), it must read ".CFG" in any letter case, and the companion
+files take lower-case extensions.
+"""
+
+import os
+
+# The files of a recording the analysis reads, by extension (found in any letter case).
+INPUT_EXTENSIONS = (".cfg", ".dat", ".inf", ".ext")
+
+
+def _split(path):
+    separator = max(path.rfind("/"), path.rfind("\\"))
+    directory, name = path[: separator + 1], path[separator + 1 :]
+    dot = name.rfind(".")
+    if dot < 0:
+        return directory, name, ""
+    return directory, name[:dot], name[dot:]
+
+
+def companion_path(cfg_path, extension):
+    """The companion of a configuration file path with another extension, or None when the path
+    does not end in .CFG (the library then forms no companion paths)."""
+    directory, base, suffix = _split(cfg_path)
+    if suffix.upper() != ".CFG":
+        return None
+    return directory + base + extension
+
+
+def ddt_paths(local_cfg, remote_cfg):
+    """The two places of a double-ended result file: beside the local recording (equal sampling
+    rates at both ends) and beside the remote one (different rates)."""
+    local_dir, local_base, _ = _split(local_cfg)
+    remote_dir, remote_base, _ = _split(remote_cfg)
+    name = "%s+%s.ddt" % (local_base, remote_base)
+    return local_dir + name, remote_dir + name
+
+
+def link_recording(cfg_path, output_dir):
+    """Links the input files of a recording into output_dir and returns the linked configuration
+    path, so that the reports of an analysis of it are written there and the recording's own
+    folder is only read.
+
+    A file of the same name already in output_dir that is not a link to the same file is an
+    error (two recordings of one base name cannot share an output folder).
+    """
+    source_dir = os.path.dirname(os.path.abspath(cfg_path))
+    _, base, _ = _split(os.path.basename(cfg_path))
+    os.makedirs(output_dir, exist_ok=True)
+    for entry in sorted(os.listdir(source_dir)):
+        stem, suffix = os.path.splitext(entry)
+        if stem != base or suffix.lower() not in INPUT_EXTENSIONS:
+            continue
+        target = os.path.join(source_dir, entry)
+        link = os.path.join(output_dir, entry)
+        try:
+            os.symlink(target, link)
+        except FileExistsError:
+            if not (os.path.islink(link) and os.path.realpath(link) == os.path.realpath(target)):
+                raise FileExistsError("%s exists and is not a link to %s" % (link, target)) from None
+    return os.path.join(output_dir, os.path.basename(cfg_path))

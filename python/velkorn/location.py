@@ -1,0 +1,83 @@
+"""Double-ended fault location from the recordings of both ends of a line."""
+
+import ctypes
+import os
+
+from .analysis import encode_path
+from .companions import companion_path, ddt_paths
+from .library import load_library
+from .records import FAULT_SUMMARY_SIZE, decode_fault_summary
+from .status import VelkornError
+
+
+def _file_state(path):
+    try:
+        st = os.stat(path)
+    except OSError:
+        return None
+    return st.st_ino, st.st_size, st.st_mtime_ns
+
+
+class Location:
+    """The result of a double-ended location.
+
+    The fault summary fields are attributes under the record's own names: those of the local
+    end's analysis, with ``Distance`` the double-ended distance in km from the local station.
+    ``located`` is False when the location found nothing to compare (the library then returns
+    status 0 with an all-zero summary and writes no .ddt). ``ddt_path`` is the result file,
+    ``local_report_path`` and ``remote_report_path`` the text reports of the two analyses.
+    """
+
+    status = 0
+
+    def __init__(self, local_path, remote_path, summary_bytes, ddt_path):
+        self.local_path = local_path
+        self.remote_path = remote_path
+        self.summary_bytes = summary_bytes
+        self.summary = decode_fault_summary(summary_bytes)
+        self.__dict__.update(self.summary)
+        self.located = any(summary_bytes)
+        self.ddt_path = ddt_path
+        self.local_report_path = companion_path(local_path, ".rpt")
+        self.remote_report_path = companion_path(remote_path, ".rpt")
+
+    def fields(self):
+        """Every fault summary field by name."""
+        return dict(self.summary)
+
+    def report_text(self):
+        """The double-ended result file (.ddt), decoded from GBK, with Python's line ends."""
+        if self.ddt_path is None:
+            raise FileNotFoundError("no .ddt file was written for %s and %s" % (self.local_path, self.remote_path))
+        with open(self.ddt_path, encoding="gbk", errors="replace") as ddt:
+            return ddt.read()
+
+    def __repr__(self):
+        return "<Location %s + %s: fault type %d, %.3f km>" % (
+            self.local_path,
+            self.remote_path,
+            self.FaultTypeCode,
+            self.Distance,
+        )
+
+
+def locate(local_cfg, remote_cfg, *, library=None):
+    """Locates a line fault from the recordings of its two ends (.CFG paths; local first) and
+    returns a ``Location``. A status other than 0 raises ``VelkornError``."""
+    lib = load_library(library)
+    local_raw, local = encode_path(local_cfg)
+    remote_raw, remote = encode_path(remote_cfg)
+    # The .ddt lies beside the local recording or beside the remote one, depending on the
+    # method the sampling rates chose; the one the call wrote is the one that changed.
+    candidates = ddt_paths(local, remote)
+    before = [_file_state(path) for path in candidates]
+    summary = ctypes.create_string_buffer(FAULT_SUMMARY_SIZE)
+    status = lib.DoubleSideAna(local_raw, remote_raw, summary)
+    if status != 0:
+        raise VelkornError(status, [local, remote], double_ended=True)
+    ddt = None
+    if any(summary.raw):
+        written = [path for path, old in zip(candidates, before) if _file_state(path) not in (None, old)]
+        existing = [path for path in candidates if os.path.exists(path)]
+        ddt = (written or existing or [None])[0]
+    return Location(local, remote, summary.raw, ddt)

@@ -1,0 +1,22 @@
+// The absolute time of relative time 0 ms. Every relative time of the analyses is a data file
+// time stamp, and COMTRADE counts those from the time line of the first sample: relative 0 is
+// that time less the first sample's own stamp. For an ordinary file (first stamp 0) it is the
+// first-sample time; for a recorder that writes trigger-relative stamps (negative before the
+// trigger) it comes out as the trigger time.
+#include "comtrade/time_arithmetic.h"
+#include "interface/fault_analyzer.h"
+
+PreciseTime CFaultAnalyzer::TimeOfRelativeZero() const {
+    PreciseTime first;
+    if (ParseTimeStamp(StartTimeText, RevisionYear, first.time, first.microsecond) != 0) {
+        // Without a usable first-sample time the trigger time is the only absolute time there is.
+        PreciseTime trigger;
+        trigger.time = TriggerTime;
+        trigger.microsecond = TriggerTimeWords[7];
+        return trigger;
+    }
+    const double firstStampUs = SampleTimes && SampleCount > 0 ? static_cast<double>(SampleTimes[0]) : 0.0;
+    const int64_t offsetUs = StampOffsetUs(firstStampUs);
+    // A first stamp of 0 leaves the time as the file writes it (no calendar normalisation).
+    return offsetUs == 0 ? first : ShiftPreciseTime(first, -offsetUs);
+}

@@ -1,0 +1,43 @@
+#include "lineanalysis/disturbance_screen.h"
+
+#include "interface/fault_analyzer.h"
+#include "signal/phasor_rms.h"
+
+namespace velkorn::lineanalysis {
+
+float DisturbanceThreshold(float ratedSecondaryCurrent) {
+    const float T = 0.1f * ratedSecondaryCurrent;
+    return T >= 0.5f ? T : 0.5f;
+}
+
+LineState ReadLineState(const CFaultAnalyzer& a, int64_t position) {
+    LineState state;
+    const int32_t p = a.PhasorPosition(position);
+    for (int q = 0; q < 3; ++q) {
+        if (static_cast<size_t>(p) >= a.PhasorRe[kUa + q].size() ||
+            static_cast<size_t>(p) >= a.PhasorIm[kUa + q].size() ||
+            static_cast<size_t>(p) >= a.PhasorRe[kIa + q].size() ||
+            static_cast<size_t>(p) >= a.PhasorIm[kIa + q].size())
+            return LineState{};
+        state.voltage[q] =
+            velkorn::signal::PhasorRms(a.PhasorRe[kUa + q].data(), a.PhasorIm[kUa + q].data(), p);
+        state.current[q] =
+            velkorn::signal::PhasorRms(a.PhasorRe[kIa + q].data(), a.PhasorIm[kIa + q].data(), p);
+    }
+    return state;
+}
+
+bool CarriesFaultCurrent(const LineState& now, const LineState& load, float threshold) {
+    for (int q = 0; q < 3; ++q)
+        if (now.current[q] > load.current[q] + threshold) return true;
+    return false;
+}
+
+bool IsHealthyLoad(const LineState& now, const LineState& load, float threshold) {
+    if (CarriesFaultCurrent(now, load, threshold)) return false;
+    for (int q = 0; q < 3; ++q)
+        if (now.voltage[q] < 0.9f * load.voltage[q]) return false;
+    return true;
+}
+
+}  // namespace velkorn::lineanalysis

@@ -1,0 +1,36 @@
+// Whether a disturbance found after the first fault begins a new fault. The line's state one
+// cycle after the disturbance is compared with its load state before the first fault: a line
+// that carries no more than its load current at healthy bus voltages has been re-energised (a
+// reclosure, the far end closing), and a fault current that flows on from the previous segment
+// belongs to the fault already counted.
+#pragma once
+
+#include <cstdint>
+
+class CFaultAnalyzer;
+
+namespace velkorn::lineanalysis {
+
+// Step of the disturbance detector, and the margin by which a phase current must exceed its
+// load current to count as fault current: a tenth of the rated secondary current, at least
+// 0.5 A secondary.
+float DisturbanceThreshold(float ratedSecondaryCurrent);
+
+// RMS values (secondary) of the bus voltages and phase currents A, B, C at one phasor position.
+struct LineState {
+    float voltage[3] = {0.0f, 0.0f, 0.0f};
+    float current[3] = {0.0f, 0.0f, 0.0f};
+};
+
+// The state at a position of the segment in hand, from its phasor series (the window of
+// position p reads samples p .. p + N); positions outside the formed phasors read the nearest.
+LineState ReadLineState(const CFaultAnalyzer& a, int64_t position);
+
+// Some phase current exceeds its load current by more than the threshold.
+bool CarriesFaultCurrent(const LineState& now, const LineState& load, float threshold);
+
+// No phase current exceeds its load current by more than the threshold and no bus voltage is
+// more than a tenth below its load value: the line is healthy.
+bool IsHealthyLoad(const LineState& now, const LineState& load, float threshold);
+
+}  // namespace velkorn::lineanalysis

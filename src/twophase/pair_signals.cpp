@@ -1,0 +1,41 @@
+// Signals of one segment of a unit with two instrumented phases: the bus voltages and their sum,
+// the present phase currents and the unit's return current, with their phasor series. The driver
+// scores such a unit from them and its analysis works on them.
+#include <algorithm>
+
+#include "interface/fault_analyzer.h"
+
+namespace {
+
+constexpr uint16_t kPresence[4] = {0x0001, 0x0010, 0x0100, 0x1000};  // Ia, Ib, Ic, fourth current
+
+}  // namespace
+
+void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) {
+    if (!Segments || segment < 0 || segment >= SegmentCount) return;
+    const size_t count = std::min<size_t>(static_cast<size_t>(std::max(Segments[segment].Count, 0)),
+                                          SignalSamples[kUa].size());
+    for (int v = 0; v < 3; ++v) CopySegmentSamples(SignalSamples[kUa + v], BoundChannels[v], segment);
+    for (size_t k = 0; k < count; ++k)
+        SignalSamples[kU0sum][k] = SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
+    for (int c = 0; c < 3; ++c)
+        if (presence & kPresence[c])
+            CopySegmentSamples(SignalSamples[kIa + c], BoundChannels[3 + c], segment);
+    // No configuration names a channel for the return current, so it is derived: the current
+    // that leaves through the instrumented phases and does not come back through them returns
+    // through ground (or the rail), which is the sum of the present phase currents.
+    if (presence & kPresence[3]) {
+        std::vector<float>& ret = SignalSamples[kI0sum];
+        std::fill_n(ret.begin(), count, 0.0f);
+        for (int c = 0; c < 3; ++c) {
+            if (!(presence & kPresence[c])) continue;
+            const std::vector<float>& phase = SignalSamples[kIa + c];
+            for (size_t k = 0; k < count; ++k) ret[k] += phase[k];
+        }
+    }
+    for (int slot = kUa; slot <= kU0sum; ++slot)
+        PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], segment);
+    for (int c = 0; c < 4; ++c)
+        if (presence & kPresence[c])
+            PhasorFilter(SignalSamples[kIa + c], PhasorRe[kIa + c], PhasorIm[kIa + c], segment);
+}
