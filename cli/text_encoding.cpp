@@ -1,38 +1,8 @@
 #include "text_encoding.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-std::string GbkToUtf8(std::string_view gbk) {
-    std::string out;
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        // No converter: keep the ASCII bytes, mark the others.
-        for (unsigned char c : gbk) out += c < 0x80 ? static_cast<char>(c) : '?';
-        return out;
-    }
-    std::vector<char> buffer(gbk.size() * 3 + 16);
-    char* in = const_cast<char*>(gbk.data());
-    size_t inLeft = gbk.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer.data();
-        size_t outLeft = buffer.size();
-        const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer.data(), buffer.size() - outLeft);
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            // An invalid or incomplete character: show one '?' and go on after its first byte.
-            out += '?';
-            ++in;
-            --inLeft;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
 
 std::string GbkFieldToUtf8(const char* field, size_t size) {
     return GbkToUtf8(std::string_view(field, strnlen(field, size)));

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-// GBK bytes as UTF-8; a byte sequence that is not GBK is shown as '?'.
-std::string GbkToUtf8(std::string_view gbk);
+#include "platform/code_page.h"
+
 // A fixed-size NUL-terminated GBK field of a record, as UTF-8.
 std::string GbkFieldToUtf8(const char* field, size_t size);
 // True when the bytes are well-formed UTF-8.

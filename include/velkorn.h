@@ -16,10 +16,12 @@ extern "C" {
 
 #if defined(_WIN32)
 #define VELKORN_CALL __cdecl
+/* Functions need no dllimport: the import library's stubs reach the DLL, and the same
+ * declarations serve a program linked to the static library. */
 #if defined(VELKORN_BUILDING_LIBRARY)
 #define VELKORN_API __declspec(dllexport)
 #else
-#define VELKORN_API __declspec(dllimport)
+#define VELKORN_API
 #endif
 #else
 #define VELKORN_CALL

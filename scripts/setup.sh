@@ -2,19 +2,30 @@
 # Installs what building, testing, fuzzing and the format check need (Debian packages),
 # skipping what is already there, and generates a decimal-comma locale for the test that the
 # number parsing ignores the process locale.
+#   bash scripts/setup.sh            the Linux build and tests
+#   bash scripts/setup.sh windows    also the 32-bit Windows cross-build (mingw-w64, GoogleTest
+#                                    sources) and wine to run its programs
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-need=()
 # Build and test tools; clang and its fuzzer runtime for the fuzz targets, clang-format for the
 # format check, locales for the decimal-comma locale; the Python package's tests need pytest,
 # dask.distributed and pandas, and venv, pip and setuptools for the install test; the tool's
 # tests need pkg-config (installed tree), chromium (its html page rendered headless),
 # librsvg2-bin (its SVG rendered) and a CJK font for the pages' Chinese text.
-for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils \
-  clang libclang-rt-dev clang-format locales \
-  pkg-config chromium librsvg2-bin fonts-wqy-zenhei \
-  python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel; do
+packages=(cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils
+  clang libclang-rt-dev clang-format locales
+  pkg-config chromium librsvg2-bin fonts-wqy-zenhei
+  python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel)
+if [ "${1:-}" = "windows" ]; then
+  packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32)
+  # wine32 is an i386 package.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
+fi
+need=()
+for pkg in "${packages[@]}"; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v python3 >/dev/null 2>&1 || need+=(python3)

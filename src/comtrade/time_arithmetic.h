@@ -18,8 +18,9 @@ struct PreciseTime {
 // is read, so a failure leaves the fields before it updated.
 int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, RecordTime& into, uint16_t& microsecond);
 
-// The moment offsetUs microseconds after `base`, through the local calendar (a shift across
-// midnight, a month end or a daylight-saving change comes out as the wall clock shows it).
+// The moment offsetUs microseconds after `base`, on the civil calendar (a shift across
+// midnight, a month or year end or a leap day comes out as the calendar shows it; the recorder's
+// clock is taken as it is, without a daylight-saving rule of the host's zone).
 PreciseTime ShiftPreciseTime(const PreciseTime& base, int64_t offsetUs);
 
 // A data file time stamp (microseconds, f32 as the reader keeps it) as a whole number of

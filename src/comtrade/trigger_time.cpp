@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <string>
 #include <string_view>
 
 #include "comtrade/time_arithmetic.h"
 #include "interface/fault_analyzer.h"
+#include "platform/civil_date.h"
 #include "platform/number_parse.h"
 
 namespace {
@@ -79,41 +79,29 @@ int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, RecordTime&
     return 0;
 }
 
+// The date and time moved on the calendar by day counts (across seconds, midnight, month and
+// year ends, leap days): the same for every year a record can hold and whatever zone the host
+// is set to.
 PreciseTime ShiftPreciseTime(const PreciseTime& base, int64_t offsetUs) {
-    std::tm local{};
-    local.tm_year = base.time.year - 1900;
-    local.tm_mon = base.time.month - 1;
-    local.tm_mday = base.time.day;
-    local.tm_hour = base.time.hour;
-    local.tm_min = base.time.minute;
-    local.tm_sec = base.time.second;
-    local.tm_isdst = -1;
-    const int64_t seconds = static_cast<int64_t>(std::mktime(&local));
-    const int64_t total =
-        seconds * 1000000 + static_cast<int64_t>(base.time.millisecond) * 1000 + base.microsecond + offsetUs;
-    // Floor division keeps the fraction of a second positive also before 1970.
-    int64_t wholeSeconds = total / 1000000;
-    int64_t micros = total % 1000000;
-    if (micros < 0) {
-        micros += 1000000;
-        --wholeSeconds;
-    }
-    const std::time_t back = static_cast<std::time_t>(wholeSeconds);
-    std::tm shifted{};
-#if defined(_WIN32)
-    const bool ok = localtime_s(&shifted, &back) == 0;
-#else
-    const bool ok = localtime_r(&back, &shifted) != nullptr;
-#endif
-    PreciseTime out = base;
-    if (ok) {
-        out.time.year = static_cast<uint16_t>(shifted.tm_year + 1900);
-        out.time.month = static_cast<uint8_t>(shifted.tm_mon + 1);
-        out.time.day = static_cast<uint8_t>(shifted.tm_mday);
-        out.time.hour = static_cast<uint8_t>(shifted.tm_hour);
-        out.time.minute = static_cast<uint8_t>(shifted.tm_min);
-        out.time.second = static_cast<uint8_t>(shifted.tm_sec);
-    }
+    constexpr int64_t kSecondsPerDay = 86400;
+    constexpr int64_t kMicrosPerSecond = 1000000;
+    const int64_t days = DaysFromCivil(base.time.year, base.time.month, base.time.day);
+    const int64_t seconds =
+        days * kSecondsPerDay + base.time.hour * 3600 + base.time.minute * 60 + base.time.second;
+    const int64_t total = seconds * kMicrosPerSecond + static_cast<int64_t>(base.time.millisecond) * 1000 +
+                          base.microsecond + offsetUs;
+    // Floor division keeps the fraction of a second positive also before the epoch.
+    const int64_t wholeSeconds = FloorDiv(total, kMicrosPerSecond);
+    const int64_t micros = FloorMod(total, kMicrosPerSecond);
+    const int64_t secondOfDay = FloorMod(wholeSeconds, kSecondsPerDay);
+    const CivilDate date = CivilFromDays(FloorDiv(wholeSeconds, kSecondsPerDay));
+    PreciseTime out;
+    out.time.year = static_cast<uint16_t>(date.year);
+    out.time.month = static_cast<uint8_t>(date.month);
+    out.time.day = static_cast<uint8_t>(date.day);
+    out.time.hour = static_cast<uint8_t>(secondOfDay / 3600);
+    out.time.minute = static_cast<uint8_t>(secondOfDay / 60 % 60);
+    out.time.second = static_cast<uint8_t>(secondOfDay % 60);
     out.time.millisecond = static_cast<uint16_t>(micros / 1000);
     out.microsecond = static_cast<uint16_t>(micros % 1000);
     return out;

@@ -13,6 +13,7 @@
 #include "doubleend/double_end_locator.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
+#include "signal/exact_math.h"
 #include "signal/phasor_filter.h"
 
 namespace doubleend {
@@ -106,7 +107,7 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
     for (int32_t i = 0; i < farEndCount; ++i) {
         FarEndRe[i] = PreFaultUaRe[i] - (dropR * PreFaultIaRe[i] - dropX * PreFaultIaIm[i]);
         FarEndIm[i] = PreFaultUaIm[i] - (dropR * PreFaultIaIm[i] + dropX * PreFaultIaRe[i]);
-        FarEndAngle[i] = std::atan2(FarEndIm[i], FarEndRe[i]) * kDegreesPerRadian;
+        FarEndAngle[i] = velkorn::signal::AngleOf(FarEndIm[i], FarEndRe[i]) * kDegreesPerRadian;
     }
 
     // The remote phase-A samples of its fault segment from the segment's first sample, the

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "interface/fault_analyzer.h"
+#include "signal/exact_math.h"
 #include "signal/phasor_filter.h"
 #include "signal/sequence_components.h"
 
@@ -94,8 +95,9 @@ void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const Phaso
     }
     const int64_t wanted = static_cast<int64_t>(seg.s) + seg.N / 2;
     const auto p = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, seg.positions - 1));
-    a.FaultVoltage = std::abs(u.at(p));
-    a.FaultCurrent = std::abs(i.at(p));
+    // Correctly rounded magnitudes: the record's doubles are the same bits on every platform.
+    a.FaultVoltage = velkorn::signal::ExactHypot(u.at(p).real(), u.at(p).imag());
+    a.FaultCurrent = velkorn::signal::ExactHypot(i.at(p).real(), i.at(p).imag());
 }
 
 void StoreMeanDistance(CFaultAnalyzer& a, const LocationSegment& seg, const std::vector<float>& d,

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "signal/exact_math.h"
+
 namespace velkorn::signal {
 namespace {
 
@@ -25,7 +27,7 @@ PhasorBasis MakeBasis(int rateHz) {
     basis.n = SamplesPerCycleOf(rateHz);
     if (basis.n < 5) return basis;  // also keeps the gain below from dividing by a zero rate
     const double rate = rateHz;
-    const float gain = static_cast<float>(2.0 * std::fabs(std::sin(double{kPi} * kNominalFrequency / rate)));
+    const float gain = static_cast<float>(2.0 * std::fabs(ExactSin(double{kPi} * kNominalFrequency / rate)));
     if (gain == 0.0f) return basis;
     const float theta0 = static_cast<float>(double{kPi} * (1.0 - 2.0 * kNominalFrequency / rate) * 0.5);
     const int n = basis.n;
@@ -33,8 +35,8 @@ PhasorBasis MakeBasis(int rateHz) {
     basis.pairs.resize(4 * static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k) {
         const double angle = double{theta0} + 2.0 * k * double{kPi} / n;
-        const float c = static_cast<float>(2.0 * std::cos(angle) / gain / n);
-        const float s = static_cast<float>(2.0 * std::sin(angle) / gain / n);
+        const float c = static_cast<float>(2.0 * ExactCos(angle) / gain / n);
+        const float s = static_cast<float>(2.0 * ExactSin(angle) / gain / n);
         double* pair = &basis.pairs[4 * static_cast<std::size_t>(k)];
         pair[0] = pair[1] = c;
         pair[2] = pair[3] = -s;
@@ -127,6 +129,17 @@ void FilterPositions(const double* d, const PhasorBasis& basis, int positions, f
 }
 
 }  // namespace
+
+void PhasorFilterBasis(int rateHz, std::vector<float>& cosines, std::vector<float>& sines) {
+    const PhasorBasis basis = MakeBasis(rateHz);
+    cosines.clear();
+    sines.clear();
+    if (basis.zero) return;
+    for (int k = 0; k < basis.n; ++k) {
+        cosines.push_back(static_cast<float>(basis.Cos(k)));
+        sines.push_back(static_cast<float>(-basis.NegSin(k)));
+    }
+}
 
 int PhasorPositionCount(int count, int samplesPerCycle) {
     if (count <= 0) return 0;

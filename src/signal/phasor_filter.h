@@ -9,7 +9,9 @@
 //     S[k] =  2 sin(theta0 + 2 pi k / N) / G / N,        k = 0 .. N-1,
 // where G = 2 |sin(pi 50 / rateHz)| (gain of the differencing step at 50 Hz) and
 // theta0 = pi (1 - 100 / rateHz) / 2 (its phase shift), with pi = 3.1415927f. G, theta0 and
-// every table entry are evaluated in double and rounded to f32; the differences are f32.
+// every table entry are evaluated in double and rounded to f32, the sines and cosines correctly
+// rounded (signal/exact_math.h), so the tables are the same bits on every platform; the
+// differences are f32.
 // Output position i holds
 //     re[i] = sum_k d[i+k] C[k],   im[i] = sum_k (-d[i+k]) S[k],
 // each sum taken over k = 0 .. N-1 in that order in double and stored as f32: the peak-value
@@ -34,6 +36,8 @@
 #ifndef VELKORN_SIGNAL_PHASOR_FILTER_H
 #define VELKORN_SIGNAL_PHASOR_FILTER_H
 
+#include <vector>
+
 namespace velkorn::signal {
 
 // The system's f32 constants of the fundamental.
@@ -46,6 +50,10 @@ constexpr int SamplesPerCycleOf(int rateHz) { return rateHz / 50; }
 // Number of defined phasor positions of a series of count samples at N samples per cycle:
 // count - N, at least 0 and at most count.
 int PhasorPositionCount(int count, int samplesPerCycle);
+
+// The basis of a rate: C[k] and S[k], k = 0 .. N-1, as the filter multiplies them (both empty
+// on the N < 5 or zero-gain path).
+void PhasorFilterBasis(int rateHz, std::vector<float>& cosines, std::vector<float>& sines);
 
 // Whole series: fills re[0 .. count-N-1] and im[0 .. count-N-1] (or zeros them on the
 // N < 5 path). re and im must hold at least PhasorPositionCount(count, N) values; x must hold

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interface/fault_analyzer.h"
+#include "signal/exact_math.h"
 #include "signal/phasor_rms.h"
 
 namespace {
@@ -44,7 +45,9 @@ struct PhasorSeries {
     float Rms(int32_t i) const {
         return i >= 0 && i < defined ? velkorn::signal::PhasorRms(re.data(), im.data(), i) : 0.0f;
     }
-    float Angle(int32_t i) const { return i >= 0 && i < defined ? std::atan2(im[i], re[i]) : 0.0f; }
+    float Angle(int32_t i) const {
+        return i >= 0 && i < defined ? velkorn::signal::AngleOf(im[i], re[i]) : 0.0f;
+    }
 };
 
 // Mean RMS over the cycle from s, plus the 0.001 A that keeps every ratio finite.

@@ -6,11 +6,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "brief/brief_checks.h"
+#include "platform/civil_date.h"
 #include "sim/recording.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
@@ -76,16 +77,16 @@ TEST(BriefEndToEndTest, RecordOfASynthesisedFaultCarriesWhatWasPutIn) {
     // stamps (the trigger, the fault inception, lies 100 ms later).
     const int64_t firstUs = x.rec.local.startUs;
     ASSERT_EQ(x.rec.local.triggerUs - firstUs, 100000);
-    const std::time_t seconds = static_cast<std::time_t>(firstUs / 1000000);
-    std::tm civil{};
-    gmtime_r(&seconds, &civil);
-    EXPECT_EQ(At<uint16_t>(b, 352), civil.tm_year + 1900);
-    EXPECT_EQ(At<uint8_t>(b, 354), civil.tm_mon + 1);
-    EXPECT_EQ(At<uint8_t>(b, 355), civil.tm_mday);
-    EXPECT_EQ(At<uint8_t>(b, 356), civil.tm_hour);
-    EXPECT_EQ(At<uint8_t>(b, 357), civil.tm_min);
-    EXPECT_EQ(At<uint8_t>(b, 358), civil.tm_sec);
-    EXPECT_EQ(At<uint16_t>(b, 359), (firstUs % 1000000) / 1000);
+    const int64_t seconds = FloorDiv(firstUs, 1000000);
+    const CivilDate civil = CivilFromDays(FloorDiv(seconds, 86400));
+    const int64_t secondOfDay = FloorMod(seconds, 86400);
+    EXPECT_EQ(At<uint16_t>(b, 352), civil.year);
+    EXPECT_EQ(At<uint8_t>(b, 354), civil.month);
+    EXPECT_EQ(At<uint8_t>(b, 355), civil.day);
+    EXPECT_EQ(At<uint8_t>(b, 356), secondOfDay / 3600);
+    EXPECT_EQ(At<uint8_t>(b, 357), secondOfDay / 60 % 60);
+    EXPECT_EQ(At<uint8_t>(b, 358), secondOfDay % 60);
+    EXPECT_EQ(At<uint16_t>(b, 359), FloorMod(firstUs, 1000000) / 1000);
 
     // Fault start: sample and time after the first sample, within a quarter cycle.
     const double inceptionMs = x.truth.times.inception * 1000.0;

@@ -5,24 +5,11 @@
 
 #include "lineanalysis/line_recording.h"
 #include "support/gbk.h"
+#include "support/progress_log.h"
 
 namespace {
 
 using namespace line_recording;
-
-// Counts the driver's per-unit progress messages (wParam 10).
-struct ProgressLog {
-    VelkornProgressSink sink{&ProgressLog::Send};
-    std::vector<std::pair<uintptr_t, intptr_t>> messages;
-    static void Send(VelkornProgressSink* s, uint32_t, uintptr_t w, intptr_t l) {
-        reinterpret_cast<ProgressLog*>(s)->messages.emplace_back(w, l);
-    }
-    int UnitMessages() const {
-        int n = 0;
-        for (const auto& m : messages) n += m.first == 10;
-        return n;
-    }
-};
 
 struct Driver : ::testing::Test {
     TempDir dir;
@@ -32,7 +19,7 @@ struct Driver : ::testing::Test {
     int32_t result = -2;
     void Run(const Plan& plan, int32_t searchMode = 0) {
         Load(a, dir, plan);
-        a.ProgressWindow = &progress.sink;
+        a.ProgressWindow = progress.target();
         a.StatusSearchMode = searchMode;
         result = a.AnalyseAllUnits();
         body = ReportBody(a);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "interface/fault_analyzer.h"
@@ -85,7 +85,7 @@ TEST(ReportOpeningTest, FailuresGiveTheirStatus) {
         TempDir dir;
         CFaultAnalyzer a;
         Prepare(a, dir, "S");
-        ASSERT_EQ(::mkdir(dir.file("REC.rpt").c_str(), 0700), 0);
+        ASSERT_TRUE(std::filesystem::create_directory(dir.file("REC.rpt")));
         EXPECT_EQ(a.OpenReport(0), VELKORN_E_OPEN);
     }
 }

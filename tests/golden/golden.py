@@ -8,7 +8,11 @@ test runs), and every file the call wrote is compared byte for byte with expecte
 records are kept as a field-by-field dump (records.txt) that holds every byte of them, so a
 change shows as a readable diff.
 
-    golden.py --host HOST --sim SIM --work DIR [--update] [--list] [CASE...]
+    golden.py --host HOST --sim SIM --work DIR [--runner CMD] [--update] [--list] [CASE...]
+
+--runner runs the host through another program (wine for the Windows host); the host's output
+goes to a file beside the case's folder, never through a pipe, since such a runner's background
+services may hold a pipe open after the host has ended.
 
 Exit status: 0 all compared cases equal, 1 a difference or a failed run, 77 every case asked
 for was skipped (a shared recording not present), 2 a usage error.
@@ -188,7 +192,7 @@ def records_text(work):
 
 # ---- One case ----
 
-def run_case(case, host, sim, work_root):
+def run_case(case, host, sim, work_root, runner=()):
     """Returns {file name: bytes} of the call's outputs, or None when skipped."""
     work = os.path.join(work_root, case.name)
     shutil.rmtree(work, ignore_errors=True)
@@ -197,10 +201,14 @@ def run_case(case, host, sim, work_root):
     if cfgs is None:
         return None
     inputs = set(os.listdir(work))
-    result = subprocess.run([host] + host_arguments(case, cfgs), cwd=work, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT)
+    log = work + '.log'
+    with open(log, 'wb') as out:
+        result = subprocess.run(list(runner) + [host] + host_arguments(case, cfgs), cwd=work, stdin=subprocess.DEVNULL,
+                                stdout=out, stderr=subprocess.STDOUT)
     if result.returncode != 0:
-        raise RuntimeError(f'{case.name}: host failed ({result.returncode}): {result.stdout.decode(errors="replace")}')
+        with open(log, 'rb') as f:
+            said = f.read().decode(errors='replace')
+        raise RuntimeError(f'{case.name}: host failed ({result.returncode}): {said}')
     records = {'status.txt', 'summary.bin', 'brief.bin', 'result.bin'}
     outputs = {}
     for entry in sorted(set(os.listdir(work)) - inputs - records):
@@ -260,6 +268,7 @@ def main():
     parser.add_argument('--host', help='the golden host program')
     parser.add_argument('--sim', help='velkorn-sim')
     parser.add_argument('--work', help='scratch folder for the recordings and outputs')
+    parser.add_argument('--runner', default='', help='command that runs the host (for example wine)')
     parser.add_argument('--update', action='store_true', help='rewrite the corpus from this build')
     parser.add_argument('--list', action='store_true', help='print the case names')
     parser.add_argument('cases', nargs='*')
@@ -285,7 +294,8 @@ def main():
     failed = skipped = 0
     for case in cases:
         try:
-            got = run_case(case, os.path.abspath(args.host), os.path.abspath(args.sim), os.path.abspath(args.work))
+            got = run_case(case, os.path.abspath(args.host), os.path.abspath(args.sim), os.path.abspath(args.work),
+                           shlex.split(args.runner))
         except (RuntimeError, subprocess.CalledProcessError) as error:
             print(f'FAIL {case.name}: {error}')
             failed += 1
@@ -301,6 +311,8 @@ def main():
         if problems:
             failed += 1
             print(f'FAIL {case.name}:\n  ' + '\n  '.join(problems))
+    if not args.update:
+        print(f'golden: {len(cases) - failed - skipped} passed, {failed} failed, {skipped} skipped')
     if failed:
         return 1
     return SKIPPED if skipped == len(cases) else 0

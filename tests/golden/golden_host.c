@@ -11,13 +11,14 @@
  *       DoubleSideAna: result.bin
  *
  * Records start zeroed and are written whatever the status, so a record filled on a failure
- * shows. The status goes to status.txt. All files are written to the current folder.
+ * shows. The status goes to status.txt. All files are written to the current folder. The
+ * exports are reached as the platform's callers reach them (golden_exports.h).
  */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "velkorn.h"
+#include "golden_exports.h"
 
 static int write_file(const char* name, const void* bytes, size_t size) {
     FILE* f = fopen(name, "wb");
@@ -44,8 +45,10 @@ static int usage(void) {
 int main(int argc, char** argv) {
     static unsigned char summary[VELKORN_FAULT_SUMMARY_SIZE];
     static unsigned char brief[VELKORN_BRIEF_RECORD_SIZE];
+    GoldenExports exports;
     int32_t status;
     if (argc < 2) return usage();
+    if (!load_golden_exports(&exports)) return 1;
     memset(summary, 0, sizeof summary);
     memset(brief, 0, sizeof brief);
     if (strcmp(argv[1], "analyse") == 0 && argc == 7) {
@@ -53,17 +56,18 @@ int main(int argc, char** argv) {
         int32_t unit = (int32_t)strtol(argv[4], NULL, 0);
         int32_t start = (int32_t)strtol(argv[5], NULL, 0);
         int32_t end = (int32_t)strtol(argv[6], NULL, 0);
-        status = AnalysisCOMTRADE_XML(argv[2], summary, flags, unit, end > 0, start, end, brief, NULL);
+        status =
+            exports.AnalysisCOMTRADE_XML(argv[2], summary, flags, unit, end > 0, start, end, brief, NULL);
         if (!write_file("summary.bin", summary, sizeof summary) ||
             !write_file("brief.bin", brief, sizeof brief))
             return 1;
     } else if (strcmp(argv[1], "status-search") == 0 && argc == 5) {
         int32_t flags = (int32_t)strtol(argv[3], NULL, 0);
         int32_t unit = (int32_t)strtol(argv[4], NULL, 0);
-        status = Velkorn_UseIOFlag(argv[2], summary, flags, unit, 0, 0, 0, NULL, 1);
+        status = exports.Velkorn_UseIOFlag(argv[2], summary, flags, unit, 0, 0, 0, NULL, 1);
         if (!write_file("summary.bin", summary, sizeof summary)) return 1;
     } else if (strcmp(argv[1], "locate") == 0 && argc == 4) {
-        status = DoubleSideAna(argv[2], argv[3], summary);
+        status = exports.DoubleSideAna(argv[2], argv[3], summary);
         if (!write_file("result.bin", summary, sizeof summary)) return 1;
     } else {
         return usage();

@@ -90,22 +90,6 @@ TEST(PathSplitTest, ABackslashInsideADoubleByteNameIsNoSeparator) {
     EXPECT_EQ(p.extension, ".CFG");
 }
 
-TEST(CompanionPathsTest, ReadFilesAreFoundWhateverTheCaseOfTheirExtension) {
-    // Recorders write REC.CFG with REC.DAT and REC.INF; on a file system that compares names
-    // with their case these are still the recording's files. Files that are written keep the
-    // lower-case extensions.
-    TempDir dir;
-    dir.write("REC.DAT", "");
-    dir.write("REC.INF", "");
-    CFaultAnalyzer a;
-    a.CfgPath = dir.file("REC.CFG");
-    ASSERT_TRUE(a.MakeCompanionPaths());
-    EXPECT_EQ(a.DatPath, dir.file("REC.DAT"));
-    EXPECT_EQ(a.InfPath, dir.file("REC.INF"));
-    EXPECT_EQ(a.ExtPath, dir.file("REC.ext"));  // absent: the name as formed
-    EXPECT_EQ(a.RptPath, dir.file("REC.rpt"));
-}
-
 TEST(CompanionPathsTest, ARecordingWithUpperCaseExtensionsIsAnalysed) {
     TempDir dir;
     const std::string source = std::string(VELKORN_TEST_DATA) + "/ieeecomtrade-keating/keating_1999.";

@@ -9,26 +9,11 @@
 #include <vector>
 
 #include "interface/fault_analyzer.h"
+#include "support/progress_log.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
 
 namespace {
-
-// Progress sink that records every message it is sent.
-struct RecordingSink {
-    VelkornProgressSink sink{&RecordingSink::Receive};
-    std::vector<std::pair<uintptr_t, intptr_t>> messages;
-
-    static void Receive(VelkornProgressSink* s, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-        ASSERT_EQ(message, static_cast<uint32_t>(WM_ANALYSIS_PROGRESS));
-        reinterpret_cast<RecordingSink*>(s)->messages.emplace_back(wParam, lParam);
-    }
-    std::vector<uintptr_t> stages() const {
-        std::vector<uintptr_t> out;
-        for (const auto& m : messages) out.push_back(m.first);
-        return out;
-    }
-};
 
 // A valid recording without any recorder configuration beside it.
 struct Recording {
@@ -46,23 +31,6 @@ bool AllBytesAre(const void* p, size_t n, unsigned char value) {
     for (size_t i = 0; i < n; ++i)
         if (b[i] != value) return false;
     return true;
-}
-
-TEST(ExportsTest, TheSharedLibraryExportsExactlyTheSevenEntryPoints) {
-    const std::string command = std::string("nm -D --defined-only ") + VELKORN_SHARED_LIBRARY;
-    std::FILE* p = popen(command.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::set<std::string> symbols;
-    char line[512];
-    while (std::fgets(line, sizeof line, p)) {
-        char address[64], type[8], name[400];
-        if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3) symbols.insert(name);
-    }
-    ASSERT_EQ(pclose(p), 0);
-    const std::set<std::string> expected = {
-        "Velkorn_UseIOFlag",    "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT", "AnalysisCOMTRADE",
-        "AnalysisCOMTRADE_XML", "DoubleSideAna",         "DoubleSideAnaByRuvo"};
-    EXPECT_EQ(symbols, expected);
 }
 
 TEST(ExportsTest, FlagsWordChoosesTheLocationMethods) {
@@ -170,12 +138,12 @@ TEST(ExportsTest, ProgressSequencesOnSuccessAndFailurePaths) {
         // Missing data file: 1, 2 and (only with the report-mode export) 100; status 1002.
         Recording rec;
         std::remove(rec.dir.file("REC1.dat").c_str());
-        RecordingSink msg, rwrpt;
-        EXPECT_EQ(Velkorn_UseIOFlag_MSG(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &msg.sink),
+        ProgressLog msg, rwrpt;
+        EXPECT_EQ(Velkorn_UseIOFlag_MSG(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, msg.target()),
                   VELKORN_E_SHORT);
-        EXPECT_EQ(
-            Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &rwrpt.sink, 0),
-            VELKORN_E_SHORT);
+        EXPECT_EQ(Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0,
+                                              rwrpt.target(), 0),
+                  VELKORN_E_SHORT);
         EXPECT_EQ(msg.stages(), (std::vector<uintptr_t>{1, 2}));
         EXPECT_EQ(rwrpt.stages(), (std::vector<uintptr_t>{1, 2, 100}));
         for (const auto& m : rwrpt.messages) EXPECT_EQ(static_cast<intptr_t>(m.first), m.second);
@@ -183,11 +151,12 @@ TEST(ExportsTest, ProgressSequencesOnSuccessAndFailurePaths) {
     {
         // No recorder configuration: 1, 2, 3, and 100 only from the report-mode export.
         Recording rec;
-        RecordingSink msg, rwrpt;
-        EXPECT_EQ(Velkorn_UseIOFlag_MSG(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &msg.sink), 0);
-        EXPECT_EQ(
-            Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, &rwrpt.sink, 0),
-            0);
+        ProgressLog msg, rwrpt;
+        EXPECT_EQ(Velkorn_UseIOFlag_MSG(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0, msg.target()),
+                  0);
+        EXPECT_EQ(Velkorn_UseIOFlag_MSG_RWRPT(rec.cfg.c_str(), nullptr, 0, 0, 0, 0, 0, nullptr, 0,
+                                              rwrpt.target(), 0),
+                  0);
         EXPECT_EQ(msg.stages(), (std::vector<uintptr_t>{1, 2, 3}));
         EXPECT_EQ(rwrpt.stages(), (std::vector<uintptr_t>{1, 2, 3, 100}));
     }

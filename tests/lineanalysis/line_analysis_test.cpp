@@ -6,6 +6,7 @@
 
 #include "lineanalysis/line_recording.h"
 #include "support/gbk.h"
+#include "support/progress_log.h"
 
 namespace {
 
@@ -348,15 +349,6 @@ TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
 
 namespace {
 
-struct ProgressRecord {
-    VelkornProgressSink sink{&ProgressRecord::Send};
-    std::vector<std::pair<uintptr_t, intptr_t>> messages;
-    static void Send(VelkornProgressSink* s, uint32_t message, uintptr_t w, intptr_t l) {
-        EXPECT_EQ(message, static_cast<uint32_t>(WM_ANALYSIS_PROGRESS));
-        reinterpret_cast<ProgressRecord*>(s)->messages.emplace_back(w, l);
-    }
-};
-
 TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
     TempDir dir;
     CFaultAnalyzer a;
@@ -366,13 +358,14 @@ TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
     plan.faults = {{200, 300}};
     Load(a, dir, plan);
     a.FaultedUnitName = "L1";
-    ProgressRecord progress;
-    a.ProgressWindow = &progress.sink;
+    ProgressLog progress;
+    a.ProgressWindow = progress.target();
     a.AnalyseLineUnit(0);
     // Two segments: 80 / 2 per segment, from 10 on; the second segment has no fault.
     const std::vector<std::pair<uintptr_t, intptr_t>> expected = {
         {50, 1}, {50, 5}, {50, 9}, {90, 1}, {90, 9}};
     EXPECT_EQ(progress.messages, expected);
+    EXPECT_TRUE(progress.AllAreAnalysisProgress());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "lineanalysis/line_recording.h"
 #include "lineanalysis/synthesised_recording.h"
 #include "support/gbk.h"
+#include "support/progress_log.h"
 
 namespace {
 
@@ -131,15 +132,6 @@ TEST_F(Synthesised, FaultOnTheFeederIsFoundOnTheFeeder) {
     EXPECT_EQ(lines.at(0), Gbk("故障线路: L2"));
 }
 
-// Per-unit progress messages of the driver: one per examined unit and pass.
-struct UnitProgress {
-    VelkornProgressSink sink{&UnitProgress::Send};
-    int messages = 0;
-    static void Send(VelkornProgressSink* s, uint32_t, uintptr_t w, intptr_t) {
-        if (w == 10) ++reinterpret_cast<UnitProgress*>(s)->messages;
-    }
-};
-
 TEST_F(Synthesised, SecondaryVoltagesOfThreeVoltsAreAcceptedInTheRelaxedPass) {
     for (const double vtSecondary : {100.0, 5.2}) {
         SimSpec s = LineWithFeeder(FaultType::AN);
@@ -147,12 +139,12 @@ TEST_F(Synthesised, SecondaryVoltagesOfThreeVoltsAreAcceptedInTheRelaxedPass) {
         s.recorder.vtSecondary = vtSecondary;  // 57.7 V or 3 V per phase
         TempDir d;
         CFaultAnalyzer x;
-        UnitProgress progress;
+        ProgressLog progress;  // the driver sends one per-unit message per examined unit and pass
         const velkorn::sim::Recording r = velkorn::sim::Synthesise(s);
         synthesised::Load(x, d, r.local);
-        x.ProgressWindow = &progress.sink;
+        x.ProgressWindow = progress.target();
         EXPECT_EQ(x.AnalyseAllUnits(), 0) << vtSecondary;
-        EXPECT_EQ(progress.messages, vtSecondary > 50 ? 1 : 2) << vtSecondary;
+        EXPECT_EQ(progress.UnitMessages(), vtSecondary > 50 ? 1 : 2) << vtSecondary;
     }
 }
 

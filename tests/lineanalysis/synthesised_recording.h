@@ -3,13 +3,14 @@
 // analyses then run on the physics of a known fault.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "interface/fault_analyzer.h"
+#include "platform/civil_date.h"
 #include "sim/recording.h"
 #include "support/temp_dir.h"
 
@@ -18,16 +19,15 @@ namespace synthesised {
 inline RecordTime CivilTime(int64_t us, uint16_t* microsecond) {
     const int64_t seconds = us >= 0 ? us / 1000000 : (us - 999999) / 1000000;
     const int64_t rest = us - seconds * 1000000;
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
+    const CivilDate date = CivilFromDays(FloorDiv(seconds, 86400));
+    const int64_t secondOfDay = FloorMod(seconds, 86400);
     RecordTime r{};
-    r.year = static_cast<uint16_t>(tm.tm_year + 1900);
-    r.month = static_cast<uint8_t>(tm.tm_mon + 1);
-    r.day = static_cast<uint8_t>(tm.tm_mday);
-    r.hour = static_cast<uint8_t>(tm.tm_hour);
-    r.minute = static_cast<uint8_t>(tm.tm_min);
-    r.second = static_cast<uint8_t>(tm.tm_sec);
+    r.year = static_cast<uint16_t>(date.year);
+    r.month = static_cast<uint8_t>(date.month);
+    r.day = static_cast<uint8_t>(date.day);
+    r.hour = static_cast<uint8_t>(secondOfDay / 3600);
+    r.minute = static_cast<uint8_t>(secondOfDay / 60 % 60);
+    r.second = static_cast<uint8_t>(secondOfDay % 60);
     r.millisecond = static_cast<uint16_t>(rest / 1000);
     if (microsecond) *microsecond = static_cast<uint16_t>(rest % 1000);
     return r;

@@ -139,7 +139,8 @@ TEST(NumberParseTest, IgnoresTheProcessLocale) {
     // A host program with a decimal-comma locale must not change how recordings read.
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") &&
+        !std::setlocale(LC_NUMERIC, "German_Germany.1252")) {
         GTEST_SKIP() << "no decimal-comma locale installed";
     }
     EXPECT_DOUBLE_EQ(ParseLeadingDouble("0.5"), 0.5);

@@ -1,21 +1,19 @@
 // The velkorn-sim command: a settings file plus flags gives the files and prints the truth; a bad
 // setting is refused with status 2. The command sits beside the velkorn tool in the build directory.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-#ifdef VELKORN_CLI
+#ifdef VELKORN_SIM
 
 namespace {
 
-std::string SimCommand() {
-    std::string cli = VELKORN_CLI;
-    const size_t slash = cli.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : cli.substr(0, slash)) + "/velkorn-sim";
-}
+std::string SimCommand() { return VELKORN_SIM; }
 
 int RunSim(const std::string& args, std::string* out) {
     FILE* p = popen((SimCommand() + " " + args + " 2>&1").c_str(), "r");
@@ -24,7 +22,11 @@ int RunSim(const std::string& args, std::string* out) {
     size_t n;
     while ((n = fread(buf, 1, sizeof buf, p)) > 0) out->append(buf, n);
     const int status = pclose(p);
+#if defined(_WIN32)
+    return status;  // the command's exit code
+#else
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }

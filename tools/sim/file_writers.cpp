@@ -1,5 +1,4 @@
 // The recorder's files: COMTRADE configuration and data files, the .inf and the .ext descriptions.
-#include <iconv.h>
 
 #include <cerrno>
 #include <cmath>
@@ -8,6 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/code_page.h"
 #include "sim/recording.h"
 
 namespace velkorn::sim {
@@ -150,17 +150,9 @@ std::string Utf8ToGbk(const std::string& utf8) {
     bool ascii = true;
     for (unsigned char c : utf8) ascii = ascii && c < 0x80;
     if (ascii) return utf8;
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no GBK converter");
-    std::string in = utf8, out(utf8.size() * 2 + 4, '\0');
-    char* ip = in.data();
-    char* op = out.data();
-    size_t il = in.size(), ol = out.size();
-    const size_t r = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1)) throw std::runtime_error("text not representable in GBK: " + utf8);
-    out.resize(out.size() - ol);
-    return out;
+    std::string gbk;
+    if (!::Utf8ToGbk(utf8, gbk)) throw std::runtime_error("text not representable in GBK: " + utf8);
+    return gbk;
 }
 
 std::string FormatCfg(const RecorderData& rec) {

@@ -19,9 +19,6 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string ExistingPathIgnoringCase(const std::string& path) {
-#if defined(_WIN32)
-    return path;  // the file system already compares names without regard to case
-#else
     struct stat st;
     if (path.empty() || ::stat(path.c_str(), &st) == 0) return path;
     const std::size_t slash = path.find_last_of('/');
@@ -37,5 +34,4 @@ std::string ExistingPathIgnoringCase(const std::string& path) {
     ::closedir(dir);
     if (best.empty()) return path;
     return slash == std::string::npos ? best : path.substr(0, slash + 1) + best;
-#endif
 }

@@ -1,0 +1,23 @@
+# One list of exported names, two linker inputs: an ELF version script that keeps only these
+# names global, and a module-definition file that makes them the DLL's whole export table
+# (undecorated, as the C calling convention names them).
+function(velkorn_export_files list_file map_out def_out)
+  file(STRINGS ${list_file} lines)
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    if(line AND NOT line MATCHES "^#")
+      list(APPEND names ${line})
+    endif()
+  endforeach()
+  set(map "{\n  global:\n")
+  set(def "LIBRARY Velkorn.dll\nEXPORTS\n")
+  foreach(name IN LISTS names)
+    string(APPEND map "    ${name};\n")
+    string(APPEND def "    ${name}\n")
+  endforeach()
+  string(APPEND map "  local:\n    *;\n};\n")
+  file(CONFIGURE OUTPUT ${map_out} CONTENT "${map}")
+  file(CONFIGURE OUTPUT ${def_out} CONTENT "${def}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+endfunction()
