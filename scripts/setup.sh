@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Installs what building and testing need (Debian packages), skipping what is already there.
+# Installs what building, testing, fuzzing and the format check need (Debian packages),
+# skipping what is already there, and generates a decimal-comma locale for the test that the
+# number parsing ignores the process locale.
 set -euo pipefail
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 need=()
-# Build and test tools; the Python package's tests need pytest, dask.distributed and pandas, and
-# venv, pip and setuptools for the install test; the tool's tests need pkg-config (installed
-# tree), chromium (its html page rendered headless), librsvg2-bin (its SVG rendered) and a CJK
-# font for the pages' Chinese text.
+# Build and test tools; clang and its fuzzer runtime for the fuzz targets, clang-format for the
+# format check, locales for the decimal-comma locale; the Python package's tests need pytest,
+# dask.distributed and pandas, and venv, pip and setuptools for the install test; the tool's
+# tests need pkg-config (installed tree), chromium (its html page rendered headless),
+# librsvg2-bin (its SVG rendered) and a CJK font for the pages' Chinese text.
 for pkg in cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils \
+  clang libclang-rt-dev clang-format locales \
   pkg-config chromium librsvg2-bin fonts-wqy-zenhei \
   python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 command -v python3 >/dev/null 2>&1 || need+=(python3)
 if [ "${#need[@]}" -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${need[@]}"
+fi
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

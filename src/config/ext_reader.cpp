@@ -377,7 +377,7 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
     if (!in.Next(line) || line != kActionBegin) return VELKORN_E_SHORT;
     if (!in.Next(line)) return VELKORN_E_SHORT;
     FieldCursor action(line, *this);
-    ExtActionField = action.NextInt();
+    action.NextInt();  // the first field is not used
     StartChannel = action.NextInt();
     StartReason = action.NextInt();
     if (!in.Next(line) || line != kActionEnd) return VELKORN_E_SHORT;

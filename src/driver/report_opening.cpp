@@ -48,6 +48,5 @@ int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
     CopyGbkField(Brief().FileName, sizeof(Brief().FileName), CfgPath);
     CopyGbkField(Brief().SubStation, sizeof(Brief().SubStation), StationName);
 
-    BuffersAllocated = 1;
     return 0;
 }

@@ -17,7 +17,6 @@ bool CFaultAnalyzer::MakeCompanionPaths() {
     DatPath = JoinPath(parts, ".dat");
     RptPath = JoinPath(parts, ".rpt");
     ExtPath = JoinPath(parts, ".ext");
-    ConPath = JoinPath(parts, ".con");
     InfPath = JoinPath(parts, ".inf");
     TxtPath = JoinPath(parts, ".txt");
     XmlPath = JoinPath(parts, ".xml");

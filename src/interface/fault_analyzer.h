@@ -231,7 +231,6 @@ class CFaultAnalyzer {
     float DistanceMethodB = 0.0f;  // fault distance by the resistance-eliminating method
     float TimeMultiplier = 1.0f;
     int32_t StatusSearchMode = 0;
-    int32_t ExtActionField = 0;  // first field of the .ext action line
     int32_t StartReason = 0;
     int32_t StartChannel = 0;
     RecordTime TriggerTime{};
@@ -259,14 +258,13 @@ class CFaultAnalyzer {
     int32_t SegmentLength = 0;
     float FaultDistance = -100.0f;
     float ImpedanceRatio = 0.0f;
-    float NominalFrequency = 50.0f;
     float SingleEndDistance = -1000.0f;
     uint16_t RevisionYear = 0;
     // 0-based channel indices: bus voltages A, B, C; phase currents A, B, C; fourth current.
     std::array<uint8_t, 7> BoundChannels{};
 
     // Companion paths and names of the recording.
-    std::string ExtPath, CfgPath, DatPath, ConPath, InfPath, TxtPath, RptPath;
+    std::string ExtPath, CfgPath, DatPath, InfPath, TxtPath, RptPath;
     std::string StationName, RecorderId;
     std::string XmlPath;
 
@@ -303,7 +301,6 @@ class CFaultAnalyzer {
     int32_t SelectedUnitCount = 0;
     std::array<int32_t, 99> SelectedUnits{};
     ReportStream ReportFile;
-    int32_t BuffersAllocated = 0;
     int32_t BufferLength = 0;
 
     // Line constants of the unit under analysis, derived once per analysed unit.

@@ -4,8 +4,6 @@
 // the same as the record.
 #include <gtest/gtest.h>
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -145,5 +143,3 @@ TEST(BriefEndToEndTest, SingleUnitAnalysisLeavesTheBayEmpty) {
 }
 
 }  // namespace
-
-#endif  // VELKORN_HAVE_SIM

@@ -14,12 +14,10 @@
 
 #include "interface/fault_analyzer.h"
 
-#ifdef VELKORN_HAVE_SIM
 #include "sim/recording.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
-#endif
 
 namespace {
 
@@ -65,7 +63,6 @@ TEST(TimeZeroTest, UnusableFirstSampleTimeFallsBackToTheTrigger) {
     EXPECT_EQ(Fields(a.TimeOfRelativeZero()), (std::vector<int>{2026, 3, 15, 10, 20, 30, 101, 797}));
 }
 
-#ifdef VELKORN_HAVE_SIM
 
 namespace vs = velkorn::sim;
 
@@ -215,6 +212,5 @@ TEST(TimeZeroTest, RepeatedFaultTimeIsTheSecondInception) {
     }
 }
 
-#endif  // VELKORN_HAVE_SIM
 
 }  // namespace

@@ -185,7 +185,6 @@ TEST(ExtReaderTest, ReadsACompleteFileIntoTheModel) {
     EXPECT_STREQ(ua.secondaryUnit, "V");
     EXPECT_FLOAT_EQ(a.AnalogParams[5].ratio, 120.0f);
 
-    EXPECT_EQ(a.ExtActionField, 0);
     EXPECT_EQ(a.StartChannel, 4);
     EXPECT_EQ(a.StartReason, 1);
 }
@@ -666,13 +665,13 @@ TEST(ExtReaderTest, ChannelUnitFactorsFollowTheKindAndTheExactText) {
 }
 
 TEST(ExtReaderTest, ActionLineGivesTheStartChannelAndReason) {
-    for (const auto& [line, field, channel, reason] : std::vector<std::tuple<std::string, int, int, int>>{
-             {"0,5,2", 0, 5, 2}, {"1, 12, 30", 1, 12, 30}, {"3", 3, 3, 3}, {"0,,-4", 0, 0, -4}}) {
+    // The first field is passed over; a line of one field gives it to every later field too.
+    for (const auto& [line, channel, reason] : std::vector<std::tuple<std::string, int, int>>{
+             {"0,5,2", 5, 2}, {"1, 12, 30", 12, 30}, {"3", 3, 3}, {"0,,-4", 0, -4}}) {
         ExtContext c;
         ExtFile f;
         f.action = line;
         ASSERT_EQ(c.Read(f), 0) << line;
-        EXPECT_EQ(c.a->ExtActionField, field) << line;
         EXPECT_EQ(c.a->StartChannel, channel) << line;
         EXPECT_EQ(c.a->StartReason, reason) << line;
     }

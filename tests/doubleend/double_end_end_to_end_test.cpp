@@ -3,8 +3,6 @@
 // single-ended stages before the location.
 #include <gtest/gtest.h>
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -262,5 +260,3 @@ TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
 }
 
 }  // namespace
-
-#endif  // VELKORN_HAVE_SIM

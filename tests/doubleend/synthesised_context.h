@@ -3,8 +3,6 @@
 // with the fault start and end taken from the synthesiser's truth.
 #pragma once
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <cstring>
 #include <memory>
 #include <string>
@@ -116,5 +114,3 @@ inline void Build(Pair& pair, const velkorn::sim::SimSpec& setup, const std::str
 }
 
 }  // namespace synthesised
-
-#endif  // VELKORN_HAVE_SIM

@@ -3,8 +3,6 @@
 // of step), with the fault start and end the single-ended analysis would keep.
 #include <gtest/gtest.h>
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -148,5 +146,3 @@ TEST(DoubleEndSynthesised, ShuntCapacitanceOfALongLine) {
 }
 
 }  // namespace
-
-#endif  // VELKORN_HAVE_SIM

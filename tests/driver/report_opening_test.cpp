@@ -29,7 +29,6 @@ TEST(ReportOpeningTest, NewReportHasTheThreeHeaderLinesAndTheWorkingArrays) {
     std::memset(&a.Brief(), 0x5A, sizeof(BriefReportRecord));
     ASSERT_EQ(a.OpenReport(0), 0);
     EXPECT_EQ(a.BufferLength, 2400);
-    EXPECT_EQ(a.BuffersAllocated, 1);
     for (const auto* group : {&a.SignalSamples, &a.SignalRms, &a.PhasorRe, &a.PhasorIm})
         for (const auto& arr : *group) EXPECT_EQ(arr.size(), 2400u);
     for (const auto& arr : a.ImpedanceMagnitude) EXPECT_EQ(arr.size(), 2400u);
@@ -88,7 +87,6 @@ TEST(ReportOpeningTest, FailuresGiveTheirStatus) {
         Prepare(a, dir, "S");
         ASSERT_EQ(::mkdir(dir.file("REC.rpt").c_str(), 0700), 0);
         EXPECT_EQ(a.OpenReport(0), VELKORN_E_OPEN);
-        EXPECT_EQ(a.BuffersAllocated, 0);
     }
 }
 

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
         int32_t start = (int32_t)strtol(argv[5], NULL, 0);
         int32_t end = (int32_t)strtol(argv[6], NULL, 0);
         status = AnalysisCOMTRADE_XML(argv[2], summary, flags, unit, end > 0, start, end, brief, NULL);
-        if (!write_file("summary.bin", summary, sizeof summary) || !write_file("brief.bin", brief, sizeof brief))
+        if (!write_file("summary.bin", summary, sizeof summary) ||
+            !write_file("brief.bin", brief, sizeof brief))
             return 1;
     } else if (strcmp(argv[1], "status-search") == 0 && argc == 5) {
         int32_t flags = (int32_t)strtol(argv[3], NULL, 0);

@@ -18,6 +18,20 @@ struct CompanionCase {
 
 void PrintTo(const CompanionCase& c, std::ostream* os) { *os << '"' << c.cfg << '"'; }
 
+// A test name from the configuration path: letters and digits kept, each run of other
+// characters one underscore ("D:\\rec\\A1.cfg" gives D_rec_A1_cfg).
+std::string CaseName(const std::string& path) {
+    std::string name;
+    for (char c : path) {
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (keep)
+            name += c;
+        else if (name.empty() || name.back() != '_')
+            name += '_';
+    }
+    return name.empty() ? "Empty" : name;
+}
+
 class CompanionPathsTest : public ::testing::TestWithParam<CompanionCase> {};
 
 TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
@@ -28,7 +42,7 @@ TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     EXPECT_EQ(a.CfgPath, c.cfg);  // the input keeps its letter case
     if (!c.formed) {
         for (const std::string* p :
-             {&a.DatPath, &a.RptPath, &a.ExtPath, &a.ConPath, &a.InfPath, &a.TxtPath, &a.XmlPath}) {
+             {&a.DatPath, &a.RptPath, &a.ExtPath, &a.InfPath, &a.TxtPath, &a.XmlPath}) {
             EXPECT_TRUE(p->empty()) << *p;
         }
         return;
@@ -37,7 +51,6 @@ TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     EXPECT_EQ(a.DatPath, stem + ".dat");
     EXPECT_EQ(a.RptPath, stem + ".rpt");
     EXPECT_EQ(a.ExtPath, stem + ".ext");
-    EXPECT_EQ(a.ConPath, stem + ".con");
     EXPECT_EQ(a.InfPath, stem + ".inf");
     EXPECT_EQ(a.TxtPath, stem + ".txt");
     EXPECT_EQ(a.XmlPath, stem + ".xml");
@@ -56,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Paths, CompanionPathsTest,
                                            CompanionCase{"D:\\rec\\A1.cfg.bak", false, ""},
                                            CompanionCase{"D:\\rec\\A1", false, ""},
                                            CompanionCase{"D:\\rec.cfg\\A1", false, ""},
-                                           CompanionCase{"", false, ""}));
+                                           CompanionCase{"", false, ""}),
+                         [](const auto& info) { return CaseName(info.param.cfg); });
 
 TEST(PathSplitTest, KeepsTheSeparatorOfTheDirectoryAndTheDotOfTheExtension) {
     const SplitPathParts p = SplitPath("C:\\a\\b\\name.ext");

@@ -91,7 +91,6 @@ TEST(ExportsTest, ContextStartsWithItsDefaults) {
     EXPECT_FLOAT_EQ(a.SingleEndDistance, -1000.0f);
     EXPECT_EQ(a.FaultSegment, -1);
     EXPECT_FLOAT_EQ(a.TimeMultiplier, 1.0f);
-    EXPECT_FLOAT_EQ(a.NominalFrequency, 50.0f);
     EXPECT_EQ(a.Pi, 3.1415927f);
     EXPECT_EQ(a.Separator, ',');
     EXPECT_EQ(a.UnitsPrescaled, 1);

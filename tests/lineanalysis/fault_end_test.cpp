@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "lineanalysis/line_recording.h"
+#include "support/gbk.h"
 
 namespace {
 
@@ -123,6 +129,81 @@ TEST_F(Disturbance, CurrentJumpMeasuresTheCycleChangeAfterTheConfirmation) {
     EXPECT_EQ(a.DisturbanceStart, 20 + 181);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 7.0f), -10.0f);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(41, 20, 0.4f), -10.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace line_recording;
+
+// The fault-end thresholds seen in the report: a fault cleared at sample 300 of a 1 kHz
+// segment (N = 20, fault start found at 199), with a residual current after the breaker has
+// opened just below or just above the threshold of its rule. Below, the end is confirmed N/4
+// positions after the first phasor free of fault current (the one at the clearing sample), less
+// N/5: 300 + 5 - 1 - 4 = 300, reported at 300.0 ms and a duration of 101 ms. Above, the fault
+// never ends within the segment: its last sample, 599.0 ms, and a duration of 400 ms.
+struct FaultEndThreshold : ::testing::Test {
+    struct Case {
+        float ctSecondary;
+        double residualRms;  // A, secondary
+        bool ends;
+    };
+    // Runs the line analysis with the report and checks the end line and the duration.
+    void Check(Plan plan, const Case& c, int32_t expectedType) {
+        TempDir dir;
+        CFaultAnalyzer a;
+        plan.units[0].ctSecondary = c.ctSecondary;
+        Load(a, dir, plan);
+        HandOverUnit(a);
+        const std::string where =
+            std::to_string(c.ctSecondary) + " A rated, residual " + std::to_string(c.residualRms) + " A";
+        ASSERT_EQ(a.AnalyseLineUnit(0), 0) << where;
+        ASSERT_EQ(a.FirstFaultPhases, expectedType) << where;
+        const std::vector<std::string> lines = Lines(ReportBody(a));
+        const std::string endLine =
+            Gbk(c.ends ? "    故障结束时间      : 300.0 ms" : "    故障结束时间      : 599.0 ms");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), endLine), lines.end()) << where;
+        EXPECT_EQ(a.FirstFaultEnd, c.ends ? 300 : 599) << where;
+        EXPECT_DOUBLE_EQ(a.Brief().Duration, c.ends ? 101.0 : 400.0) << where;
+    }
+};
+
+// Phase A to ground: the phase current and the summed zero-sequence current (both carry the
+// residual) are watched against 0.2 A on a CT of 5 A secondary and 0.1 A on any smaller one.
+TEST_F(FaultEndThreshold, GroundFaultCurrentAgainstTheRatedCurrentsThreshold) {
+    const Case cases[] = {
+        {5.0f, 0.19, true},  {5.0f, 0.21, false}, {1.0f, 0.09, true},
+        {1.0f, 0.11, false}, {2.0f, 0.11, false}, {5.0f, 0.11, true},
+    };
+    for (const Case& c : cases) {
+        Plan plan = GroundFault(30.0);
+        plan.faults = {{200, 300}};
+        plan.units[0].residualCurrent.a = Polar(c.residualRms * std::sqrt(2.0), -80.0);
+        Check(plan, c, 9);
+    }
+}
+
+// B-C to ground: the loop impedance stays below four times its fault value because the phase
+// currents keep flowing as a loop current after the opening; only the zero-sequence watch can
+// end the fault, against 0.2 A whatever the CT rating.
+TEST_F(FaultEndThreshold, TwoPhaseToGroundZeroSequenceAgainstAFixedThreshold) {
+    const Case cases[] = {{1.0f, 0.19, true}, {1.0f, 0.21, false}, {5.0f, 0.19, true}, {5.0f, 0.21, false}};
+    for (const Case& c : cases) {
+        Plan plan;
+        plan.faults = {{200, 300}};
+        UnitSpec& u = plan.units[0];
+        u.faultCurrent = u.preCurrent;
+        u.faultCurrent.b += Polar(10.0, -190.0);
+        u.faultCurrent.c += Polar(10.0, 50.0);
+        plan.faultVoltage.b = Polar(20.0, -120.0);
+        plan.faultVoltage.c = Polar(20.0, 120.0);
+        // |U| / |I| after the opening: 81.65 / 25, below four times the 20 / 10 of the fault.
+        const Complex loop = Polar(25.0, -150.0);
+        u.residualCurrent.b = loop;
+        u.residualCurrent.c = -loop + Polar(c.residualRms * std::sqrt(2.0), 0.0);
+        Check(plan, c, 7);
+    }
 }
 
 }  // namespace

@@ -30,13 +30,7 @@ struct LineAnalysis : ::testing::Test {
 
     void Run(const Plan& plan) {
         Load(a, dir, plan);
-        a.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
-        a.TriggerTimeWords = {2026, 3, 15, 10, 20, 30, 123, 456};
-        a.TriggerTimeText = "15/03/2026,10:20:30.123456";
-        a.RevisionYear = 1999;
-        a.FaultedUnitName = "L1";
-        a.FaultedUnitRecord = &a.Units[0];
-        a.FaultedBusRecord = &a.VoltageGroups[0];
+        HandOverUnit(a);
         result = a.AnalyseLineUnit(0);
         lines = Lines(ReportBody(a));
     }

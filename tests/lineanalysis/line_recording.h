@@ -55,6 +55,9 @@ struct UnitSpec {
     PhaseSet preCurrent = Balanced(0.2, -20.0);
     PhaseSet faultCurrent = Balanced(0.2, -20.0);
     bool opens = true;  // its breaker clears the fault (currents zero outside the fault windows)
+    // What still flows once the breaker has opened (zero: a clean interruption), for example the
+    // residual current of a pole that has not fully interrupted.
+    PhaseSet residualCurrent{};
 };
 
 struct Plan {
@@ -151,11 +154,10 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
             for (int32_t k = 0; k < total; ++k) {
                 const int32_t s = segmentOf(k);
                 const int state = stateAt(k);
-                if (state == 2 && us.opens) {
-                    v[k] = 0.0f;
-                    continue;
-                }
-                const PhaseSet& set = state == 1 ? us.faultCurrent : us.preCurrent;
+                const bool open = state == 2 && us.opens;
+                const PhaseSet& set = open         ? us.residualCurrent
+                                      : state == 1 ? us.faultCurrent
+                                                   : us.preCurrent;
                 v[k] = Sample(set.*phases[q], k, plan.rates[s], a.Segments[s].First, segmentStart[s]);
             }
         }
@@ -204,6 +206,18 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
         }
     }
     a.OpenReport(0);
+}
+
+// What the analysis driver sets before it hands unit 0 of a loaded recording to an analysis:
+// the trigger time, the revision, the faulted unit and its bus.
+inline void HandOverUnit(CFaultAnalyzer& a) {
+    a.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
+    a.TriggerTimeWords = {2026, 3, 15, 10, 20, 30, 123, 456};
+    a.TriggerTimeText = "15/03/2026,10:20:30.123456";
+    a.RevisionYear = 1999;
+    a.FaultedUnitName = a.Units[0].name;
+    a.FaultedUnitRecord = &a.Units[0];
+    a.FaultedBusRecord = &a.VoltageGroups[0];
 }
 
 // The report written so far, without the header lines of a new report.

@@ -1,7 +1,6 @@
 // The location methods end to end: a synthesised recording written to disk, analysed through
 // the exported entry point with each choice of methods, the first fault's distance compared
 // with the truth.
-#ifdef VELKORN_HAVE_SIM
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,4 +106,3 @@ TEST(LocationEndToEndTest, CallerWindowInsideTheFaultLocatesItToo) {
 }
 
 }  // namespace
-#endif

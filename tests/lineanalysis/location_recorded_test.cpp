@@ -2,7 +2,6 @@
 // .inf, the readers load them into a context, and the fault segment of the main line is
 // prepared from what they loaded (its channels, its CT and VT ratings with their unit texts,
 // its line settings), as the line analysis prepares it.
-#ifdef VELKORN_HAVE_SIM
 #include <gtest/gtest.h>
 #include <strings.h>
 
@@ -135,4 +134,3 @@ TEST(LocationRecordedTest, FaultsReadFromTheirFilesAreLocated) {
 }
 
 }  // namespace
-#endif

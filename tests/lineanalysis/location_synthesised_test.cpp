@@ -2,7 +2,6 @@
 // (transient waveforms: DC offsets, breaker opening at current zeros, load flow, a load feeder),
 // each fault segment prepared as the line analysis prepares it. Each test prints its table:
 //   build/tests/velkorn_tests --gtest_filter='LocationSynthesised*'
-#ifdef VELKORN_HAVE_SIM
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -215,4 +214,3 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
 }
 
 }  // namespace
-#endif

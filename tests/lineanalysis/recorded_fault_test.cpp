@@ -2,8 +2,6 @@
 // of a known fault are read, analysed and reported, and the summary crosses the boundary.
 #include <gtest/gtest.h>
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -79,5 +77,3 @@ TEST(RecordedFaultTest, RailwayFeederFaultGoesToTheTwoPhaseAnalysis) {
 }
 
 }  // namespace
-
-#endif

@@ -2,8 +2,6 @@
 // from the driver and the line analysis on the right unit with the right phases and times.
 #include <gtest/gtest.h>
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -254,5 +252,3 @@ TEST_F(Synthesised, CycleBeforeTheFaultHoldsTheTruePreFaultValues) {
 }
 
 }  // namespace
-
-#endif

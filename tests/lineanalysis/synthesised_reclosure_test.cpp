@@ -3,8 +3,6 @@
 // not a fault, and a fault that runs on across a segment boundary is counted once.
 #include <gtest/gtest.h>
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,5 +175,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
-
-#endif

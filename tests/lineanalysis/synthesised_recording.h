@@ -3,8 +3,6 @@
 // analyses then run on the physics of a known fault.
 #pragma once
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -136,5 +134,3 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
 }
 
 }  // namespace synthesised
-
-#endif

@@ -1,7 +1,5 @@
 #include "support/synthesised_fault.h"
 
-#ifdef VELKORN_HAVE_SIM
-
 #include <complex>
 #include <memory>
 
@@ -77,5 +75,3 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
 }
 
 }  // namespace synthesised_fault
-
-#endif

@@ -6,8 +6,6 @@
 // end cleared, the true faulted-phase code and the line constants from the line's settings.
 #pragma once
 
-#ifdef VELKORN_HAVE_SIM
-
 #include "sim/recording.h"
 
 class CFaultAnalyzer;
@@ -18,5 +16,3 @@ namespace synthesised_fault {
 bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r);
 
 }  // namespace synthesised_fault
-
-#endif

@@ -1,7 +1,6 @@
 // The accuracy suite over its whole grid of synthesised faults: every fault is found on the
 // faulted line among the lines of the bus, with its type, and located within the tolerance a
 // crew can work with.
-#ifdef VELKORN_HAVE_ACCURACY
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,4 +42,3 @@ TEST(AccuracySuite, EveryGridFaultIsFoundTypedAndLocated) {
 }
 
 }  // namespace
-#endif

@@ -272,7 +272,6 @@ TEST(PairSignalsTest, ReturnCurrentIsWhatThePresentPhasesDoNotBringBack) {
 
 }  // namespace
 
-#ifdef VELKORN_HAVE_SIM
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -397,4 +396,3 @@ TEST(TwoPhaseUnitEndToEnd, FeederFaultsWithDcOffsetEndAtTheClearingAndAreLocated
 }
 
 }  // namespace
-#endif

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""Assembles the seed corpus of every fuzz target from the recordings in the repository.
+
+usage: make_seeds.py OUT_DIR
+
+Each target's seeds go to OUT_DIR/<target>/: the configuration files for cfg_reader_fuzz; the
+data files behind the header bytes data_reader_fuzz reads first (form, channel counts, claimed
+samples); the .inf and .ext files behind their channel-count bytes; and the checked-in
+mutation seeds of pipeline_fuzz (fuzz/seeds/pipeline_fuzz).
+"""
+import glob
+import os
+import shutil
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RECORDING_DIRS = [os.path.join(ROOT, "tests", "data"), os.path.join(ROOT, "samples")]
+
+
+def recordings():
+    """(cfg path, sibling files by lower-case extension) of every recording in the repository."""
+    for top in RECORDING_DIRS:
+        for cfg in sorted(glob.glob(os.path.join(top, "*", "*"))):
+            stem, ext = os.path.splitext(cfg)
+            if ext.lower() != ".cfg":
+                continue
+            siblings = {}
+            for other in glob.glob(glob.escape(stem) + ".*"):
+                siblings[os.path.splitext(other)[1].lower()] = other
+            yield cfg, siblings
+
+
+def describe(cfg):
+    """(1999 form, analog count, status count, sample count, binary) of a configuration file."""
+    lines = open(cfg, "rb").read().decode("latin-1").splitlines()
+    form1999 = len(lines[0].split(",")) >= 3
+    counts = lines[1].split(",")
+    analog = int(counts[1].strip().rstrip("Aa"))
+    status = int(counts[2].strip().rstrip("Dd"))
+    at = 2 + analog + status + 1
+    segments = int(lines[at])
+    samples = int(float(lines[at + segments].split(",")[1]))
+    binary = "BINARY" in lines[at + segments + 3].upper()
+    return form1999, analog, status, samples, binary
+
+
+def main():
+    out = sys.argv[1]
+    targets = ["cfg_reader_fuzz", "data_reader_fuzz", "inf_reader_fuzz", "ext_reader_fuzz", "pipeline_fuzz"]
+    for t in targets:
+        os.makedirs(os.path.join(out, t), exist_ok=True)
+    for n, (cfg, siblings) in enumerate(recordings()):
+        name = "%02d_%s" % (n, os.path.basename(cfg))
+        shutil.copy(cfg, os.path.join(out, "cfg_reader_fuzz", name))
+        try:
+            form1999, analog, status, samples, binary = describe(cfg)
+        except (ValueError, IndexError):
+            continue
+        if ".dat" in siblings and analog < 32 and status < 64 and samples < 4096:
+            header = bytes([(1 if binary else 0) | (0 if form1999 else 2), analog, status,
+                            samples & 0xFF, (samples >> 8) & 0x0F, 1])
+            data = open(siblings[".dat"], "rb").read()[:16000]
+            open(os.path.join(out, "data_reader_fuzz", name), "wb").write(header + data)
+        if ".inf" in siblings:
+            header = bytes([analog & 0x3F, status & 0x3F])
+            data = open(siblings[".inf"], "rb").read()
+            open(os.path.join(out, "inf_reader_fuzz", name), "wb").write(header + data)
+        if ".ext" in siblings:
+            header = bytes([(analog & 0x0F) | ((status & 0x03) << 4)])
+            data = open(siblings[".ext"], "rb").read()
+            open(os.path.join(out, "ext_reader_fuzz", name), "wb").write(header + data)
+    for seed in glob.glob(os.path.join(ROOT, "fuzz", "seeds", "pipeline_fuzz", "*")):
+        shutil.copy(seed, os.path.join(out, "pipeline_fuzz"))
+    for t in targets:
+        print("%s: %d seeds" % (t, len(os.listdir(os.path.join(out, t)))))
+
+
+if __name__ == "__main__":
+    main()
