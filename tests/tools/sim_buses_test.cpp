@@ -172,6 +172,18 @@ TEST(SimBuses, BusSettings) {
     EXPECT_EQ(rec.truth.faultedUnitName, "B3_L1");
     EXPECT_EQ(rec.truth.vtRatio, 1100.0);
 
+    // "fleet" is the station of FleetSetup.
+    vs::SimSpec station;
+    vs::ApplySettingsText(&station, "format = ascii\nfleet = 21\nrates = 4000:400\n");
+    vs::FleetShape shape = Short();
+    shape.samples = 400;
+    shape.format = vs::DataFormat::Ascii;
+    const vs::Recording a = vs::Synthesise(station), b = vs::Synthesise(vs::FleetSetup(shape));
+    EXPECT_EQ(vs::FormatCfg(a.local), vs::FormatCfg(b.local));
+    EXPECT_EQ(vs::FormatDat(a.local), vs::FormatDat(b.local));
+    EXPECT_EQ(vs::FormatInf(a.local, 2), vs::FormatInf(b.local, 2));
+    EXPECT_EQ(a.truth.faultedUnitName, "L201");
+
     vs::SimSpec more;
     vs::ApplySetting(&more, "buses", "2");
     vs::ApplySetting(&more, "bus2.feeders", "3");

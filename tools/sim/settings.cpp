@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/fleet.h"
+
 namespace velkorn::sim {
 
 namespace {
@@ -283,6 +285,23 @@ const std::map<std::string, Entry>& Table() {
         m["buses"] = {[](SimSpec* s, auto& k, auto& v) { SetBusCount(s, k, Int(k, v)); },
                       "number of buses, each with its own voltage channels; a new bus k copies the "
                       "first bus as set so far, its lines named Bk_<name> (then bus<k>.* keys)"};
+        m["fleet"] = {[](SimSpec* s, auto& k, auto& v) {
+                          FleetShape shape;
+                          shape.units = Int(k, v);
+                          if (shape.units < 1 || shape.units > 50)
+                              throw std::invalid_argument(k + ": 1 to 50 units");
+                          shape.format = s->recorder.format;
+                          const SimSpec f = FleetSetup(shape);
+                          s->system = f.system;
+                          s->buses = f.buses;
+                          s->fault = f.fault;
+                          s->recorder.segments = f.recorder.segments;
+                          s->recorder.vtPrimary = f.recorder.vtPrimary;
+                          s->recorder.vtSecondary = f.recorder.vtSecondary;
+                      },
+                      "a station of this many line units, 7 per bus (21: 96 analog and 64 status channels), "
+                      "40,000 samples at 4 kHz, the second bus's main line faulted; replaces the system, "
+                      "buses, fault and sampling set so far"};
         m["fault.km"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.distanceKm = Num(k, v); },
                          "distance from the local bus, km"};
         m["fault.rf"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.resistanceOhm = Num(k, v); },
