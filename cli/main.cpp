@@ -6,7 +6,7 @@
 
 #include "command_line.h"
 #include "commands.h"
-#include "terminal.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
     PrepareStandardStreams();
