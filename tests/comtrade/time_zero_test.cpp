@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "interface/fault_analyzer.h"
-
 #include "sim/recording.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
@@ -62,7 +61,6 @@ TEST(TimeZeroTest, UnusableFirstSampleTimeFallsBackToTheTrigger) {
     a.TriggerTimeWords[7] = 797;
     EXPECT_EQ(Fields(a.TimeOfRelativeZero()), (std::vector<int>{2026, 3, 15, 10, 20, 30, 101, 797}));
 }
-
 
 namespace vs = velkorn::sim;
 
@@ -211,6 +209,5 @@ TEST(TimeZeroTest, RepeatedFaultTimeIsTheSecondInception) {
         EXPECT_EQ(reportedUs, (x.HeaderUs() + static_cast<int64_t>(startMs * 1000.0 + 0.5)) / 1000 * 1000);
     }
 }
-
 
 }  // namespace
