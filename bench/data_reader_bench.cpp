@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -129,12 +129,12 @@ void ReadLargeDataFile(benchmark::State& state, const std::string& type, long lo
     for (auto _ : state) {
         state.PauseTiming();
         auto a = std::make_unique<CFaultAnalyzer>();
-        a->CfgPath = rec.Path(type + ".CFG");
-        a->DatPath = rec.Path(type + ".dat");
+        a->paths.CfgPath = rec.Path(type + ".CFG");
+        a->paths.DatPath = rec.Path(type + ".dat");
         if (a->ReadConfiguration() != 0) state.SkipWithError("configuration");
         state.ResumeTiming();
         if (a->ReadData() != 0) state.SkipWithError("data file");
-        benchmark::DoNotOptimize(a->Channels[kAnalog - 1].Values[kSamples - 1]);
+        benchmark::DoNotOptimize(a->recording.Channels[kAnalog - 1].Values[kSamples - 1]);
         state.PauseTiming();
         a.reset();
         state.ResumeTiming();

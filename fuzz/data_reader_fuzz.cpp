@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/fault_analyzer.h"
 #include "fuzz_files.h"
-#include "interface/fault_analyzer.h"
 #include "platform/number_parse.h"
 
 namespace {
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     CFaultAnalyzer a;
     const std::string cfg = MakeCfg(form1991, analog, status, channels, samples, binary);
-    a.CfgPath = WriteFuzzFile("R.CFG", cfg.data(), cfg.size());
-    a.DatPath = WriteFuzzFile("R.dat", data + 6, size - 6);
+    a.paths.CfgPath = WriteFuzzFile("R.CFG", cfg.data(), cfg.size());
+    a.paths.DatPath = WriteFuzzFile("R.dat", data + 6, size - 6);
     if (a.ReadConfiguration() != 0) __builtin_trap();
 
     // The caller's arrays: one shared array of each kind is enough for every channel.
@@ -68,11 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         table[j].marker = j >= analog ? -1 : 0;
         table[j].samples = j >= analog ? static_cast<const void*>(bits.data()) : values.data();
     }
-    if (override) a.SampleOverride = table.data();
+    if (override) a.options.SampleOverride = table.data();
 
     if (a.ReadData() == 0) {
-        a.UnitsPrescaled = scaling ? 0 : 1;
-        for (int j = 0; j < channels; ++j) a.Channels[j].VoltageRatio = a.Channels[j].CurrentRatio = 1000.0f;
+        a.config.UnitsPrescaled = scaling ? 0 : 1;
+        for (int j = 0; j < channels; ++j)
+            a.recording.Channels[j].VoltageRatio = a.recording.Channels[j].CurrentRatio = 1000.0f;
         a.NormaliseChannelUnits();
     }
     return 0;

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -37,16 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
 
     auto a = std::make_unique<CFaultAnalyzer>();
-    a->AnalogCount = shape & 0x0F;
-    a->StatusCount = (shape >> 4) & 0x03;
-    a->ChannelCount = (shape & 0x40) ? a->AnalogCount / 2 : a->AnalogCount + a->StatusCount;
+    a->recording.AnalogCount = shape & 0x0F;
+    a->recording.StatusCount = (shape >> 4) & 0x03;
+    a->recording.ChannelCount =
+        (shape & 0x40) ? a->recording.AnalogCount / 2 : a->recording.AnalogCount + a->recording.StatusCount;
     if (!(shape & 0x80)) {
-        a->Channels = std::make_unique<ComtradeChannel[]>(static_cast<size_t>(a->ChannelCount));
-        for (int32_t i = 0; i < a->ChannelCount; ++i) {
-            a->Channels[static_cast<size_t>(i)].Unit = (i % 2) ? "A" : "KV";
+        a->recording.Channels =
+            std::make_unique<ComtradeChannel[]>(static_cast<size_t>(a->recording.ChannelCount));
+        for (int32_t i = 0; i < a->recording.ChannelCount; ++i) {
+            a->recording.Channels[static_cast<size_t>(i)].Unit = (i % 2) ? "A" : "KV";
         }
     }
-    a->ExtPath = ScratchPath();
+    a->paths.ExtPath = ScratchPath();
     a->ReadExtConfiguration();
     return 0;
 }

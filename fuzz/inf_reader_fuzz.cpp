@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -43,42 +43,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // channels than the parameter tables hold.
     const int analog = (data[0] & 0x3F) + ((data[0] & 0x80) ? kMaxAnalogParams : 0);
     const int status = (data[1] & 0x3F) + ((data[1] & 0x80) ? kMaxStatusChannels : 0);
-    a->AnalogCount = analog;
-    a->StatusCount = status;
-    a->ChannelCount = analog + status;
-    if (a->ChannelCount > 0) {
-        a->Channels = std::make_unique<ComtradeChannel[]>(static_cast<std::size_t>(a->ChannelCount));
-        for (int i = 0; i < a->ChannelCount; ++i)
-            a->Channels[static_cast<std::size_t>(i)].Ratio = (data[0] & 0x40) ? 0.0f : 1000.0f;
+    a->recording.AnalogCount = analog;
+    a->recording.StatusCount = status;
+    a->recording.ChannelCount = analog + status;
+    if (a->recording.ChannelCount > 0) {
+        a->recording.Channels =
+            std::make_unique<ComtradeChannel[]>(static_cast<std::size_t>(a->recording.ChannelCount));
+        for (int i = 0; i < a->recording.ChannelCount; ++i)
+            a->recording.Channels[static_cast<std::size_t>(i)].Ratio = (data[0] & 0x40) ? 0.0f : 1000.0f;
     }
-    a->InfPath = path;
+    a->paths.InfPath = path;
     const int32_t result = a->ReadInfConfiguration();
 
     Check(result == 0 || result == 1);
-    Check(a->UnitCount >= 0 && a->UnitCount <= kMaxUnits);
-    Check(a->VoltageGroupCount >= 0 && a->VoltageGroupCount <= kMaxVoltageGroups);
-    Check(a->TransformerCount >= 0 && a->TransformerCount <= kMaxTransformers);
-    Check(a->GeneratorCount >= 0 && a->GeneratorCount <= kMaxGenerators);
-    Check(a->ExcitationCount >= 0 && a->ExcitationCount <= kMaxExcitations);
-    for (int u = 0; u < a->UnitCount; ++u) {
-        const MonitoredUnit& unit = a->Units[static_cast<std::size_t>(u)];
+    Check(a->config.UnitCount >= 0 && a->config.UnitCount <= kMaxUnits);
+    Check(a->config.VoltageGroupCount >= 0 && a->config.VoltageGroupCount <= kMaxVoltageGroups);
+    Check(a->config.TransformerCount >= 0 && a->config.TransformerCount <= kMaxTransformers);
+    Check(a->config.GeneratorCount >= 0 && a->config.GeneratorCount <= kMaxGenerators);
+    Check(a->config.ExcitationCount >= 0 && a->config.ExcitationCount <= kMaxExcitations);
+    for (int u = 0; u < a->config.UnitCount; ++u) {
+        const MonitoredUnit& unit = a->config.Units[static_cast<std::size_t>(u)];
         Check(unit.name[sizeof unit.name - 1] == '\0');
-        Check(a->UnitStatusCount[static_cast<std::size_t>(u)] >= 0 &&
-              a->UnitStatusCount[static_cast<std::size_t>(u)] <= kMaxStatusChannels);
+        Check(a->config.UnitStatusCount[static_cast<std::size_t>(u)] >= 0 &&
+              a->config.UnitStatusCount[static_cast<std::size_t>(u)] <= kMaxStatusChannels);
         if (unit.configured) {
             // A configured unit names only channels of the recording and an existing group.
             for (int k = 0; k < 3; ++k)
                 Check(unit.currentChannels[k] >= 1 && unit.currentChannels[k] <= analog);
-            Check(unit.voltageGroupId >= 1 && unit.voltageGroupId <= a->VoltageGroupCount);
+            Check(unit.voltageGroupId >= 1 && unit.voltageGroupId <= a->config.VoltageGroupCount);
         }
-        for (int i = 0; i < a->UnitStatusCount[static_cast<std::size_t>(u)]; ++i) {
-            const int32_t n = a->UnitStatusChannels[static_cast<std::size_t>(u)][static_cast<std::size_t>(i)];
+        for (int i = 0; i < a->config.UnitStatusCount[static_cast<std::size_t>(u)]; ++i) {
+            const int32_t n =
+                a->config.UnitStatusChannels[static_cast<std::size_t>(u)][static_cast<std::size_t>(i)];
             Check(n >= 1 && n <= status);
         }
     }
-    for (int g = 0; g < a->VoltageGroupCount; ++g) {
+    for (int g = 0; g < a->config.VoltageGroupCount; ++g) {
         for (int k = 0; k < 3; ++k) {
-            const int32_t n = a->VoltageGroups[static_cast<std::size_t>(g)].voltageChannels[k];
+            const int32_t n = a->config.VoltageGroups[static_cast<std::size_t>(g)].voltageChannels[k];
             Check(n >= 1 && n <= analog);
         }
     }

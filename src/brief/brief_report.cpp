@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/text_mode_file.h"
 
 PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
@@ -20,6 +20,7 @@ PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
 void CFaultAnalyzer::WriteBriefReport() {
     const int32_t faultTypeCode = Summary().FaultTypeCode;
     // Without the table there is no XML either.
-    if (!WriteTextModeFile(TxtPath, ComposeBriefTable(Brief(), faultTypeCode, LineLengthKm))) return;
-    WriteTextModeFile(XmlPath, ComposeBriefXml(Brief(), LineLengthKm));
+    if (!WriteTextModeFile(paths.TxtPath, ComposeBriefTable(Brief(), faultTypeCode, line.LineLengthKm)))
+        return;
+    WriteTextModeFile(paths.XmlPath, ComposeBriefXml(Brief(), line.LineLengthKm));
 }

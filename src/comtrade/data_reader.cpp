@@ -1,24 +1,24 @@
 #include <new>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/gbk_text.h"
 
 // Data file reader: the file type line of the configuration chooses the form.
 int32_t CFaultAnalyzer::ReadData() {
-    UpperCaseGbk(FileTypeText);
-    if (FileTypeText == "ASCII") return ReadAsciiData();
-    if (FileTypeText == "BINARY") return ReadBinaryData();
+    UpperCaseGbk(recording.FileTypeText);
+    if (recording.FileTypeText == "ASCII") return ReadAsciiData();
+    if (recording.FileTypeText == "BINARY") return ReadBinaryData();
     return VELKORN_E_FILE_TYPE;
 }
 
 // Called by the readers only once the data file's size has shown that it can hold the
 // claimed samples, so the allocation is never larger than the file warrants.
 int32_t CFaultAnalyzer::AllocateSampleArrays() {
-    const std::size_t n = SampleCount > 0 ? static_cast<std::size_t>(SampleCount) : 0;
-    SampleTimes.reset(new (std::nothrow) float[n]);
-    if (!SampleTimes) return VELKORN_E_MEMORY;
-    for (int32_t j = 0; j < ChannelCount; ++j) {
-        ComtradeChannel& ch = Channels[j];
+    const std::size_t n = recording.SampleCount > 0 ? static_cast<std::size_t>(recording.SampleCount) : 0;
+    recording.SampleTimes.reset(new (std::nothrow) float[n]);
+    if (!recording.SampleTimes) return VELKORN_E_MEMORY;
+    for (int32_t j = 0; j < recording.ChannelCount; ++j) {
+        ComtradeChannel& ch = recording.Channels[j];
         ch.Raw.reset(new (std::nothrow) int32_t[n]);
         if (!ch.Raw) return VELKORN_E_MEMORY;
         ch.Values.reset(new (std::nothrow) float[n]);

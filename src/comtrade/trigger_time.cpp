@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/fault_analyzer.h"
 #include "comtrade/time_arithmetic.h"
-#include "interface/fault_analyzer.h"
 #include "platform/civil_date.h"
 #include "platform/number_parse.h"
 
@@ -115,14 +115,16 @@ int64_t StampOffsetUs(double stampUs) {
 
 // The trigger time stamp of the configuration file, parsed in place.
 int32_t CFaultAnalyzer::ParseTriggerTime() {
-    if (ParseTimeStamp(TriggerTimeText, RevisionYear, TriggerTime, TriggerTimeWords[7]) != 0) return 1;
-    TriggerTimeWords[0] = TriggerTime.year;
-    TriggerTimeWords[1] = TriggerTime.month;
-    TriggerTimeWords[2] = TriggerTime.day;
-    TriggerTimeWords[3] = TriggerTime.hour;
-    TriggerTimeWords[4] = TriggerTime.minute;
-    TriggerTimeWords[5] = TriggerTime.second;
-    TriggerTimeWords[6] = TriggerTime.millisecond;
+    if (ParseTimeStamp(recording.TriggerTimeText, recording.RevisionYear, recording.TriggerTime,
+                       recording.TriggerTimeWords[7]) != 0)
+        return 1;
+    recording.TriggerTimeWords[0] = recording.TriggerTime.year;
+    recording.TriggerTimeWords[1] = recording.TriggerTime.month;
+    recording.TriggerTimeWords[2] = recording.TriggerTime.day;
+    recording.TriggerTimeWords[3] = recording.TriggerTime.hour;
+    recording.TriggerTimeWords[4] = recording.TriggerTime.minute;
+    recording.TriggerTimeWords[5] = recording.TriggerTime.second;
+    recording.TriggerTimeWords[6] = recording.TriggerTime.millisecond;
     return 0;
 }
 
@@ -130,7 +132,7 @@ int32_t CFaultAnalyzer::ParseTriggerTime() {
 // time are not part of it.
 int32_t CFaultAnalyzer::ShiftTime(int32_t offsetMs) {
     PreciseTime trigger;
-    trigger.time = TriggerTime;
-    ShiftedTime = ShiftPreciseTime(trigger, static_cast<int64_t>(offsetMs) * 1000).time;
+    trigger.time = recording.TriggerTime;
+    findings.ShiftedTime = ShiftPreciseTime(trigger, static_cast<int64_t>(offsetMs) * 1000).time;
     return 0;
 }

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ void ScaleChannel(ComtradeChannel& ch, int32_t samples, float m) {
 // text, and the transformer ratios come from the extended configuration when it says that the
 // values are not yet scaled.
 void CFaultAnalyzer::NormaliseChannelUnits() {
-    if (!Channels) return;
-    const int32_t analog = std::min(AnalogCount, ChannelCount);
-    const int32_t samples = std::max(SampleCount, 0);
-    if (RevisionYear >= 1999) {
+    if (!recording.Channels) return;
+    const int32_t analog = std::min(recording.AnalogCount, recording.ChannelCount);
+    const int32_t samples = std::max(recording.SampleCount, 0);
+    if (recording.RevisionYear >= 1999) {
         for (int32_t j = 0; j < analog; ++j) {
-            ComtradeChannel& ch = Channels[j];
+            ComtradeChannel& ch = recording.Channels[j];
             const float g = ch.Primary / ch.Secondary;
             // A channel without a usable rating (zero or missing) keeps its values as read.
             if (!std::isfinite(g) || g == 0.0f) continue;
@@ -38,9 +38,9 @@ void CFaultAnalyzer::NormaliseChannelUnits() {
         }
         return;
     }
-    if (UnitsPrescaled != 0) return;
+    if (config.UnitsPrescaled != 0) return;
     for (int32_t j = 0; j < analog; ++j) {
-        ComtradeChannel& ch = Channels[j];
+        ComtradeChannel& ch = recording.Channels[j];
         if (ch.Kind == 1) {
             if (ch.Unit == "KV") {
                 ch.Unit = "V";

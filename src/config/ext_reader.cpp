@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/line_reader.h"
@@ -127,14 +127,15 @@ double ChannelUnitFactor(int32_t kind, std::string_view text) {
 // Recording channel with the 1-based analog channel number n, or null when the recording's
 // channel table has no such channel.
 ComtradeChannel* AnalogChannel(CFaultAnalyzer& a, int32_t n) {
-    if (!a.Channels || n < 1 || n > a.AnalogCount || n > a.ChannelCount) return nullptr;
-    return &a.Channels[static_cast<std::size_t>(n - 1)];
+    if (!a.recording.Channels || n < 1 || n > a.recording.AnalogCount || n > a.recording.ChannelCount)
+        return nullptr;
+    return &a.recording.Channels[static_cast<std::size_t>(n - 1)];
 }
 
 }  // namespace
 
 int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
-    VoltageGroup& g = VoltageGroups[static_cast<std::size_t>(k)];
+    VoltageGroup& g = config.VoltageGroups[static_cast<std::size_t>(k)];
     FieldCursor f(line, *this);
     const int32_t id = f.NextInt();
     if (id < 1 || id > kMaxUnits) return VELKORN_E_EXT_RANGE;
@@ -143,7 +144,7 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
     for (int p = 0; p < 3; ++p) {
         int32_t channel = f.NextInt();
         if (channel == 0) channel = 1;
-        if (channel < 1 || channel > AnalogCount) return VELKORN_E_EXT_RANGE;
+        if (channel < 1 || channel > recording.AnalogCount) return VELKORN_E_EXT_RANGE;
         g.voltageChannels[p] = channel;
     }
     f.Next();
@@ -168,7 +169,7 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
 }
 
 int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
-    MonitoredUnit& u = Units[static_cast<std::size_t>(k)];
+    MonitoredUnit& u = config.Units[static_cast<std::size_t>(k)];
     FieldCursor f(line, *this);
     const int32_t number = f.NextInt();
     if (number < 1 || number > kMaxUnits) return VELKORN_E_EXT_RANGE;
@@ -187,7 +188,7 @@ int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
             u.currentChannels[p] = 1;
             continue;
         }
-        if (channel < 1 || channel > AnalogCount) return VELKORN_E_EXT_RANGE;
+        if (channel < 1 || channel > recording.AnalogCount) return VELKORN_E_EXT_RANGE;
         u.currentChannels[p] = channel;
     }
     f.Next();
@@ -246,10 +247,10 @@ int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
 
 void CFaultAnalyzer::ReadExtStatusCounts(std::string_view line) {
     FieldCursor f(line, *this);
-    for (int32_t k = 0; k < UnitCount; ++k) {
+    for (int32_t k = 0; k < config.UnitCount; ++k) {
         // A unit's list holds at most 256 channels: a larger count is cut to the list, a
         // negative one means none.
-        UnitStatusCount[static_cast<std::size_t>(k)] = std::clamp(f.NextInt(), 0, kMaxStatusChannels);
+        config.UnitStatusCount[static_cast<std::size_t>(k)] = std::clamp(f.NextInt(), 0, kMaxStatusChannels);
     }
 }
 
@@ -258,8 +259,8 @@ void CFaultAnalyzer::ReadExtStatusChannels(std::string_view line, int32_t count)
     const int32_t m = f.NextInt() - 1;
     // A line for no unit (0) or for a unit beyond the table is passed over.
     if (m < 0 || m >= kMaxUnits) return;
-    auto& channels = UnitStatusChannels[static_cast<std::size_t>(m)];
-    auto& roles = UnitStatusRoles[static_cast<std::size_t>(m)];
+    auto& channels = config.UnitStatusChannels[static_cast<std::size_t>(m)];
+    auto& roles = config.UnitStatusRoles[static_cast<std::size_t>(m)];
     const int32_t pairs = std::min(count, kStatusPairsPerLine);
     for (int32_t j = 0; j < pairs; ++j) {
         const std::string_view field = f.Next();
@@ -274,7 +275,7 @@ void CFaultAnalyzer::ReadExtChannel(std::string_view line, int32_t j) {
     ComtradeChannel* channel = AnalogChannel(*this, j + 1);
     // Parameters beyond the table's 512 entries are read for the channel's ratios only.
     AnalogChannelParam spare{};
-    AnalogChannelParam& p = j < kMaxAnalogParams ? AnalogParams[static_cast<std::size_t>(j)] : spare;
+    AnalogChannelParam& p = j < kMaxAnalogParams ? config.AnalogParams[static_cast<std::size_t>(j)] : spare;
 
     // Without usable ratings the channel is taken at face value, in the recording's own unit.
     const auto unrated = [&] {
@@ -308,7 +309,7 @@ void CFaultAnalyzer::ReadExtChannel(std::string_view line, int32_t j) {
 // otherwise the status code of the first problem. It writes over what the .inf reader left.
 int32_t CFaultAnalyzer::ReadExtConfiguration() {
     LineReader in;
-    if (!in.Open(ExtPath)) return VELKORN_E_OPEN;
+    if (!in.Open(paths.ExtPath)) return VELKORN_E_OPEN;
     std::string_view line;
 
     // Line 1: the file mark, and after the last comma the version mark "V<n>".
@@ -323,7 +324,7 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
 
     // Line 2: whether the recorded values are already in the units the analyses use.
     if (!in.Next(line)) return VELKORN_E_EXT_RANGE;
-    UnitsPrescaled = line == kUnitsPrescaledYes ? 1 : 0;
+    config.UnitsPrescaled = line == kUnitsPrescaledYes ? 1 : 0;
     // Lines 3 and 4 carry nothing the analyses use.
     for (int i = 0; i < 2; ++i) {
         if (!in.Next(line)) return VELKORN_E_EXT_RANGE;
@@ -331,22 +332,22 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
 
     // Line 5: group count, unit count and, after the last separator, the lines to skip.
     if (!in.Next(line)) return VELKORN_E_EXT_RANGE;
-    const std::size_t first = line.find(Separator);
+    const std::size_t first = line.find(recording.Separator);
     if (first == std::string_view::npos) return VELKORN_E_EXT_RANGE;
     const int32_t groupCount = ParseLeadingInt(SkipBlanks(line.substr(0, first)));
     const int32_t unitCount = FieldCursor(line.substr(first + 1), *this).NextInt();
-    ExtSkipLines = ParseLeadingInt(SkipBlanks(line.substr(line.rfind(Separator) + 1)));
+    ExtSkipLines = ParseLeadingInt(SkipBlanks(line.substr(line.rfind(recording.Separator) + 1)));
     if (groupCount < 1 || groupCount > kMaxVoltageGroups || unitCount < 1 || unitCount > kMaxUnits) {
         return VELKORN_E_EXT_RANGE;
     }
-    VoltageGroupCount = groupCount;
-    UnitCount = unitCount;
+    config.VoltageGroupCount = groupCount;
+    config.UnitCount = unitCount;
 
-    for (int32_t k = 0; k < VoltageGroupCount; ++k) {
+    for (int32_t k = 0; k < config.VoltageGroupCount; ++k) {
         if (!in.Next(line)) return VELKORN_E_FORMAT;
         if (int32_t status = ReadExtVoltageGroup(line, k); status != 0) return status;
     }
-    for (int32_t k = 0; k < UnitCount; ++k) {
+    for (int32_t k = 0; k < config.UnitCount; ++k) {
         if (!in.Next(line)) return VELKORN_E_SHORT;
         if (int32_t status = ReadExtUnit(line, k); status != 0) return status;
     }
@@ -357,8 +358,8 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
     // Status channels: one count per unit, then one line for each unit that has any.
     if (!in.Next(line)) return VELKORN_E_SHORT;
     ReadExtStatusCounts(line);
-    for (int32_t k = 0; k < UnitCount; ++k) {
-        const int32_t count = UnitStatusCount[static_cast<std::size_t>(k)];
+    for (int32_t k = 0; k < config.UnitCount; ++k) {
+        const int32_t count = config.UnitStatusCount[static_cast<std::size_t>(k)];
         if (count <= 0) continue;
         if (!in.Next(line)) return VELKORN_E_SHORT;
         ReadExtStatusChannels(line, count);
@@ -366,8 +367,8 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
 
     // Analog channel block: it must describe exactly the recording's analog channels.
     if (!in.Next(line) || line != kChannelsBegin) return VELKORN_E_SHORT;
-    if (!in.Next(line) || ParseLeadingInt(line) != AnalogCount) return VELKORN_E_SHORT;
-    for (int32_t j = 0; j < AnalogCount; ++j) {
+    if (!in.Next(line) || ParseLeadingInt(line) != recording.AnalogCount) return VELKORN_E_SHORT;
+    for (int32_t j = 0; j < recording.AnalogCount; ++j) {
         if (!in.Next(line)) return VELKORN_E_SHORT;
         ReadExtChannel(line, j);
     }
@@ -378,8 +379,8 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
     if (!in.Next(line)) return VELKORN_E_SHORT;
     FieldCursor action(line, *this);
     action.NextInt();  // the first field is not used
-    StartChannel = action.NextInt();
-    StartReason = action.NextInt();
+    config.StartChannel = action.NextInt();
+    config.StartReason = action.NextInt();
     if (!in.Next(line) || line != kActionEnd) return VELKORN_E_SHORT;
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "analysis/fault_analyzer.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/ini_file.h"
@@ -75,7 +75,7 @@ double UnitPrefixScale(std::string_view unit, char base) {
 bool CFaultAnalyzer::ReadInfAnalogParameters(const IniFile& inf) {
     const std::string sectionText = inf.GetSection(kAnalogSection);
     // Channels beyond the parameter table cannot be described.
-    const int32_t limit = std::min(AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
+    const int32_t limit = std::min(recording.AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
     int32_t described = 0;
     for (int32_t i = 0; i < limit && !sectionText.empty(); ++i) {
         std::string rest;
@@ -85,7 +85,7 @@ bool CFaultAnalyzer::ReadInfAnalogParameters(const IniFile& inf) {
             rest = inf.GetString(kAnalogSection, InfSectionName(kChannelKey, i + 1));
             if (rest.empty()) continue;
         }
-        AnalogChannelParam& p = AnalogParams[static_cast<std::size_t>(i)];
+        AnalogChannelParam& p = config.AnalogParams[static_cast<std::size_t>(i)];
         p.index = i;
 
         // Elements: three unused, the type, an unused integer (version 2 on), the primary
@@ -125,14 +125,14 @@ bool CFaultAnalyzer::ReadInfAnalogParameters(const IniFile& inf) {
         if (!next() || !next()) continue;
         ++described;
     }
-    return described >= AnalogCount;
+    return described >= recording.AnalogCount;
 }
 
 bool CFaultAnalyzer::ReadInfStatusParameters(const IniFile& inf) {
     int32_t described = 0;
     if (!inf.GetSection(kStatusSection).empty()) {
         // Channels beyond the role table cannot be given a role.
-        const int32_t limit = std::min(StatusCount, static_cast<int32_t>(kMaxStatusChannels));
+        const int32_t limit = std::min(recording.StatusCount, static_cast<int32_t>(kMaxStatusChannels));
         for (int32_t i = 0; i < limit; ++i) {
             std::string rest = inf.GetString(kStatusSection, InfSectionName(kChannelKey, i + 1));
             if (rest.empty()) continue;
@@ -141,10 +141,10 @@ bool CFaultAnalyzer::ReadInfStatusParameters(const IniFile& inf) {
             bool complete = true;
             for (int element = 1; element <= 5 && complete; ++element) complete = SplitField(rest, field);
             if (!complete) continue;
-            StatusRoles[static_cast<std::size_t>(i)] = CodeOf(kStatusRoles, field, kRoleOther);
+            config.StatusRoles[static_cast<std::size_t>(i)] = CodeOf(kStatusRoles, field, kRoleOther);
             ++described;
         }
     }
-    StatusRolesComplete = described >= StatusCount ? 1 : 0;
-    return StatusRolesComplete == 1;
+    config.StatusRolesComplete = described >= recording.StatusCount ? 1 : 0;
+    return config.StatusRolesComplete == 1;
 }

@@ -1,7 +1,7 @@
 // Generator sections of the .inf file. Only their count matters outside the table (one
 // generator makes the file usable); every present section is read, none is dropped.
+#include "analysis/fault_analyzer.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
@@ -23,11 +23,11 @@ int32_t IntOr(const IniFile& inf, const std::string& section, const char* key, i
 }  // namespace
 
 void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
-    GeneratorCount = 0;
+    config.GeneratorCount = 0;
     for (int counter = 1; counter <= kMaxGenerators; ++counter) {
         const std::string section = InfSectionName(kGeneratorSection, counter);
         if (inf.GetSection(section).empty()) continue;
-        GeneratorEntry& g = Generators[static_cast<std::size_t>(GeneratorCount)];
+        GeneratorEntry& g = config.Generators[static_cast<std::size_t>(config.GeneratorCount)];
         g = GeneratorEntry{};
 
         ReadInfNumberAndName(inf, section, "DEV_ID", g.devId, g.devName, sizeof g.devName, "DevName", "");
@@ -96,8 +96,9 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         // recording gives them.
         const auto readCurrents = [&](const char* key, GeneratorCtChannels& ct) {
             TakeInfCtChannels(inf.GetString(section, key), ct.channels, ct.number);
-            if (Channels && InfInRange(ct.channels[0], ChannelCount)) {
-                const ComtradeChannel& channel = Channels[static_cast<std::size_t>(ct.channels[0] - 1)];
+            if (recording.Channels && InfInRange(ct.channels[0], recording.ChannelCount)) {
+                const ComtradeChannel& channel =
+                    recording.Channels[static_cast<std::size_t>(ct.channels[0] - 1)];
                 ct.ctPrimary = channel.Primary;
                 ct.ctSecondary = channel.Secondary;
             }
@@ -113,6 +114,6 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         for (int32_t& n : g.unChannels) n = 1;
         TakeIntsFromRight(inf.GetString(section, "UN_CHNS"), g.unChannels, 3);
         g.taIdoChannel = IntOr(inf, section, "TA_Ido_CHN", 1);
-        ++GeneratorCount;
+        ++config.GeneratorCount;
     }
 }

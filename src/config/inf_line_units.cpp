@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "analysis/fault_analyzer.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/ini_file.h"
@@ -21,16 +21,16 @@ const char kLineSection[] = "VOLQ Line_#";
 void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
     // A recorded analog channel that also has a parameter entry: the only channels a unit
     // may name, so that no channel number from the file ever indexes beyond the tables.
-    const int32_t describable = std::min(AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
-    const int32_t statusLimit = std::min(StatusCount, static_cast<int32_t>(kMaxStatusChannels));
+    const int32_t describable = std::min(recording.AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
+    const int32_t statusLimit = std::min(recording.StatusCount, static_cast<int32_t>(kMaxStatusChannels));
 
     // Sections beyond the unit table are not read.
     for (int counter = 1; counter <= kMaxUnits; ++counter) {
         const std::string section = InfSectionName(kLineSection, counter);
         if (inf.GetSection(section).empty()) break;
         const std::size_t u = static_cast<std::size_t>(counter - 1);
-        MonitoredUnit& unit = Units[u];
-        UnitCount = counter;
+        MonitoredUnit& unit = config.Units[u];
+        config.UnitCount = counter;
         unit.number = counter;
 
         // Name: the text after the last comma of "number,name".
@@ -109,7 +109,8 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             unit.configured = 0;
             continue;
         }
-        const AnalogChannelParam& ct = AnalogParams[static_cast<std::size_t>(unit.currentChannels[0] - 1)];
+        const AnalogChannelParam& ct =
+            config.AnalogParams[static_cast<std::size_t>(unit.currentChannels[0] - 1)];
         unit.ctPrimary = ct.primary;
         unit.ctSecondary = ct.secondary;
         CopyGbkField(unit.ctPrimaryUnit, sizeof unit.ctPrimaryUnit, ct.primaryUnit);
@@ -135,35 +136,35 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         if (!enoughCommas) continue;
         const int32_t a = voltages[0];
         int32_t groupId = 0;
-        for (int32_t g = 0; g < VoltageGroupCount; ++g) {
-            if (VoltageGroups[static_cast<std::size_t>(g)].voltageChannels[0] == a) {
-                groupId = VoltageGroups[static_cast<std::size_t>(g)].id;
+        for (int32_t g = 0; g < config.VoltageGroupCount; ++g) {
+            if (config.VoltageGroups[static_cast<std::size_t>(g)].voltageChannels[0] == a) {
+                groupId = config.VoltageGroups[static_cast<std::size_t>(g)].id;
                 break;
             }
         }
         if (groupId == 0) {
             // A new group needs its three channels in the recording and room in the table.
             if (!InfInRange(a, describable) || !InfInRange(voltages[1], describable) ||
-                !InfInRange(voltages[2], describable) || VoltageGroupCount >= kMaxVoltageGroups) {
+                !InfInRange(voltages[2], describable) || config.VoltageGroupCount >= kMaxVoltageGroups) {
                 continue;
             }
-            VoltageGroup& group = VoltageGroups[static_cast<std::size_t>(VoltageGroupCount)];
-            group.id = VoltageGroupCount + 1;
+            VoltageGroup& group = config.VoltageGroups[static_cast<std::size_t>(config.VoltageGroupCount)];
+            group.id = config.VoltageGroupCount + 1;
             for (int k = 0; k < 3; ++k) group.voltageChannels[k] = voltages[k];
-            const AnalogChannelParam& vt = AnalogParams[static_cast<std::size_t>(a - 1)];
+            const AnalogChannelParam& vt = config.AnalogParams[static_cast<std::size_t>(a - 1)];
             group.primary = vt.primary;
             group.secondary = vt.secondary;
             CopyGbkField(group.primaryUnit, sizeof group.primaryUnit, vt.primaryUnit);
             CopyGbkField(group.secondaryUnit, sizeof group.secondaryUnit, vt.secondaryUnit);
-            ++VoltageGroupCount;
+            ++config.VoltageGroupCount;
             groupId = group.id;
         }
         unit.voltageGroupId = groupId;
         unit.configured = 1;
 
         // Switch channels with their roles, only when every status channel has a role.
-        if (StatusRolesComplete != 1) continue;
-        int32_t& count = UnitStatusCount[u];
+        if (config.StatusRolesComplete != 1) continue;
+        int32_t& count = config.UnitStatusCount[u];
         count = 0;
         rest = InfListValue(inf, section, "STATUS_CHNS");
         if (rest.empty()) continue;
@@ -173,9 +174,9 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             if (!more && field.empty()) break;
             const int32_t n = ParseLeadingInt(field);
             if (!InfInRange(n, statusLimit) || count >= kMaxStatusChannels) continue;
-            UnitStatusChannels[u][static_cast<std::size_t>(count)] = n;
-            UnitStatusRoles[u][static_cast<std::size_t>(count)] =
-                StatusRoles[static_cast<std::size_t>(n - 1)];
+            config.UnitStatusChannels[u][static_cast<std::size_t>(count)] = n;
+            config.UnitStatusRoles[u][static_cast<std::size_t>(count)] =
+                config.StatusRoles[static_cast<std::size_t>(n - 1)];
             ++count;
         }
     }

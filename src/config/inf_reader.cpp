@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
@@ -29,31 +29,31 @@ int32_t InfVersionOf(std::string_view source) {
 
 int32_t CFaultAnalyzer::ReadInfConfiguration() {
     IniFile inf;
-    if (!inf.Load(InfPath)) return 1;
+    if (!inf.Load(paths.InfPath)) return 1;
 
-    VoltageGroupCount = 0;
-    UnitCount = 0;
+    config.VoltageGroupCount = 0;
+    config.UnitCount = 0;
     if (inf.GetSection(kPublicSection).empty()) return 1;
     const std::string source = inf.GetString(kPublicSection, "Source");
     if (source.empty()) return 1;
     InfVersion = InfVersionOf(source);
 
     ReadInfTransformerSections(inf);
-    bool nothingUsable = TransformerCount == 0;
+    bool nothingUsable = config.TransformerCount == 0;
     ReadInfGeneratorSections(inf);
-    if (GeneratorCount > 0) nothingUsable = false;
+    if (config.GeneratorCount > 0) nothingUsable = false;
     ReadInfExcitationSections(inf);
-    if (ExcitationCount > 0) nothingUsable = false;
+    if (config.ExcitationCount > 0) nothingUsable = false;
     if (ReadInfAnalogParameters(inf)) nothingUsable = false;
     if (ReadInfStatusParameters(inf)) nothingUsable = false;
     ReadInfLineUnits(inf);
 
-    if (UnitCount > 0) return 0;
+    if (config.UnitCount > 0) return 0;
     return nothingUsable ? 1 : 0;
 }
 
 bool CFaultAnalyzer::SplitField(std::string& rest, std::string& field) const {
-    const std::size_t separator = rest.find(Separator);
+    const std::size_t separator = rest.find(recording.Separator);
     if (separator == std::string::npos) {
         std::string last;
         last.swap(rest);

@@ -17,14 +17,14 @@ using namespace doubleend;
 
 int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAnalyzer& remote,
                                                 float& distanceKm, bool& located) {
-    const SampleSegment segA = local.Segments[local.FaultSegment];
-    const SampleSegment segB = remote.Segments[remote.FaultSegment];
+    const SampleSegment segA = local.recording.Segments[local.findings.FaultSegment];
+    const SampleSegment segB = remote.recording.Segments[remote.findings.FaultSegment];
     // The first fault of each end: what its analysis of later segments or faults left in the
     // working values belongs to another stretch of the recording.
-    const int64_t sA = local.FirstFaultStart;
-    const int64_t eA = local.FirstFaultEnd;
-    const int64_t sB = remote.FirstFaultStart;
-    const int64_t eB = remote.FirstFaultEnd;
+    const int64_t sA = local.findings.FirstFaultStart;
+    const int64_t eA = local.findings.FirstFaultEnd;
+    const int64_t sB = remote.findings.FirstFaultStart;
+    const int64_t eB = remote.findings.FirstFaultEnd;
     const int32_t spcA = velkorn::signal::SamplesPerCycleOf(segA.Rate);
     const int32_t spcB = velkorn::signal::SamplesPerCycleOf(segB.Rate);
     const float length = LineLengthKm;
@@ -38,10 +38,10 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     // Working length on the common grid; the series themselves are only ever read at sample
     // positions of the two fault segments, so they hold no more than the longest segment.
     int64_t n = 0;
-    for (int32_t s = 0; local.Segments && s < local.SegmentCount; ++s)
-        n = std::max(n, local.Segments[s].Count * fA);
-    for (int32_t s = 0; remote.Segments && s < remote.SegmentCount; ++s)
-        n = std::max(n, remote.Segments[s].Count * fB);
+    for (int32_t s = 0; local.recording.Segments && s < local.recording.SegmentCount; ++s)
+        n = std::max(n, local.recording.Segments[s].Count * fA);
+    for (int32_t s = 0; remote.recording.Segments && s < remote.recording.SegmentCount; ++s)
+        n = std::max(n, remote.recording.Segments[s].Count * fB);
     if (n <= 0) return VELKORN_E_NO_SAMPLES;
     if (!(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
     const int64_t seriesLength =
@@ -49,8 +49,8 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     if (!AllocateWork(static_cast<size_t>(seriesLength))) return VELKORN_E_MEMORY;
 
     // Series of each end from the samples of its fault segment.
-    LoadSegmentChannels(local, local.FaultSegment);
-    LoadSegmentChannels(remote, remote.FaultSegment);
+    LoadSegmentChannels(local, local.findings.FaultSegment);
+    LoadSegmentChannels(remote, remote.findings.FaultSegment);
     const int32_t localPositions =
         sA > segA.Count ? 0 : FillEndSeries(local, static_cast<int32_t>(sA), segA.Rate, segA.Count, Local);
     const int32_t remotePositions =
@@ -73,10 +73,12 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     // Without a common instant there is no distance: nothing is written.
     if (instants.empty()) return VELKORN_E_NO_SAMPLES;
 
-    const CandidateZone zone = DifferentRateZone(local.SingleEndDistance, remote.SingleEndDistance, length);
+    const CandidateZone zone =
+        DifferentRateZone(local.findings.SingleEndDistance, remote.findings.SingleEndDistance, length);
     DdtFile file;
-    if (!file.Create(DdtPath(remote.CfgPath, local.CfgPath, remote.CfgPath))) return VELKORN_E_SHORT;
-    file.WriteHeader(local.CfgPath, remote.CfgPath);
+    if (!file.Create(DdtPath(remote.paths.CfgPath, local.paths.CfgPath, remote.paths.CfgPath)))
+        return VELKORN_E_SHORT;
+    file.WriteHeader(local.paths.CfgPath, remote.paths.CfgPath);
     std::fputs(report_text::kDdtRowHeadingLine, file.Stream());
 
     double sum = 0.0;
@@ -94,7 +96,7 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
         ++k;
     }
     const float mean = static_cast<float>(sum / k);
-    PrintC(file.Stream(), report_text::kDdtDifferentRateResultLine, local.StationName.c_str(),
+    PrintC(file.Stream(), report_text::kDdtDifferentRateResultLine, local.recording.StationName.c_str(),
            static_cast<double>(mean));
     if (!file.Finish()) return VELKORN_E_SHORT;
 

@@ -2,8 +2,8 @@
 // saw the same fault, and the location.
 #include <cstring>
 
+#include "analysis/stage_runner.h"
 #include "doubleend/double_end_locator.h"
-#include "interface/pipeline.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ bool IsClassifiedFaultType(int32_t code) { return code >= 1 && code <= 1024 && (
 }  // namespace
 
 int32_t AnalyseOneEnd(CFaultAnalyzer& a, const char* cfgPath) {
-    a.CfgPath = cfgPath ? cfgPath : "";
+    a.paths.CfgPath = cfgPath ? cfgPath : "";
     a.MakeCompanionPaths();
     if (int32_t status = a.ReadConfiguration(); status != 0) return status;
     if (int32_t status = a.ReadData(); status != 0) return status;
@@ -21,7 +21,7 @@ int32_t AnalyseOneEnd(CFaultAnalyzer& a, const char* cfgPath) {
     a.NormaliseChannelUnits();
     if (int32_t status = a.OpenReport(0); status != 0) return status;
     a.AnalyseAllUnits();
-    a.ReportFile.reset();
+    a.results.ReportFile.reset();
     return 0;
 }
 

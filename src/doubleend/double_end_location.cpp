@@ -7,8 +7,9 @@ namespace doubleend {
 
 int64_t LargestSegment(const CFaultAnalyzer& a) {
     int64_t largest = 0;
-    if (!a.Segments) return 0;
-    for (int32_t s = 0; s < a.SegmentCount; ++s) largest = std::max<int64_t>(largest, a.Segments[s].Count);
+    if (!a.recording.Segments) return 0;
+    for (int32_t s = 0; s < a.recording.SegmentCount; ++s)
+        largest = std::max<int64_t>(largest, a.recording.Segments[s].Count);
     return largest;
 }
 
@@ -17,7 +18,8 @@ int64_t LargestSegment(const CFaultAnalyzer& a) {
 namespace {
 
 bool HasFaultSegment(const CFaultAnalyzer& a) {
-    return a.Segments && a.FaultSegment >= 0 && a.FaultSegment < a.SegmentCount;
+    return a.recording.Segments && a.findings.FaultSegment >= 0 &&
+           a.findings.FaultSegment < a.recording.SegmentCount;
 }
 
 // Releases the working series on every way out of the location.
@@ -45,13 +47,15 @@ int32_t CDoubleEndLocator::LocateFromEnds(CFaultAnalyzer& local, CFaultAnalyzer&
     // phases: its negative-sequence current cannot be formed, and its analysis keeps no first
     // fault start and end.
     if (!HasFaultSegment(local) || !HasFaultSegment(remote)) return VELKORN_E_NO_OVERLAP;
-    if (local.TwoPhaseUnitAnalysed || remote.TwoPhaseUnitAnalysed) return VELKORN_E_NO_OVERLAP;
+    if (local.findings.TwoPhaseUnitAnalysed || remote.findings.TwoPhaseUnitAnalysed)
+        return VELKORN_E_NO_OVERLAP;
 
-    LineLengthKm = local.LineLength;
-    ResistancePerKm = local.SecR1;
-    ReactancePerKm = local.SecX1;
+    LineLengthKm = local.line.LineLength;
+    ResistancePerKm = local.line.SecR1;
+    ReactancePerKm = local.line.SecX1;
 
-    if (local.Segments[local.FaultSegment].Rate == remote.Segments[remote.FaultSegment].Rate) {
+    if (local.recording.Segments[local.findings.FaultSegment].Rate ==
+        remote.recording.Segments[remote.findings.FaultSegment].Rate) {
         return LocateEqualRates(local, remote, distanceKm, located);
     }
     return LocateDifferentRates(local, remote, distanceKm, located);

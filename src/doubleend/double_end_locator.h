@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 // Phasor series of one end during the fault: the three phase voltages and currents and their
 // negative-sequence components.

@@ -72,15 +72,15 @@ using namespace doubleend;
 
 int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm,
                                             bool& located) {
-    const SampleSegment segA = local.Segments[local.FaultSegment];
-    const SampleSegment segB = remote.Segments[remote.FaultSegment];
+    const SampleSegment segA = local.recording.Segments[local.findings.FaultSegment];
+    const SampleSegment segB = remote.recording.Segments[remote.findings.FaultSegment];
     const int32_t spc = velkorn::signal::SamplesPerCycleOf(segA.Rate);
     const float length = LineLengthKm;
 
     // Common fault duration and working length.
-    const int64_t instants =
-        std::min<int64_t>(static_cast<int64_t>(local.FirstFaultEnd) - local.FirstFaultStart,
-                          static_cast<int64_t>(remote.FirstFaultEnd) - remote.FirstFaultStart);
+    const int64_t instants = std::min<int64_t>(
+        static_cast<int64_t>(local.findings.FirstFaultEnd) - local.findings.FirstFaultStart,
+        static_cast<int64_t>(remote.findings.FirstFaultEnd) - remote.findings.FirstFaultStart);
     int64_t n = std::max(LargestSegment(local), LargestSegment(remote));
     if (n <= 0) return 0;
     if (instants <= 0 || !(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
@@ -90,15 +90,15 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
     if (!AllocateWork(static_cast<size_t>(n))) return VELKORN_E_MEMORY;
 
     // Far-end voltage before the fault, from the local segment's first cycles.
-    LoadSegmentChannels(local, local.FaultSegment);
+    LoadSegmentChannels(local, local.findings.FaultSegment);
     const int32_t localCount = static_cast<int32_t>(
-        std::min<int64_t>({segA.Count, static_cast<int64_t>(local.SignalSamples[kUa].size()),
-                           static_cast<int64_t>(local.SignalSamples[kIa].size())}));
+        std::min<int64_t>({segA.Count, static_cast<int64_t>(local.work.SignalSamples[kUa].size()),
+                           static_cast<int64_t>(local.work.SignalSamples[kIa].size())}));
     const int32_t preFaultPositions = velkorn::signal::PhasorPositionCount(std::max(localCount, 0), spc);
     if (preFaultPositions > 0) {
-        velkorn::signal::PhasorFilter(local.SignalSamples[kUa].data(), localCount, segA.Rate,
+        velkorn::signal::PhasorFilter(local.work.SignalSamples[kUa].data(), localCount, segA.Rate,
                                       PreFaultUaRe.data(), PreFaultUaIm.data());
-        velkorn::signal::PhasorFilter(local.SignalSamples[kIa].data(), localCount, segA.Rate,
+        velkorn::signal::PhasorFilter(local.work.SignalSamples[kIa].data(), localCount, segA.Rate,
                                       PreFaultIaRe.data(), PreFaultIaIm.data());
     }
     const int32_t farEndCount = std::min(2 * spc, preFaultPositions);
@@ -112,28 +112,31 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
 
     // The remote phase-A samples of its fault segment from the segment's first sample, the
     // stretch the local far-end voltage describes.
-    LoadSegmentChannels(remote, remote.FaultSegment);
-    const std::vector<float>& remoteUa = remote.SignalSamples[kUa];
+    LoadSegmentChannels(remote, remote.findings.FaultSegment);
+    const std::vector<float>& remoteUa = remote.work.SignalSamples[kUa];
     const int32_t remoteCount =
         static_cast<int32_t>(std::min<int64_t>(segB.Count, static_cast<int64_t>(remoteUa.size())));
-    const int32_t remoteStart = AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(),
-                                                 std::max(remoteCount, 0), spc, remote.FirstFaultStart);
+    const int32_t remoteStart =
+        AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(), std::max(remoteCount, 0), spc,
+                         remote.findings.FirstFaultStart);
 
     // Fault series of both ends; the instants are bounded by the full windows of each.
-    const int32_t localPositions = FillEndSeries(local, local.FirstFaultStart, segA.Rate, segA.Count, Local);
+    const int32_t localPositions =
+        FillEndSeries(local, local.findings.FirstFaultStart, segA.Rate, segA.Count, Local);
     const int32_t remotePositions = FillEndSeries(remote, remoteStart, segB.Rate, segB.Count, Remote);
     const int32_t usable =
         static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));
     if (usable <= 0) return VELKORN_E_NO_OVERLAP;
 
     DdtFile file;
-    if (!file.Create(DdtPath(local.CfgPath, local.CfgPath, remote.CfgPath))) return VELKORN_E_DDT_CREATE;
-    file.WriteHeader(local.CfgPath, remote.CfgPath);
+    if (!file.Create(DdtPath(local.paths.CfgPath, local.paths.CfgPath, remote.paths.CfgPath)))
+        return VELKORN_E_DDT_CREATE;
+    file.WriteHeader(local.paths.CfgPath, remote.paths.CfgPath);
     const FaultSummary summary = local.Summary();
     const std::string unitName(summary.UnitName, strnlen(summary.UnitName, sizeof summary.UnitName));
     PrintC(file.Stream(), report_text::kDdtLineNameLine, unitName.c_str());
-    PrintC(file.Stream(), report_text::kDdtPhasesLine, DdtPhaseText(local.FirstFaultPhases));
-    PrintC(file.Stream(), report_text::kDdtTimeLine, local.TriggerTimeText.c_str());
+    PrintC(file.Stream(), report_text::kDdtPhasesLine, DdtPhaseText(local.findings.FirstFaultPhases));
+    PrintC(file.Stream(), report_text::kDdtTimeLine, local.recording.TriggerTimeText.c_str());
 
     int32_t first = 0;
     int32_t last = 0;
@@ -147,7 +150,7 @@ int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyze
         sum += InstantDistance[k];
     }
     const float mean = static_cast<float>(sum / (last - first + 1));
-    PrintC(file.Stream(), report_text::kDdtEqualRateResultLine, local.StationName.c_str(),
+    PrintC(file.Stream(), report_text::kDdtEqualRateResultLine, local.recording.StationName.c_str(),
            static_cast<double>(mean));
     if (!file.Finish()) return VELKORN_E_DDT_CREATE;
 

@@ -5,20 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/disturbance_screen.h"
 
 int32_t CFaultAnalyzer::DetectDisturbanceStart(int32_t segment, int32_t from) {
-    if (!Segments || segment < 0 || segment >= SegmentCount) return 0;
-    const int32_t N = SamplesPerCycle;
-    const int64_t count = std::min<int64_t>(Segments[segment].Count, SignalSamples[kIa].size());
+    if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount) return 0;
+    const int32_t N = work.SamplesPerCycle;
+    const int64_t count =
+        std::min<int64_t>(recording.Segments[segment].Count, work.SignalSamples[kIa].size());
     if (N < 1) return 0;
-    const float T = velkorn::lineanalysis::DisturbanceThreshold(RatedSecondaryCurrent);
+    const float T = velkorn::lineanalysis::DisturbanceThreshold(line.RatedSecondaryCurrent);
 
     int32_t counters[4] = {0, 0, 0, 0};
     for (int64_t i = std::max(from, 0); i + 2 * N <= count - 1; ++i) {
         for (int q = 0; q < 4; ++q) {
-            const float* x = SignalSamples[kIa + q].data();
+            const float* x = work.SignalSamples[kIa + q].data();
             const float delta = std::fabs(std::fabs(x[i + 2 * N] - x[i + N]) - std::fabs(x[i + N] - x[i]));
             if (delta > T) {
                 if (++counters[q] >= 3) return static_cast<int32_t>(i - 3 + 2 * N);

@@ -4,7 +4,7 @@
 // the first fault cycle (the breaker has opened, the loop current is gone).
 #include <algorithm>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "signal/phasor_rms.h"
 
 namespace {
@@ -24,30 +24,31 @@ struct Watch {
 }  // namespace
 
 int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
-    if (!Segments || segment < 0 || segment >= SegmentCount) return 0;
-    const int32_t N = SamplesPerCycle;
-    const int32_t s = DisturbanceStart;
+    if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount) return 0;
+    const int32_t N = work.SamplesPerCycle;
+    const int32_t s = findings.DisturbanceStart;
     const int32_t count =
-        static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, PhasorRe[kUa].size()));
+        static_cast<int32_t>(std::min<int64_t>(recording.Segments[segment].Count, work.PhasorRe[kUa].size()));
     if (N < 1 || s < 0 || s >= count - N) return 0;
 
-    const float ctSecondary = FaultedUnitRecord ? FaultedUnitRecord->ctSecondary : RatedSecondaryCurrent;
+    const float ctSecondary =
+        findings.FaultedUnitRecord ? findings.FaultedUnitRecord->ctSecondary : line.RatedSecondaryCurrent;
     const float T = ctSecondary >= 5.0f ? 0.2f : 0.1f;
     const int32_t L = std::max(N / 4, 1);
 
     auto rms = [&](int slot, int i) {
-        const float v = velkorn::signal::PhasorRms(PhasorRe[slot].data(), PhasorIm[slot].data(), i);
-        SignalRms[slot][i] = v;
+        const float v = velkorn::signal::PhasorRms(work.PhasorRe[slot].data(), work.PhasorIm[slot].data(), i);
+        work.SignalRms[slot][i] = v;
         return v;
     };
     // |U| / |I| of phase q (0 = A) at i, kept in the impedance series as well.
     auto impedance = [&](int q, int i) {
         const float z = rms(kUa + q, i) / rms(kIa + q, i);
-        ImpedanceMagnitude[q][i] = z;
+        work.ImpedanceMagnitude[q][i] = z;
         return z;
     };
 
-    const int32_t type = FaultType;
+    const int32_t type = findings.FaultType;
     const bool singlePhase = type == 3 || type == 5 || type == 9;
     const bool phaseToPhase = type == 6 || type == 10 || type == 12 || type == 14 || type == 15;
     const bool twoPhaseGround = type == 7 || type == 11 || type == 13;
@@ -85,9 +86,9 @@ int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
         if (confirmed) break;
     }
     if (!confirmed) {
-        FaultEnd = count - 1;
+        findings.FaultEnd = count - 1;
     } else {
-        FaultEnd = std::max(i - N / 5, s + N);
+        findings.FaultEnd = std::max(i - N / 5, s + N);
     }
     return 1;
 }

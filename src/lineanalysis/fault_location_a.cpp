@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_quantities.h"
 #include "lineanalysis/location_window.h"
 
@@ -33,13 +33,13 @@ void LoopPhases(int32_t soundPhase, int32_t& first, int32_t& second) {
 // phase current; the fault current is in phase with the local negative sequence.
 std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase) {
     const PhasorSeries i2 = CurrentSequence(a, seg, false, phase);
-    const PhasorSeries u = FilteredPhasors(a, seg, a.SignalSamples[VoltageSlot(phase)]);
+    const PhasorSeries u = FilteredPhasors(a, seg, a.work.SignalSamples[VoltageSlot(phase)]);
     const PhasorSeries i = SlotPhasors(a, seg, CurrentSlot(phase));
     const PhasorSeries i0 = SlotPhasors(a, seg, kI0sum);
     StoreFaultValues(a, seg, u, i);
 
-    const Complex k0(a.K0Re, a.K0Im);
-    const double r1 = a.SecR1, x1 = a.SecX1;
+    const Complex k0(a.line.K0Re, a.line.K0Im);
+    const double r1 = a.line.SecR1, x1 = a.line.SecX1;
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
         const Complex ic = i.at(p) + k0 * i0.at(p);
@@ -55,7 +55,7 @@ std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, 
 // Re(U conj Pol) / Re(Z1 I conj Pol) over the loop U, I with polarising current Pol.
 std::vector<float> RealPartRatio(const CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
                                  const PhasorSeries& i, const PhasorSeries& pol) {
-    const double r1 = a.SecR1, x1 = a.SecX1;
+    const double r1 = a.line.SecR1, x1 = a.line.SecX1;
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
         const Complex uu = u.at(p), ii = i.at(p), n = pol.at(p);
@@ -101,13 +101,13 @@ std::vector<float> TwoPhaseToGround(CFaultAnalyzer& a, const LocationSegment& se
 
 // Three phases: phase A with its superimposed current as polarisation, in primary quantities.
 std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg) {
-    const PhasorSeries u = FilteredPhasors(a, seg, a.SignalSamples[kUa]);
+    const PhasorSeries u = FilteredPhasors(a, seg, a.work.SignalSamples[kUa]);
     const PhasorSeries i = SlotPhasors(a, seg, kIa);
     StoreFaultValues(a, seg, u, i);
     const PhasorSeries di = Superimposed(i, seg, seg.N);
 
-    const double vt = a.VtRatio, ct = a.CtRatio;
-    const double r1 = a.LineR1, x1 = a.LineX1;
+    const double vt = a.line.VtRatio, ct = a.line.CtRatio;
+    const double r1 = a.line.LineR1, x1 = a.line.LineX1;
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
         const Complex up(ToSingle(u.at(p).real() * vt), ToSingle(u.at(p).imag() * vt));
@@ -126,7 +126,7 @@ std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg) {
 void CFaultAnalyzer::LocateFaultA(int32_t segment) {
     FaultLoop loop;
     int32_t phase = 0;
-    if (!FaultLoopOf(FaultType, loop, phase)) return;
+    if (!FaultLoopOf(findings.FaultType, loop, phase)) return;
     LocationSegment seg;
     if (!PrepareLocationSegment(*this, segment, seg)) return;
 

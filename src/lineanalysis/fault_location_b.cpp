@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_quantities.h"
 #include "lineanalysis/location_window.h"
 
@@ -48,8 +48,8 @@ struct Loop {
 std::vector<float> Distances(const CFaultAnalyzer& a, const LocationSegment& seg, const Loop& loop) {
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p)
-        d[static_cast<size_t>(p)] =
-            ToSingle(ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), a.SecR1, a.SecX1));
+        d[static_cast<size_t>(p)] = ToSingle(
+            ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), a.line.SecR1, a.line.SecX1));
     return d;
 }
 
@@ -57,19 +57,19 @@ std::vector<float> Distances(const CFaultAnalyzer& a, const LocationSegment& seg
 // reference cycle is samples 1 .. P (samples 0 .. P give no fault component).
 std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase,
                                  int32_t period) {
-    const std::vector<float>& i0s = a.SignalSamples[kI0sum];
+    const std::vector<float>& i0s = a.work.SignalSamples[kI0sum];
     std::vector<float> di0s(static_cast<size_t>(seg.count));
     for (int32_t j = 0; j < seg.count; ++j) {
         const int32_t ref = j == 0 ? 0 : ((j - 1) % period) + 1;
         di0s[static_cast<size_t>(j)] = i0s[static_cast<size_t>(j)] - i0s[static_cast<size_t>(ref)];
     }
     const PhasorSeries di0 = FilteredPhasors(a, seg, di0s);
-    const PhasorSeries uPhase = FilteredPhasors(a, seg, a.SignalSamples[kUa + phase - 1]);
+    const PhasorSeries uPhase = FilteredPhasors(a, seg, a.work.SignalSamples[kUa + phase - 1]);
     const PhasorSeries iPhase = SlotPhasors(a, seg, kIa + phase - 1);
     const PhasorSeries i0 = SlotPhasors(a, seg, kI0sum);
     StoreFaultValues(a, seg, uPhase, iPhase);
 
-    const Complex k0(a.K0Re, a.K0Im);
+    const Complex k0(a.line.K0Re, a.line.K0Im);
     Loop loop{uPhase, PhasorSeries(uPhase.re.size()), PhasorSeries(uPhase.re.size())};
     for (int32_t p = 0; p < seg.positions; ++p) {
         const Complex ic = iPhase.at(p) + k0 * i0.at(p);
@@ -110,7 +110,7 @@ std::vector<float> TwoPhaseToGround(CFaultAnalyzer& a, const LocationSegment& se
 
 // Three phases: phase A, the fault current following the superimposed positive sequence.
 std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t period) {
-    Loop loop{FilteredPhasors(a, seg, a.SignalSamples[kUa]), SlotPhasors(a, seg, kIa),
+    Loop loop{FilteredPhasors(a, seg, a.work.SignalSamples[kUa]), SlotPhasors(a, seg, kIa),
               PhasorSeries(static_cast<size_t>(seg.count))};
     StoreFaultValues(a, seg, loop.u, loop.i);
     const PhasorSeries di1 = Superimposed(CurrentSequence(a, seg, true, 1), seg, period);
@@ -123,10 +123,10 @@ std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg, int
 void CFaultAnalyzer::LocateFaultB(int32_t segment) {
     FaultLoop loop;
     int32_t phase = 0;
-    if (!FaultLoopOf(FaultType, loop, phase)) return;
+    if (!FaultLoopOf(findings.FaultType, loop, phase)) return;
     LocationSegment seg;
     if (!PrepareLocationSegment(*this, segment, seg)) return;
-    const int32_t period = SuperimposedCycleLength(seg.rate, LineFrequency, seg.N);
+    const int32_t period = SuperimposedCycleLength(seg.rate, recording.LineFrequency, seg.N);
 
     std::vector<float> d;
     switch (loop) {

@@ -1,6 +1,6 @@
 #include "lineanalysis/location_combination.h"
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_quantities.h"
 
 namespace velkorn::location {
@@ -36,26 +36,28 @@ float CombinedDistance(bool ranB, float dB, bool ranA, float dA) {
 }
 
 void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const MonitoredUnit& unit) {
-    const bool correct = a.LineC1 != 0.0f && unit.capacitanceOff == 0;
-    const double k = CapacitanceFactor(a.FaultType);
+    const bool correct = a.line.LineC1 != 0.0f && unit.capacitanceOff == 0;
+    const double k = CapacitanceFactor(a.findings.FaultType);
     const auto corrected = [&](float d) {
-        return correct ? CapacitanceCorrectedDistance(d, a.LineLengthKm, k, a.LineC1, a.LineL1, a.Omega) : d;
+        return correct ? CapacitanceCorrectedDistance(d, a.line.LineLengthKm, k, a.line.LineC1, a.line.LineL1,
+                                                      a.line.Omega)
+                       : d;
     };
-    const bool ranB = a.FlagBit1 != 0, ranA = a.FlagBit10 != 0;
+    const bool ranB = a.options.FlagBit1 != 0, ranA = a.options.FlagBit10 != 0;
     float dB = 0.0f, dA = 0.0f;
     if (ranB) {
         a.LocateFaultB(segment);
-        dB = corrected(a.FaultDistance);
-        a.FaultDistance = dB;
-        a.DistanceMethodB = dB;
+        dB = corrected(a.findings.FaultDistance);
+        a.findings.FaultDistance = dB;
+        a.findings.DistanceMethodB = dB;
     }
     if (ranA) {
         a.LocateFaultA(segment);
-        dA = corrected(a.FaultDistance);
-        a.FaultDistance = dA;
-        a.DistanceMethodA = dA;
+        dA = corrected(a.findings.FaultDistance);
+        a.findings.FaultDistance = dA;
+        a.findings.DistanceMethodA = dA;
     }
-    if (ranA || ranB) a.FaultDistance = CombinedDistance(ranB, dB, ranA, dA);
+    if (ranA || ranB) a.findings.FaultDistance = CombinedDistance(ranB, dB, ranA, dA);
 }
 
 }  // namespace velkorn::location

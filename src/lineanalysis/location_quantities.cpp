@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "signal/exact_math.h"
 #include "signal/phasor_filter.h"
 #include "signal/sequence_components.h"
@@ -12,27 +12,27 @@
 namespace velkorn::location {
 
 bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment& seg) {
-    if (!a.Segments || segment < 0 || segment >= a.SegmentCount) return false;
-    const SampleSegment& s = a.Segments[segment];
+    if (!a.recording.Segments || segment < 0 || segment >= a.recording.SegmentCount) return false;
+    const SampleSegment& s = a.recording.Segments[segment];
     if (s.Count <= 0) return false;
     const int32_t N = velkorn::signal::SamplesPerCycleOf(s.Rate);
     if (N < 1) return false;
     const size_t count = static_cast<size_t>(s.Count);
     const int32_t positions = velkorn::signal::PhasorPositionCount(s.Count, N);
     for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc, kI0sum})
-        if (a.SignalSamples[slot].size() < count) return false;
+        if (a.work.SignalSamples[slot].size() < count) return false;
     for (int slot : {kIa, kIb, kIc, kI0sum})
-        if (a.PhasorRe[slot].size() < static_cast<size_t>(positions) ||
-            a.PhasorIm[slot].size() < static_cast<size_t>(positions))
+        if (a.work.PhasorRe[slot].size() < static_cast<size_t>(positions) ||
+            a.work.PhasorIm[slot].size() < static_cast<size_t>(positions))
             return false;
-    a.SegmentLength = s.Count;
-    a.SamplesPerCycle = N;
+    a.work.SegmentLength = s.Count;
+    a.work.SamplesPerCycle = N;
     seg.segment = segment;
     seg.rate = s.Rate;
     seg.count = s.Count;
     seg.N = N;
-    seg.s = a.DisturbanceStart;
-    seg.e = a.FaultEnd;
+    seg.s = a.findings.DisturbanceStart;
+    seg.e = a.findings.FaultEnd;
     seg.positions = positions;
     return true;
 }
@@ -40,8 +40,8 @@ bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment&
 PhasorSeries SlotPhasors(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t slot) {
     PhasorSeries x(static_cast<size_t>(seg.count));
     const auto n = static_cast<std::ptrdiff_t>(seg.positions);
-    std::copy_n(a.PhasorRe[slot].begin(), n, x.re.begin());
-    std::copy_n(a.PhasorIm[slot].begin(), n, x.im.begin());
+    std::copy_n(a.work.PhasorRe[slot].begin(), n, x.re.begin());
+    std::copy_n(a.work.PhasorIm[slot].begin(), n, x.im.begin());
     return x;
 }
 
@@ -55,8 +55,8 @@ PhasorSeries FilteredPhasors(CFaultAnalyzer& a, const LocationSegment& seg,
 PhasorSeries CurrentSequence(const CFaultAnalyzer& a, const LocationSegment& seg, bool positive,
                              int32_t referencePhase) {
     PhasorSeries x(static_cast<size_t>(seg.count));
-    const auto& re = a.PhasorRe;
-    const auto& im = a.PhasorIm;
+    const auto& re = a.work.PhasorRe;
+    const auto& im = a.work.PhasorIm;
     auto* component = positive ? &velkorn::signal::PositiveSequence : &velkorn::signal::NegativeSequence;
     component(re[kIa].data(), im[kIa].data(), re[kIb].data(), im[kIb].data(), re[kIc].data(), im[kIc].data(),
               x.re.data(), x.im.data(), seg.positions, referencePhase);
@@ -80,8 +80,8 @@ PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int
 std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t first,
                                int32_t second) {
     std::vector<float> loop(static_cast<size_t>(seg.count));
-    const float* x = a.SignalSamples[first].data();
-    const float* y = a.SignalSamples[second].data();
+    const float* x = a.work.SignalSamples[first].data();
+    const float* y = a.work.SignalSamples[second].data();
     for (size_t j = 0; j < loop.size(); ++j) loop[j] = x[j] - y[j];
     return loop;
 }
@@ -89,21 +89,21 @@ std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& s
 void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
                       const PhasorSeries& i) {
     if (seg.positions <= 0) {
-        a.FaultVoltage = 0.0;
-        a.FaultCurrent = 0.0;
+        a.findings.FaultVoltage = 0.0;
+        a.findings.FaultCurrent = 0.0;
         return;
     }
     const int64_t wanted = static_cast<int64_t>(seg.s) + seg.N / 2;
     const auto p = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, seg.positions - 1));
     // Correctly rounded magnitudes: the record's doubles are the same bits on every platform.
-    a.FaultVoltage = velkorn::signal::ExactHypot(u.at(p).real(), u.at(p).imag());
-    a.FaultCurrent = velkorn::signal::ExactHypot(i.at(p).real(), i.at(p).imag());
+    a.findings.FaultVoltage = velkorn::signal::ExactHypot(u.at(p).real(), u.at(p).imag());
+    a.findings.FaultCurrent = velkorn::signal::ExactHypot(i.at(p).real(), i.at(p).imag());
 }
 
 void StoreMeanDistance(CFaultAnalyzer& a, const LocationSegment& seg, const std::vector<float>& d,
                        PositionWindow automatic) {
     const PositionWindow w = ChooseWindow(a, automatic, seg.s, seg.count, seg.N);
-    a.FaultDistance = WindowMean(d, w, seg.firstComputed(), seg.positions);
+    a.findings.FaultDistance = WindowMean(d, w, seg.firstComputed(), seg.positions);
 }
 
 std::vector<float> EmptyDistanceSeries(const LocationSegment& seg) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace velkorn::location {
 
@@ -73,10 +73,11 @@ PositionWindow ResistanceMethodWindow(int32_t s32, int32_t e32, int32_t N32, Fau
 
 PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count,
                             int32_t N) {
-    if (a.UseWindow == 0) return automatic;
-    a.WindowStart = std::max(a.WindowStart, s);
-    a.WindowEnd = static_cast<int32_t>(std::min<int64_t>(a.WindowEnd, static_cast<int64_t>(count) - N));
-    return {a.WindowStart, a.WindowEnd};
+    if (a.options.UseWindow == 0) return automatic;
+    a.options.WindowStart = std::max(a.options.WindowStart, s);
+    a.options.WindowEnd =
+        static_cast<int32_t>(std::min<int64_t>(a.options.WindowEnd, static_cast<int64_t>(count) - N));
+    return {a.options.WindowStart, a.options.WindowEnd};
 }
 
 float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd) {

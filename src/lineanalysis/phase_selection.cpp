@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/fault_type_names.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
@@ -53,19 +53,21 @@ int32_t Classify(float dab, float dbc, float dca, int32_t g) {
 }  // namespace
 
 int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start) {
-    if (!Segments || segment < 0 || segment >= SegmentCount || unitIndex < 0 || unitIndex >= kMaxUnits)
+    if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount || unitIndex < 0 ||
+        unitIndex >= kMaxUnits)
         return 0;
-    const int32_t N = SamplesPerCycle;
-    const int64_t available = static_cast<int64_t>(SignalSamples[kIa].size());
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, available));
+    const int32_t N = work.SamplesPerCycle;
+    const int64_t available = static_cast<int64_t>(work.SignalSamples[kIa].size());
+    const int32_t count =
+        static_cast<int32_t>(std::min<int64_t>(recording.Segments[segment].Count, available));
     // The windowed phasors at start .. start+N read superimposed values up to start + 2N and the
     // zero-sequence phasors up to start + N; a start in the last two cycles leaves no complete
     // window, so no selection is made (as for a start in the last cycle).
     if (N < 1 || start < 0 || static_cast<int64_t>(start) + 2 * N + 1 > count) return 0;
     for (int slot = kIa; slot <= kI0sum; ++slot)
-        if (SignalSamples[slot].size() < static_cast<size_t>(count)) return 0;
-    if (PhasorRe[kI0sum].size() < static_cast<size_t>(start + N + 1) ||
-        SignalRms[kI0sum].size() < PhasorRe[kI0sum].size())
+        if (work.SignalSamples[slot].size() < static_cast<size_t>(count)) return 0;
+    if (work.PhasorRe[kI0sum].size() < static_cast<size_t>(start + N + 1) ||
+        work.SignalRms[kI0sum].size() < work.PhasorRe[kI0sum].size())
         return 0;
 
     try {
@@ -81,12 +83,13 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
         }
 
         for (int32_t k = start; k <= start + N; ++k)
-            SignalRms[kI0sum][k] = PhasorRms(PhasorRe[kI0sum].data(), PhasorIm[kI0sum].data(), k);
+            work.SignalRms[kI0sum][k] =
+                PhasorRms(work.PhasorRe[kI0sum].data(), work.PhasorIm[kI0sum].data(), k);
 
-        const float* ia = SignalSamples[kIa].data();
-        const float* ib = SignalSamples[kIb].data();
-        const float* ic = SignalSamples[kIc].data();
-        const float* i0 = SignalSamples[kI0sum].data();
+        const float* ia = work.SignalSamples[kIa].data();
+        const float* ib = work.SignalSamples[kIb].data();
+        const float* ic = work.SignalSamples[kIc].data();
+        const float* i0 = work.SignalSamples[kI0sum].data();
         for (size_t j = 0; j < n; ++j) {
             pair[0][j] = ia[j] - ib[j];
             pair[1][j] = ib[j] - ic[j];
@@ -111,14 +114,15 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
 
         // Ground: 300 A primary in secondary amperes must flow, superimposed and in total,
         // over most of the cycle. A unit without usable CT ratings is taken at ratio 1.
-        const MonitoredUnit& unit = Units[unitIndex];
+        const MonitoredUnit& unit = config.Units[unitIndex];
         float ctRatio = unit.ctSecondary > 0.0f ? unit.ctPrimary / unit.ctSecondary : 0.0f;
         if (!(ctRatio > 0.0f) || ctRatio > 1e9f) ctRatio = 1.0f;
         const float threshold = 300.0f / ctRatio;
         int32_t g = 1;
         int32_t failures = 0;
         for (int32_t k = start; k < start + N; ++k) {
-            if (deltaI0Rms[static_cast<size_t>(k - start)] < threshold || SignalRms[kI0sum][k] < threshold) {
+            if (deltaI0Rms[static_cast<size_t>(k - start)] < threshold ||
+                work.SignalRms[kI0sum][k] < threshold) {
                 ++failures;
                 if (failures >= N / 4) {
                     g = 0;
@@ -130,11 +134,11 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
         int32_t type = Classify(dab, dbc, dca, g);
         // A single phase without ground is no fault.
         if (type == kPhaseA || type == kPhaseB || type == kPhaseC) type = 0;
-        FaultType = type;
+        findings.FaultType = type;
 
-        AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, CfgPath.c_str(), static_cast<double>(dab),
-                                 static_cast<double>(dbc), static_cast<double>(dca),
-                                 FaultTypeName(FaultType)));
+        AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, paths.CfgPath.c_str(),
+                                 static_cast<double>(dab), static_cast<double>(dbc), static_cast<double>(dca),
+                                 FaultTypeName(findings.FaultType)));
         return 1;
     } catch (const std::bad_alloc&) {
         return VELKORN_E_MEMORY;

@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_window.h"
 
 namespace {
@@ -28,17 +28,17 @@ class LocationFrame {
   public:
     LocationFrame(CFaultAnalyzer& a, int32_t segment) : a_(a), segment_(segment) {
         count_ = 0;
-        if (a.Segments && segment >= 0 && segment < a.SegmentCount)
-            count_ = std::min<int32_t>(a.Segments[segment].Count, a.BufferLength);
+        if (a.recording.Segments && segment >= 0 && segment < a.recording.SegmentCount)
+            count_ = std::min<int32_t>(a.recording.Segments[segment].Count, a.work.BufferLength);
         if (count_ < 0) count_ = 0;
-        a.SegmentLength = count_;
+        a.work.SegmentLength = count_;
     }
     int32_t count() const { return count_; }
     bool usable() const { return count_ > 0; }
 
     // The recorded samples of a slot, as a series of the segment's length.
     std::vector<float> Samples(int slot) const {
-        const std::vector<float>& x = a_.SignalSamples[slot];
+        const std::vector<float>& x = a_.work.SignalSamples[slot];
         std::vector<float> out(static_cast<size_t>(count_), 0.0f);
         std::copy_n(x.begin(), std::min<size_t>(x.size(), out.size()), out.begin());
         return out;
@@ -50,7 +50,7 @@ class LocationFrame {
         a_.PhasorFilter(samples, s.re, s.im, segment_);
         return s;
     }
-    int32_t FaultEndLimit() const { return std::clamp(a_.FaultEnd, 0, count_); }
+    int32_t FaultEndLimit() const { return std::clamp(a_.findings.FaultEnd, 0, count_); }
 
     // Distances at positions s .. count - N - 1 (the positions whose phasors were formed),
     // averaged over the window the default method uses; positions outside that range, and
@@ -58,13 +58,14 @@ class LocationFrame {
     template <typename DistanceAt>
     void Average(DistanceAt distanceAt) {
         using namespace velkorn::location;
-        const int32_t N = a_.SamplesPerCycle;
-        const int32_t s = a_.DisturbanceStart;
+        const int32_t N = a_.work.SamplesPerCycle;
+        const int32_t s = a_.findings.DisturbanceStart;
         const int32_t computedEnd = count_ - N;
         std::vector<float> d(static_cast<size_t>(count_), 0.0f);
         for (int32_t i = std::max(s, 0); i < computedEnd; ++i) d[i] = static_cast<float>(distanceAt(i));
-        const PositionWindow w = ChooseWindow(a_, DefaultMethodWindow(s, a_.FaultEnd, N), s, count_, N);
-        a_.FaultDistance = WindowMean(d, w, std::max(s, 0), computedEnd);
+        const PositionWindow w =
+            ChooseWindow(a_, DefaultMethodWindow(s, a_.findings.FaultEnd, N), s, count_, N);
+        a_.findings.FaultDistance = WindowMean(d, w, std::max(s, 0), computedEnd);
     }
 
   private:
@@ -84,7 +85,7 @@ static int32_t LocateSinglePhaseC(CFaultAnalyzer& a, int32_t selector, int32_t s
     if (!frame.usable()) return 0;
     const Series u = frame.Phasors(frame.Samples(kVoltageSlot[selector]));
     const Series i = frame.Phasors(frame.Samples(kCurrentSlot[selector]));
-    const float secX0 = a.SecX0;
+    const float secX0 = a.line.SecX0;
     frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX0; });
     return 0;
 }
@@ -107,7 +108,7 @@ static int32_t LocatePhasePairC(CFaultAnalyzer& a, int32_t selector, int32_t seg
     // The loop of two conductors with the difference current: ΔU / ΔI = d·Z1, so the distance is
     // the loop reactance over the positive-sequence reactance per km (halving it would put a
     // fault at 20 km at 10 km).
-    const float secX1 = a.SecX1;
+    const float secX1 = a.line.SecX1;
     frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX1; });
     return 0;
 }
@@ -128,7 +129,7 @@ static int32_t LocateTwoPhaseGroundC(CFaultAnalyzer& a, int32_t selector, int32_
     const Series i1 = frame.Phasors(upToEnd(kIa + kFirst[selector]));
     const Series u2 = frame.Phasors(upToEnd(kUa + kSecond[selector]));
     const Series i2 = frame.Phasors(upToEnd(kIa + kSecond[selector]));
-    const float secX0 = a.SecX0;
+    const float secX0 = a.line.SecX0;
     frame.Average([&](int32_t p) {
         const double p1 = i1.re[p], q1 = i1.im[p], p2 = i2.re[p], q2 = i2.im[p];
         const double v1r = u1.re[p], v1i = u1.im[p], v2r = u2.re[p], v2i = u2.im[p];
@@ -152,7 +153,7 @@ static int32_t LocateTwoPhaseGroundC(CFaultAnalyzer& a, int32_t selector, int32_
 
 void CFaultAnalyzer::LocateFaultC(int32_t segment) {
     try {
-        switch (FaultType) {
+        switch (findings.FaultType) {
             case 9:
                 LocateSinglePhaseC(*this, 1, segment);
                 break;

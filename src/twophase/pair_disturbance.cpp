@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -22,17 +22,19 @@ inline void Count(int32_t& counter, bool seen) {
 // The change between consecutive cycles, |x[i+2N] − x[i+N]| against |x[i+N] − x[i]|, must stay
 // above the threshold for three positions on one present current.
 int32_t CFaultAnalyzer::DetectPairDisturbanceStart(int32_t segment) {
-    if (!Segments || segment < 0 || segment >= SegmentCount || !FaultedUnitRecord) return 0;
-    const int32_t N = SamplesPerCycle;
-    const int32_t count = std::min<int32_t>(Segments[segment].Count, BufferLength);
-    const float threshold = std::max(0.2f * RatedSecondaryCurrent, 0.5f);
-    const uint16_t presence = FaultedUnitRecord->currentPresence;
+    if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount ||
+        !findings.FaultedUnitRecord)
+        return 0;
+    const int32_t N = work.SamplesPerCycle;
+    const int32_t count = std::min<int32_t>(recording.Segments[segment].Count, work.BufferLength);
+    const float threshold = std::max(0.2f * line.RatedSecondaryCurrent, 0.5f);
+    const uint16_t presence = findings.FaultedUnitRecord->currentPresence;
     int32_t counters[3] = {0, 0, 0};
     if (N < 1) return 0;
     for (int32_t i = 0; i + 2 * N <= count - 1; ++i) {
         for (int k = 0; k < 3; ++k) {
             if (!(presence & kPresence[k])) continue;
-            const float* x = SignalSamples[kIa + k].data();
+            const float* x = work.SignalSamples[kIa + k].data();
             const float delta = std::fabs(std::fabs(x[i + 2 * N] - x[i + N]) - std::fabs(x[i + N] - x[i]));
             Count(counters[k], delta > threshold);
             if (counters[k] >= 3) return i - 3 + 2 * N;
@@ -44,16 +46,16 @@ int32_t CFaultAnalyzer::DetectPairDisturbanceStart(int32_t segment) {
 float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
                                              uint16_t presenceMask) {
     const int32_t N = samplesPerCycle;
-    const int32_t count = std::min<int32_t>(sampleCount, BufferLength);
+    const int32_t count = std::min<int32_t>(sampleCount, work.BufferLength);
     const int32_t M = count - (2 * N + 1);
     if (M <= 0 || N < 1) return -10.0f;
     for (int k = 0; k < 4; ++k)
-        if ((presenceMask & kPresence[k]) && SignalSamples[kIa + k].size() < static_cast<size_t>(count))
+        if ((presenceMask & kPresence[k]) && work.SignalSamples[kIa + k].size() < static_cast<size_t>(count))
             return -10.0f;
 
     // Change of the two-sample sum over one cycle.
     auto change = [&](int k, int32_t i) {
-        const float* x = SignalSamples[kIa + k].data();
+        const float* x = work.SignalSamples[kIa + k].data();
         return std::fabs((x[i + N] + x[i + N + 1]) - (x[i] + x[i + 1]));
     };
     int32_t counters[4] = {0, 0, 0, 0};
@@ -68,7 +70,7 @@ float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t sample
         if (stopped) break;
     }
     if (!std::any_of(counters, counters + 4, [](int32_t c) { return c > 0; })) return -10.0f;
-    DisturbanceStart = i + N;
+    findings.DisturbanceStart = i + N;
 
     // The score: the largest change of the phase currents over the cycle from there (the
     // positions reach at most sample count - 1).

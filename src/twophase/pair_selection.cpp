@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "signal/exact_math.h"
 #include "signal/phasor_rms.h"
 
@@ -68,7 +68,7 @@ void FilterSeries(CFaultAnalyzer& a, const std::vector<float>& samples, int32_t 
     out.re.assign(samples.size(), 0.0f);
     out.im.assign(samples.size(), 0.0f);
     a.PhasorFilter(samples, out.re, out.im, segment);
-    out.defined = std::max(0, count - a.SamplesPerCycle);
+    out.defined = std::max(0, count - a.work.SamplesPerCycle);
 }
 
 }  // namespace
@@ -78,24 +78,25 @@ void FilterSeries(CFaultAnalyzer& a, const std::vector<float>& samples, int32_t 
 int32_t CFaultAnalyzer::SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask,
                                                float ratedCurrent) {
     const PhasePair* pair = PairOf(missingPhaseMask);
-    if (!pair || !Segments || segment < 0 || segment >= SegmentCount) return 0;
-    const int32_t count = std::min<int32_t>(Segments[segment].Count, static_cast<int32_t>(BufferLength));
-    if (count <= 0 || SignalSamples[pair->current1].size() < static_cast<size_t>(count)) return 0;
+    if (!pair || !recording.Segments || segment < 0 || segment >= recording.SegmentCount) return 0;
+    const int32_t count =
+        std::min<int32_t>(recording.Segments[segment].Count, static_cast<int32_t>(work.BufferLength));
+    if (count <= 0 || work.SignalSamples[pair->current1].size() < static_cast<size_t>(count)) return 0;
     try {
-        const std::vector<float> i1Samples(SignalSamples[pair->current1].begin(),
-                                           SignalSamples[pair->current1].begin() + count);
-        const std::vector<float> i2Samples(SignalSamples[pair->current2].begin(),
-                                           SignalSamples[pair->current2].begin() + count);
+        const std::vector<float> i1Samples(work.SignalSamples[pair->current1].begin(),
+                                           work.SignalSamples[pair->current1].begin() + count);
+        const std::vector<float> i2Samples(work.SignalSamples[pair->current2].begin(),
+                                           work.SignalSamples[pair->current2].begin() + count);
         PhasorSeries i1, i2;
         FilterSeries(*this, i1Samples, segment, i1);
         FilterSeries(*this, i2Samples, segment, i2);
-        const int32_t N = SamplesPerCycle;
+        const int32_t N = work.SamplesPerCycle;
         if (N < 1 || static_cast<int64_t>(start) + N > count || start < 0) return 0;
 
         // The return current as the analysis filtered it for this segment.
         PhasorSeries i4;
-        i4.re.assign(PhasorRe[kI0sum].begin(), PhasorRe[kI0sum].begin() + count);
-        i4.im.assign(PhasorIm[kI0sum].begin(), PhasorIm[kI0sum].begin() + count);
+        i4.re.assign(work.PhasorRe[kI0sum].begin(), work.PhasorRe[kI0sum].begin() + count);
+        i4.im.assign(work.PhasorIm[kI0sum].begin(), work.PhasorIm[kI0sum].begin() + count);
         i4.defined = std::max(0, count - N);
 
         const float angleLimit = kAngleConstant / static_cast<float>(N);
@@ -129,16 +130,18 @@ int32_t CFaultAnalyzer::SelectPairPhasesReturn(int32_t segment, int32_t start, u
 int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask,
                                               float) {
     const PhasePair* pair = PairOf(missingPhaseMask);
-    if (!pair || !Segments || segment < 0 || segment >= SegmentCount) return 0;
-    const int32_t count = std::min<int32_t>(Segments[segment].Count, static_cast<int32_t>(BufferLength));
-    const int32_t N = SamplesPerCycle;
-    if (count <= 0 || N < 1 || start < 0 || SignalSamples[pair->current1].size() < static_cast<size_t>(count))
+    if (!pair || !recording.Segments || segment < 0 || segment >= recording.SegmentCount) return 0;
+    const int32_t count =
+        std::min<int32_t>(recording.Segments[segment].Count, static_cast<int32_t>(work.BufferLength));
+    const int32_t N = work.SamplesPerCycle;
+    if (count <= 0 || N < 1 || start < 0 ||
+        work.SignalSamples[pair->current1].size() < static_cast<size_t>(count))
         return 0;
     try {
         // Superimposed currents over two cycles from the start: each sample minus the sample at
         // the same point of the segment's first cycle; nothing before the start.
         auto superimposed = [&](int slot) {
-            const std::vector<float>& x = SignalSamples[slot];
+            const std::vector<float>& x = work.SignalSamples[slot];
             std::vector<float> out(x.begin(), x.begin() + count);
             const int32_t stop =
                 static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + 2 * N, count));

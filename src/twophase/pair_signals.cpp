@@ -3,7 +3,7 @@
 // scores such a unit from them and its analysis works on them.
 #include <algorithm>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -12,30 +12,33 @@ constexpr uint16_t kPresence[4] = {0x0001, 0x0010, 0x0100, 0x1000};  // Ia, Ib, 
 }  // namespace
 
 void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) {
-    if (!Segments || segment < 0 || segment >= SegmentCount) return;
-    const size_t count = std::min<size_t>(static_cast<size_t>(std::max(Segments[segment].Count, 0)),
-                                          SignalSamples[kUa].size());
-    for (int v = 0; v < 3; ++v) CopySegmentSamples(SignalSamples[kUa + v], BoundChannels[v], segment);
+    if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount) return;
+    const size_t count = std::min<size_t>(static_cast<size_t>(std::max(recording.Segments[segment].Count, 0)),
+                                          work.SignalSamples[kUa].size());
+    for (int v = 0; v < 3; ++v)
+        CopySegmentSamples(work.SignalSamples[kUa + v], work.BoundChannels[v], segment);
     for (size_t k = 0; k < count; ++k)
-        SignalSamples[kU0sum][k] = SignalSamples[kUa][k] + SignalSamples[kUb][k] + SignalSamples[kUc][k];
+        work.SignalSamples[kU0sum][k] =
+            work.SignalSamples[kUa][k] + work.SignalSamples[kUb][k] + work.SignalSamples[kUc][k];
     for (int c = 0; c < 3; ++c)
         if (presence & kPresence[c])
-            CopySegmentSamples(SignalSamples[kIa + c], BoundChannels[3 + c], segment);
+            CopySegmentSamples(work.SignalSamples[kIa + c], work.BoundChannels[3 + c], segment);
     // No configuration names a channel for the return current, so it is derived: the current
     // that leaves through the instrumented phases and does not come back through them returns
     // through ground (or the rail), which is the sum of the present phase currents.
     if (presence & kPresence[3]) {
-        std::vector<float>& ret = SignalSamples[kI0sum];
+        std::vector<float>& ret = work.SignalSamples[kI0sum];
         std::fill_n(ret.begin(), count, 0.0f);
         for (int c = 0; c < 3; ++c) {
             if (!(presence & kPresence[c])) continue;
-            const std::vector<float>& phase = SignalSamples[kIa + c];
+            const std::vector<float>& phase = work.SignalSamples[kIa + c];
             for (size_t k = 0; k < count; ++k) ret[k] += phase[k];
         }
     }
     for (int slot = kUa; slot <= kU0sum; ++slot)
-        PhasorFilter(SignalSamples[slot], PhasorRe[slot], PhasorIm[slot], segment);
+        PhasorFilter(work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot], segment);
     for (int c = 0; c < 4; ++c)
         if (presence & kPresence[c])
-            PhasorFilter(SignalSamples[kIa + c], PhasorRe[kIa + c], PhasorIm[kIa + c], segment);
+            PhasorFilter(work.SignalSamples[kIa + c], work.PhasorRe[kIa + c], work.PhasorIm[kIa + c],
+                         segment);
 }

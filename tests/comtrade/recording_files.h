@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "support/temp_dir.h"
 
 // A 1999-form configuration: `analog` voltage channels (a = 0.5, b = 1, ratings 220000/100,
@@ -72,8 +72,8 @@ inline std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const s
 inline TestRecording::TestRecording(const std::string& cfg, const std::string* dat) {
     dir.write("R.CFG", cfg);
     if (dat) dir.write("R.dat", *dat);
-    context->CfgPath = dir.file("R.CFG");
-    context->DatPath = dir.file("R.dat");
+    context->paths.CfgPath = dir.file("R.CFG");
+    context->paths.DatPath = dir.file("R.dat");
 }
 
 inline int32_t TestRecording::ReadBoth() {

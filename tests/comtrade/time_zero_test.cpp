@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
-
+#include "analysis/fault_analyzer.h"
 #include "sim/recording.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
@@ -44,25 +43,24 @@ TEST(TimeZeroTest, FirstSampleTimeLessTheFirstStamp) {
     };
     for (const Case& c : cases) {
         CFaultAnalyzer a;
-        a.RevisionYear = 1999;
-        a.StartTimeText = c.firstSample;
-        a.TriggerTime = {2000, 1, 1, 0, 0, 0, 0};
-        a.SampleCount = 1;
-        a.SampleTimes = std::make_unique<float[]>(1);
-        a.SampleTimes[0] = c.firstStampUs;
+        a.recording.RevisionYear = 1999;
+        a.recording.StartTimeText = c.firstSample;
+        a.recording.TriggerTime = {2000, 1, 1, 0, 0, 0, 0};
+        a.recording.SampleCount = 1;
+        a.recording.SampleTimes = std::make_unique<float[]>(1);
+        a.recording.SampleTimes[0] = c.firstStampUs;
         EXPECT_EQ(Fields(a.TimeOfRelativeZero()), c.zero) << c.firstSample << " " << c.firstStampUs;
     }
 }
 
 TEST(TimeZeroTest, UnusableFirstSampleTimeFallsBackToTheTrigger) {
     CFaultAnalyzer a;
-    a.RevisionYear = 1999;
-    a.StartTimeText = "15/03/2026,10:20:30";  // no fraction
-    a.TriggerTime = {2026, 3, 15, 10, 20, 30, 101};
-    a.TriggerTimeWords[7] = 797;
+    a.recording.RevisionYear = 1999;
+    a.recording.StartTimeText = "15/03/2026,10:20:30";  // no fraction
+    a.recording.TriggerTime = {2026, 3, 15, 10, 20, 30, 101};
+    a.recording.TriggerTimeWords[7] = 797;
     EXPECT_EQ(Fields(a.TimeOfRelativeZero()), (std::vector<int>{2026, 3, 15, 10, 20, 30, 101, 797}));
 }
-
 
 namespace vs = velkorn::sim;
 
@@ -211,6 +209,5 @@ TEST(TimeZeroTest, RepeatedFaultTimeIsTheSecondInception) {
         EXPECT_EQ(reportedUs, (x.HeaderUs() + static_cast<int64_t>(startMs * 1000.0 + 0.5)) / 1000 * 1000);
     }
 }
-
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -21,12 +21,12 @@ struct ChannelSetup {
 // and data readers leave them, and the ratios a recorder configuration reader would set.
 std::unique_ptr<CFaultAnalyzer> Loaded(uint16_t revision, const std::vector<ChannelSetup>& setups) {
     auto a = std::make_unique<CFaultAnalyzer>();
-    a->RevisionYear = revision;
-    a->ChannelCount = a->AnalogCount = static_cast<int32_t>(setups.size());
-    a->SampleCount = 3;
-    a->Channels.reset(new ComtradeChannel[setups.size()]);
+    a->recording.RevisionYear = revision;
+    a->recording.ChannelCount = a->recording.AnalogCount = static_cast<int32_t>(setups.size());
+    a->recording.SampleCount = 3;
+    a->recording.Channels.reset(new ComtradeChannel[setups.size()]);
     for (std::size_t j = 0; j < setups.size(); ++j) {
-        ComtradeChannel& ch = a->Channels[j];
+        ComtradeChannel& ch = a->recording.Channels[j];
         const ChannelSetup& s = setups[j];
         ch.Kind = s.kind;
         ch.Unit = s.unit;
@@ -51,7 +51,7 @@ TEST(UnitNormalisation1999Test, PrimaryValuesAreDividedByTheRating) {
                            {2, "A", 1.0f, 0.0f, 1200.0f, 1.0f, 1, 5.0f, 7.0f},
                            {1, "V", 4.0f, 2.2f, 220000.0f, 100.0f, 2, 0.0f, 3.0f}});
     a->NormaliseChannelUnits();
-    const ComtradeChannel& u = a->Channels[0];
+    const ComtradeChannel& u = a->recording.Channels[0];
     const float g = 220000.0f / 100.0f;
     EXPECT_EQ(ValuesOf(u), (std::vector<float>{10.0f / g, -20.0f / g, 30.0f / g}));
     EXPECT_EQ(u.A, 4.0f / g);
@@ -60,11 +60,12 @@ TEST(UnitNormalisation1999Test, PrimaryValuesAreDividedByTheRating) {
     EXPECT_EQ(u.CurrentRatio, 2200.0f);
     EXPECT_EQ(u.Raw[2], 3);  // raw samples stay as read
     // Ratios already set by the recorder configuration are kept.
-    EXPECT_EQ(a->Channels[1].VoltageRatio, 5.0f);
-    EXPECT_EQ(a->Channels[1].CurrentRatio, 7.0f);
-    EXPECT_EQ(ValuesOf(a->Channels[1]), (std::vector<float>{10.0f / 1200, -20.0f / 1200, 30.0f / 1200}));
+    EXPECT_EQ(a->recording.Channels[1].VoltageRatio, 5.0f);
+    EXPECT_EQ(a->recording.Channels[1].CurrentRatio, 7.0f);
+    EXPECT_EQ(ValuesOf(a->recording.Channels[1]),
+              (std::vector<float>{10.0f / 1200, -20.0f / 1200, 30.0f / 1200}));
     // Secondary values: unchanged, but zero ratios are filled.
-    const ComtradeChannel& s = a->Channels[2];
+    const ComtradeChannel& s = a->recording.Channels[2];
     EXPECT_EQ(ValuesOf(s), (std::vector<float>{10.0f, -20.0f, 30.0f}));
     EXPECT_EQ(s.A, 4.0f);
     EXPECT_EQ(s.VoltageRatio, 2200.0f);
@@ -87,7 +88,7 @@ TEST(UnitNormalisation1999Test, RevisionsFrom1999OnAndUnusableRatings) {
     for (const Case& c : cases) {
         auto a = Loaded(c.revision, {{1, "V", 1.0f, 0.0f, c.primary, c.secondary, 1, 0.0f, 0.0f}});
         a->NormaliseChannelUnits();
-        EXPECT_EQ(a->Channels[0].Values[0], c.expectedFirst)
+        EXPECT_EQ(a->recording.Channels[0].Values[0], c.expectedFirst)
             << c.revision << " " << c.primary << "/" << c.secondary;
     }
 }
@@ -116,9 +117,9 @@ TEST(UnitNormalisation1991Test, UnitTextScalingWhenTheExtendedConfigurationAsksF
     };
     for (const Case& c : cases) {
         auto a = Loaded(0, {{c.kind, c.unit, 2.0f, -1.0f, 1.0f, 1.0f, 2, c.voltageRatio, c.currentRatio}});
-        a->UnitsPrescaled = c.prescaled;
+        a->config.UnitsPrescaled = c.prescaled;
         a->NormaliseChannelUnits();
-        const ComtradeChannel& ch = a->Channels[0];
+        const ComtradeChannel& ch = a->recording.Channels[0];
         EXPECT_EQ(ch.Unit, c.unitAfter) << c.unit;
         EXPECT_EQ(ValuesOf(ch), (std::vector<float>{10.0f * c.factor, -20.0f * c.factor, 30.0f * c.factor}))
             << c.unit;
@@ -132,12 +133,12 @@ TEST(UnitNormalisationTest, OnlyAnalogChannelsAreTouched) {
     // Analog count beyond the table, status channels after it, and a context without samples.
     auto a = Loaded(1999, {{1, "V", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f},
                            {-1, "", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f}});
-    a->AnalogCount = 1;
+    a->recording.AnalogCount = 1;
     a->NormaliseChannelUnits();
-    EXPECT_EQ(a->Channels[0].Values[0], 1.0f);
-    EXPECT_EQ(a->Channels[1].Values[0], 10.0f);
-    a->AnalogCount = 5;
-    a->Channels[0].Values.reset();
+    EXPECT_EQ(a->recording.Channels[0].Values[0], 1.0f);
+    EXPECT_EQ(a->recording.Channels[1].Values[0], 10.0f);
+    a->recording.AnalogCount = 5;
+    a->recording.Channels[0].Values.reset();
     a->NormaliseChannelUnits();  // must not read past the table or through a null array
     CFaultAnalyzer empty;
     empty.NormaliseChannelUnits();

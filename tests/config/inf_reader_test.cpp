@@ -83,8 +83,8 @@ TEST_F(InfReaderTest, VersionsUpToOneReadTheOldKeys) {
         Public(" VOLQINF_V2") +
         "[VOLQ Line_#1]\r\nTYPE=LINE_ABC\r\nOBJECT_TYPE=LINE\r\nR1=0.5\r\nRX=9,9,9,9\r\n";
     EXPECT_EQ(ReadInf(text), 0);
-    EXPECT_EQ(a->Units[0].kind, kUnitLine);
-    EXPECT_FLOAT_EQ(a->Units[0].r1, 0.5f);
+    EXPECT_EQ(a->config.Units[0].kind, kUnitLine);
+    EXPECT_FLOAT_EQ(a->config.Units[0].r1, 0.5f);
 }
 
 TEST_F(InfReaderTest, TheResultFollowsWhatTheSectionsProduced) {
@@ -117,17 +117,17 @@ TEST_F(InfReaderTest, TheResultFollowsWhatTheSectionsProduced) {
 
 TEST_F(InfReaderTest, AnUnusableFileOrPublicSectionReturnsOne) {
     SetRecording(0, 0);  // every other condition would hold
-    a->InfPath = dir.file("missing.inf");
+    a->paths.InfPath = dir.file("missing.inf");
     EXPECT_EQ(a->ReadInfConfiguration(), 1);
     for (const std::string& text :
          {std::string(""), std::string("[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\n"),
           std::string("[Public Record_Information]\r\n"),
           std::string("[Public Record_Information]\r\nSource=\r\nOther=1\r\n"),
           std::string("[Public Record_Information]\r\nOther=1\r\n[VOLQ Line_#1]\r\nDEV_ID=1\r\n")}) {
-        a->UnitCount = 9;
+        a->config.UnitCount = 9;
         EXPECT_EQ(ReadInf(text), 1) << text;
-        EXPECT_EQ(a->UnitCount, 0);
-        EXPECT_EQ(a->VoltageGroupCount, 0);
+        EXPECT_EQ(a->config.UnitCount, 0);
+        EXPECT_EQ(a->config.VoltageGroupCount, 0);
     }
 }
 
@@ -140,16 +140,16 @@ TEST_F(InfReaderTest, LinesUseChannelParametersAndRolesWhereverTheirSectionsStan
         "[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\nTA_CHNS=4,5,6,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=2,1\r\n" +
         AnalogSection(6, 3) + StatusSection(2, "Close_Break");
     ASSERT_EQ(ReadInf(text), 0);
-    const MonitoredUnit& u = a->Units[0];
+    const MonitoredUnit& u = a->config.Units[0];
     EXPECT_FLOAT_EQ(u.ctPrimary, 1200.0f);
     EXPECT_FLOAT_EQ(u.ctSecondary, 5.0f);
     EXPECT_STREQ(u.ctSecondaryUnit, "A");
     EXPECT_EQ(u.configured, 1);
-    EXPECT_DOUBLE_EQ(a->VoltageGroups[0].primary, 220000.0);
-    EXPECT_DOUBLE_EQ(a->VoltageGroups[0].secondary, 100.0);
-    ASSERT_EQ(a->UnitStatusCount[0], 2);
-    EXPECT_EQ(a->UnitStatusChannels[0][0], 2);
-    EXPECT_EQ(a->UnitStatusRoles[0][0], kRoleReclose);
+    EXPECT_DOUBLE_EQ(a->config.VoltageGroups[0].primary, 220000.0);
+    EXPECT_DOUBLE_EQ(a->config.VoltageGroups[0].secondary, 100.0);
+    ASSERT_EQ(a->config.UnitStatusCount[0], 2);
+    EXPECT_EQ(a->config.UnitStatusChannels[0][0], 2);
+    EXPECT_EQ(a->config.UnitStatusRoles[0][0], kRoleReclose);
 }
 
 TEST_F(InfReaderTest, TheLineSearchStopsAtTheFirstMissingSection) {
@@ -157,9 +157,9 @@ TEST_F(InfReaderTest, TheLineSearchStopsAtTheFirstMissingSection) {
     const std::string text = Public() + "[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\n[VOLQ Line_#2]\r\nDEV_ID=2,L2\r\n" +
                              "[VOLQ Line_#4]\r\nDEV_ID=4,L4\r\n";
     EXPECT_EQ(ReadInf(text), 0);
-    EXPECT_EQ(a->UnitCount, 2);
-    EXPECT_STREQ(a->Units[1].name, "L2");
-    EXPECT_EQ(a->Units[2].number, 0);
+    EXPECT_EQ(a->config.UnitCount, 2);
+    EXPECT_STREQ(a->config.Units[1].name, "L2");
+    EXPECT_EQ(a->config.Units[2].number, 0);
 }
 
 }  // namespace

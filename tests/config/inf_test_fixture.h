@@ -7,19 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "support/temp_dir.h"
 
 class InfFixture : public ::testing::Test {
   protected:
     // Analog channels first (voltages, then currents, by the unit text), then status channels.
     void SetRecording(int analog, int status) {
-        a->AnalogCount = analog;
-        a->StatusCount = status;
-        a->ChannelCount = analog + status;
-        a->Channels = std::make_unique<ComtradeChannel[]>(static_cast<std::size_t>(analog + status));
+        a->recording.AnalogCount = analog;
+        a->recording.StatusCount = status;
+        a->recording.ChannelCount = analog + status;
+        a->recording.Channels =
+            std::make_unique<ComtradeChannel[]>(static_cast<std::size_t>(analog + status));
         for (int i = 0; i < analog + status; ++i) {
-            ComtradeChannel& c = a->Channels[static_cast<std::size_t>(i)];
+            ComtradeChannel& c = a->recording.Channels[static_cast<std::size_t>(i)];
             c.Index = i;
             c.Number = i + 1;
             c.Kind = i < analog ? 1 : -1;
@@ -29,7 +30,7 @@ class InfFixture : public ::testing::Test {
 
     int32_t ReadInf(const std::string& text) {
         dir.write("REC1.inf", text);
-        a->InfPath = dir.file("REC1.inf");
+        a->paths.InfPath = dir.file("REC1.inf");
         return a->ReadInfConfiguration();
     }
 

@@ -20,11 +20,11 @@ struct FaultEnd : ::testing::Test {
         plan.units[0].ctSecondary = ctSecondary;
         Load(a, dir, plan);
         a.BindChannels(0);
-        a.FaultedUnitRecord = &a.Units[0];
+        a.findings.FaultedUnitRecord = &a.config.Units[0];
         a.FillSegmentSignals(0);
-        a.DisturbanceStart = start;
-        a.FaultType = faultType;
-        a.FaultEnd = -7;
+        a.findings.DisturbanceStart = start;
+        a.findings.FaultType = faultType;
+        a.findings.FaultEnd = -7;
         status = a.DetectFaultEnd(0);
     }
     int32_t status = -1;
@@ -48,37 +48,37 @@ TEST_F(FaultEnd, GroundFaultEndsWhenTheCurrentHasStayedLow) {
     Run(plan, 9, 5.0f);
     EXPECT_EQ(status, 1);
     // Phasors from 300 on see no current; confirmed N/4 positions later, less N/5.
-    EXPECT_EQ(a.FaultEnd, 300 + 20 / 4 - 1 - 20 / 5);
+    EXPECT_EQ(a.findings.FaultEnd, 300 + 20 / 4 - 1 - 20 / 5);
 }
 
 TEST_F(FaultEnd, FaultThatNeverClearsEndsAtTheLastSample) {
     Run(PhaseToPhase(-1), 6);
-    EXPECT_EQ(a.FaultEnd, 599);
+    EXPECT_EQ(a.findings.FaultEnd, 599);
 }
 
 TEST_F(FaultEnd, PhaseToPhaseFaultEndsWhenTheLoopImpedanceRises) {
     Run(PhaseToPhase(320), 6);
-    EXPECT_GT(a.FaultEnd, 300);
-    EXPECT_LE(a.FaultEnd, 320);
+    EXPECT_GT(a.findings.FaultEnd, 300);
+    EXPECT_LE(a.findings.FaultEnd, 320);
 }
 
 TEST_F(FaultEnd, FaultClearedWithinItsFirstCycleEndsJustAfterThatCycle) {
     // The first cycle only sets the reference; the earliest confirmation, N/4 positions after
     // it, less N/5, lies one sample past it at 1 kHz.
     Run(PhaseToPhase(205), 6);
-    EXPECT_GE(a.FaultEnd, 220);
-    EXPECT_LE(a.FaultEnd, 221);
+    EXPECT_GE(a.findings.FaultEnd, 220);
+    EXPECT_LE(a.findings.FaultEnd, 221);
 }
 
 TEST_F(FaultEnd, StartInTheLastCycleLeavesTheEndUnchanged) {
     Run(PhaseToPhase(-1), 6, 1.0f, 580);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(a.FaultEnd, -7);
+    EXPECT_EQ(a.findings.FaultEnd, -7);
 }
 
 TEST_F(FaultEnd, UnknownTypeScansToTheEnd) {
     Run(PhaseToPhase(300), 8);
-    EXPECT_EQ(a.FaultEnd, 599);
+    EXPECT_EQ(a.findings.FaultEnd, 599);
 }
 
 // Disturbance start: a DC step of the given height in phase A at sample 200.
@@ -90,7 +90,7 @@ struct Disturbance : ::testing::Test {
         plan.faults.clear();
         plan.units[0].preCurrent = PhaseSet{};
         Load(a, dir, plan);
-        for (int k = 200; k < 600; ++k) a.Channels[3].Values[k] = height;
+        for (int k = 200; k < 600; ++k) a.recording.Channels[3].Values[k] = height;
         a.BindChannels(0);
         a.FillSegmentSignals(0);
     }
@@ -106,7 +106,7 @@ TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
         {1.0f, 0.7f, 199}, {1.0f, 0.45f, 0}, {10.0f, 0.7f, 0}, {10.0f, 1.2f, 199}, {20.0f, 1.2f, 0}};
     for (const Case& c : cases) {
         Prepare(c.height);
-        a.RatedSecondaryCurrent = c.rated;
+        a.line.RatedSecondaryCurrent = c.rated;
         EXPECT_EQ(a.DetectDisturbanceStart(0), c.expected) << c.rated << " A rated, step " << c.height;
     }
 }
@@ -114,8 +114,8 @@ TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
 // A scan that begins after a disturbance already judged finds the next one, or none.
 TEST_F(Disturbance, ScanFromALaterPositionFindsTheNextStep) {
     Prepare(0.0f);
-    a.RatedSecondaryCurrent = 1.0f;
-    for (int k = 200; k < 600; ++k) a.Channels[3].Values[k] = k < 400 ? 1.0f : 3.0f;
+    a.line.RatedSecondaryCurrent = 1.0f;
+    for (int k = 200; k < 600; ++k) a.recording.Channels[3].Values[k] = k < 400 ? 1.0f : 3.0f;
     a.FillSegmentSignals(0);
     EXPECT_EQ(a.DetectDisturbanceStart(0), 199);
     EXPECT_EQ(a.DetectDisturbanceStart(0, 220), 399);
@@ -126,7 +126,7 @@ TEST_F(Disturbance, ScanFromALaterPositionFindsTheNextStep) {
 TEST_F(Disturbance, CurrentJumpMeasuresTheCycleChangeAfterTheConfirmation) {
     Prepare(3.0f);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 0.4f), 6.0f);
-    EXPECT_EQ(a.DisturbanceStart, 20 + 181);
+    EXPECT_EQ(a.findings.DisturbanceStart, 20 + 181);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 7.0f), -10.0f);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(41, 20, 0.4f), -10.0f);
 }
@@ -159,12 +159,12 @@ struct FaultEndThreshold : ::testing::Test {
         const std::string where =
             std::to_string(c.ctSecondary) + " A rated, residual " + std::to_string(c.residualRms) + " A";
         ASSERT_EQ(a.AnalyseLineUnit(0), 0) << where;
-        ASSERT_EQ(a.FirstFaultPhases, expectedType) << where;
+        ASSERT_EQ(a.findings.FirstFaultPhases, expectedType) << where;
         const std::vector<std::string> lines = Lines(ReportBody(a));
         const std::string endLine =
             Gbk(c.ends ? "    故障结束时间      : 300.0 ms" : "    故障结束时间      : 599.0 ms");
         EXPECT_NE(std::find(lines.begin(), lines.end(), endLine), lines.end()) << where;
-        EXPECT_EQ(a.FirstFaultEnd, c.ends ? 300 : 599) << where;
+        EXPECT_EQ(a.findings.FirstFaultEnd, c.ends ? 300 : 599) << where;
         EXPECT_DOUBLE_EQ(a.Brief().Duration, c.ends ? 101.0 : 400.0) << where;
     }
 };

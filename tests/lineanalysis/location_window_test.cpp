@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -106,24 +106,24 @@ TEST(LocationWindowTest, ExtremeStartsAndEndsDoNotOverflow) {
 TEST(LocationWindowTest, CallerWindowIsClampedToTheFaultAndTheLastPhasorPersistently) {
     CFaultAnalyzer a;
     const PositionWindow automatic{7, 9};
-    a.UseWindow = 0;
-    a.WindowStart = 5;
-    a.WindowEnd = 5000;
+    a.options.UseWindow = 0;
+    a.options.WindowStart = 5;
+    a.options.WindowEnd = 5000;
     PositionWindow w = velkorn::location::ChooseWindow(a, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 7);
     EXPECT_EQ(w.end, 9);
-    EXPECT_EQ(a.WindowStart, 5);  // untouched without UseWindow
-    EXPECT_EQ(a.WindowEnd, 5000);
+    EXPECT_EQ(a.options.WindowStart, 5);  // untouched without UseWindow
+    EXPECT_EQ(a.options.WindowEnd, 5000);
 
-    a.UseWindow = 1;
+    a.options.UseWindow = 1;
     w = velkorn::location::ChooseWindow(a, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 100);
     EXPECT_EQ(w.end, 380);
-    EXPECT_EQ(a.WindowStart, 100);
-    EXPECT_EQ(a.WindowEnd, 380);
+    EXPECT_EQ(a.options.WindowStart, 100);
+    EXPECT_EQ(a.options.WindowEnd, 380);
     // A window inside the fault is kept as given.
-    a.WindowStart = 150;
-    a.WindowEnd = 170;
+    a.options.WindowStart = 150;
+    a.options.WindowEnd = 170;
     w = velkorn::location::ChooseWindow(a, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 150);
     EXPECT_EQ(w.end, 170);

@@ -4,7 +4,7 @@
 #include <complex>
 #include <tuple>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_window.h"
 #include "signal/phasor_rms.h"
 
@@ -20,29 +20,29 @@ struct Bench {
     CFaultAnalyzer a;
     int32_t count;
     explicit Bench(int32_t rate = 1000, int32_t samples = 400) : count(samples) {
-        a.SegmentCount = 1;
-        a.Segments = std::make_unique<SampleSegment[]>(1);
-        a.Segments[0] = {rate, samples, 0, samples - 1};
-        a.BufferLength = samples;
-        a.SamplesPerCycle = rate / 50;
+        a.recording.SegmentCount = 1;
+        a.recording.Segments = std::make_unique<SampleSegment[]>(1);
+        a.recording.Segments[0] = {rate, samples, 0, samples - 1};
+        a.work.BufferLength = samples;
+        a.work.SamplesPerCycle = rate / 50;
         for (int s = 0; s < kSignalSlots; ++s) {
-            a.SignalSamples[s].assign(samples, 0.0f);
-            a.SignalRms[s].assign(samples, 0.0f);
-            a.PhasorRe[s].assign(samples, 0.0f);
-            a.PhasorIm[s].assign(samples, 0.0f);
+            a.work.SignalSamples[s].assign(samples, 0.0f);
+            a.work.SignalRms[s].assign(samples, 0.0f);
+            a.work.PhasorRe[s].assign(samples, 0.0f);
+            a.work.PhasorIm[s].assign(samples, 0.0f);
         }
     }
     void Set(int slot, Phasor before, Phasor after, int32_t change) {
-        const double rate = a.Segments[0].Rate;
+        const double rate = a.recording.Segments[0].Rate;
         for (int32_t j = 0; j < count; ++j) {
             const Phasor w = std::polar(1.0, kTwoPi * 50.0 * j / rate);
-            a.SignalSamples[slot][j] = static_cast<float>(((j < change ? before : after) * w).real());
+            a.work.SignalSamples[slot][j] = static_cast<float>(((j < change ? before : after) * w).real());
         }
     }
     void Set(int slot, Phasor x) { Set(slot, x, x, 0); }
     // The return current's phasors, as the analysis filters slot 7.
     void FilterReturnCurrent() {
-        a.PhasorFilter(a.SignalSamples[kI0sum], a.PhasorRe[kI0sum], a.PhasorIm[kI0sum], 0);
+        a.PhasorFilter(a.work.SignalSamples[kI0sum], a.work.PhasorRe[kI0sum], a.work.PhasorIm[kI0sum], 0);
     }
 };
 
@@ -142,8 +142,8 @@ TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
     const Case cases[] = {{"A to ground", 9, 20.0f}, {"C to ground", 3, 20.0f}, {"A to B", 12, 40.0f}};
     for (const Case& c : cases) {
         Bench b;
-        b.a.SecX0 = 0.1f;
-        b.a.SecX1 = 0.05f;
+        b.a.line.SecX0 = 0.1f;
+        b.a.line.SecX1 = 0.05f;
         const Phasor ia = P(5, -70), ib = P(5, 110), ic = P(5, -70);
         b.Set(kIa, ia);
         b.Set(kIb, ib);
@@ -156,33 +156,33 @@ TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
             b.Set(kUa, j2 * ia);
             b.Set(kUc, j2 * ic);
         }
-        b.a.FaultType = c.faultType;
-        b.a.DisturbanceStart = 100;
-        b.a.FaultEnd = 399;
+        b.a.findings.FaultType = c.faultType;
+        b.a.findings.DisturbanceStart = 100;
+        b.a.findings.FaultEnd = 399;
         b.a.LocateFaultC(0);
-        EXPECT_NEAR(b.a.FaultDistance, c.expectedKm, 1e-3) << c.name;
+        EXPECT_NEAR(b.a.findings.FaultDistance, c.expectedKm, 1e-3) << c.name;
     }
 }
 
 TEST(FaultLocationCTest, UnlocatedTypesKeepTheDistanceAndAnEarlyCallerWindowGivesZero) {
     Bench b;
-    b.a.SecX0 = 0.1f;
-    b.a.FaultDistance = -100.0f;
-    b.a.FaultType = 14;  // three-phase: nothing is computed
-    b.a.DisturbanceStart = 100;
-    b.a.FaultEnd = 399;
+    b.a.line.SecX0 = 0.1f;
+    b.a.findings.FaultDistance = -100.0f;
+    b.a.findings.FaultType = 14;  // three-phase: nothing is computed
+    b.a.findings.DisturbanceStart = 100;
+    b.a.findings.FaultEnd = 399;
     b.a.LocateFaultC(0);
-    EXPECT_EQ(b.a.FaultDistance, -100.0f);
+    EXPECT_EQ(b.a.findings.FaultDistance, -100.0f);
     // A caller's window that ends before the fault start gives 0.
-    b.a.FaultType = 9;
+    b.a.findings.FaultType = 9;
     b.Set(kIa, P(5, -70));
     b.Set(kUa, Phasor(0, 2) * P(5, -70));
-    b.a.UseWindow = 1;
-    b.a.WindowStart = 10;
-    b.a.WindowEnd = 90;
+    b.a.options.UseWindow = 1;
+    b.a.options.WindowStart = 10;
+    b.a.options.WindowEnd = 90;
     b.a.LocateFaultC(0);
-    EXPECT_EQ(b.a.FaultDistance, 0.0f);
-    EXPECT_EQ(b.a.WindowStart, 100);
+    EXPECT_EQ(b.a.findings.FaultDistance, 0.0f);
+    EXPECT_EQ(b.a.options.WindowStart, 100);
 }
 
 }  // namespace
@@ -193,19 +193,19 @@ TEST(PairDisturbanceTest, MeasureFindsTheCurrentStepAndScoresIt) {
     Bench b;  // 1000 Hz, N = 20
     b.Set(kIa, P(1, 0), P(10, -60), 150);
     b.Set(kIb, P(1, -120), P(1, -120), 0);
-    b.a.DisturbanceStart = -7;
+    b.a.findings.DisturbanceStart = -7;
     const float score = b.a.MeasurePairDisturbance(400, 20, 1.0f, 0x0011);
     // The one-cycle change of the step shows from a cycle before it.
-    EXPECT_GT(b.a.DisturbanceStart, 150 - 20);
-    EXPECT_LE(b.a.DisturbanceStart, 150 + 3);
+    EXPECT_GT(b.a.findings.DisturbanceStart, 150 - 20);
+    EXPECT_LE(b.a.findings.DisturbanceStart, 150 + 3);
     // The change of a two-sample sum across the step is at most twice the new peak plus the old.
     EXPECT_GT(score, 5.0f);
     EXPECT_LT(score, 2.0f * (10.0f + 1.0f) * std::sqrt(2.0f));
 
     // Too short for two cycles and a sample: no score, start untouched.
-    b.a.DisturbanceStart = -7;
+    b.a.findings.DisturbanceStart = -7;
     EXPECT_EQ(b.a.MeasurePairDisturbance(41, 20, 1.0f, 0x0011), -10.0f);
-    EXPECT_EQ(b.a.DisturbanceStart, -7);
+    EXPECT_EQ(b.a.findings.DisturbanceStart, -7);
     // Steady currents: no score.
     Bench steady;
     steady.Set(kIa, P(3, 0));
@@ -219,8 +219,8 @@ TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
         Bench b;
         MonitoredUnit unit;
         unit.currentPresence = 0x0111;
-        b.a.FaultedUnitRecord = &unit;
-        b.a.RatedSecondaryCurrent = rated;
+        b.a.findings.FaultedUnitRecord = &unit;
+        b.a.line.RatedSecondaryCurrent = rated;
         b.Set(kIa, P(0.1 / std::sqrt(2.0), 0), P(1.0 / std::sqrt(2.0), 0), 200);
         const int32_t start = b.a.DetectPairDisturbanceStart(0);
         EXPECT_EQ(start != 0, found) << rated;
@@ -236,11 +236,11 @@ TEST(PairSignalsTest, ReturnCurrentIsWhatThePresentPhasesDoNotBringBack) {
                                                   std::tuple{uint16_t{0x1110}, int{kIb}, int{kIc}}}) {
         Bench b;
         CFaultAnalyzer& a = b.a;
-        a.ChannelCount = 6;
-        a.Channels = std::make_unique<ComtradeChannel[]>(6);
+        a.recording.ChannelCount = 6;
+        a.recording.Channels = std::make_unique<ComtradeChannel[]>(6);
         for (int c = 0; c < 6; ++c) {
-            a.Channels[c].SampleCount = b.count;
-            a.Channels[c].Values = std::make_unique<float[]>(static_cast<size_t>(b.count));
+            a.recording.Channels[c].SampleCount = b.count;
+            a.recording.Channels[c].Values = std::make_unique<float[]>(static_cast<size_t>(b.count));
         }
         // Channels 3..5 carry the phase currents; 9 A to ground in the first phase, 1 A of load
         // between the two.
@@ -248,24 +248,24 @@ TEST(PairSignalsTest, ReturnCurrentIsWhatThePresentPhasesDoNotBringBack) {
         const Phasor currents[3] = {load + fault, -load, P(4, 100)};
         for (int q = 0; q < 3; ++q) {
             b.Set(kIa + q, currents[q]);
-            std::copy(a.SignalSamples[kIa + q].begin(), a.SignalSamples[kIa + q].end(),
-                      a.Channels[3 + q].Values.get());
+            std::copy(a.work.SignalSamples[kIa + q].begin(), a.work.SignalSamples[kIa + q].end(),
+                      a.recording.Channels[3 + q].Values.get());
         }
-        for (int q = 0; q < 6; ++q) a.BoundChannels[q] = static_cast<uint8_t>(q);
-        a.SignalSamples[kI0sum].assign(b.count, 5.0f);
+        for (int q = 0; q < 6; ++q) a.work.BoundChannels[q] = static_cast<uint8_t>(q);
+        a.work.SignalSamples[kI0sum].assign(b.count, 5.0f);
         const int missing = kIa + kIb + kIc - first - second;
-        std::fill(a.SignalSamples[missing].begin(), a.SignalSamples[missing].end(), 7.0f);
+        std::fill(a.work.SignalSamples[missing].begin(), a.work.SignalSamples[missing].end(), 7.0f);
 
         a.FillPairSegmentSignals(0, presence);
         for (int32_t k = 0; k < b.count; ++k) {
-            ASSERT_FLOAT_EQ(a.SignalSamples[kI0sum][k],
-                            a.SignalSamples[first][k] + a.SignalSamples[second][k])
+            ASSERT_FLOAT_EQ(a.work.SignalSamples[kI0sum][k],
+                            a.work.SignalSamples[first][k] + a.work.SignalSamples[second][k])
                 << k;
         }
         // Its phasor is the sum of the two phase phasors.
         const Phasor expected = currents[first - kIa] + currents[second - kIa];
         const float rms =
-            velkorn::signal::PhasorRms(a.PhasorRe[kI0sum].data(), a.PhasorIm[kI0sum].data(), 100);
+            velkorn::signal::PhasorRms(a.work.PhasorRe[kI0sum].data(), a.work.PhasorIm[kI0sum].data(), 100);
         EXPECT_NEAR(rms, std::abs(expected) / std::sqrt(2.0), 0.01 * std::abs(expected)) << presence;
     }
 }

@@ -5,45 +5,20 @@
 // returning. Members own their memory, so every path out of a call releases everything.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "comtrade/comtrade_channel.h"
+#include "analysis/analysis_results.h"
+#include "analysis/call_options.h"
+#include "analysis/findings.h"
+#include "analysis/line_model.h"
+#include "analysis/segment_work.h"
+#include "comtrade/recording.h"
 #include "comtrade/time_arithmetic.h"
-#include "config/equipment_model.h"
-#include "config/unit_model.h"
-#include "interface/result_records.h"
+#include "config/recorder_config.h"
 #include "velkorn.h"
-
-// Closes the text report stream when the context releases it.
-struct ReportFileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using ReportStream = std::unique_ptr<std::FILE, ReportFileCloser>;
-
-// The eight analysed signals of a segment: three bus voltages, the summed zero-sequence
-// voltage, three phase currents and the summed zero-sequence current.
-enum SignalSlot : int { kUa = 0, kUb, kUc, kU0sum, kIa, kIb, kIc, kI0sum, kSignalSlots };
-
-// Options an export hands to the pipeline.
-struct AnalysisOptions {
-    const char* cfgPath = nullptr;
-    int32_t flags = 0;
-    int32_t unitNumber = 0;
-    int32_t useWindow = 0;
-    int32_t windowStart = 0;
-    int32_t windowEnd = 0;
-    const VelkornSampleOverride* sampleOverride = nullptr;
-    int32_t statusSearchMode = 0;
-    VelkornProgressTarget progressWindow = nullptr;
-    int32_t appendReport = 0;
-};
 
 class CFaultAnalyzer {
   public:
@@ -205,129 +180,20 @@ class CFaultAnalyzer {
     // ---- Brief report (brief/) ----
     void WriteBriefReport();
 
-    // ================= Fields =================
+    // ================= Parts =================
+    // Each part has one owner: the stages that fill it are named beside it.
 
-    // Fault values of the line analysis.
-    double FaultCurrent = 0.0;  // secondary amperes
-    double FaultVoltage = 0.0;  // secondary volts
-    float LineLengthKm = 0.0f;
+    CallOptions options;      // StoreOptions
+    CompanionPaths paths;     // StoreOptions, MakeCompanionPaths
+    Recording recording;      // the COMTRADE readers (comtrade/)
+    RecorderConfig config;    // the .inf and .ext readers (config/)
+    LineModel line;           // ComputeLineConstants, per analysed unit
+    SegmentWork work;         // the segment signal and filter stages, per analysed segment
+    Findings findings;        // the driver and the unit analyses
+    AnalysisResults results;  // the records and the report stream
 
-    // Equipment part of the recorder configuration.
-    int32_t StatusRolesComplete = 0;
-    int32_t GeneratorCount = 0;
-    std::array<GeneratorEntry, kMaxGenerators> Generators{};
-    int32_t TransformerCount = 0;
-    std::array<TransformerEntry, kMaxTransformers> Transformers{};
-    int32_t ExcitationCount = 0;
-    std::array<ExcitationEntry, kMaxExcitations> Excitations{};
-
-    // Call fields.
-    float BreakerTripTime = 0.0f;
-    VelkornProgressTarget ProgressWindow = nullptr;
-    int32_t FirstFaultStart = 0;
-    int32_t FirstFaultEnd = 0;
-    int32_t FirstFaultPhases = 0;
-    float DistanceMethodA = 0.0f;  // fault distance by the default method
-    float DistanceMethodB = 0.0f;  // fault distance by the resistance-eliminating method
-    float TimeMultiplier = 1.0f;
-    int32_t StatusSearchMode = 0;
-    int32_t StartReason = 0;
-    int32_t StartChannel = 0;
-    RecordTime TriggerTime{};
-    RecordTime ShiftedTime{};
-    std::array<uint16_t, 8> TriggerTimeWords{};
-    int32_t FaultSegment = -1;
-    // The faulted unit was analysed from two phase currents: no negative-sequence quantities and
-    // no first-fault start and end for the double-ended location.
-    bool TwoPhaseUnitAnalysed = false;
-    float LineLength = 0.0f;
-
-    // The records copied to the caller, in one contiguous block.
-    ResultRecords Records{};
-    FaultSummary& Summary() { return Records.Summary; }
-    BriefReportRecord& Brief() { return Records.Brief; }
-
-    // Analysis scalars.
-    float Pi = 3.1415927f;
-    int32_t FaultCount = 0;
-    int32_t FaultedUnit = -1;
-    int32_t DisturbanceStart = 0;
-    int32_t FaultEnd = 0;
-    int32_t FaultType = 0;
-    int32_t SamplesPerCycle = 0;
-    int32_t SegmentLength = 0;
-    float FaultDistance = -100.0f;
-    float ImpedanceRatio = 0.0f;
-    float SingleEndDistance = -1000.0f;
-    uint16_t RevisionYear = 0;
-    // 0-based channel indices: bus voltages A, B, C; phase currents A, B, C; fourth current.
-    std::array<uint8_t, 7> BoundChannels{};
-
-    // Companion paths and names of the recording.
-    std::string ExtPath, CfgPath, DatPath, InfPath, TxtPath, RptPath;
-    std::string StationName, RecorderId;
-    std::string XmlPath;
-
-    // Recording description.
-    int32_t ChannelCount = 0;
-    int32_t AnalogCount = 0;
-    int32_t StatusCount = 0;
-    std::unique_ptr<ComtradeChannel[]> Channels;
-    const VelkornSampleOverride* SampleOverride = nullptr;  // caller's, never freed
-    std::unique_ptr<SampleSegment[]> Segments;
-    std::unique_ptr<float[]> SampleTimes;
-
-    // Recorder configuration area.
-    std::array<AnalogChannelParam, kMaxAnalogParams> AnalogParams{};
-    std::array<int32_t, kMaxStatusChannels> StatusRoles{};
-    std::array<std::array<int32_t, kMaxStatusChannels>, kMaxUnits> UnitStatusRoles{};
-    std::array<std::array<int32_t, kMaxStatusChannels>, kMaxUnits> UnitStatusChannels{};
-    std::array<int32_t, kMaxUnits> UnitStatusCount{};
-    std::array<MonitoredUnit, kMaxUnits> Units{};
-    std::array<VoltageGroup, kMaxVoltageGroups> VoltageGroups{};
-
-    // Record and result fields.
-    MonitoredUnit* FaultedUnitRecord = nullptr;
-    VoltageGroup* FaultedBusRecord = nullptr;
-    int32_t LineFrequency = 0;
-    int32_t SegmentCount = 0;
-    int32_t SampleCount = 0;
-    std::string FaultedUnitName, TriggerTimeText, StartTimeText, FileTypeText;
-    char Separator = ',';
-    int32_t UnitsPrescaled = 1;
-    int32_t VoltageGroupCount = 0;
-    int32_t UnitCount = 0;
-    int32_t ExtSkipLines = 0;
-    int32_t SelectedUnitCount = 0;
-    std::array<int32_t, 99> SelectedUnits{};
-    ReportStream ReportFile;
-    int32_t BufferLength = 0;
-
-    // Line constants of the unit under analysis, derived once per analysed unit.
-    float VtRatio = 0.0f;
-    float CtRatio = 0.0f;
-    float LineR1 = 0.0f, LineX1 = 0.0f;                            // primary ohms per km
-    float SecR1 = 0.0f, SecX1 = 0.0f, SecR0 = 0.0f, SecX0 = 0.0f;  // secondary ohms per km
-    float K0Re = 0.0f, K0Im = 0.0f;  // zero-sequence compensation (Z0 - Z1) / (3 Z1)
-    float RatedSecondaryCurrent = 0.0f;
-    float LineC1 = 0.0f;
-    float LineL1 = 0.0f;  // positive-sequence inductance per km
-    double Omega = 0.0;   // angular frequency of the capacitance correction
-
-    // Working values of the line analysis (lineanalysis/).
-
-    // Working values of the fault location (lineanalysis/).
-
-    // Working values of the two-phase unit analysis (twophase/).
-
-    // Working arrays, all of BufferLength entries once the report stage has obtained them.
-    std::array<std::vector<float>, 4> ImpedanceMagnitude;
-    std::array<std::vector<float>, kSignalSlots> SignalSamples;
-    std::array<std::vector<float>, kSignalSlots> SignalRms;
-    std::array<std::vector<float>, kSignalSlots> PhasorRe;
-    std::array<std::vector<float>, kSignalSlots> PhasorIm;
-
-    // Working values of the COMTRADE input.
+    FaultSummary& Summary() { return results.Records.Summary; }
+    BriefReportRecord& Brief() { return results.Records.Brief; }
 
     // Working values of the .inf reader.
     int32_t InfVersion = 1;              // format version of the .inf file (1 for 0 and 1)
@@ -335,12 +201,5 @@ class CFaultAnalyzer {
 
     // Working values of the .ext reader.
     int32_t ExtVersion = 0;  // version of the .ext file format (4 and later; 6 adds two unit fields)
-
-    // Options.
-    int32_t FlagBit10 = 1;
-    int32_t FlagBit1 = 0;
-    uint16_t Flags = 0x10;
-    int32_t WindowEnd = 0;
-    int32_t WindowStart = 0;
-    int32_t UseWindow = 0;
+    int32_t ExtSkipLines = 0;
 };

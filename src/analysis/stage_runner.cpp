@@ -1,4 +1,4 @@
-#include "interface/pipeline.h"
+#include "analysis/stage_runner.h"
 
 #include <cstring>
 #include <memory>
@@ -44,7 +44,7 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
         a.AnalyseUnit(options.unitNumber - 1);
     }
 
-    a.ReportFile.reset();
+    a.results.ReportFile.reset();
     a.SendProgress(kProgressDone, kProgressDone);
 
     if (summary) std::memcpy(summary, &a.Summary(), VELKORN_FAULT_SUMMARY_SIZE);

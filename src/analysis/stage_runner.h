@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 // How an export differs from the others in what it does with the caller's buffers.
 struct PipelineVariant {
