@@ -43,9 +43,12 @@ TEST(StageRunner, BothVariantsRunTheSameStagesOnADescribedRecording) {
     // An end of the double-ended entry: a report, the summary kept in the context, no brief report.
     const auto end = ContextFor(cfg);
     ASSERT_EQ(RunStages(*end, OptionsFor(cfg), nullptr, DoubleEndedEndVariant()), 0);
-    EXPECT_EQ(end->Summary().FaultTypeCode, kFaultCodeBC);
-    EXPECT_EQ(end->Summary().FaultTypeCode, truth.summaryCode);
-    EXPECT_NEAR(end->Summary().Distance, 40.0, 2.0);
+    // Read out of the packed record before comparing.
+    const int32_t code = end->Summary().FaultTypeCode;
+    const double distance = end->Summary().Distance;
+    EXPECT_EQ(code, kFaultCodeBC);
+    EXPECT_EQ(code, truth.summaryCode);
+    EXPECT_NEAR(distance, 40.0, 2.0);
     EXPECT_EQ(end->results.ReportFile, nullptr) << "report closed";
     EXPECT_TRUE(FileExists(dir.file("REC.rpt")));
     EXPECT_FALSE(FileExists(dir.file("REC.txt")));
