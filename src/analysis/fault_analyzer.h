@@ -122,6 +122,7 @@ class CFaultAnalyzer {
     bool ScreenUnit(int32_t unitIndex);
     // Binds the unit's bus voltages and phase currents into BoundChannels.
     bool BindChannels(int32_t unitIndex);
+    // The current jump of driver/current_jump.h; a change seen becomes the DisturbanceStart.
     float MeasureCurrentJump(int32_t sampleCount, int32_t samplesPerCycle, float threshold);
     int32_t AnalyseStartReason(int32_t unitIndex, int32_t noFault);
     int32_t ListStatusChanges();
@@ -159,6 +160,8 @@ class CFaultAnalyzer {
     void LocateFaultB(int32_t segment);
 
     // ---- Two-phase unit analysis (twophase/) ----
+    // The analyses are functions of explicit parts in twophase/pair_analyses.h; the operations
+    // below pass the context's parts in and store the results.
     // Pair phase selectors: segment, start position, missing-phase mask, rated current.
     using PairSelector = int32_t (CFaultAnalyzer::*)(int32_t, int32_t, uint16_t, float);
     int32_t AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector selector);
@@ -166,14 +169,17 @@ class CFaultAnalyzer {
                                    float ratedCurrent);
     int32_t SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask,
                                   float ratedCurrent);
+    // The driver's score of a two-phase unit; a change seen becomes the DisturbanceStart.
     float MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
                                  uint16_t presenceMask);
+    // Fault start from the faulted unit's present currents; 0 for none (or no faulted unit).
     int32_t DetectPairDisturbanceStart(int32_t segment);
     // Voltages, present phase currents and the derived return current of a segment, filtered.
     void FillPairSegmentSignals(int32_t segment, uint16_t presence);
+    // Method C on the fault in hand into FaultDistance; a fault it does not locate keeps it.
     void LocateFaultC(int32_t segment);
 
-    // ---- Double-ended location (doubleend/) ----
+    // ---- Analysis driver over the units (driver/; the double-ended entry runs it too) ----
     int32_t AnalyseAllUnits();
     int32_t AnalyseUnit(int32_t unitIndex);
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
@@ -34,38 +35,36 @@ struct DirectionLoop {
 
 DirectionLoop LoopOf(int32_t faultType) {
     switch (faultType) {
-        case 9:
-        case 14:
-        case 15:
+        case kFaultTypeAN:
+        case kFaultTypeABC:
+        case kFaultTypeABCN:
             return {0, -1};
-        case 5:
+        case kFaultTypeBN:
             return {1, -1};
-        case 3:
+        case kFaultTypeCN:
             return {2, -1};
-        case 6:
-        case 7:
+        case kFaultTypeBC:
+        case kFaultTypeBCN:
             return {1, 2};
-        case 10:
-        case 11:
+        case kFaultTypeCA:
+        case kFaultTypeCAN:
             return {0, 2};
-        case 12:
-        case 13:
+        case kFaultTypeAB:
+        case kFaultTypeABN:
             return {0, 1};
         default:
             return {};
     }
 }
 
-}  // namespace
-
 // Direction of a line fault seen from the bus: the sign of the change of the fault current
 // against the voltage one cycle before (the pre-fault voltage) over the half cycle after the
 // phase-selection point. Forward faults give a negative product at most positions.
-static bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
+bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
     const int32_t N = a.work.SamplesPerCycle;
     const int32_t start = a.findings.DisturbanceStart;
     a.SelectFaultPhases(unitIndex, segment, start + N / 2);
-    if (a.findings.FaultType == 0) return false;
+    if (a.findings.FaultType == kFaultTypeNone) return false;
     const DirectionLoop loop = LoopOf(a.findings.FaultType);
     if (loop.first < 0) return false;
     const int32_t count = a.recording.Segments[segment].Count;
@@ -103,6 +102,8 @@ static bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) 
     }
     return votes > N / 20;
 }
+
+}  // namespace
 
 int32_t CFaultAnalyzer::AnalyseAllUnits() {
     std::FILE* f = results.ReportFile.get();

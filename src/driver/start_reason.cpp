@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
@@ -150,14 +151,14 @@ int32_t CFaultAnalyzer::AnalyseStartReason(int32_t unitIndex, int32_t noFault) {
         if (findings.FaultType != 0)
             ReportFaultPhases();
         else
-            Summary().FaultTypeCode = 2048;
+            Summary().FaultTypeCode = kFaultCodeNotClassified;
         findings.FaultedUnitName.assign(unit.name, strnlen(unit.name, sizeof(unit.name)));
         PrintC(f, report_text::kFaultedUnitLine, findings.FaultedUnitName.c_str());
         std::memcpy(Summary().UnitName, findings.FaultedUnitName.data(),
                     std::min(findings.FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
         ComputeLineConstants(unit, findings.FaultedBusRecord);
     } else if (noFault) {
-        Summary().FaultTypeCode = 2048;
+        Summary().FaultTypeCode = kFaultCodeNotClassified;
     }
 
     WriteStartReason(*this, f);

@@ -71,13 +71,18 @@ PositionWindow ResistanceMethodWindow(int32_t s32, int32_t e32, int32_t N32, Fau
     return Window(s + q, s + q + 5);
 }
 
+PositionWindow ChooseWindow(CallOptions& options, PositionWindow automatic, int32_t s, int32_t count,
+                            int32_t N) {
+    if (options.UseWindow == 0) return automatic;
+    options.WindowStart = std::max(options.WindowStart, s);
+    options.WindowEnd =
+        static_cast<int32_t>(std::min<int64_t>(options.WindowEnd, static_cast<int64_t>(count) - N));
+    return {options.WindowStart, options.WindowEnd};
+}
+
 PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count,
                             int32_t N) {
-    if (a.options.UseWindow == 0) return automatic;
-    a.options.WindowStart = std::max(a.options.WindowStart, s);
-    a.options.WindowEnd =
-        static_cast<int32_t>(std::min<int64_t>(a.options.WindowEnd, static_cast<int64_t>(count) - N));
-    return {a.options.WindowStart, a.options.WindowEnd};
+    return ChooseWindow(a.options, automatic, s, count, N);
 }
 
 float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CFaultAnalyzer;
+struct CallOptions;
 
 namespace velkorn::location {
 
@@ -35,6 +36,9 @@ PositionWindow ResistanceMethodWindow(int32_t s, int32_t e, int32_t N, FaultLoop
 // The window actually averaged: the caller's window when UseWindow is set, clamped to
 // [s, count - N) and written back to WindowStart and WindowEnd (later methods and faults see the
 // clamped values); otherwise the automatic window.
+PositionWindow ChooseWindow(CallOptions& options, PositionWindow automatic, int32_t s, int32_t count,
+                            int32_t N);
+// The same on the context's options.
 PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count, int32_t N);
 
 // Mean of d over the window, taken only over positions where a distance was computed

@@ -6,14 +6,13 @@
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
-#include "signal/phasor_rms.h"
+#include "twophase/pair_analyses.h"
 
 namespace {
-
-constexpr uint16_t kPresence[4] = {0x0001, 0x0010, 0x0100, 0x1000};  // Ia, Ib, Ic, fourth current
 
 struct StatusSlot {
     int32_t channel = -1;
@@ -65,18 +64,7 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         ++findings.FaultCount;
 
         // RMS and impedance series of the voltages and of the present currents.
-        const int32_t positions = std::min<int32_t>(work.SegmentLength - N, work.BufferLength);
-        for (int32_t p = 0; p < positions; ++p) {
-            for (int slot = kUa; slot <= kU0sum; ++slot)
-                work.SignalRms[slot][p] =
-                    velkorn::signal::PhasorRms(work.PhasorRe[slot].data(), work.PhasorIm[slot].data(), p);
-            for (int c = 0; c < 4; ++c) {
-                if (!(presence & kPresence[c])) continue;
-                work.SignalRms[kIa + c][p] = velkorn::signal::PhasorRms(work.PhasorRe[kIa + c].data(),
-                                                                        work.PhasorIm[kIa + c].data(), p);
-                work.ImpedanceMagnitude[c][p] = work.SignalRms[c][p] / work.SignalRms[kIa + c][p];
-            }
-        }
+        velkorn::twophase::FillPairRmsSeries(work, work.SegmentLength, N, presence);
 
         Summary().RepeatedFault = 0;
         ReportEventTime(j, findings.DisturbanceStart, 0, 0);
@@ -98,7 +86,7 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
         }
         // Phase trips: the protection action is reported at the earliest changed contact.
         int32_t tripMask = 0, tripAt = 0;
-        const int32_t bits[3] = {8, 4, 2};
+        const int32_t bits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
         for (int q = 0; q < 3; ++q) {
             const int32_t p = changeOf(kTripA + q, j);
             if (p == 0) continue;
@@ -122,7 +110,7 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
             // classified type moves aside and the walk ends.
             if (!(D <= 1.2f * L && D >= -2.0f)) {
                 Summary().RepeatedFaultTypeCode = Summary().FaultTypeCode;
-                Summary().FaultTypeCode = 2048;
+                Summary().FaultTypeCode = kFaultCodeNotClassified;
                 findings.FaultCount = 0;
                 break;
             }

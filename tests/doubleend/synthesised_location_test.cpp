@@ -66,7 +66,7 @@ TEST(DoubleEndSynthesised, EachEndIsReadAtItsFaultSegmentWhateverItsAnalysisLeft
                 if (left) {
                     // What an analysis of the 1 kHz segment and a later fault there leave behind.
                     for (CFaultAnalyzer* end : {pair.local.get(), pair.remote.get()}) {
-                        doubleend::LoadSegmentChannels(*end, end->recording.SegmentCount - 1);
+                        velkorn::doubleend::LoadSegmentChannels(*end, end->recording.SegmentCount - 1);
                         end->findings.DisturbanceStart = 60;
                         end->findings.FaultEnd = 140;
                     }
