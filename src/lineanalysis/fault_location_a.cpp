@@ -13,7 +13,7 @@
 #include "lineanalysis/location_quantities.h"
 #include "lineanalysis/location_window.h"
 
-using namespace velkorn::location;
+using namespace velkorn::lineanalysis;
 
 namespace {
 

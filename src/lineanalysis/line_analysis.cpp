@@ -285,14 +285,14 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         // Distance by the chosen methods, each corrected for the line charging current when the
         // unit asks for it; two non-zero results are averaged.
         SendProgress(wParam, 5);
-        velkorn::location::LocateWithChosenMethods(*this, i, unit);
+        velkorn::lineanalysis::LocateWithChosenMethods(*this, i, unit);
 
         float D = findings.FaultDistance;
         const float L = line.LineLengthKm;
         bool outside = false;
         bool inRange = false;
         if (findings.FaultCount == 1 || findings.FaultCount == 2) {
-            if (DistanceOutsideLine(D, L)) {
+            if (velkorn::lineanalysis::DistanceOutsideLine(D, L)) {
                 outside = true;
                 if (findings.FaultCount == 1) {
                     Summary().FaultTypeCode = 0;
@@ -300,7 +300,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
                     Summary().RepeatedFault = 0;
                     Summary().RepeatedFaultTypeCode = 0;
                 }
-                if (DistanceFarOutside(D, L)) {
+                if (velkorn::lineanalysis::DistanceFarOutside(D, L)) {
                     std::memset(Brief().Range, 0, sizeof(Brief().Range));
                     std::memcpy(Brief().Range, "OutSide", 7);
                     findings.FaultCount = 0;
@@ -309,7 +309,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
                 }
             } else {
                 inRange = true;
-                D = PullIntoLine(D, L);
+                D = velkorn::lineanalysis::PullIntoLine(D, L);
                 findings.FaultDistance = D;
             }
         }

@@ -3,7 +3,7 @@
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_quantities.h"
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 double CapacitanceFactor(int32_t faultType) {
     switch (faultType) {
@@ -60,4 +60,4 @@ void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const Monitored
     if (ranA || ranB) a.findings.FaultDistance = CombinedDistance(ranB, dB, ranA, dA);
 }
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

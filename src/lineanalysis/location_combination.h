@@ -8,7 +8,7 @@
 class CFaultAnalyzer;
 struct MonitoredUnit;
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 // Share of the charging current the correction takes for a faulted-phase code: 0.9 for the
 // phase-to-phase faults (6, 10, 12), 0.7 for the two-phase-to-ground faults (7, 11, 13), 0.5
@@ -32,4 +32,4 @@ float CombinedDistance(bool ranB, float dB, bool ranA, float dA);
 // FaultDistance. Sends no progress.
 void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const MonitoredUnit& unit);
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

@@ -9,7 +9,7 @@
 #include "signal/phasor_filter.h"
 #include "signal/sequence_components.h"
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment& seg) {
     if (!a.recording.Segments || segment < 0 || segment >= a.recording.SegmentCount) return false;
@@ -111,4 +111,4 @@ std::vector<float> EmptyDistanceSeries(const LocationSegment& seg) {
                               std::numeric_limits<float>::quiet_NaN());
 }
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

@@ -13,7 +13,7 @@
 
 class CFaultAnalyzer;
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 using Complex = std::complex<double>;
 
@@ -86,4 +86,4 @@ void StoreMeanDistance(CFaultAnalyzer& a, const LocationSegment& seg, const std:
 // A distance series of seg.positions entries, not yet computed anywhere (NaN).
 std::vector<float> EmptyDistanceSeries(const LocationSegment& seg);
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

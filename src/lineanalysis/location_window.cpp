@@ -5,7 +5,7 @@
 
 #include "analysis/fault_analyzer.h"
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 namespace {
 
@@ -94,4 +94,4 @@ float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computed
     return used > 0 ? static_cast<float>(sum / static_cast<double>(used)) : 0.0f;
 }
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

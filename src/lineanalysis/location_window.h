@@ -7,7 +7,7 @@
 
 class CFaultAnalyzer;
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 // The four fault loops, one algorithm of each method per loop.
 enum class FaultLoop { kPhaseToGround, kPhaseToPhase, kTwoPhaseToGround, kThreePhase };
@@ -42,4 +42,4 @@ PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t
 // loop current or polarising quantity yields no distance). 0 when no such position remains.
 float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd);
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

@@ -57,7 +57,7 @@ class LocationFrame {
     // positions without a finite distance, are left out of the mean.
     template <typename DistanceAt>
     void Average(DistanceAt distanceAt) {
-        using namespace velkorn::location;
+        using namespace velkorn::lineanalysis;
         const int32_t N = a_.work.SamplesPerCycle;
         const int32_t s = a_.findings.DisturbanceStart;
         const int32_t computedEnd = count_ - N;

@@ -169,13 +169,13 @@ TEST(FaultLocationTest, FaultVoltageAndCurrentAreLoopPeaksHalfACycleAfterTheStar
 }
 
 TEST(FaultLocationTest, SuperimposedCycleFollowsTheConfiguredLineFrequency) {
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1000, 50, 20), 20);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 60, 24), 20);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 50, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1000, 50, 20), 20);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 60, 24), 20);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 50, 24), 24);
     // No usable line frequency: the nominal cycle of the phasor filter.
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 0, 24), 24);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, -60, 24), 24);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 5000, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 0, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, -60, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 5000, 24), 24);
 }
 
 TEST(FaultLocationTest, SixtyHertzRecordingTakesItsPreFaultReferenceOneSixtyHertzCycleEarlier) {

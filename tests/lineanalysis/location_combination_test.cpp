@@ -8,9 +8,9 @@
 
 namespace {
 
-using velkorn::location::CapacitanceCorrectedDistance;
-using velkorn::location::CapacitanceFactor;
-using velkorn::location::CombinedDistance;
+using velkorn::lineanalysis::CapacitanceCorrectedDistance;
+using velkorn::lineanalysis::CapacitanceFactor;
+using velkorn::lineanalysis::CombinedDistance;
 
 TEST(LocationCombinationTest, CapacitanceFactorByFaultClass) {
     for (int32_t t : {6, 10, 12}) EXPECT_EQ(CapacitanceFactor(t), 0.9) << t;
@@ -64,7 +64,7 @@ struct Located {
         a.line.LineL1 = a.line.LineX1 / (velkorn::signal::kPi * 100.0f);
         a.line.Omega = velkorn::signal::kPi * 100.0;
         unit.capacitanceOff = capacitanceOff;
-        velkorn::location::LocateWithChosenMethods(a, 0, unit);
+        velkorn::lineanalysis::LocateWithChosenMethods(a, 0, unit);
     }
 };
 
