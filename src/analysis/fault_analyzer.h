@@ -109,12 +109,12 @@ class CFaultAnalyzer {
     // Time of a sample of the recording in ms (f32); samples outside the recording read as the
     // nearest one, and a recording without times as 0.
     float SampleTimeMs(int64_t sample) const;
-    // Whole-segment phasor series; sets SegmentLength and SamplesPerCycle.
+    // Whole-segment phasor series of the segment's samples (lineanalysis/sample_access.h).
     void PhasorFilter(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                      int32_t segment);
-    // Phasors at positions start .. start+N only; sets SegmentLength and SamplesPerCycle.
+                      int32_t segment) const;
+    // Phasors at positions start .. start+N only.
     void PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                        int32_t segment, int32_t start);
+                        int32_t segment, int32_t start) const;
     // Faulted phases from the superimposed currents of slots Ia..I0sum (lineanalysis/phase_selection.cpp).
     int32_t SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start);
 

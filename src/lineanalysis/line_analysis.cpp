@@ -150,8 +150,6 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
         SendProgress(wParam, 1);
 
-        work.SegmentLength = seg.Count;
-        work.SamplesPerCycle = seg.Rate / 50;
         FillSegmentSignals(i);
         const int32_t N = work.SamplesPerCycle;
 

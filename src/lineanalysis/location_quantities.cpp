@@ -25,8 +25,6 @@ bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment&
         if (a.work.PhasorRe[slot].size() < static_cast<size_t>(positions) ||
             a.work.PhasorIm[slot].size() < static_cast<size_t>(positions))
             return false;
-    a.work.SegmentLength = s.Count;
-    a.work.SamplesPerCycle = N;
     seg.segment = segment;
     seg.rate = s.Rate;
     seg.count = s.Count;

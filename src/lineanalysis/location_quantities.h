@@ -45,8 +45,8 @@ struct LocationSegment {
 };
 
 // Checks the segment and the arrays the line analysis prepared (signal samples of Ua..Uc and
-// Ia..I0sum over the whole segment, current phasors over every defined position) and sets
-// SegmentLength and SamplesPerCycle. False, with nothing else changed, when any is missing.
+// Ia..I0sum over the whole segment, current phasors over every defined position). False, with
+// nothing changed, when any is missing.
 bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment& seg);
 
 // The line analysis's phasor series of a signal slot (the current slots).

@@ -31,7 +31,6 @@ class LocationFrame {
         if (a.recording.Segments && segment >= 0 && segment < a.recording.SegmentCount)
             count_ = std::min<int32_t>(a.recording.Segments[segment].Count, a.work.BufferLength);
         if (count_ < 0) count_ = 0;
-        a.work.SegmentLength = count_;
     }
     int32_t count() const { return count_; }
     bool usable() const { return count_ > 0; }

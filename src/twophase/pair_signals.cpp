@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/segment_signals.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ constexpr uint16_t kPresence[4] = {0x0001, 0x0010, 0x0100, 0x1000};  // Ia, Ib, 
 
 void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) {
     if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount) return;
+    velkorn::lineanalysis::BeginSegment(work, recording.Segments[segment]);
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(recording.Segments[segment].Count, 0)),
                                           work.SignalSamples[kUa].size());
     for (int v = 0; v < 3; ++v)

@@ -360,13 +360,15 @@ TEST(FaultLocationTest, MissingWorkingArraysComputeNothing) {
     EXPECT_EQ(f.ctx.findings.FaultDistance, -100.0f);
 }
 
-TEST(FaultLocationTest, LocationSetsTheSegmentFields) {
+TEST(FaultLocationTest, LocationLeavesTheSegmentFieldsToTheFillStage) {
     Fault f(Network{}, 9, 30.0, 0.0);
-    f.ctx.work.SegmentLength = 0;
-    f.ctx.work.SamplesPerCycle = 0;
-    f.Locate(Method::kA);
     EXPECT_EQ(f.ctx.work.SegmentLength, 400);
     EXPECT_EQ(f.ctx.work.SamplesPerCycle, 20);
+    f.ctx.work.SegmentLength = 7;
+    f.ctx.work.SamplesPerCycle = 3;
+    f.Locate(Method::kA);
+    EXPECT_EQ(f.ctx.work.SegmentLength, 7);
+    EXPECT_EQ(f.ctx.work.SamplesPerCycle, 3);
 }
 
 }  // namespace

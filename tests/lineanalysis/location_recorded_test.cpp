@@ -11,6 +11,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_combination.h"
+#include "lineanalysis/segment_signals.h"
 #include "sim/recording.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +62,7 @@ struct RecordedFault {
             x[kU0sum][j] = x[kUa][j] + x[kUb][j] + x[kUc][j];
             x[kI0sum][j] = x[kIa][j] + x[kIb][j] + x[kIc][j];
         }
+        velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[segment]);
         for (int s = 0; s < kSignalSlots; ++s)
             a.PhasorFilter(a.work.SignalSamples[s], a.work.PhasorRe[s], a.work.PhasorIm[s], segment);
 

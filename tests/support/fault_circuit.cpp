@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/segment_signals.h"
 
 namespace fault_circuit {
 namespace {
@@ -160,6 +161,7 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
         a.work.SignalSamples[kI0sum][p] =
             a.work.SignalSamples[kIa][p] + a.work.SignalSamples[kIb][p] + a.work.SignalSamples[kIc][p];
     }
+    velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
     for (int slot = 0; slot < kSignalSlots; ++slot)
         a.PhasorFilter(a.work.SignalSamples[slot], a.work.PhasorRe[slot], a.work.PhasorIm[slot], 0);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/segment_signals.h"
 
 namespace synthesised_fault {
 
@@ -50,6 +51,7 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
         a.work.SignalSamples[kI0sum][j] =
             a.work.SignalSamples[kIa][j] + a.work.SignalSamples[kIb][j] + a.work.SignalSamples[kIc][j];
     }
+    velkorn::lineanalysis::BeginSegment(a.work, seg);
     for (int s = 0; s < kSignalSlots; ++s)
         a.PhasorFilter(a.work.SignalSamples[s], a.work.PhasorRe[s], a.work.PhasorIm[s], segment);
 
