@@ -158,12 +158,12 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         // judged one cycle after the disturbance, and the search goes on from there.
         bool continuing = faultStillOn && loadStateKnown &&
                           velkorn::lineanalysis::CarriesFaultCurrent(
-                              velkorn::lineanalysis::ReadLineState(*this, 0), loadState, disturbanceStep);
+                              velkorn::lineanalysis::ReadLineState(work, 0), loadState, disturbanceStep);
         int32_t found = DetectDisturbanceStart(i);
         while (found != 0 && findings.FaultCount >= 1 && loadStateKnown) {
             const int32_t after = found + N;
             const bool settled = static_cast<int64_t>(after) + N + 1 <= work.SegmentLength;
-            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(*this, after);
+            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(work, after);
             if (continuing) {
                 if (!settled) {
                     found = 0;
@@ -203,7 +203,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             findings.FirstFaultStart = s;
             Brief().FaultSample = s;
             if (s >= 2 * N) {
-                loadState = velkorn::lineanalysis::ReadLineState(*this, s - 2 * N);
+                loadState = velkorn::lineanalysis::ReadLineState(work, s - 2 * N);
                 loadStateKnown = true;
             }
         }
