@@ -155,8 +155,11 @@ class CFaultAnalyzer {
     int32_t PhasorPosition(int64_t position) const;
 
     // ---- Fault location methods (lineanalysis/) ----
+    // The fault in hand of the segment located by one method (lineanalysis/fault_location.h).
     void LocateFaultA(int32_t segment);
     void LocateFaultB(int32_t segment);
+    // The methods the options choose, combined (lineanalysis/location_combination.h).
+    void LocateWithChosenMethods(int32_t segment, const MonitoredUnit& unit);
 
     // ---- Two-phase unit analysis (twophase/) ----
     // Pair phase selectors: segment, start position, missing-phase mask, rated current.

@@ -283,7 +283,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         // Distance by the chosen methods, each corrected for the line charging current when the
         // unit asks for it; two non-zero results are averaged.
         SendProgress(wParam, 5);
-        velkorn::lineanalysis::LocateWithChosenMethods(*this, i, unit);
+        LocateWithChosenMethods(i, unit);
 
         float D = findings.FaultDistance;
         const float L = line.LineLengthKm;

@@ -63,7 +63,7 @@ class LocationFrame {
         std::vector<float> d(static_cast<size_t>(count_), 0.0f);
         for (int32_t i = std::max(s, 0); i < computedEnd; ++i) d[i] = static_cast<float>(distanceAt(i));
         const PositionWindow w =
-            ChooseWindow(a_, DefaultMethodWindow(s, a_.findings.FaultEnd, N), s, count_, N);
+            ChooseWindow(a_.options, DefaultMethodWindow(s, a_.findings.FaultEnd, N), s, count_, N);
         a_.findings.FaultDistance = WindowMean(d, w, std::max(s, 0), computedEnd);
     }
 

@@ -64,7 +64,7 @@ struct Located {
         a.line.LineL1 = a.line.LineX1 / (velkorn::signal::kPi * 100.0f);
         a.line.Omega = velkorn::signal::kPi * 100.0;
         unit.capacitanceOff = capacitanceOff;
-        velkorn::lineanalysis::LocateWithChosenMethods(a, 0, unit);
+        a.LocateWithChosenMethods(0, unit);
     }
 };
 

@@ -93,7 +93,7 @@ struct RecordedFault {
     float Locate(int32_t flags) {
         a.options.FlagBit1 = flags & 0x1;
         a.options.FlagBit10 = flags & 0x10;
-        velkorn::lineanalysis::LocateWithChosenMethods(a, truth.local.inception.segment, a.config.Units[0]);
+        a.LocateWithChosenMethods(truth.local.inception.segment, a.config.Units[0]);
         return a.findings.FaultDistance;
     }
 };

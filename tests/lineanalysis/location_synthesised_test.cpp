@@ -30,7 +30,7 @@ Result Locate(const sim::SimSpec& setup) {
     if (!synthesised_fault::Prepare(ctx, r)) return out;
     ctx.options.FlagBit1 = 1;
     ctx.options.FlagBit10 = 0x10;
-    velkorn::lineanalysis::LocateWithChosenMethods(ctx, 0, MonitoredUnit{});  // no capacitance constant
+    ctx.LocateWithChosenMethods(0, MonitoredUnit{});  // no capacitance constant
     const double d = r.truth.distanceKm, l = r.truth.lineLengthKm;
     out.ok = true;
     out.a = (ctx.findings.DistanceMethodA - d) / l * 100.0;
@@ -199,7 +199,7 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
                 ctx.line.Omega = velkorn::signal::kPi * 100.0;
                 ctx.options.FlagBit1 = 0;
                 ctx.options.FlagBit10 = 0x10;
-                velkorn::lineanalysis::LocateWithChosenMethods(ctx, 0, unit);
+                ctx.LocateWithChosenMethods(0, unit);
                 errors[correct] = (ctx.findings.FaultDistance - r.truth.distanceKm) / 300.0 * 100.0;
             }
             std::printf(" %+.2f / %+.2f |", errors[0], errors[1]);

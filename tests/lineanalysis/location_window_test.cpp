@@ -6,8 +6,6 @@
 #include <limits>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
-
 namespace {
 
 using velkorn::lineanalysis::FaultLoop;
@@ -104,27 +102,27 @@ TEST(LocationWindowTest, ExtremeStartsAndEndsDoNotOverflow) {
 }
 
 TEST(LocationWindowTest, CallerWindowIsClampedToTheFaultAndTheLastPhasorPersistently) {
-    CFaultAnalyzer a;
+    CallOptions options;
     const PositionWindow automatic{7, 9};
-    a.options.UseWindow = 0;
-    a.options.WindowStart = 5;
-    a.options.WindowEnd = 5000;
-    PositionWindow w = velkorn::lineanalysis::ChooseWindow(a, automatic, 100, 400, 20);
+    options.UseWindow = 0;
+    options.WindowStart = 5;
+    options.WindowEnd = 5000;
+    PositionWindow w = velkorn::lineanalysis::ChooseWindow(options, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 7);
     EXPECT_EQ(w.end, 9);
-    EXPECT_EQ(a.options.WindowStart, 5);  // untouched without UseWindow
-    EXPECT_EQ(a.options.WindowEnd, 5000);
+    EXPECT_EQ(options.WindowStart, 5);  // untouched without UseWindow
+    EXPECT_EQ(options.WindowEnd, 5000);
 
-    a.options.UseWindow = 1;
-    w = velkorn::lineanalysis::ChooseWindow(a, automatic, 100, 400, 20);
+    options.UseWindow = 1;
+    w = velkorn::lineanalysis::ChooseWindow(options, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 100);
     EXPECT_EQ(w.end, 380);
-    EXPECT_EQ(a.options.WindowStart, 100);
-    EXPECT_EQ(a.options.WindowEnd, 380);
+    EXPECT_EQ(options.WindowStart, 100);
+    EXPECT_EQ(options.WindowEnd, 380);
     // A window inside the fault is kept as given.
-    a.options.WindowStart = 150;
-    a.options.WindowEnd = 170;
-    w = velkorn::lineanalysis::ChooseWindow(a, automatic, 100, 400, 20);
+    options.WindowStart = 150;
+    options.WindowEnd = 170;
+    w = velkorn::lineanalysis::ChooseWindow(options, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 150);
     EXPECT_EQ(w.end, 170);
 }
