@@ -100,8 +100,8 @@ class CFaultAnalyzer {
     // ---- Report and analyses (driver/, lineanalysis/, twophase/) ----
     int32_t OpenReport(int32_t appendReport);
 
-    // Sample access and phasors of one segment (lineanalysis/sample_access.cpp). Channel is a
-    // 0-based position in Channels; a channel or segment that does not exist gives zeros.
+    // Sample access and phasors of one segment over the recording (lineanalysis/sample_access.h).
+    // Channel is a 0-based position in Channels; a channel or segment that does not exist gives zeros.
     void CopySegmentSamples(std::vector<float>& destination, int32_t channel, int32_t segment) const;
     int32_t FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const;
     // The first position >= from of the segment at which the channel leaves referenceState, or 0.
@@ -109,13 +109,14 @@ class CFaultAnalyzer {
     // Time of a sample of the recording in ms (f32); samples outside the recording read as the
     // nearest one, and a recording without times as 0.
     float SampleTimeMs(int64_t sample) const;
-    // Whole-segment phasor series; sets SegmentLength and SamplesPerCycle.
+    // Whole-segment phasor series of the segment's samples (lineanalysis/sample_access.h).
     void PhasorFilter(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                      int32_t segment);
-    // Phasors at positions start .. start+N only; sets SegmentLength and SamplesPerCycle.
+                      int32_t segment) const;
+    // Phasors at positions start .. start+N only.
     void PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                        int32_t segment, int32_t start);
-    // Faulted phases from the superimposed currents of slots Ia..I0sum (lineanalysis/phase_selection.cpp).
+                        int32_t segment, int32_t start) const;
+    // Faulted phases from the superimposed currents of slots Ia..I0sum into FaultType, with the
+    // phase-selection trace line (lineanalysis/phase_selection.h); its status.
     int32_t SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start);
 
     // ---- Analysis driver (driver/) ----
@@ -139,25 +140,36 @@ class CFaultAnalyzer {
     // Binds the unit's channels (a line in the report when they are unusable), names the unit in
     // the summary and derives its line constants; null when the unit cannot be analysed.
     MonitoredUnit* PrepareUnitAnalysis(int32_t unitIndex);
-    // Fault start in the segment, scanning from position `from` on; 0 for none.
+    // Fault start in the segment, scanning from position `from` on; 0 for none
+    // (lineanalysis/disturbance_start.h).
     int32_t DetectDisturbanceStart(int32_t segment, int32_t from = 0);
+    // Fault end of the fault in hand into FaultEnd: 1, or 0 when none can be sought
+    // (lineanalysis/fault_end.h).
     int32_t DetectFaultEnd(int32_t segment);
     void ReportEventTime(int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases);
     void ReportFaultPhases();
     void ReportRepeatedFaultPhases();
+    // The report's cycle tables and the brief record's cycle blocks (lineanalysis/cycle_values.h).
     void ReportCycleValues();
-    // Voltage and current ratios and line constants of the unit under analysis.
+    // The line model of the unit under analysis into line (lineanalysis/line_constants.h); the
+    // located fault's LineLengthKm is kept.
     void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus);
-    // Fills the eight signal slots of the segment from BoundChannels and filters them all.
+    // Begins the segment, fills the eight signal slots from BoundChannels and filters them all
+    // (lineanalysis/segment_signals.h).
     void FillSegmentSignals(int32_t segment);
     // RMS series of the eight slots and the four impedance magnitudes at positions 0 .. count-N-1.
     void FillRmsSeries(int32_t count, int32_t samplesPerCycle);
-    // The nearest position of the current segment at which a phasor was formed (0 .. count-N-1).
+    // The nearest position of the segment in hand at which a phasor was formed (0 .. count-N-1).
     int32_t PhasorPosition(int64_t position) const;
 
     // ---- Fault location methods (lineanalysis/) ----
+    // The fault in hand of the segment located by one method into FaultDistance, FaultVoltage
+    // and FaultCurrent (lineanalysis/fault_location.h).
     void LocateFaultA(int32_t segment);
     void LocateFaultB(int32_t segment);
+    // The methods the options choose, combined, into FaultDistance, DistanceMethodB and
+    // DistanceMethodA (lineanalysis/location_combination.h).
+    void LocateWithChosenMethods(int32_t segment, const MonitoredUnit& unit);
 
     // ---- Two-phase unit analysis (twophase/) ----
     // The analyses are functions of explicit parts in twophase/pair_analyses.h; the operations

@@ -19,6 +19,7 @@ struct SegmentWork {
     std::array<std::vector<float>, kSignalSlots> PhasorRe;
     std::array<std::vector<float>, kSignalSlots> PhasorIm;
     int32_t BufferLength = 0;
+    // Of the segment in hand; written only by velkorn::lineanalysis::BeginSegment.
     int32_t SamplesPerCycle = 0;
     int32_t SegmentLength = 0;
     // 0-based channel indices: bus voltages A, B, C; phase currents A, B, C; fourth current.

@@ -10,6 +10,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "analysis/fault_types.h"
+#include "lineanalysis/segment_signals.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
@@ -178,9 +179,8 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
             for (int32_t j = 0; j < recording.SegmentCount; ++j) {
                 const SampleSegment& seg = recording.Segments[j];
                 if (seg.Rate < 600) continue;
-                const int32_t N = seg.Rate / 50;
-                work.SamplesPerCycle = N;
-                work.SegmentLength = seg.Count;
+                velkorn::lineanalysis::BeginSegment(work, seg);
+                const int32_t N = work.SamplesPerCycle;
                 // Too short for one cycle before and after a change.
                 if (seg.Count < 2 * N + 2) continue;
 

@@ -138,7 +138,6 @@ int32_t CFaultAnalyzer::AnalyseStartReason(int32_t unitIndex, int32_t noFault) {
         ReportEventTime(0, findings.DisturbanceStart, 0, 0);
         findings.FaultedUnit = unitIndex;
         BindChannels(unitIndex);
-        work.SegmentLength = recording.Segments[0].Count;
         FillSegmentSignals(0);
         FillRmsSeries(work.SegmentLength, work.SamplesPerCycle);
         SelectFaultPhases(unitIndex, 0, findings.DisturbanceStart + work.SamplesPerCycle / 2);

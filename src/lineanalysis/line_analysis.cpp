@@ -150,8 +150,6 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
         SendProgress(wParam, 1);
 
-        work.SegmentLength = seg.Count;
-        work.SamplesPerCycle = seg.Rate / 50;
         FillSegmentSignals(i);
         const int32_t N = work.SamplesPerCycle;
 
@@ -160,12 +158,12 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         // judged one cycle after the disturbance, and the search goes on from there.
         bool continuing = faultStillOn && loadStateKnown &&
                           velkorn::lineanalysis::CarriesFaultCurrent(
-                              velkorn::lineanalysis::ReadLineState(*this, 0), loadState, disturbanceStep);
+                              velkorn::lineanalysis::ReadLineState(work, 0), loadState, disturbanceStep);
         int32_t found = DetectDisturbanceStart(i);
         while (found != 0 && findings.FaultCount >= 1 && loadStateKnown) {
             const int32_t after = found + N;
             const bool settled = static_cast<int64_t>(after) + N + 1 <= work.SegmentLength;
-            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(*this, after);
+            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(work, after);
             if (continuing) {
                 if (!settled) {
                     found = 0;
@@ -205,7 +203,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             findings.FirstFaultStart = s;
             Brief().FaultSample = s;
             if (s >= 2 * N) {
-                loadState = velkorn::lineanalysis::ReadLineState(*this, s - 2 * N);
+                loadState = velkorn::lineanalysis::ReadLineState(work, s - 2 * N);
                 loadStateKnown = true;
             }
         }
@@ -285,14 +283,14 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         // Distance by the chosen methods, each corrected for the line charging current when the
         // unit asks for it; two non-zero results are averaged.
         SendProgress(wParam, 5);
-        velkorn::location::LocateWithChosenMethods(*this, i, unit);
+        LocateWithChosenMethods(i, unit);
 
         float D = findings.FaultDistance;
         const float L = line.LineLengthKm;
         bool outside = false;
         bool inRange = false;
         if (findings.FaultCount == 1 || findings.FaultCount == 2) {
-            if (DistanceOutsideLine(D, L)) {
+            if (velkorn::lineanalysis::DistanceOutsideLine(D, L)) {
                 outside = true;
                 if (findings.FaultCount == 1) {
                     Summary().FaultTypeCode = 0;
@@ -300,7 +298,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
                     Summary().RepeatedFault = 0;
                     Summary().RepeatedFaultTypeCode = 0;
                 }
-                if (DistanceFarOutside(D, L)) {
+                if (velkorn::lineanalysis::DistanceFarOutside(D, L)) {
                     std::memset(Brief().Range, 0, sizeof(Brief().Range));
                     std::memcpy(Brief().Range, "OutSide", 7);
                     findings.FaultCount = 0;
@@ -309,7 +307,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
                 }
             } else {
                 inRange = true;
-                D = PullIntoLine(D, L);
+                D = velkorn::lineanalysis::PullIntoLine(D, L);
                 findings.FaultDistance = D;
             }
         }

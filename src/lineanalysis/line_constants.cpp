@@ -1,5 +1,7 @@
 // Transformer ratios and line constants of the unit under analysis: primary ohms are secondary
 // ohms times VtRatio / CtRatio; the zero-sequence compensation factor K0 = (Z0 - Z1) / (3 Z1).
+#include "lineanalysis/line_constants.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -31,7 +33,10 @@ double CurrentFactor(const char* text, size_t capacity) {
 
 }  // namespace
 
-void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus) {
+namespace velkorn::lineanalysis {
+
+LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus) {
+    LineModel line;
     double vtPrimary = 1.0, vtSecondary = 1.0, k1 = 1.0, k2 = 1.0;
     if (bus) {
         vtPrimary = bus->primary;
@@ -61,4 +66,15 @@ void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const Volta
     line.LineC1 = unit.c1;
     line.LineL1 = static_cast<float>(line.LineX1 / (velkorn::signal::kPi * 100.0));
     line.Omega = velkorn::signal::kPi * 100.0;
+    line.LineLength = unit.lengthKm;
+    return line;
+}
+
+}  // namespace velkorn::lineanalysis
+
+void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus) {
+    // LineLengthKm belongs to the fault located last (the brief report shows it): kept.
+    const float locatedLineLengthKm = line.LineLengthKm;
+    line = velkorn::lineanalysis::DeriveLineModel(unit, bus);
+    line.LineLengthKm = locatedLineLengthKm;
 }

@@ -1,11 +1,12 @@
 // The report fragments every line analysis shares: event time lines, the faulted phases and
 // the RMS tables around the fault, with the summary and brief-record fields they fill.
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstring>
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/cycle_values.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
 #include "platform/c_format.h"
@@ -128,71 +129,48 @@ void CFaultAnalyzer::ReportRepeatedFaultPhases() {
 
 void CFaultAnalyzer::ReportCycleValues() {
     std::FILE* f = results.ReportFile.get();
-    const int32_t s = findings.DisturbanceStart;
-    const int32_t N = work.SamplesPerCycle;
     const uint16_t presence =
         findings.FaultedUnitRecord ? findings.FaultedUnitRecord->currentPresence : 0x1111;
-    const bool firstFault = findings.FaultCount <= 1;
+    const velkorn::lineanalysis::CycleValues values = velkorn::lineanalysis::ComputeCycleValues(
+        work, line, findings.DisturbanceStart, findings.FaultCount <= 1);
     static const char kLetters[4] = {'A', 'B', 'C', 'N'};
     static const uint16_t kPresenceBit[4] = {0x0001, 0x0010, 0x0100, 0x1000};
 
-    // Positions that fall beyond the last cycle with a phasor in this segment are read at that
-    // last cycle, so no read leaves the series.
-    auto rmsAt = [&](int slot, int64_t position) { return work.SignalRms[slot][PhasorPosition(position)]; };
-    auto writeGroup = [&](const char* title, size_t indent, int firstSlot, bool voltage, int64_t position) {
+    // The voltages, or the recorded currents, of one position: primary and secondary RMS.
+    auto writeGroup = [&](const char* title, size_t indent, bool voltage,
+                          const velkorn::lineanalysis::SlotValues& at) {
         const std::string blanks(indent, ' ');
+        const int firstSlot = voltage ? kUa : kIa;
         for (int q = 0; q < 4; ++q) {
             if (!voltage && !(presence & kPresenceBit[q])) continue;
-            const float secondary = rmsAt(firstSlot + q, position);
-            const double primary = (secondary * (voltage ? line.VtRatio : line.CtRatio)) * 0.001;
             const std::string format =
                 (q == 0 ? std::string(title) : blanks) + kLetters[q] +
                 (voltage ? report_text::kVoltageValueTail : report_text::kCurrentValueTail);
-            PrintC(f, format.c_str(), primary, static_cast<double>(secondary));
+            PrintC(f, format.c_str(), at.primary[firstSlot + q],
+                   static_cast<double>(at.secondary[firstSlot + q]));
         }
     };
-    // Ia, Ib, Ic, I0sum, Ua, Ub, Uc, U0sum: RMS and angle in degrees.
-    auto store = [&](double* block, int64_t position) {
-        const int p = PhasorPosition(position);
-        static const int kOrder[8] = {kIa, kIb, kIc, kI0sum, kUa, kUb, kUc, kU0sum};
-        for (int q = 0; q < 8; ++q) {
-            const int slot = kOrder[q];
-            block[2 * q] = work.SignalRms[slot][p];
-            block[2 * q + 1] = std::atan2(static_cast<double>(work.PhasorIm[slot][p]),
-                                          static_cast<double>(work.PhasorRe[slot][p])) *
-                               180.0 / static_cast<double>(velkorn::signal::kPi);
-        }
+    auto store = [](double* block, const velkorn::lineanalysis::SlotValues& at) {
+        const std::array<double, 16> values = velkorn::lineanalysis::BriefCycleBlock(at);
+        std::memcpy(block, values.data(), sizeof(double) * values.size());
     };
     // The B, C and N lines start with blanks as wide as the group's title.
     const size_t normalIndent = 34, repeatedIndent = 38;
 
-    // The cycle before the fault ends half a cycle before the detected start. The start
-    // detectors confirm a fault some samples after its inception (up to about a fifth of a
-    // cycle when the fault current rises from a zero), and the differencing filter turns even
-    // one fault sample inside the window into a large error: a window ending at the start would
-    // show a balanced system with a zero-sequence voltage of several volts.
-    const int64_t before = static_cast<int64_t>(s) - N - N / 2;
-    if (firstFault && before > 0) {
-        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, kUa, true, before);
-        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, kIa, false, before);
-        double block[16];
-        store(block, before);
-        std::memcpy(Brief().CycBefort, block, sizeof(block));
+    if (values.firstFault && values.hasBefore) {
+        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, true, values.before);
+        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, false, values.before);
+        store(Brief().CycBefort, values.before);
     }
-    if (!firstFault) {
-        writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, kUa, true,
-                   static_cast<int64_t>(s) + N);
-        writeGroup(report_text::kCurrentRepeatedAfterTitle, repeatedIndent, kIa, false,
-                   static_cast<int64_t>(s) + N);
+    if (!values.firstFault) {
+        writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, true, values.oneCycleAfter);
+        writeGroup(report_text::kCurrentRepeatedAfterTitle, repeatedIndent, false, values.oneCycleAfter);
         return;
     }
-    writeGroup(report_text::kVoltageAtTitle, normalIndent, kUa, true, s);
-    writeGroup(report_text::kCurrentAtTitle, normalIndent, kIa, false, s);
-    writeGroup(report_text::kVoltageAfterTitle, normalIndent, kUa, true, static_cast<int64_t>(s) + N);
-    writeGroup(report_text::kCurrentAfterTitle, normalIndent, kIa, false, static_cast<int64_t>(s) + N);
-    double block[16];
-    store(block, static_cast<int64_t>(s) + N);
-    std::memcpy(Brief().Cyc1After, block, sizeof(block));
-    store(block, static_cast<int64_t>(s) + 2 * N);
-    std::memcpy(Brief().Cyc2After, block, sizeof(block));
+    writeGroup(report_text::kVoltageAtTitle, normalIndent, true, values.at);
+    writeGroup(report_text::kCurrentAtTitle, normalIndent, false, values.at);
+    writeGroup(report_text::kVoltageAfterTitle, normalIndent, true, values.oneCycleAfter);
+    writeGroup(report_text::kCurrentAfterTitle, normalIndent, false, values.oneCycleAfter);
+    store(Brief().Cyc1After, values.oneCycleAfter);
+    store(Brief().Cyc2After, values.twoCyclesAfter);
 }

@@ -23,6 +23,5 @@ MonitoredUnit* CFaultAnalyzer::PrepareUnitAnalysis(int32_t unitIndex) {
                 std::min(findings.FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
     ComputeLineConstants(unit,
                          findings.FaultedBusRecord ? findings.FaultedBusRecord : FindVoltageGroup(unit));
-    line.LineLength = unit.lengthKm;
     return &unit;
 }

@@ -52,7 +52,7 @@ class LocationFrame {
     // positions without a finite distance, are left out of the mean.
     template <typename DistanceAt>
     float Average(DistanceAt distanceAt) {
-        using namespace velkorn::location;
+        using namespace velkorn::lineanalysis;
         const int32_t N = signal::SamplesPerCycleOf(segment_.Rate);
         const int32_t s = start_;
         const int32_t computedEnd = count_ - N;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/segment_signals.h"
 #include "signal/phasor_rms.h"
 #include "twophase/pair_analyses.h"
 
@@ -50,6 +51,7 @@ void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) 
     using velkorn::twophase::kPresence;
     const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
     if (!seg) return;
+    velkorn::lineanalysis::BeginSegment(work, *seg);
     const size_t count =
         std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), work.SignalSamples[kUa].size());
     for (int v = 0; v < 3; ++v)

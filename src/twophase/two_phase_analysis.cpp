@@ -53,10 +53,8 @@ int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector sele
     for (int32_t j = 0; j < recording.SegmentCount; ++j) {
         const SampleSegment seg = recording.Segments[j];
         if (seg.Rate < 600) continue;
-        work.SegmentLength = seg.Count;
-        work.SamplesPerCycle = seg.Rate / 50;
-        const int32_t N = work.SamplesPerCycle;
         FillPairSegmentSignals(j, presence);
+        const int32_t N = work.SamplesPerCycle;
 
         findings.DisturbanceStart = DetectPairDisturbanceStart(j);
         if (findings.DisturbanceStart == 0) continue;

@@ -9,6 +9,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "sim/recording.h"
+#include "support/synthesised_fault.h"
 
 namespace synthesised {
 
@@ -88,10 +89,7 @@ inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec
     c.findings.FirstFaultEnd = c.findings.FaultEnd =
         endPosition >= 0 ? endPosition : c.recording.Segments[c.findings.FaultSegment].Count - 1;
     c.findings.FirstFaultPhases = c.findings.FaultType = truth.phaseCode;
-    const double impedanceRatio = truth.vtRatio / truth.ctRatio;
-    c.line.LineLength = c.line.LineLengthKm = static_cast<float>(truth.lineLengthKm);
-    c.line.SecR1 = static_cast<float>(truth.z1PerKm.real() / impedanceRatio);
-    c.line.SecX1 = static_cast<float>(truth.z1PerKm.imag() / impedanceRatio);
+    c.line = synthesised_fault::LineModelOf(rec);
     c.paths.CfgPath = cfgPath;
     c.recording.StationName = rec.setup.station;
     c.Summary().FaultTypeCode = truth.summaryCode;

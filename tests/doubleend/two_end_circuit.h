@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/line_constants.h"
 
 namespace two_end {
 
@@ -147,6 +148,25 @@ struct Recording {
 // leave it: six channels (bus voltages A, B, C, currents A, B, C) in one segment, the working
 // sample buffers holding that segment, the first fault's start, end and phases, the fault
 // segment, the line data and the names the result file takes.
+// The line model the line analysis derives for the network's line: CT 1 A and VT 100 V secondary,
+// with LineLengthKm set as the location sets it.
+inline LineModel LineModelOf(const Network& n) {
+    MonitoredUnit unit;
+    unit.ctPrimary = static_cast<float>(n.ctRatio);
+    unit.ctSecondary = 1.0f;
+    unit.r1 = static_cast<float>(n.z1PerKm.real());
+    unit.x1 = static_cast<float>(n.z1PerKm.imag());
+    unit.r0 = static_cast<float>(n.z0PerKm.real());
+    unit.x0 = static_cast<float>(n.z0PerKm.imag());
+    unit.lengthKm = static_cast<float>(n.lengthKm);
+    VoltageGroup bus;
+    bus.primary = n.vtRatio * 100.0;
+    bus.secondary = 100.0;
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    model.LineLengthKm = unit.lengthKm;
+    return model;
+}
+
 inline void FillContext(CFaultAnalyzer& c, const Network& n, const EndPhasors& p, const Recording& r,
                         int32_t phases, const std::string& cfgPath) {
     const double omega = 2.0 * kPi * 50.0;
@@ -195,10 +215,7 @@ inline void FillContext(CFaultAnalyzer& c, const Network& n, const EndPhasors& p
     c.findings.FirstFaultEnd = c.findings.FaultEnd = firstSampleFrom(r.clearTime);
     c.findings.FirstFaultPhases = c.findings.FaultType = phases;
 
-    const double impedanceRatio = n.vtRatio / n.ctRatio;
-    c.line.LineLength = c.line.LineLengthKm = static_cast<float>(n.lengthKm);
-    c.line.SecR1 = static_cast<float>(n.z1PerKm.real() / impedanceRatio);
-    c.line.SecX1 = static_cast<float>(n.z1PerKm.imag() / impedanceRatio);
+    c.line = LineModelOf(n);
     c.paths.CfgPath = cfgPath;
 }
 

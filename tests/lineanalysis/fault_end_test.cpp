@@ -1,3 +1,5 @@
+#include "lineanalysis/fault_end.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lineanalysis/disturbance_start.h"
 #include "lineanalysis/line_recording.h"
+#include "lineanalysis/sample_access.h"
+#include "lineanalysis/segment_signals.h"
 #include "support/gbk.h"
 
 namespace {
@@ -204,6 +209,51 @@ TEST_F(FaultEndThreshold, TwoPhaseToGroundZeroSequenceAgainstAFixedThreshold) {
         u.residualCurrent.c = -loop + Polar(c.residualRms * std::sqrt(2.0), 0.0);
         Check(plan, c, 7);
     }
+}
+
+// The same analyses as functions of the segment work alone: a 1 kHz segment (N = 20) of 600
+// samples whose phase A current (and with it the summed current) flows from sample 200 to 299.
+struct WorkOnly : ::testing::Test {
+    SegmentWork work;
+    const SampleSegment seg{1000, 600, 0, 599};
+    void Fill(float peak, int32_t from, int32_t to) {
+        velkorn::lineanalysis::BeginSegment(work, seg);
+        for (int s = 0; s < kSignalSlots; ++s) {
+            work.SignalSamples[s].assign(600, 0.0f);
+            work.SignalRms[s].assign(600, 0.0f);
+            work.PhasorRe[s].assign(600, 0.0f);
+            work.PhasorIm[s].assign(600, 0.0f);
+        }
+        for (auto& z : work.ImpedanceMagnitude) z.assign(600, 0.0f);
+        for (int32_t j = from; j < to; ++j)
+            work.SignalSamples[kIa][j] = work.SignalSamples[kI0sum][j] =
+                peak * static_cast<float>(std::cos(2.0 * 3.14159265358979 * j / 20.0));
+        for (int s = 0; s < kSignalSlots; ++s)
+            velkorn::lineanalysis::PhasorFilter(seg, work.SignalSamples[s], work.PhasorRe[s],
+                                                work.PhasorIm[s]);
+    }
+};
+
+TEST_F(WorkOnly, DisturbanceStartScansOnlyTheSamplesItIsGiven) {
+    Fill(0.7f, 200, 600);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 1.0f, 0), 199);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 300, 1.0f, 0), 199);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 150, 1.0f, 0), 0);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 10.0f, 0), 0);  // step below 1 A
+}
+
+TEST_F(WorkOnly, FaultEndOfAGroundFaultAndNoneForAStartWithoutPhasors) {
+    Fill(5.0f, 200, 300);
+    EXPECT_EQ(velkorn::lineanalysis::FindFaultEnd(work, 600, 200, 9, 5.0f), 300 + 20 / 4 - 1 - 20 / 5);
+    // The RMS series it examined hold the current, the segment fields stay as the fill left them.
+    EXPECT_NEAR(work.SignalRms[kIa][250], 5.0f / std::sqrt(2.0f), 0.01f);
+    EXPECT_EQ(work.SignalRms[kIa][100], 0.0f);
+    EXPECT_EQ(work.SamplesPerCycle, 20);
+    EXPECT_EQ(work.SegmentLength, 600);
+    EXPECT_EQ(velkorn::lineanalysis::FindFaultEnd(work, 600, 580, 9, 5.0f),
+              velkorn::lineanalysis::kNoFaultEnd);
+    EXPECT_EQ(velkorn::lineanalysis::FindFaultEnd(work, 600, -1, 9, 5.0f),
+              velkorn::lineanalysis::kNoFaultEnd);
 }
 
 }  // namespace

@@ -169,13 +169,13 @@ TEST(FaultLocationTest, FaultVoltageAndCurrentAreLoopPeaksHalfACycleAfterTheStar
 }
 
 TEST(FaultLocationTest, SuperimposedCycleFollowsTheConfiguredLineFrequency) {
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1000, 50, 20), 20);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 60, 24), 20);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 50, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1000, 50, 20), 20);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 60, 24), 20);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 50, 24), 24);
     // No usable line frequency: the nominal cycle of the phasor filter.
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 0, 24), 24);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, -60, 24), 24);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 5000, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 0, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, -60, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 5000, 24), 24);
 }
 
 TEST(FaultLocationTest, SixtyHertzRecordingTakesItsPreFaultReferenceOneSixtyHertzCycleEarlier) {
@@ -360,13 +360,15 @@ TEST(FaultLocationTest, MissingWorkingArraysComputeNothing) {
     EXPECT_EQ(f.ctx.findings.FaultDistance, -100.0f);
 }
 
-TEST(FaultLocationTest, LocationSetsTheSegmentFields) {
+TEST(FaultLocationTest, LocationLeavesTheSegmentFieldsToTheFillStage) {
     Fault f(Network{}, 9, 30.0, 0.0);
-    f.ctx.work.SegmentLength = 0;
-    f.ctx.work.SamplesPerCycle = 0;
-    f.Locate(Method::kA);
     EXPECT_EQ(f.ctx.work.SegmentLength, 400);
     EXPECT_EQ(f.ctx.work.SamplesPerCycle, 20);
+    f.ctx.work.SegmentLength = 7;
+    f.ctx.work.SamplesPerCycle = 3;
+    f.Locate(Method::kA);
+    EXPECT_EQ(f.ctx.work.SegmentLength, 7);
+    EXPECT_EQ(f.ctx.work.SamplesPerCycle, 3);
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "analysis/fault_analyzer.h"
-#include "signal/phasor_filter.h"
 #include "support/fault_circuit.h"
 
 namespace {
 
-using velkorn::location::CapacitanceCorrectedDistance;
-using velkorn::location::CapacitanceFactor;
-using velkorn::location::CombinedDistance;
+using velkorn::lineanalysis::CapacitanceCorrectedDistance;
+using velkorn::lineanalysis::CapacitanceFactor;
+using velkorn::lineanalysis::CombinedDistance;
 
 TEST(LocationCombinationTest, CapacitanceFactorByFaultClass) {
     for (int32_t t : {6, 10, 12}) EXPECT_EQ(CapacitanceFactor(t), 0.9) << t;
@@ -60,11 +59,10 @@ struct Located {
         fault_circuit::FillContext(a, net, fault_circuit::Solve(net, 9, 60.0, 20.0), 9, {});
         a.options.FlagBit1 = flagB;
         a.options.FlagBit10 = flagA;
+        // The derived model carries L1 and omega; the line's C1 as a unit with that constant gives it.
         a.line.LineC1 = c1;
-        a.line.LineL1 = a.line.LineX1 / (velkorn::signal::kPi * 100.0f);
-        a.line.Omega = velkorn::signal::kPi * 100.0;
         unit.capacitanceOff = capacitanceOff;
-        velkorn::location::LocateWithChosenMethods(a, 0, unit);
+        a.LocateWithChosenMethods(0, unit);
     }
 };
 

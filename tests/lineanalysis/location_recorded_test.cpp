@@ -1,28 +1,21 @@
 // The location methods on recordings read from disk: the synthesiser writes .CFG, .dat and
 // .inf, the readers load them into a context, and the fault segment of the main line is
-// prepared from what they loaded (its channels, its CT and VT ratings with their unit texts,
-// its line settings), as the line analysis prepares it.
+// prepared from what they loaded as the line analysis prepares it: the unit's channels bound, the
+// segment's signals filled, the line model derived from its CT and VT ratings with their unit
+// texts and its line settings.
 #include <gtest/gtest.h>
-#include <strings.h>
 
 #include <cmath>
-#include <complex>
 #include <string>
 
 #include "analysis/fault_analyzer.h"
-#include "lineanalysis/location_combination.h"
+#include "lineanalysis/line_constants.h"
 #include "sim/recording.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace sim = velkorn::sim;
-
-double Multiplier(const char* unit, const char* mega, const char* kilo) {
-    if (strcasecmp(unit, mega) == 0) return 1e6;
-    if (strcasecmp(unit, kilo) == 0) return 1e3;
-    return 1.0;
-}
 
 struct RecordedFault {
     TempDir dir;
@@ -43,43 +36,17 @@ struct RecordedFault {
         if (a.OpenReport(0) != 0 || a.config.UnitCount < 1) return false;
 
         const MonitoredUnit& unit = a.config.Units[0];
-        const VoltageGroup* bus = nullptr;
-        for (int32_t g = 0; g < a.config.VoltageGroupCount; ++g)
-            if (a.config.VoltageGroups[g].id == unit.voltageGroupId) bus = &a.config.VoltageGroups[g];
+        const VoltageGroup* bus = a.FindVoltageGroup(unit);
         if (!bus) return false;
         const int32_t segment = truth.local.inception.segment;
         if (segment < 0 || segment >= a.recording.SegmentCount) return false;
-
-        const int channels[6] = {bus->voltageChannels[0], bus->voltageChannels[1], bus->voltageChannels[2],
-                                 unit.currentChannels[0], unit.currentChannels[1], unit.currentChannels[2]};
-        const int slots[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
-        for (int k = 0; k < 6; ++k)
-            a.CopySegmentSamples(a.work.SignalSamples[slots[k]], channels[k] - 1, segment);
+        // The unit's channels and the segment's signals, as the line analysis binds and fills them.
+        if (!a.BindChannels(0)) return false;
+        a.FillSegmentSignals(segment);
         const int32_t count = a.recording.Segments[segment].Count;
-        for (int32_t j = 0; j < count; ++j) {
-            auto& x = a.work.SignalSamples;
-            x[kU0sum][j] = x[kUa][j] + x[kUb][j] + x[kUc][j];
-            x[kI0sum][j] = x[kIa][j] + x[kIb][j] + x[kIc][j];
-        }
-        for (int s = 0; s < kSignalSlots; ++s)
-            a.PhasorFilter(a.work.SignalSamples[s], a.work.PhasorRe[s], a.work.PhasorIm[s], segment);
 
-        a.line.VtRatio = static_cast<float>(Multiplier(bus->primaryUnit, "MV", "KV") * bus->primary /
-                                            (Multiplier(bus->secondaryUnit, "MV", "KV") * bus->secondary));
-        a.line.CtRatio =
-            static_cast<float>(Multiplier(unit.ctPrimaryUnit, "MA", "KA") * unit.ctPrimary /
-                               (Multiplier(unit.ctSecondaryUnit, "MA", "KA") * unit.ctSecondary));
-        a.line.ImpedanceRatio = a.line.VtRatio / a.line.CtRatio;
-        a.line.LineR1 = unit.r1;
-        a.line.LineX1 = unit.x1;
-        a.line.SecR1 = unit.r1 / a.line.ImpedanceRatio;
-        a.line.SecX1 = unit.x1 / a.line.ImpedanceRatio;
-        a.line.SecR0 = unit.r0 / a.line.ImpedanceRatio;
-        a.line.SecX0 = unit.x0 / a.line.ImpedanceRatio;
-        const std::complex<double> z1(a.line.SecR1, a.line.SecX1), z0(a.line.SecR0, a.line.SecX0);
-        const std::complex<double> k0 = (z0 - z1) / (3.0 * z1);
-        a.line.K0Re = static_cast<float>(k0.real());
-        a.line.K0Im = static_cast<float>(k0.imag());
+        // The line model as the line analysis derives it, its length as the location sets it.
+        a.line = velkorn::lineanalysis::DeriveLineModel(unit, bus);
         a.line.LineLengthKm = unit.lengthKm;
 
         a.findings.DisturbanceStart = truth.local.inception.position - 1;
@@ -91,7 +58,7 @@ struct RecordedFault {
     float Locate(int32_t flags) {
         a.options.FlagBit1 = flags & 0x1;
         a.options.FlagBit10 = flags & 0x10;
-        velkorn::location::LocateWithChosenMethods(a, truth.local.inception.segment, a.config.Units[0]);
+        a.LocateWithChosenMethods(truth.local.inception.segment, a.config.Units[0]);
         return a.findings.FaultDistance;
     }
 };

@@ -10,7 +10,6 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_combination.h"
-#include "signal/phasor_filter.h"
 #include "sim/recording.h"
 #include "support/synthesised_fault.h"
 
@@ -30,7 +29,7 @@ Result Locate(const sim::SimSpec& setup) {
     if (!synthesised_fault::Prepare(ctx, r)) return out;
     ctx.options.FlagBit1 = 1;
     ctx.options.FlagBit10 = 0x10;
-    velkorn::location::LocateWithChosenMethods(ctx, 0, MonitoredUnit{});  // no capacitance constant
+    ctx.LocateWithChosenMethods(0, MonitoredUnit{});  // no capacitance constant
     const double d = r.truth.distanceKm, l = r.truth.lineLengthKm;
     out.ok = true;
     out.a = (ctx.findings.DistanceMethodA - d) / l * 100.0;
@@ -194,12 +193,11 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
                 MonitoredUnit unit;
                 ASSERT_TRUE(synthesised_fault::Prepare(ctx, r));
                 unit.capacitanceOff = correct ? 0 : 1;
-                ctx.line.LineC1 = static_cast<float>(s.system.line.c1);
-                ctx.line.LineL1 = ctx.line.LineX1 / (velkorn::signal::kPi * 100.0f);
-                ctx.line.Omega = velkorn::signal::kPi * 100.0;
+                // The line model carries the line's C1 and the correction's L1 and omega.
+                ASSERT_EQ(ctx.line.LineC1, static_cast<float>(s.system.line.c1));
                 ctx.options.FlagBit1 = 0;
                 ctx.options.FlagBit10 = 0x10;
-                velkorn::location::LocateWithChosenMethods(ctx, 0, unit);
+                ctx.LocateWithChosenMethods(0, unit);
                 errors[correct] = (ctx.findings.FaultDistance - r.truth.distanceKm) / 300.0 * 100.0;
             }
             std::printf(" %+.2f / %+.2f |", errors[0], errors[1]);

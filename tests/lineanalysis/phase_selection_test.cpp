@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/segment_signals.h"
 #include "platform/trace_file.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
@@ -48,6 +49,7 @@ struct Selection {
             a.work.SignalSamples[kI0sum][j] =
                 a.work.SignalSamples[kIa][j] + a.work.SignalSamples[kIb][j] + a.work.SignalSamples[kIc][j];
         }
+        velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
         a.PhasorFilter(a.work.SignalSamples[kI0sum], a.work.PhasorRe[kI0sum], a.work.PhasorIm[kI0sum], 0);
         a.findings.FaultType = 0;
         status = a.SelectFaultPhases(0, 0, start);

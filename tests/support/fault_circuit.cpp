@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/line_constants.h"
+#include "lineanalysis/segment_signals.h"
 
 namespace fault_circuit {
 namespace {
@@ -117,6 +119,25 @@ FaultState Solve(const Network& n, int32_t faultType, double d, double rf) {
     return s;
 }
 
+LineModel LineModelOf(const Network& net) {
+    // The ratings: 1 A and 1 V secondary, the line constants in primary ohms per km.
+    const double impedanceRatio = net.vtRatio / net.ctRatio;
+    MonitoredUnit unit;
+    unit.ctPrimary = static_cast<float>(net.ctRatio);
+    unit.ctSecondary = 1.0f;
+    unit.r1 = static_cast<float>(net.z1.real() * impedanceRatio);
+    unit.x1 = static_cast<float>(net.z1.imag() * impedanceRatio);
+    unit.r0 = static_cast<float>(net.z0.real() * impedanceRatio);
+    unit.x0 = static_cast<float>(net.z0.imag() * impedanceRatio);
+    unit.lengthKm = static_cast<float>(net.lengthKm);
+    VoltageGroup bus;
+    bus.primary = net.vtRatio;
+    bus.secondary = 1.0;
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    model.LineLengthKm = unit.lengthKm;
+    return model;
+}
+
 void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, int32_t faultType,
                  const Recording& rec) {
     const int32_t count = rec.count;
@@ -160,6 +181,7 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
         a.work.SignalSamples[kI0sum][p] =
             a.work.SignalSamples[kIa][p] + a.work.SignalSamples[kIb][p] + a.work.SignalSamples[kIc][p];
     }
+    velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
     for (int slot = 0; slot < kSignalSlots; ++slot)
         a.PhasorFilter(a.work.SignalSamples[slot], a.work.PhasorRe[slot], a.work.PhasorIm[slot], 0);
 
@@ -168,21 +190,7 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
     a.findings.FaultEnd = rec.faultEnd >= 0 ? rec.faultEnd : count - 1;
     a.findings.FaultType = faultType;
 
-    const double impedanceRatio = net.vtRatio / net.ctRatio;
-    a.line.VtRatio = static_cast<float>(net.vtRatio);
-    a.line.CtRatio = static_cast<float>(net.ctRatio);
-    a.line.ImpedanceRatio = static_cast<float>(impedanceRatio);
-    a.line.SecR1 = static_cast<float>(net.z1.real());
-    a.line.SecX1 = static_cast<float>(net.z1.imag());
-    a.line.SecR0 = static_cast<float>(net.z0.real());
-    a.line.SecX0 = static_cast<float>(net.z0.imag());
-    a.line.LineR1 = static_cast<float>(net.z1.real() * impedanceRatio);
-    a.line.LineX1 = static_cast<float>(net.z1.imag() * impedanceRatio);
-    const Complex k0 = (net.z0 - net.z1) / (3.0 * net.z1);
-    a.line.K0Re = static_cast<float>(k0.real());
-    a.line.K0Im = static_cast<float>(k0.imag());
-    a.line.LineLengthKm = static_cast<float>(net.lengthKm);
-    a.line.LineLength = static_cast<float>(net.lengthKm);
+    a.line = LineModelOf(net);
 }
 
 }  // namespace fault_circuit

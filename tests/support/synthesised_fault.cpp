@@ -1,11 +1,32 @@
 #include "support/synthesised_fault.h"
 
-#include <complex>
 #include <memory>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/line_constants.h"
+#include "lineanalysis/segment_signals.h"
 
 namespace synthesised_fault {
+
+LineModel LineModelOf(const velkorn::sim::RecorderData& rec) {
+    const velkorn::sim::LineSpec& line = rec.units.at(0).line;
+    MonitoredUnit unit;
+    unit.ctPrimary = static_cast<float>(line.ctPrimary);
+    unit.ctSecondary = static_cast<float>(line.ctSecondary);
+    unit.r1 = static_cast<float>(line.r1);
+    unit.x1 = static_cast<float>(line.x1);
+    unit.r0 = static_cast<float>(line.r0);
+    unit.x0 = static_cast<float>(line.x0);
+    unit.c1 = static_cast<float>(line.c1);
+    unit.c0 = static_cast<float>(line.c0);
+    unit.lengthKm = static_cast<float>(line.lengthKm);
+    VoltageGroup bus;
+    bus.primary = rec.setup.vtPrimary;
+    bus.secondary = rec.setup.vtSecondary;
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    model.LineLengthKm = unit.lengthKm;
+    return model;
+}
 
 bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
     const velkorn::sim::RecorderData& rec = r.local;
@@ -50,6 +71,7 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
         a.work.SignalSamples[kI0sum][j] =
             a.work.SignalSamples[kIa][j] + a.work.SignalSamples[kIb][j] + a.work.SignalSamples[kIc][j];
     }
+    velkorn::lineanalysis::BeginSegment(a.work, seg);
     for (int s = 0; s < kSignalSlots; ++s)
         a.PhasorFilter(a.work.SignalSamples[s], a.work.PhasorRe[s], a.work.PhasorIm[s], segment);
 
@@ -57,21 +79,7 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
     a.findings.FaultEnd = t.local.clear.segment == segment ? t.local.clear.position : seg.Count - 1;
     a.findings.FaultType = t.phaseCode;
 
-    a.line.VtRatio = static_cast<float>(t.vtRatio);
-    a.line.CtRatio = static_cast<float>(t.ctRatio);
-    a.line.ImpedanceRatio = a.line.VtRatio / a.line.CtRatio;
-    a.line.LineR1 = static_cast<float>(t.z1PerKm.real());
-    a.line.LineX1 = static_cast<float>(t.z1PerKm.imag());
-    a.line.SecR1 = static_cast<float>(t.z1PerKm.real()) / a.line.ImpedanceRatio;
-    a.line.SecX1 = static_cast<float>(t.z1PerKm.imag()) / a.line.ImpedanceRatio;
-    a.line.SecR0 = static_cast<float>(t.z0PerKm.real()) / a.line.ImpedanceRatio;
-    a.line.SecX0 = static_cast<float>(t.z0PerKm.imag()) / a.line.ImpedanceRatio;
-    const std::complex<double> z1(a.line.SecR1, a.line.SecX1), z0(a.line.SecR0, a.line.SecX0);
-    const std::complex<double> k0 = (z0 - z1) / (3.0 * z1);
-    a.line.K0Re = static_cast<float>(k0.real());
-    a.line.K0Im = static_cast<float>(k0.imag());
-    a.line.LineLengthKm = static_cast<float>(t.lineLengthKm);
-    a.line.LineLength = a.line.LineLengthKm;
+    a.line = LineModelOf(rec);
     return true;
 }
 

@@ -148,7 +148,8 @@ TEST(FaultLocationCTest, WindowFollowsTheFaultDuration) {
     const Case cases[] = {
         {165, 112, 136}, {159, 112, 130}, {153, 112, 124}, {141, 106, 112}, {140, 106, 111}};
     for (const Case& c : cases) {
-        const velkorn::location::PositionWindow w = velkorn::location::DefaultMethodWindow(100, c.e, 24);
+        const velkorn::lineanalysis::PositionWindow w =
+            velkorn::lineanalysis::DefaultMethodWindow(100, c.e, 24);
         EXPECT_EQ(w.begin, c.begin) << c.e;
         EXPECT_EQ(w.end, c.end) << c.e;
     }
