@@ -16,7 +16,9 @@ namespace velkorn::lineanalysis {
 int32_t DetectDisturbanceStart(const SegmentWork& work, int32_t segmentCount, float ratedSecondaryCurrent,
                                int32_t from) {
     const int32_t N = work.SamplesPerCycle;
-    const int64_t count = std::min<int64_t>(segmentCount, work.SignalSamples[kIa].size());
+    const int64_t count =
+        std::min<int64_t>(segmentCount, ShortestOf({&work.SignalSamples[kIa], &work.SignalSamples[kIb],
+                                                    &work.SignalSamples[kIc], &work.SignalSamples[kI0sum]}));
     if (N < 1) return 0;
     const float T = DisturbanceThreshold(ratedSecondaryCurrent);
 

@@ -18,8 +18,11 @@ void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
     BeginSegment(work, *seg);
-    const size_t count =
-        std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), work.SignalSamples[kUa].size());
+    const size_t count = std::min<size_t>(
+        static_cast<size_t>(std::max(seg->Count, 0)),
+        ShortestOf({&work.SignalSamples[kUa], &work.SignalSamples[kUb], &work.SignalSamples[kUc],
+                    &work.SignalSamples[kU0sum], &work.SignalSamples[kIa], &work.SignalSamples[kIb],
+                    &work.SignalSamples[kIc], &work.SignalSamples[kI0sum]}));
     const int slotOfBinding[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
     for (int b = 0; b < 6; ++b)
         CopySegmentSamples(recording, work.BoundChannels[b], segment, work.SignalSamples[slotOfBinding[b]]);
@@ -35,7 +38,7 @@ void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork
 
 void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle) {
     const int64_t positions = std::min<int64_t>(static_cast<int64_t>(count) - samplesPerCycle,
-                                                static_cast<int64_t>(work.SignalRms[kUa].size()));
+                                                static_cast<int64_t>(work.CommonLength()));
     for (int64_t j = 0; j < positions; ++j) {
         const int p = static_cast<int>(j);
         for (int slot = 0; slot < kSignalSlots; ++slot)
@@ -50,7 +53,7 @@ void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle) {
 int32_t PhasorPosition(const SegmentWork& work, int64_t position) {
     const int64_t last =
         std::min<int64_t>(static_cast<int64_t>(work.SegmentLength) - work.SamplesPerCycle - 1,
-                          static_cast<int64_t>(work.PhasorRe[kUa].size()) - 1);
+                          static_cast<int64_t>(work.CommonLength()) - 1);
     if (last < 0) return 0;
     return static_cast<int32_t>(std::clamp<int64_t>(position, 0, last));
 }

@@ -25,7 +25,10 @@ inline void Count(int32_t& counter, bool seen) {
 int32_t DetectPairDisturbanceStart(const SegmentWork& work, const SampleSegment& segment, uint16_t presence,
                                    float ratedSecondaryCurrent) {
     const int32_t N = work.SamplesPerCycle;
-    const int32_t count = std::min<int32_t>(segment.Count, work.BufferLength);
+    int32_t count = std::min<int32_t>(segment.Count, work.BufferLength);
+    for (int k = 0; k < 3; ++k)
+        if (presence & kPresence[k])
+            count = static_cast<int32_t>(std::min<int64_t>(count, work.SignalSamples[kIa + k].size()));
     const float threshold = std::max(0.2f * ratedSecondaryCurrent, 0.5f);
     int32_t counters[3] = {0, 0, 0};
     if (N < 1) return 0;

@@ -89,7 +89,10 @@ int32_t SelectPairPhasesReturn(const SegmentWork& work, const SampleSegment& seg
     const PhasePair* pair = PairOf(missingPhaseMask);
     if (!pair) return 0;
     const int32_t count = SelectorCount(work, segment);
-    if (count <= 0 || work.SignalSamples[pair->current1].size() < static_cast<size_t>(count)) return 0;
+    if (count <= 0 ||
+        ShortestOf({&work.SignalSamples[pair->current1], &work.SignalSamples[pair->current2],
+                    &work.PhasorRe[kI0sum], &work.PhasorIm[kI0sum]}) < static_cast<size_t>(count))
+        return 0;
     try {
         const std::vector<float> i1Samples(work.SignalSamples[pair->current1].begin(),
                                            work.SignalSamples[pair->current1].begin() + count);
@@ -141,7 +144,8 @@ int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segm
     const int32_t count = SelectorCount(work, segment);
     const int32_t N = work.SamplesPerCycle;
     if (count <= 0 || N < 1 || start < 0 ||
-        work.SignalSamples[pair->current1].size() < static_cast<size_t>(count))
+        ShortestOf({&work.SignalSamples[pair->current1], &work.SignalSamples[pair->current2]}) <
+            static_cast<size_t>(count))
         return 0;
     try {
         // Superimposed currents over two cycles from the start: each sample minus the sample at

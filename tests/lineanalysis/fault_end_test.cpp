@@ -242,6 +242,17 @@ TEST_F(WorkOnly, DisturbanceStartScansOnlyTheSamplesItIsGiven) {
     EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 10.0f, 0), 0);  // step below 1 A
 }
 
+// A caller whose series are shorter than the segment: the scan stops at the shortest series it
+// reads (the sanitizer build catches a read past it).
+TEST_F(WorkOnly, DisturbanceStartReadsNoFurtherThanItsShortestCurrent) {
+    Fill(0.7f, 200, 600);
+    work.SignalSamples[kIc].resize(150);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 1.0f, 0), 0);
+    work.SignalSamples[kIc].resize(600, 0.0f);
+    work.SignalSamples[kI0sum].resize(300);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 1.0f, 0), 199);
+}
+
 TEST_F(WorkOnly, FaultEndOfAGroundFaultAndNoneForAStartWithoutPhasors) {
     Fill(5.0f, 200, 300);
     EXPECT_EQ(velkorn::lineanalysis::FindFaultEnd(work, 600, 200, 9, 5.0f), 300 + 20 / 4 - 1 - 20 / 5);

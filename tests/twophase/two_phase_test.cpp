@@ -98,6 +98,12 @@ TEST(PairSelectionTest, ReturnCurrentSelector) {
         const auto a = b.Context();
         EXPECT_EQ(a->SelectPairPhasesReturn(0, 100, c.mask, c.rated), c.expected) << c.name;
         EXPECT_EQ(a->SelectPairPhasesReturn(1, 100, c.mask, c.rated), 0) << c.name;
+        // A second phase or return current shorter than the segment selects nothing (and is not
+        // read past its end).
+        b.work.PhasorIm[kI0sum].resize(50);
+        EXPECT_EQ(twophase::SelectPairPhasesReturn(b.work, b.seg, 100, c.mask, c.rated), 0) << c.name;
+        b.work.SignalSamples[second].resize(50);
+        EXPECT_EQ(twophase::SelectPairPhasesDelta(b.work, b.seg, 100, c.mask), 0) << c.name;
     }
 }
 
