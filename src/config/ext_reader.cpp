@@ -314,10 +314,10 @@ void ReadExtChannel(std::string_view line, int32_t j, Recording& recording, Reco
     if (channel) channel->VoltageRatio = channel->CurrentRatio = p.ratio;
 }
 
-// Recorder configuration from the extended .ext file: 0 = a usable configuration was read,
-// otherwise the status code of the first problem. It writes over what the .inf reader left.
 }  // namespace
 
+// Recorder configuration from the extended .ext file: 0 = a usable configuration was read,
+// otherwise the status code of the first problem. It writes over what the .inf reader left.
 int32_t ReadExtConfiguration(const std::string& extPath, Recording& recording, RecorderConfig& config) {
     LineReader in;
     if (!in.Open(extPath)) return VELKORN_E_OPEN;

@@ -64,10 +64,10 @@ TEST(InputStagesTest, ShiftTimeStoresTheShiftedTimeAndTheTriggerStays) {
     const VelkornRecordTime& t = s.a->findings.ShiftedTime;
     EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
               (std::vector<int>{2006, 3, 15, 10, 20, 29, 900}));
-    EXPECT_EQ(s.a->recording.TriggerTime.millisecond, 100);
+    EXPECT_EQ(static_cast<int>(s.a->recording.TriggerTime.millisecond), 100);
     // Relative time 0 is the first sample, whose stamp is 0.
-    EXPECT_EQ(s.a->TimeOfRelativeZero().time.millisecond, 0);
-    EXPECT_EQ(s.a->TimeOfRelativeZero().time.second, 30);
+    EXPECT_EQ(static_cast<int>(s.a->TimeOfRelativeZero().time.millisecond), 0);
+    EXPECT_EQ(static_cast<int>(s.a->TimeOfRelativeZero().time.second), 30);
 }
 
 }  // namespace
