@@ -36,29 +36,20 @@ class CFaultAnalyzer {
     // ---- Companion file names (interface/companion_paths.cpp) ----
     bool MakeCompanionPaths();
 
-    // ---- COMTRADE input (comtrade/) ----
+    // ---- COMTRADE input (comtrade/; adapters in analysis/input_stages.cpp) ----
+    // Each passes CfgPath or DatPath, the SampleOverride and the recording to the reader of the
+    // same name in comtrade/, which says what it reads and writes.
     int32_t ReadConfiguration();
     int32_t ReadData();
+    // With the recorder configuration's UnitsPrescaled.
     void NormaliseChannelUnits();
-
-    // ---- Recorder configuration (config/) ----
-    // 0 when a usable .inf configuration was read, 1 otherwise.
-    int32_t ReadInfConfiguration();
-    // 0 when a usable .ext configuration was read, otherwise its status code.
-    int32_t ReadExtConfiguration();
-
-    // Further COMTRADE input operations.
-    // Split a configuration line at its first Separator: the text before it (or the whole
-    // text when there is none) and the text after it (or again the whole text).
-    std::string_view FieldBefore(std::string_view text) const;
-    std::string_view FieldAfter(std::string_view text) const;
     // Trigger time text to TriggerTime and TriggerTimeWords: 0, or 1 for a bad text.
     int32_t ParseTriggerTime();
-    // ShiftedTime = TriggerTime + offsetMs, through the local calendar; always 0.
+    // ShiftedTime = TriggerTime + offsetMs, through the civil calendar; always 0.
     int32_t ShiftTime(int32_t offsetMs);
     // Absolute time of relative time 0 ms: the first-sample time less the first sample's own
     // time stamp (the trigger time when the first-sample time text is unusable).
-    PreciseTime TimeOfRelativeZero() const;
+    velkorn::comtrade::PreciseTime TimeOfRelativeZero() const;
     // The two data file forms; same contract as ReadData.
     int32_t ReadAsciiData();
     int32_t ReadBinaryData();
@@ -67,35 +58,13 @@ class CFaultAnalyzer {
     // Replaces the loaded Values by the caller's SampleOverride arrays.
     void ApplySampleOverride();
 
-    // ---- Recorder configuration readers: .inf sections ----
-    // The sections are read from the file parsed once by ReadInfConfiguration, in this order.
-    void ReadInfTransformerSections(const class IniFile& inf);
-    void ReadInfGeneratorSections(const class IniFile& inf);
-    void ReadInfExcitationSections(const class IniFile& inf);
-    // True when every analog channel (every status channel) of the recording was described.
-    bool ReadInfAnalogParameters(const class IniFile& inf);
-    bool ReadInfStatusParameters(const class IniFile& inf);
-    void ReadInfLineUnits(const class IniFile& inf);
-    // Takes the next element of a Separator-separated list: true when a separator followed
-    // it; false for the last element (field = the whole rest, rest emptied).
-    bool SplitField(std::string& rest, std::string& field) const;
-    // The entries of a section text one by one in file order (restart: from the first);
-    // false at the end of the section.
-    bool NextSectionLine(const std::string& sectionText, bool restart, std::string& line);
-
-    // ---- Recorder configuration readers: .ext file ----
-    // One voltage group line into VoltageGroups[k], with the VoltageRatio of its channels;
-    // 0 or the status code of the first failed field check.
-    int32_t ReadExtVoltageGroup(std::string_view line, int32_t k);
-    // One unit line into Units[k], with the CurrentRatio of its present phase channels;
-    // 0 or the status code of the first failed field check.
-    int32_t ReadExtUnit(std::string_view line, int32_t k);
-    // Status channel counts, one per unit, into UnitStatusCount.
-    void ReadExtStatusCounts(std::string_view line);
-    // One status channel line (unit number, then channel:role pairs), taking up to count pairs.
-    void ReadExtStatusChannels(std::string_view line, int32_t count);
-    // One analog channel line into AnalogParams[j], with the ratios of recording channel j.
-    void ReadExtChannel(std::string_view line, int32_t j);
+    // ---- Recorder configuration (config/; adapters in analysis/input_stages.cpp) ----
+    // Each passes InfPath or ExtPath, the recording (channel counts and table, Separator; the
+    // readers write channel ratings and ratios) and the recorder configuration it fills.
+    // 0 when a usable .inf configuration was read, 1 otherwise.
+    int32_t ReadInfConfiguration();
+    // 0 when a usable .ext configuration was read, otherwise its status code.
+    int32_t ReadExtConfiguration();
 
     // ---- Report and analyses (driver/, lineanalysis/, twophase/) ----
     int32_t OpenReport(int32_t appendReport);
@@ -212,12 +181,4 @@ class CFaultAnalyzer {
 
     FaultSummary& Summary() { return results.Records.Summary; }
     BriefReportRecord& Brief() { return results.Records.Brief; }
-
-    // Working values of the .inf reader.
-    int32_t InfVersion = 1;              // format version of the .inf file (1 for 0 and 1)
-    std::size_t InfSectionPosition = 0;  // NextSectionLine's place in its section text
-
-    // Working values of the .ext reader.
-    int32_t ExtVersion = 0;  // version of the .ext file format (4 and later; 6 adds two unit fields)
-    int32_t ExtSkipLines = 0;
 };

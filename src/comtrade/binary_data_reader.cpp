@@ -4,9 +4,10 @@
 #include <new>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
+#include "comtrade/data_reader.h"
 #include "comtrade/sample_store.h"
 
+namespace velkorn::comtrade {
 namespace {
 
 // Records are read in blocks of about this many bytes (a size that stays in the second-level
@@ -37,9 +38,10 @@ long long SizeOf(std::FILE* f) {
 
 // Record: sample number, time stamp (i32), one i16 per analog channel, then the status
 // channels as bits of 16-bit words, least significant bit first; all little-endian.
-int32_t CFaultAnalyzer::ReadBinaryData() {
-    std::unique_ptr<std::FILE, FileCloser> file(
-        paths.DatPath.empty() ? nullptr : std::fopen(paths.DatPath.c_str(), "rb"));
+int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
+                       Recording& recording) {
+    std::unique_ptr<std::FILE, FileCloser> file(datPath.empty() ? nullptr
+                                                                : std::fopen(datPath.c_str(), "rb"));
     if (!file) return VELKORN_E_SHORT;
 
     const int64_t analog = std::max(recording.AnalogCount, 0);
@@ -56,7 +58,7 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
     const long long size = SizeOf(file.get());
     if (size >= 0 && n > 0 && size / recordLength < n) return VELKORN_E_SHORT;
 
-    if (const int32_t status = AllocateSampleArrays()) return status;
+    if (const int32_t status = AllocateSampleArrays(recording)) return status;
     const int32_t channels = recording.ChannelCount;
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
     for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j]);
@@ -102,6 +104,8 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
         if (got < want) return VELKORN_E_SHORT;  // the file ended inside a record
     }
     file.reset();
-    ApplySampleOverride();
+    ApplySampleOverride(sampleOverride, recording);
     return 0;
 }
+
+}  // namespace velkorn::comtrade

@@ -1,14 +1,18 @@
+#include "comtrade/cfg_reader.h"
+
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
+#include "comtrade/field_split.h"
+#include "comtrade/trigger_time.h"
 #include "platform/gbk_text.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 #include "platform/numeric_cast.h"
 
+namespace velkorn::comtrade {
 namespace {
 
 // The ohm sign as its two GBK bytes.
@@ -39,19 +43,20 @@ std::string UpperTrimmed(std::string_view field) {
 
 }  // namespace
 
-int32_t CFaultAnalyzer::ReadConfiguration() {
+int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
     LineReader reader;
-    if (!reader.Open(paths.CfgPath)) return VELKORN_E_OPEN;
+    if (!reader.Open(cfgPath)) return VELKORN_E_OPEN;
+    const char separator = recording.Separator;
     std::string_view line;
 
     // Station line: station name, recorder id and, in the 1999 form, the revision year.
     if (!reader.Next(line)) return VELKORN_E_SHORT;
-    recording.StationName = std::string(TrimLeftBlanks(FieldBefore(line)));
-    const std::size_t firstSep = line.find(recording.Separator);
+    recording.StationName = std::string(TrimLeftBlanks(FieldBefore(line, separator)));
+    const std::size_t firstSep = line.find(separator);
     if (firstSep == std::string_view::npos) return VELKORN_E_SHORT;
     std::string_view recorder = line.substr(firstSep + 1);
     recording.RevisionYear = 0;
-    const std::size_t yearSep = recorder.find(recording.Separator);
+    const std::size_t yearSep = recorder.find(separator);
     if (yearSep != std::string_view::npos) {
         recording.RevisionYear = static_cast<uint16_t>(ParseLeadingInt(recorder.substr(yearSep + 1)));
         recorder = recorder.substr(0, yearSep);
@@ -61,11 +66,11 @@ int32_t CFaultAnalyzer::ReadConfiguration() {
     // Channel counts: total, analog ("12A"), status ("4D"); not checked against each other.
     if (!reader.Next(line)) return VELKORN_E_SHORT;
     std::string_view rest = line;
-    recording.ChannelCount = ParseLeadingInt(FieldBefore(rest));
-    rest = FieldAfter(rest);
-    recording.AnalogCount = ParseLeadingInt(FieldBefore(rest));
-    rest = FieldAfter(rest);
-    recording.StatusCount = ParseLeadingInt(FieldBefore(rest));
+    recording.ChannelCount = ParseLeadingInt(FieldBefore(rest, separator));
+    rest = FieldAfter(rest, separator);
+    recording.AnalogCount = ParseLeadingInt(FieldBefore(rest, separator));
+    rest = FieldAfter(rest, separator);
+    recording.StatusCount = ParseLeadingInt(FieldBefore(rest, separator));
     if (recording.ChannelCount <= 0) return VELKORN_E_SHORT;
     // Every channel needs a line of at least one byte: a claim beyond the file's size (or
     // beyond what the channel counter can reach) ends early, so nothing is allocated for it.
@@ -82,8 +87,8 @@ int32_t CFaultAnalyzer::ReadConfiguration() {
         ComtradeChannel& ch = recording.Channels[i];
         rest = line;
         auto nextField = [&]() {
-            const std::string_view field = FieldBefore(rest);
-            rest = FieldAfter(rest);
+            const std::string_view field = FieldBefore(rest, separator);
+            rest = FieldAfter(rest, separator);
             return field;
         };
         ch.Number = ParseLeadingInt(nextField());
@@ -190,6 +195,8 @@ int32_t CFaultAnalyzer::ReadConfiguration() {
     }
 
     reader.Close();
-    ParseTriggerTime();
+    ParseTriggerTime(recording);
     return 0;
 }
+
+}  // namespace velkorn::comtrade

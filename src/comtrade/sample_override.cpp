@@ -1,12 +1,14 @@
-#include "analysis/fault_analyzer.h"
+#include "comtrade/data_reader.h"
+
+namespace velkorn::comtrade {
 
 // The caller's own sample arrays replace the scaled values (Raw keeps the file's integers):
 // bytes for an entry marked -1 (a status channel), single-precision values otherwise. An
 // entry without an array leaves its channel as loaded.
-void CFaultAnalyzer::ApplySampleOverride() {
-    if (!options.SampleOverride || recording.SampleCount <= 0) return;
+void ApplySampleOverride(const VelkornSampleOverride* sampleOverride, Recording& recording) {
+    if (!sampleOverride || recording.SampleCount <= 0) return;
     for (int32_t j = 0; j < recording.ChannelCount; ++j) {
-        const VelkornSampleOverride& entry = options.SampleOverride[j];
+        const VelkornSampleOverride& entry = sampleOverride[j];
         if (!entry.samples) continue;
         float* values = recording.Channels[j].Values.get();
         if (entry.marker == -1) {
@@ -18,3 +20,5 @@ void CFaultAnalyzer::ApplySampleOverride() {
         }
     }
 }
+
+}  // namespace velkorn::comtrade

@@ -3,10 +3,12 @@
 // that time less the first sample's own stamp. For an ordinary file (first stamp 0) it is the
 // first-sample time; for a recorder that writes trigger-relative stamps (negative before the
 // trigger) it comes out as the trigger time.
-#include "analysis/fault_analyzer.h"
 #include "comtrade/time_arithmetic.h"
+#include "comtrade/trigger_time.h"
 
-PreciseTime CFaultAnalyzer::TimeOfRelativeZero() const {
+namespace velkorn::comtrade {
+
+PreciseTime TimeOfRelativeZero(const Recording& recording) {
     PreciseTime first;
     if (ParseTimeStamp(recording.StartTimeText, recording.RevisionYear, first.time, first.microsecond) != 0) {
         // Without a usable first-sample time the trigger time is the only absolute time there is.
@@ -22,3 +24,5 @@ PreciseTime CFaultAnalyzer::TimeOfRelativeZero() const {
     // A first stamp of 0 leaves the time as the file writes it (no calendar normalisation).
     return offsetUs == 0 ? first : ShiftPreciseTime(first, -offsetUs);
 }
+
+}  // namespace velkorn::comtrade

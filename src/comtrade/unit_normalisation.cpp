@@ -1,8 +1,9 @@
+#include "comtrade/unit_normalisation.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/fault_analyzer.h"
-
+namespace velkorn::comtrade {
 namespace {
 
 void ScaleChannel(ComtradeChannel& ch, int32_t samples, float m) {
@@ -18,7 +19,7 @@ void ScaleChannel(ComtradeChannel& ch, int32_t samples, float m) {
 // channel itself (primary/secondary ratings and the P flag); an older one gives only a unit
 // text, and the transformer ratios come from the extended configuration when it says that the
 // values are not yet scaled.
-void CFaultAnalyzer::NormaliseChannelUnits() {
+void NormaliseChannelUnits(int32_t unitsPrescaled, Recording& recording) {
     if (!recording.Channels) return;
     const int32_t analog = std::min(recording.AnalogCount, recording.ChannelCount);
     const int32_t samples = std::max(recording.SampleCount, 0);
@@ -38,7 +39,7 @@ void CFaultAnalyzer::NormaliseChannelUnits() {
         }
         return;
     }
-    if (config.UnitsPrescaled != 0) return;
+    if (unitsPrescaled != 0) return;
     for (int32_t j = 0; j < analog; ++j) {
         ComtradeChannel& ch = recording.Channels[j];
         if (ch.Kind == 1) {
@@ -60,3 +61,5 @@ void CFaultAnalyzer::NormaliseChannelUnits() {
         }
     }
 }
+
+}  // namespace velkorn::comtrade

@@ -1,18 +1,19 @@
 // Excitation system sections of the .inf file. Only their count matters outside the table
 // (one excitation system makes the file usable); every present section is read.
-#include "analysis/fault_analyzer.h"
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
 #include "platform/gbk_field.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kExcitationSection[] = "VOLQ Excitation_#";
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfExcitationSections(const IniFile& inf) {
+void ReadInfExcitationSections(const IniFile& inf, RecorderConfig& config) {
     config.ExcitationCount = 0;
     for (int counter = 1; counter <= kMaxExcitations; ++counter) {
         const std::string section = InfSectionName(kExcitationSection, counter);
@@ -45,3 +46,5 @@ void CFaultAnalyzer::ReadInfExcitationSections(const IniFile& inf) {
         ++config.ExcitationCount;
     }
 }
+
+}  // namespace velkorn::config

@@ -1,11 +1,12 @@
 // Generator sections of the .inf file. Only their count matters outside the table (one
 // generator makes the file usable); every present section is read, none is dropped.
-#include "analysis/fault_analyzer.h"
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
 #include "platform/gbk_field.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kGeneratorSection[] = "VOLQ Power_#";
@@ -22,7 +23,7 @@ int32_t IntOr(const IniFile& inf, const std::string& section, const char* key, i
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
+void ReadInfGeneratorSections(const IniFile& inf, const Recording& recording, RecorderConfig& config) {
     config.GeneratorCount = 0;
     for (int counter = 1; counter <= kMaxGenerators; ++counter) {
         const std::string section = InfSectionName(kGeneratorSection, counter);
@@ -78,7 +79,8 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         std::string field;
         if (!rest.empty()) {
             int k = 0;
-            while (k < 3 && SplitField(rest, field)) g.x[k++] = static_cast<float>(ParseLeadingDouble(field));
+            while (k < 3 && SplitField(rest, field, recording.Separator))
+                g.x[k++] = static_cast<float>(ParseLeadingDouble(field));
             if (k == 3) g.x[3] = static_cast<float>(ParseLeadingDouble(rest));
         }
         CopyGbkField(g.excitationMode, sizeof g.excitationMode,
@@ -88,7 +90,8 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         rest = inf.GetString(section, "TV_CHNS");
         if (!rest.empty()) {
             int k = 0;
-            while (k < 3 && SplitField(rest, field)) g.tvChannels[k++] = ParseLeadingInt(field);
+            while (k < 3 && SplitField(rest, field, recording.Separator))
+                g.tvChannels[k++] = ParseLeadingInt(field);
             if (k == 3) g.tvChannels[3] = ParseLeadingInt(rest);
         }
 
@@ -117,3 +120,5 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         ++config.GeneratorCount;
     }
 }
+
+}  // namespace velkorn::config

@@ -5,20 +5,25 @@
 #include <algorithm>
 #include <string_view>
 
-#include "analysis/fault_analyzer.h"
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kLineSection[] = "VOLQ Line_#";
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
+void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& recording,
+                      RecorderConfig& config) {
+    const auto split = [&recording](std::string& rest, std::string& field) {
+        return SplitField(rest, field, recording.Separator);
+    };
     // A recorded analog channel that also has a parameter entry: the only channels a unit
     // may name, so that no channel number from the file ever indexes beyond the tables.
     const int32_t describable = std::min(recording.AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
@@ -44,13 +49,13 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
                                                     : std::string_view(devId).substr(comma + 1));
         }
 
-        const std::string type = inf.GetString(section, InfVersion <= 1 ? "TYPE" : "OBJECT_TYPE");
+        const std::string type = inf.GetString(section, infVersion <= 1 ? "TYPE" : "OBJECT_TYPE");
         if (type.empty()) {
             unit.kind = kUnitBypass;
             unit.missingPhaseMask = 0;
         } else {
             const std::string_view text = TrimBlanks(type);
-            const char* lineText = InfVersion <= 1 ? "LINE_ABC" : "LINE";
+            const char* lineText = infVersion <= 1 ? "LINE_ABC" : "LINE";
             unit.kind = text == "RAILWAY"          ? kUnitRailway
                         : text == lineText         ? kUnitLine
                         : text == "BUS_CONNECTION" ? kUnitBusConnection
@@ -60,7 +65,7 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         unit.lengthKm = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "LENGTH")));
 
         std::string field;
-        if (InfVersion <= 1) {
+        if (infVersion <= 1) {
             unit.r1 = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "R1")));
             unit.r0 = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "R0")));
             unit.x1 = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "X1")));
@@ -69,11 +74,11 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             // "RX": R1, X1, R0, X0. One value alone sets nothing; two set only R1.
             unit.r1 = unit.x1 = unit.r0 = unit.x0 = 0.0f;
             std::string rest = inf.GetString(section, "RX");
-            if (SplitField(rest, field)) {
+            if (split(rest, field)) {
                 unit.r1 = static_cast<float>(ParseLeadingDouble(field));
-                if (SplitField(rest, field)) {
+                if (split(rest, field)) {
                     unit.x1 = static_cast<float>(ParseLeadingDouble(field));
-                    const bool more = SplitField(rest, field);
+                    const bool more = split(rest, field);
                     unit.r0 = static_cast<float>(ParseLeadingDouble(field));
                     if (more) unit.x0 = static_cast<float>(ParseLeadingDouble(rest));
                 }
@@ -81,10 +86,10 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             // "CG": the first and third values are the positive- and zero-sequence constants.
             unit.c1 = unit.c0 = 0.0f;
             rest = inf.GetString(section, "CG");
-            if (SplitField(rest, field)) {
+            if (split(rest, field)) {
                 unit.c1 = static_cast<float>(ParseLeadingDouble(field));
-                if (SplitField(rest, field)) {
-                    SplitField(rest, field);
+                if (split(rest, field)) {
+                    split(rest, field);
                     unit.c0 = static_cast<float>(ParseLeadingDouble(field));
                 }
             }
@@ -93,7 +98,7 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         // Phase currents: at least four elements, the first three are channels A, B, C.
         std::string rest = inf.GetString(section, "TA_CHNS");
         int taken = 0;
-        while (taken < 3 && SplitField(rest, field)) {
+        while (taken < 3 && split(rest, field)) {
             unit.currentChannels[taken++] = ParseLeadingInt(field);
         }
         if (taken < 3) {
@@ -170,7 +175,7 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         if (rest.empty()) continue;
         bool more = true;
         while (more) {
-            more = SplitField(rest, field);
+            more = split(rest, field);
             if (!more && field.empty()) break;
             const int32_t n = ParseLeadingInt(field);
             if (!InfInRange(n, statusLimit) || count >= kMaxStatusChannels) continue;
@@ -181,3 +186,5 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         }
     }
 }
+
+}  // namespace velkorn::config

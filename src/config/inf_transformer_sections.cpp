@@ -3,13 +3,14 @@
 // re-rates the H-side voltage channels of the recording.
 #include <cmath>
 
-#include "analysis/fault_analyzer.h"
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kTransformerSection[] = "VOLQ Transformer_#";
@@ -58,7 +59,7 @@ void ReadSideVoltageChannels(const IniFile& inf, const std::string& section, con
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
+void ReadInfTransformerSections(const IniFile& inf, Recording& recording, RecorderConfig& config) {
     config.TransformerCount = 0;
     for (int counter = 1; counter <= kMaxTransformers; ++counter) {
         const std::string section = InfSectionName(kTransformerSection, counter);
@@ -163,3 +164,5 @@ void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
         ++config.TransformerCount;
     }
 }
+
+}  // namespace velkorn::config

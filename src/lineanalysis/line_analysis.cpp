@@ -130,7 +130,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     // Time header: the absolute time of relative time 0, from which every time of the report
     // counts; the brief record keeps it in whole milliseconds.
     {
-        const PreciseTime zero = TimeOfRelativeZero();
+        const velkorn::comtrade::PreciseTime zero = TimeOfRelativeZero();
         const RecordTime& t = zero.time;
         PrintC(f, report_text::kTimeZeroLine, t.year, t.month, t.day, t.hour, t.minute, t.second,
                t.millisecond + zero.microsecond * 0.001);

@@ -75,7 +75,9 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
             } else {
                 PrintC(f, "    %s%4.1f ms\r\n", caption, t);
                 // The time stamp counts from relative time 0, not from the trigger.
-                findings.ShiftedTime = ShiftPreciseTime(TimeOfRelativeZero(), StampOffsetUs(stampUs)).time;
+                findings.ShiftedTime = velkorn::comtrade::ShiftPreciseTime(
+                                           TimeOfRelativeZero(), velkorn::comtrade::StampOffsetUs(stampUs))
+                                           .time;
                 std::memcpy(&s.RepeatedFaultTime, &findings.ShiftedTime, sizeof(RecordTime));
             }
             break;

@@ -1,10 +1,12 @@
+#include "comtrade/unit_normalisation.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
+#include "comtrade/recording.h"
 
 namespace {
 
@@ -17,16 +19,21 @@ struct ChannelSetup {
     float voltageRatio, currentRatio;
 };
 
-// A context holding already loaded analog channels (samples 10, -20, 30) as the configuration
+using velkorn::comtrade::NormaliseChannelUnits;
+
+// The recorder configuration's word when it says nothing else: the values are already scaled.
+constexpr int32_t kPrescaled = 1;
+
+// A recording holding already loaded analog channels (samples 10, -20, 30) as the configuration
 // and data readers leave them, and the ratios a recorder configuration reader would set.
-std::unique_ptr<CFaultAnalyzer> Loaded(uint16_t revision, const std::vector<ChannelSetup>& setups) {
-    auto a = std::make_unique<CFaultAnalyzer>();
-    a->recording.RevisionYear = revision;
-    a->recording.ChannelCount = a->recording.AnalogCount = static_cast<int32_t>(setups.size());
-    a->recording.SampleCount = 3;
-    a->recording.Channels.reset(new ComtradeChannel[setups.size()]);
+std::unique_ptr<Recording> Loaded(uint16_t revision, const std::vector<ChannelSetup>& setups) {
+    auto a = std::make_unique<Recording>();
+    a->RevisionYear = revision;
+    a->ChannelCount = a->AnalogCount = static_cast<int32_t>(setups.size());
+    a->SampleCount = 3;
+    a->Channels.reset(new ComtradeChannel[setups.size()]);
     for (std::size_t j = 0; j < setups.size(); ++j) {
-        ComtradeChannel& ch = a->recording.Channels[j];
+        ComtradeChannel& ch = a->Channels[j];
         const ChannelSetup& s = setups[j];
         ch.Kind = s.kind;
         ch.Unit = s.unit;
@@ -50,8 +57,8 @@ TEST(UnitNormalisation1999Test, PrimaryValuesAreDividedByTheRating) {
     auto a = Loaded(1999, {{1, "V", 4.0f, 2.2f, 220000.0f, 100.0f, 1, 0.0f, 0.0f},
                            {2, "A", 1.0f, 0.0f, 1200.0f, 1.0f, 1, 5.0f, 7.0f},
                            {1, "V", 4.0f, 2.2f, 220000.0f, 100.0f, 2, 0.0f, 3.0f}});
-    a->NormaliseChannelUnits();
-    const ComtradeChannel& u = a->recording.Channels[0];
+    NormaliseChannelUnits(kPrescaled, *a);
+    const ComtradeChannel& u = a->Channels[0];
     const float g = 220000.0f / 100.0f;
     EXPECT_EQ(ValuesOf(u), (std::vector<float>{10.0f / g, -20.0f / g, 30.0f / g}));
     EXPECT_EQ(u.A, 4.0f / g);
@@ -60,12 +67,11 @@ TEST(UnitNormalisation1999Test, PrimaryValuesAreDividedByTheRating) {
     EXPECT_EQ(u.CurrentRatio, 2200.0f);
     EXPECT_EQ(u.Raw[2], 3);  // raw samples stay as read
     // Ratios already set by the recorder configuration are kept.
-    EXPECT_EQ(a->recording.Channels[1].VoltageRatio, 5.0f);
-    EXPECT_EQ(a->recording.Channels[1].CurrentRatio, 7.0f);
-    EXPECT_EQ(ValuesOf(a->recording.Channels[1]),
-              (std::vector<float>{10.0f / 1200, -20.0f / 1200, 30.0f / 1200}));
+    EXPECT_EQ(a->Channels[1].VoltageRatio, 5.0f);
+    EXPECT_EQ(a->Channels[1].CurrentRatio, 7.0f);
+    EXPECT_EQ(ValuesOf(a->Channels[1]), (std::vector<float>{10.0f / 1200, -20.0f / 1200, 30.0f / 1200}));
     // Secondary values: unchanged, but zero ratios are filled.
-    const ComtradeChannel& s = a->recording.Channels[2];
+    const ComtradeChannel& s = a->Channels[2];
     EXPECT_EQ(ValuesOf(s), (std::vector<float>{10.0f, -20.0f, 30.0f}));
     EXPECT_EQ(s.A, 4.0f);
     EXPECT_EQ(s.VoltageRatio, 2200.0f);
@@ -87,8 +93,8 @@ TEST(UnitNormalisation1999Test, RevisionsFrom1999OnAndUnusableRatings) {
     };
     for (const Case& c : cases) {
         auto a = Loaded(c.revision, {{1, "V", 1.0f, 0.0f, c.primary, c.secondary, 1, 0.0f, 0.0f}});
-        a->NormaliseChannelUnits();
-        EXPECT_EQ(a->recording.Channels[0].Values[0], c.expectedFirst)
+        NormaliseChannelUnits(kPrescaled, *a);
+        EXPECT_EQ(a->Channels[0].Values[0], c.expectedFirst)
             << c.revision << " " << c.primary << "/" << c.secondary;
     }
 }
@@ -117,9 +123,8 @@ TEST(UnitNormalisation1991Test, UnitTextScalingWhenTheExtendedConfigurationAsksF
     };
     for (const Case& c : cases) {
         auto a = Loaded(0, {{c.kind, c.unit, 2.0f, -1.0f, 1.0f, 1.0f, 2, c.voltageRatio, c.currentRatio}});
-        a->config.UnitsPrescaled = c.prescaled;
-        a->NormaliseChannelUnits();
-        const ComtradeChannel& ch = a->recording.Channels[0];
+        NormaliseChannelUnits(c.prescaled, *a);
+        const ComtradeChannel& ch = a->Channels[0];
         EXPECT_EQ(ch.Unit, c.unitAfter) << c.unit;
         EXPECT_EQ(ValuesOf(ch), (std::vector<float>{10.0f * c.factor, -20.0f * c.factor, 30.0f * c.factor}))
             << c.unit;
@@ -130,18 +135,19 @@ TEST(UnitNormalisation1991Test, UnitTextScalingWhenTheExtendedConfigurationAsksF
 }
 
 TEST(UnitNormalisationTest, OnlyAnalogChannelsAreTouched) {
-    // Analog count beyond the table, status channels after it, and a context without samples.
+    // Analog count beyond the table, status channels after it, and a recording without samples.
     auto a = Loaded(1999, {{1, "V", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f},
                            {-1, "", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f}});
-    a->recording.AnalogCount = 1;
-    a->NormaliseChannelUnits();
-    EXPECT_EQ(a->recording.Channels[0].Values[0], 1.0f);
-    EXPECT_EQ(a->recording.Channels[1].Values[0], 10.0f);
-    a->recording.AnalogCount = 5;
-    a->recording.Channels[0].Values.reset();
-    a->NormaliseChannelUnits();  // must not read past the table or through a null array
-    CFaultAnalyzer empty;
-    empty.NormaliseChannelUnits();
+    a->AnalogCount = 1;
+    NormaliseChannelUnits(kPrescaled, *a);
+    EXPECT_EQ(a->Channels[0].Values[0], 1.0f);
+    EXPECT_EQ(a->Channels[1].Values[0], 10.0f);
+    a->AnalogCount = 5;
+    a->Channels[0].Values.reset();
+    NormaliseChannelUnits(kPrescaled, *a);  // must not read past the table or through a null array
+    Recording empty;
+    NormaliseChannelUnits(kPrescaled, empty);
+    NormaliseChannelUnits(0, empty);
 }
 
 }  // namespace
