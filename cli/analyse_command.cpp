@@ -20,7 +20,7 @@ int AnalyseCommand(int argc, char** argv) {
     const std::string& cfg = args.positional.front();
 
     TerminalProgress progress(DisplayText(cfg), !args.Has("--quiet"));
-    const AnalysisResult result = RunAnalysis(cfg, options, progress.Sink());
+    const AnalysisResult result = RunAnalysis(cfg, options, progress.Target());
     progress.Finish();
     const ReportFindings findings = ReadReportFindings(GbkToUtf8(result.reportGbk));
 

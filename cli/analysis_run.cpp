@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "companion_files.h"
+#include "file_stamp.h"
 #include "record_names.h"
 
 namespace {
@@ -41,7 +42,7 @@ std::string StatusProblem(int32_t status) {
 }
 
 AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& options,
-                           VelkornProgressSink* progress) {
+                           VelkornProgressTarget progress) {
     AnalysisResult result;
     result.cfgPath = cfgPath;
     result.flags = options.flags;

@@ -43,9 +43,9 @@ struct AnalysisResult {
 };
 
 // The default analysis goes through AnalysisCOMTRADE_XML (both records); --status-search and
-// --append need Velkorn_UseIOFlag_MSG_RWRPT, which also takes the progress sink.
+// --append need Velkorn_UseIOFlag_MSG_RWRPT, which also takes the progress target.
 AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& options,
-                           VelkornProgressSink* progress = nullptr);
+                           VelkornProgressTarget progress = nullptr);
 
 // The sentence for a recording without a readable recorder configuration.
 std::string NoConfigurationProblem(const std::string& cfgPath);

@@ -1,8 +1,10 @@
 #include "companion_files.h"
 
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
+
+#include <vector>
+
+#include "folder_walk.h"
 
 namespace {
 
@@ -36,29 +38,13 @@ std::string CompanionPath(const std::string& cfgPath, const std::string& extensi
 std::optional<std::string> FindCompanion(const std::string& cfgPath, const std::string& extension) {
     const std::string wanted = BaseNameOf(CompanionPath(cfgPath, extension));
     const std::string folder = FolderOf(cfgPath);
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(folder, entries)) return std::nullopt;
     std::optional<std::string> found;
-    while (const dirent* entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, wanted.c_str()) != 0) continue;
-        const std::string path = folder + entry->d_name;
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-            // The exact spelling wins over another letter case.
-            if (!found || wanted == entry->d_name) found = path;
-        }
+    for (const FolderEntry& entry : entries) {
+        if (!entry.isFile || strcasecmp(entry.name.c_str(), wanted.c_str()) != 0) continue;
+        // The exact spelling wins over another letter case.
+        if (!found || wanted == entry.name) found = folder + entry.name;
     }
-    closedir(dir);
     return found;
-}
-
-FileStamp StampOf(const std::string& path) {
-    FileStamp stamp;
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return stamp;
-    stamp.exists = true;
-    stamp.size = static_cast<long long>(st.st_size);
-    stamp.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    stamp.inode = static_cast<unsigned long long>(st.st_ino);
-    return stamp;
 }

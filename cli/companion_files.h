@@ -17,16 +17,3 @@ std::string FolderOf(const std::string& path);
 // An existing file beside the recording whose name is the recording's base name and the
 // extension in any letter case.
 std::optional<std::string> FindCompanion(const std::string& cfgPath, const std::string& extension);
-
-// What identifies one state of a file, to tell whether a call wrote it.
-struct FileStamp {
-    bool exists = false;
-    long long size = 0;
-    long long mtimeNs = 0;
-    unsigned long long inode = 0;
-    bool operator==(const FileStamp& o) const {
-        return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs && inode == o.inode;
-    }
-    bool operator!=(const FileStamp& o) const { return !(*this == o); }
-};
-FileStamp StampOf(const std::string& path);

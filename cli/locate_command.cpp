@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "companion_files.h"
+#include "file_stamp.h"
 #include "record_json.h"
 #include "record_names.h"
 #include "result_text.h"

@@ -6,8 +6,10 @@
 
 #include "command_line.h"
 #include "commands.h"
+#include "platform/standard_streams.h"
 
 int main(int argc, char** argv) {
+    PrepareStandardStreams();
     if (argc < 2) {
         std::fputs(HelpText(""), stderr);
         return kExitUsage;

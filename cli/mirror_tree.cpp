@@ -2,21 +2,29 @@
 
 #include <strings.h>
 
-#include <filesystem>
 #include <set>
-#include <system_error>
 
 #include "companion_files.h"
-
-namespace fs = std::filesystem;
+#include "folder_walk.h"
+#include "input_staging.h"
 
 namespace {
 
-std::string RootName(const std::string& root) {
-    fs::path p = fs::path(root).lexically_normal();
-    if (p.filename().empty()) p = p.parent_path();
-    std::string name = p.filename().string();
-    return name.empty() || name == "." || name == ".." ? "input" : name;
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// a/b, without a doubled or a trailing separator; an empty or "." part adds nothing.
+std::string Joined(std::string a, std::string b) {
+    while (!b.empty() && IsSeparator(b.back())) b.pop_back();
+    if (b.empty() || b == ".") return a;
+    if (a.empty() || a == ".") return b;
+    while (a.size() > 1 && IsSeparator(a.back())) a.pop_back();
+    return IsSeparator(a.back()) ? a + b : a + "/" + b;
+}
+
+std::string RootName(std::string root) {
+    while (root.size() > 1 && IsSeparator(root.back())) root.pop_back();
+    const std::string name = BaseNameOf(root);
+    return name.empty() || name == "." || name == ".." || IsSeparator(name[0]) ? "input" : name;
 }
 
 std::string StemOf(const std::string& name) {
@@ -50,38 +58,29 @@ bool CheckMirrorRoots(const std::vector<std::string>& roots, std::string& error)
 }
 
 std::string MirrorFolder(const std::string& outRoot, const FoundRecording& recording, bool severalRoots) {
-    fs::path folder = fs::path(outRoot);
-    if (severalRoots) folder /= RootName(recording.root);
-    folder /= fs::path(recording.relative).parent_path();
-    return folder.lexically_normal().string();
+    const std::string under = severalRoots ? Joined(RootName(recording.root), FolderOf(recording.relative))
+                                           : FolderOf(recording.relative);
+    return Joined(outRoot, under);
 }
 
 std::string StageRecording(const FoundRecording& recording, const std::string& folder, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        error = "cannot create " + folder + ": " + ec.message();
+    if (!CreateFolders(folder, error)) return {};
+    const std::string stem = StemOf(BaseNameOf(recording.cfgPath));
+    const std::string sourceFolder = FolderOf(recording.cfgPath);
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(sourceFolder, entries)) {
+        error = "cannot read " + (sourceFolder.empty() ? std::string(".") : sourceFolder);
         return {};
     }
-    const std::string stem = StemOf(BaseNameOf(recording.cfgPath));
-    const fs::path sourceFolder = fs::absolute(fs::path(recording.cfgPath).parent_path(), ec);
-    for (fs::directory_iterator it(sourceFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (strcasecmp(StemOf(name).c_str(), stem.c_str()) != 0 || IsAnalysisOutput(name)) continue;
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const fs::path target = fs::path(folder) / name;
-        fs::remove(target, fileEc);
-        fs::create_symlink(it->path(), target, fileEc);
-        if (fileEc) fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, fileEc);
-        if (fileEc) {
-            error = "cannot stage " + it->path().string() + " in " + folder + ": " + fileEc.message();
+    for (const FolderEntry& entry : entries) {
+        if (!entry.isFile || strcasecmp(StemOf(entry.name).c_str(), stem.c_str()) != 0 ||
+            IsAnalysisOutput(entry.name))
+            continue;
+        std::string fileError;
+        if (!StageFile(sourceFolder + entry.name, Joined(folder, entry.name), fileError)) {
+            error = fileError + " in " + folder;
             return {};
         }
     }
-    if (ec) {
-        error = "cannot read " + sourceFolder.string() + ": " + ec.message();
-        return {};
-    }
-    return (fs::path(folder) / BaseNameOf(recording.cfgPath)).string();
+    return Joined(folder, BaseNameOf(recording.cfgPath));
 }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "terminal_progress.h"
+#include "terminal.h"
 
 ProgressBar::ProgressBar(size_t total, bool enabled)
     : total_(total), enabled_(enabled && StderrIsTerminal()), start_(std::chrono::steady_clock::now()) {

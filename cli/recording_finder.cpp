@@ -1,48 +1,57 @@
 #include "recording_finder.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "companion_files.h"
+#include "folder_walk.h"
 
-namespace fs = std::filesystem;
+namespace {
+
+std::string Joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
+}
+
+// Every .CFG under folder (found as root + relative); folders that cannot be read below the
+// root are passed over, as are links to folders (which could lead back up the tree).
+void Walk(const std::string& root, const std::string& relative, std::vector<FoundRecording>& here) {
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(Joined(root, relative), entries)) return;
+    for (const FolderEntry& e : entries) {
+        const std::string path = relative.empty() ? e.name : relative + "/" + e.name;
+        if (e.isFolder)
+            Walk(root, path, here);
+        else if (e.isFile && HasCfgExtension(e.name))
+            here.push_back({Joined(root, path), root, path});
+    }
+}
+
+}  // namespace
 
 bool FindRecordings(const std::vector<std::string>& roots, std::vector<FoundRecording>& found,
                     std::string& error) {
     for (const std::string& root : roots) {
-        std::error_code ec;
-        const fs::file_status st = fs::status(root, ec);
-        if (ec || !fs::exists(st)) {
+        const PathKind kind = KindOfPath(root);
+        if (kind == PathKind::Missing) {
             error = "no such folder: " + root;
             return false;
         }
-        if (fs::is_regular_file(st)) {
-            if (!HasCfgExtension(root)) {
+        if (kind != PathKind::Folder) {
+            if (kind != PathKind::File || !HasCfgExtension(root)) {
                 error = root + " is neither a folder nor a .CFG file";
                 return false;
             }
             found.push_back({root, FolderOf(root), BaseNameOf(root)});
             continue;
         }
-        fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
-        if (ec) {
-            error = "cannot read folder " + root + ": " + ec.message();
+        std::vector<FolderEntry> top;
+        if (!ListFolder(root, top)) {
+            error = "cannot read folder " + root;
             return false;
         }
         std::vector<FoundRecording> here;
-        for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
-            if (ec) break;
-            std::error_code fileEc;
-            if (!it->is_regular_file(fileEc) || fileEc) continue;
-            const std::string path = it->path().string();
-            if (!HasCfgExtension(path)) continue;
-            here.push_back({path, root, it->path().lexically_relative(root).string()});
-        }
-        if (ec) {
-            error = "cannot read folder " + root + ": " + ec.message();
-            return false;
-        }
+        Walk(root, "", here);
         std::sort(here.begin(), here.end(),
                   [](const FoundRecording& a, const FoundRecording& b) { return a.relative < b.relative; });
         found.insert(found.end(), here.begin(), here.end());

@@ -114,27 +114,27 @@ typedef struct VelkornFaultSummary {
  * brief table (.txt) and the brief XML (.xml) are rendered from. Texts are GBK,
  * NUL-terminated; times in ms after the recording's time zero; electrical values secondary. */
 typedef struct VelkornBriefRecord {
-    char SubStation[32];           /* station name */
-    char Recorder[32];             /* recorder name (always empty) */
-    char Bay[32];                  /* faulted unit, filled when all units were searched */
-    char FileName[256];            /* the .CFG path as the caller gave it */
-    VelkornRecordTime StartTime;   /* absolute time of the recording's time zero */
-    int32_t FaultSample;           /* sample number of the first fault's start */
-    double RET;                    /* start of the first fault, ms after time zero */
-    double Duration;               /* duration of the first fault, ms */
-    char FPT[8];                   /* fault type text */
-    char Phrase[8];                /* faulted phase letters */
-    uint8_t Grounded;              /* 1 when the fault involves ground */
-    char JPT[8];                   /* tripped-phase text */
-    double Position;               /* fault distance, km from this station */
-    char Range[16];                /* "InSide" or "OutSide" */
-    uint8_t CHZ;                   /* 1 when a reclosure was detected */
-    double CHZTime;                /* time of the reclosure, ms */
-    uint8_t Breaker;               /* 1 when a breaker position change was seen */
-    uint8_t DIG;                   /* 1 when a switch-quantity output was seen */
-    uint8_t Result;                /* reclosing success (always 0) */
-    double FaultI;                 /* fault current, secondary A */
-    double FaultU;                 /* fault voltage, secondary V */
+    char SubStation[32];         /* station name */
+    char Recorder[32];           /* recorder name (always empty) */
+    char Bay[32];                /* faulted unit, filled when all units were searched */
+    char FileName[256];          /* the .CFG path as the caller gave it */
+    VelkornRecordTime StartTime; /* absolute time of the recording's time zero */
+    int32_t FaultSample;         /* sample number of the first fault's start */
+    double RET;                  /* start of the first fault, ms after time zero */
+    double Duration;             /* duration of the first fault, ms */
+    char FPT[8];                 /* fault type text */
+    char Phrase[8];              /* faulted phase letters */
+    uint8_t Grounded;            /* 1 when the fault involves ground */
+    char JPT[8];                 /* tripped-phase text */
+    double Position;             /* fault distance, km from this station */
+    char Range[16];              /* "InSide" or "OutSide" */
+    uint8_t CHZ;                 /* 1 when a reclosure was detected */
+    double CHZTime;              /* time of the reclosure, ms */
+    uint8_t Breaker;             /* 1 when a breaker position change was seen */
+    uint8_t DIG;                 /* 1 when a switch-quantity output was seen */
+    uint8_t Result;              /* reclosing success (always 0) */
+    double FaultI;               /* fault current, secondary A */
+    double FaultU;               /* fault voltage, secondary V */
     /* Cycle blocks: Ia, Ib, Ic, I0, Ua, Ub, Uc, U0, each as RMS value and angle in degrees:
      * one cycle before the fault start, one and two cycles after it. */
     double CycBefort[16];

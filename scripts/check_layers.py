@@ -56,6 +56,7 @@ HOST_PLATFORM = {
     "platform/code_page.h",
     "platform/gbk_text.h",
     "platform/progress_receiver.h",
+    "platform/standard_streams.h",
     "platform/report_texts.def",
 }
 

@@ -12,13 +12,14 @@ SOURCE_DIR = os.path.dirname(PYTHON_DIR)
 BUILD_DIR = os.environ.get("VELKORN_BUILD_DIR", os.path.join(SOURCE_DIR, "build"))
 LIBRARY = os.path.join(BUILD_DIR, "libvelkorn.so")
 SIM = os.path.join(BUILD_DIR, "velkorn-sim")
+TOOL = os.path.join(BUILD_DIR, "velkorn")
 DUMP = os.path.join(BUILD_DIR, "tests", "velkorn_record_dump")
 
 # The package from this checkout, also in the processes the batches start.
 sys.path.insert(0, PYTHON_DIR)
 os.environ["PYTHONPATH"] = os.pathsep.join(filter(None, [PYTHON_DIR, os.environ.get("PYTHONPATH")]))
 
-for built in (LIBRARY, SIM, DUMP):
+for built in (LIBRARY, SIM, TOOL, DUMP):
     if not os.path.isfile(built):
         raise RuntimeError("%s is missing: build the project first (bash scripts/test.sh)" % built)
 

@@ -41,16 +41,21 @@ def serial(paths):
 
 
 def test_the_folder_holds_every_kind(paths, serial, batch_folder):
-    by_name = {os.path.basename(row["path"])[:-4]: row for row in serial}
+    by_name = {os.path.basename(row["cfgPath"])[:-4]: row for row in serial}
     assert set(by_name) == set(batch_folder)
     for name, (_, status) in DAMAGED.items():
-        assert by_name[name]["status"] == status and by_name[name]["error"] == velkorn.meaning(status)
-        assert by_name[name]["FaultTypeCode"] is None and by_name[name]["report_path"] is None
+        row = by_name[name]
+        assert row["status"] == status and row["statusText"] == velkorn.meaning(status)
+        assert row["problem"] == "status %d: %s" % (status, velkorn.meaning(status)) and row["analysed"] is False
+        assert row["FaultTypeCode"] is None and row["faultType"] is None and row["files"] == []
     unconfigured = by_name["UNCONFIGURED"]
-    assert unconfigured["status"] == 0 and unconfigured["configured"] is False
-    assert unconfigured["FaultTypeCode"] == 0 and unconfigured["report_path"] is None
+    assert unconfigured["status"] == 0 and unconfigured["analysed"] is False
+    assert unconfigured["problem"].startswith("no recorder configuration beside ")
+    assert unconfigured["FaultTypeCode"] == 0 and unconfigured["files"] == []
     good = by_name["AN_BIN99"]
-    assert good["status"] == 0 and good["configured"] is True and good["FaultTypeCode"] == 1
+    assert good["status"] == 0 and good["analysed"] is True and good["problem"] is None
+    assert good["FaultTypeCode"] == 1 and good["faultType"] == "A-N" and good["method"] == "A"
+    assert [entry["kind"] for entry in good["files"]] == ["rpt", "txt", "xml"]
     assert list(good) == list(ROW_COLUMNS)
     assert good == dict(velkorn.analyse_row(batch_folder["AN_BIN99"]))
 
@@ -120,7 +125,8 @@ def test_analyse_on_with_a_library_path_for_the_workers(client, paths, serial, t
     assert same_rows(rows, serial[:4])
     missing = velkorn.analyse_on(client, paths[:2], as_frame=False, library=str(tmp_path / "none.so"))
     assert [row["status"] for row in missing] == [None, None]
-    assert all(row["error"].startswith("LibraryNotFoundError") for row in missing)
+    assert all(row["problem"].startswith("LibraryNotFoundError") for row in missing)
+    assert [row["flags"] for row in missing] == [0x10, 0x10]
 
 
 def test_an_output_folder_mirrors_the_recording_folders(tmp_path):
@@ -130,13 +136,15 @@ def test_an_output_folder_mirrors_the_recording_folders(tmp_path):
     first, _ = synthesise(archive / "station1", "REC001", "--fault=AN")
     second, _ = synthesise(archive / "station2", "REC001", "--fault=BC")
     rows = velkorn.analyse_many([first, second], jobs=2, as_frame=False, output_dir=tmp_path / "out")
-    assert [row["report_path"] for row in rows] == [str(tmp_path / "out" / s / "REC001.rpt")
-                                                    for s in ("station1", "station2")]
+    assert [row["files"][0]["path"] for row in rows] == [str(tmp_path / "out" / s / "REC001.rpt")
+                                                         for s in ("station1", "station2")]
+    assert [row["analysedPath"] for row in rows] == [str(tmp_path / "out" / s / "REC001.CFG")
+                                                     for s in ("station1", "station2")]
     assert [row["FaultTypeCode"] for row in rows] == [1, 16]
     assert sorted(os.listdir(archive / "station1")) == ["REC001.CFG", "REC001.dat", "REC001.inf"]
 
 
 def test_analyse_on_mirrors_an_output_folder(client, tmp_path, batch_folder):
     rows = velkorn.analyse_on(client, [batch_folder["AN_BIN99"]], as_frame=False, output_dir=tmp_path / "out")
-    assert rows[0]["report_path"] == str(tmp_path / "out" / "AN_BIN99.rpt")
+    assert rows[0]["files"][0] == {"kind": "rpt", "path": str(tmp_path / "out" / "AN_BIN99.rpt")}
     assert rows[0]["FaultTypeCode"] == 1

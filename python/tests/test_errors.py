@@ -20,9 +20,9 @@ def test_each_damage_raises_its_status(batch_folder, name):
     with pytest.raises(velkorn.VelkornError) as raised:
         velkorn.analyse(cfg)
     assert raised.value.status == expected
-    assert raised.value.meaning == velkorn.meaning(expected) != "unknown status"
+    assert raised.value.statusText == velkorn.meaning(expected) != "unknown status"
     assert raised.value.paths == (cfg,)
-    assert str(expected) in str(raised.value) and raised.value.meaning in str(raised.value)
+    assert str(expected) in str(raised.value) and raised.value.statusText in str(raised.value)
 
 
 def test_status_words():
@@ -44,19 +44,21 @@ def test_a_path_not_ending_in_cfg_fails_at_the_data_file(batch_folder, tmp_path)
 
 def test_unconfigured_recording_is_no_error(batch_folder):
     result = velkorn.analyse(batch_folder["UNCONFIGURED"])
-    assert not result.configured
+    assert not result.analysed and result.files == []
+    assert result.problem == "no recorder configuration beside %s: expected UNCONFIGURED.inf or UNCONFIGURED.ext" % (
+        batch_folder["UNCONFIGURED"])
     assert result.summary_bytes == bytes(186) and result.brief_bytes == bytes(842)
     assert result.report_path is None and result.TriggerTime is None
     with pytest.raises(FileNotFoundError):
         result.report_text()
     searched = velkorn.analyse(batch_folder["UNCONFIGURED"], status_search=True)
-    assert not searched.configured and searched.report_path is None
+    assert not searched.analysed and searched.report_path is None
     assert searched.summary_bytes == bytes(186) and searched.brief_bytes is None
 
 
 def test_error_survives_a_process_boundary():
     error = pickle.loads(pickle.dumps(velkorn.VelkornError(1020, ["a.CFG", "b.CFG"], double_ended=True)))
-    assert (error.status, error.meaning, error.paths) == (1020, "no common fault duration, or no line length",
+    assert (error.status, error.statusText, error.paths) == (1020, "no common fault duration, or no line length",
                                                           ("a.CFG", "b.CFG"))
 
 
@@ -128,6 +130,10 @@ def test_locate_fields_equal_the_c_interface(pairs, kind):
     assert location.ddt_path == os.path.join(os.path.dirname(beside), "LOCAL+REMOTE.ddt")
     assert location.report_text().startswith(open(location.ddt_path, encoding="gbk").read()[:20])
     assert location.local_report_path == local[:-4] + ".rpt" and os.path.isfile(location.remote_report_path)
+    assert location.files == [{"kind": "ddt", "path": location.ddt_path},
+                              {"kind": "rpt", "path": location.local_report_path},
+                              {"kind": "rpt", "path": location.remote_report_path}]
+    assert (location.localCfgPath, location.remoteCfgPath, location.problem) == (local, remote, None)
 
 
 def test_locate_errors_carry_double_ended_words(pairs, batch_folder):
@@ -136,7 +142,7 @@ def test_locate_errors_carry_double_ended_words(pairs, batch_folder):
     with pytest.raises(velkorn.VelkornError) as raised:
         velkorn.locate(local, batch_folder["AN_BIN99"])
     assert raised.value.status == 1006 == dump("locate", local, batch_folder["AN_BIN99"])["status"]
-    assert raised.value.meaning == "the two ends did not find the same classified fault"
+    assert raised.value.statusText == "the two ends did not find the same classified fault"
     with pytest.raises(velkorn.VelkornError) as raised:
         velkorn.locate(local, batch_folder["NO_CFG"])
     assert raised.value.status == 1001

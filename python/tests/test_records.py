@@ -65,7 +65,7 @@ def test_fields_equal_the_records_of_the_c_interface(recordings, name, flags, wi
 def test_the_fault_put_in_comes_back(recordings, name):
     cfg, truth = recordings[name]
     result = velkorn.analyse(cfg)
-    assert result.configured
+    assert result.analysed and result.problem is None and result.statusText == "analysis done"
     assert result.UnitName == truth["fault.unit_name"]
     assert result.FaultTypeCode == int(truth["fault.summary_code"])
     assert result.Distance == pytest.approx(float(truth["fault.km"]), abs=0.01 * float(truth["line.length"]))
@@ -110,7 +110,7 @@ def test_status_search_fields_equal_the_c_interface(recordings):
     records = dump("status-search", cfg, 0x10, 0, 0, 0, 0)
     assert records["status"] == 0
     assert result.fields() == dict(expected_fields(records), **dict.fromkeys(velkorn.BRIEF_RECORD_FIELDS))
-    assert result.configured and result.brief_bytes is None
+    assert result.analysed and result.brief_bytes is None
     assert result.FaultTypeCode == int(truth["fault.summary_code"])
 
 
@@ -122,7 +122,7 @@ def test_single_unit_mode(recordings):
     assert first.UnitName == "L1"
     # A unit number that names no unit: the call succeeds with an empty summary.
     none = velkorn.analyse(cfg, unit=40)
-    assert none.configured and none.UnitName == "" and none.FaultTypeCode == 0
+    assert none.analysed and none.UnitName == "" and none.FaultTypeCode == 0
 
 
 def test_output_folder_keeps_the_recording_folder_read_only(recordings, tmp_path):

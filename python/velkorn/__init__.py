@@ -6,11 +6,12 @@
     print(result.report_text())
 """
 
-from .analysis import FLAG_METHOD_A, FLAG_METHOD_B, Analysis, analyse
+from .analysis import Analysis, analyse
 from .batch import analyse_many, analyse_row, find_recordings
 from .cluster import analyse_on
 from .library import LIBRARY_ENV, LibraryNotFoundError, find_library, load_library
 from .location import Location, locate
+from .names import FLAG_METHOD_A, FLAG_METHOD_B, fault_type_name, method_name
 from .records import BRIEF_RECORD_FIELDS, FAULT_SUMMARY_FIELDS
 from .rows import ROW_COLUMNS
 from .status import VelkornError, meaning
@@ -33,8 +34,10 @@ __all__ = [
     "analyse_on",
     "analyse_row",
     "find_library",
+    "fault_type_name",
     "find_recordings",
     "load_library",
     "locate",
     "meaning",
+    "method_name",
 ]

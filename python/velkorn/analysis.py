@@ -3,8 +3,9 @@
 import ctypes
 import os
 
-from .companions import companion_path, link_recording
+from .companions import companion_path, find_companion, link_recording
 from .library import PROGRESS_SEND, ProgressSink, load_library
+from .names import FLAG_METHOD_A, method_name
 from .records import (
     BRIEF_RECORD_FIELDS,
     BRIEF_RECORD_SIZE,
@@ -12,16 +13,13 @@ from .records import (
     decode_brief_record,
     decode_fault_summary,
 )
-from .status import VelkornError
+from .status import OK, VelkornError, meaning
 
 WM_ANALYSIS_PROGRESS = 0x472
 # The progress stage the pipeline announces once a recorder configuration has been read.
 _STAGE_CONFIGURATION_READ = 4
 
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
-
-FLAG_METHOD_B = 0x1
-FLAG_METHOD_A = 0x10
 
 
 def _int32(name, value, low=_INT32_MIN, high=2**32 - 1):
@@ -55,6 +53,18 @@ def encode_path(path):
     return raw, os.fsdecode(raw)
 
 
+def no_configuration_problem(cfg_path):
+    """Why a recording with status 0 was not analysed: no readable recorder configuration."""
+    inf = os.path.basename(companion_path(cfg_path, ".inf"))
+    ext = os.path.basename(companion_path(cfg_path, ".ext"))
+    found = [os.path.basename(path) for path in (find_companion(cfg_path, ".inf"), find_companion(cfg_path, ".ext"))
+             if path is not None]
+    if not found:
+        return "no recorder configuration beside %s: expected %s or %s" % (cfg_path, inf, ext)
+    return "no readable recorder configuration beside %s: %s describe no unit the analysis can use (expected %s or %s)" % (
+        cfg_path, " and ".join(found), inf, ext)
+
+
 class Analysis:
     """The result of one single-ended analysis.
 
@@ -63,21 +73,32 @@ class Analysis:
     ``Distance``, ..., ``SubStation``, ``Bay``, ``RET``, ``Position``, ``CycBefort``, ... With
     ``status_search`` the brief record does not cross the interface and its fields are None.
 
-    ``configured`` is False when the recording has neither a readable .inf nor .ext: the library
-    then analyses nothing, returns status 0 with all-zero records and writes no report.
-    ``report_path``, ``table_path`` and ``xml_path`` are the .rpt, .txt and .xml files the
-    analysis wrote (None when it wrote none). ``summary_bytes`` and ``brief_bytes`` are the
+    Around the fields, the keys of ``velkorn analyse --json`` with their meaning there:
+    ``cfgPath`` the recording as given; ``analysedPath`` the linked copy analysed in an output
+    folder (None when analysed in place); ``status`` 0 and ``statusText`` its words (a failing
+    status raises ``VelkornError`` instead); ``analysed`` False when the recording has neither
+    a readable .inf nor .ext (the library then analyses nothing, returns status 0 with all-zero
+    records and writes no report) and ``problem`` why, in words (None when analysed);
+    ``flags`` the location flags and ``method`` the methods they select ("A", "B", "A+B");
+    ``files`` the reports written, as ``[{"kind": "rpt", "path": ...}, ...]``.
+
+    ``report_path``, ``table_path`` and ``xml_path`` are the .rpt, .txt and .xml files of
+    ``files`` (None when none was written). ``summary_bytes`` and ``brief_bytes`` are the
     record images as the library filled them.
     """
 
-    status = 0
+    status = OK
 
-    def __init__(self, path, analysed_path, summary_bytes, brief_bytes, configured):
-        self.path = path
-        self.analysed_path = analysed_path
+    def __init__(self, cfg_path, analysed_path, summary_bytes, brief_bytes, analysed, flags=FLAG_METHOD_A):
+        self.cfgPath = cfg_path
+        self.analysedPath = analysed_path if analysed_path != cfg_path else None
+        self.statusText = meaning(self.status)
+        self.analysed = analysed
+        self.problem = None if analysed else no_configuration_problem(analysed_path)
+        self.flags = flags
+        self.method = method_name(flags)
         self.summary_bytes = summary_bytes
         self.brief_bytes = brief_bytes
-        self.configured = configured
         self.summary = decode_fault_summary(summary_bytes)
         if brief_bytes is None:
             self.brief = dict.fromkeys(BRIEF_RECORD_FIELDS)
@@ -85,9 +106,11 @@ class Analysis:
             self.brief = decode_brief_record(brief_bytes)
         self.__dict__.update(self.summary)
         self.__dict__.update(self.brief)
-        self.report_path, self.table_path, self.xml_path = (
-            companion_path(analysed_path, extension) if configured else None for extension in (".rpt", ".txt", ".xml")
-        )
+        # An analysis that ran writes all three reports; one that read no configuration none.
+        self.files = [{"kind": extension[1:], "path": companion_path(analysed_path, extension)}
+                      for extension in (".rpt", ".txt", ".xml")] if analysed else []
+        written = {entry["kind"]: entry["path"] for entry in self.files}
+        self.report_path, self.table_path, self.xml_path = (written.get(kind) for kind in ("rpt", "txt", "xml"))
 
     def fields(self):
         """Every record field by name: the fault summary's, then the brief record's."""
@@ -96,13 +119,13 @@ class Analysis:
     def report_text(self):
         """The text report (.rpt), decoded from GBK, with Python's line ends."""
         if self.report_path is None:
-            raise FileNotFoundError("no report was written for %s (no recorder configuration)" % self.path)
+            raise FileNotFoundError("no report was written for %s (%s)" % (self.cfgPath, self.problem))
         with open(self.report_path, encoding="gbk", errors="replace") as report:
             return report.read()
 
     def __repr__(self):
         return "<Analysis %s: unit %r, fault type %d, %.3f km>" % (
-            self.path,
+            self.cfgPath,
             self.UnitName,
             self.FaultTypeCode,
             self.Distance,
@@ -125,8 +148,8 @@ def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=Fa
     unit, flags, use_window, start, end, status_search = check_options(unit, flags, window, status_search)
     lib = load_library(library)
     _, path = encode_path(cfg_path)
-    analysed = link_recording(path, os.fspath(output_dir)) if output_dir is not None else path
-    raw, analysed = encode_path(analysed)
+    analysed_path = link_recording(path, os.fspath(output_dir)) if output_dir is not None else path
+    raw, analysed_path = encode_path(analysed_path)
     summary = ctypes.create_string_buffer(FAULT_SUMMARY_SIZE)
     if status_search:
         # Only this entry takes the status-search mode; it copies no brief record, and its
@@ -141,14 +164,14 @@ def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=Fa
         status = lib.Velkorn_UseIOFlag_MSG(raw, summary, flags, unit, use_window, start, end, None, 1,
                                            ctypes.byref(sink))
         brief_bytes = None
-        configured = _STAGE_CONFIGURATION_READ in stages
+        analysed = _STAGE_CONFIGURATION_READ in stages
     else:
         brief = ctypes.create_string_buffer(BRIEF_RECORD_SIZE)
         status = lib.AnalysisCOMTRADE_XML(raw, summary, flags, unit, use_window, start, end, brief, None)
         brief_bytes = brief.raw
         # The report header always records the configuration path in the brief record; it
         # stays all zero only when no recorder configuration was read.
-        configured = any(brief_bytes)
+        analysed = any(brief_bytes)
     if status != 0:
         raise VelkornError(status, [path])
-    return Analysis(path, analysed, summary.raw, brief_bytes, configured)
+    return Analysis(path, analysed_path, summary.raw, brief_bytes, analysed, flags)

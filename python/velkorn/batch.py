@@ -5,7 +5,16 @@ import os
 
 from .analysis import analyse, check_options
 from .library import find_library
+from .names import FLAG_METHOD_A
 from .rows import analysis_row, as_table, exception_row
+
+
+def row_flags(options):
+    """The location flags of a task's options as its row shows them (None when not valid)."""
+    try:
+        return check_options(flags=(options or {}).get("flags", FLAG_METHOD_A))[1]
+    except ValueError:
+        return None
 
 
 def analyse_row(path, library=None, options=None):
@@ -13,7 +22,7 @@ def analyse_row(path, library=None, options=None):
     try:
         return analysis_row(analyse(path, library=library, **(options or {})))
     except Exception as error:  # every failure of one recording becomes its row
-        return exception_row(path, error)
+        return exception_row(path, error, row_flags(options))
 
 
 def task_options(paths, options):
@@ -65,5 +74,5 @@ def analyse_many(paths, jobs=None, *, as_frame=None, library=None, **options):
                 try:
                     rows.append(task.result())
                 except Exception as error:  # a process that died takes only its own rows
-                    rows.append(exception_row(path, error))
+                    rows.append(exception_row(path, error, row_flags(options)))
     return as_table(rows, as_frame)

@@ -3,7 +3,7 @@
 import os
 
 from .analysis import check_options
-from .batch import analyse_row, task_options
+from .batch import analyse_row, row_flags, task_options
 from .rows import as_table, exception_row
 
 
@@ -25,5 +25,5 @@ def analyse_on(client, paths, *, as_frame=None, library=None, **options):
         try:
             rows.append(task.result())
         except Exception as error:  # a lost worker takes only its own rows
-            rows.append(exception_row(path, error))
+            rows.append(exception_row(path, error, row_flags(options)))
     return as_table(rows, as_frame)

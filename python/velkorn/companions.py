@@ -61,3 +61,22 @@ def link_recording(cfg_path, output_dir):
             if not (os.path.islink(link) and os.path.realpath(link) == os.path.realpath(target)):
                 raise FileExistsError("%s exists and is not a link to %s" % (link, target)) from None
     return os.path.join(output_dir, os.path.basename(cfg_path))
+
+
+def find_companion(cfg_path, extension):
+    """The companion file of a configuration file path in any letter case (the exact spelling
+    wins), or None when there is none."""
+    wanted = os.path.basename(companion_path(cfg_path, extension) or "")
+    if not wanted:
+        return None
+    folder = os.path.dirname(cfg_path)
+    try:
+        entries = os.listdir(folder or ".")
+    except OSError:
+        return None
+    found = None
+    for entry in entries:
+        if entry.lower() == wanted.lower() and os.path.isfile(os.path.join(folder, entry)):
+            if found is None or entry == wanted:
+                found = os.path.join(folder, entry)
+    return found

@@ -7,7 +7,12 @@ from .analysis import encode_path
 from .companions import companion_path, ddt_paths
 from .library import load_library
 from .records import FAULT_SUMMARY_SIZE, decode_fault_summary
-from .status import VelkornError
+from .status import OK, VelkornError, meaning
+
+# Why a location that returned status 0 located nothing.
+NOT_LOCATED_PROBLEM = (
+    "nothing located: the two fault segments have no samples in common (or the local one is slower than 500 Hz)"
+)
 
 
 def _file_state(path):
@@ -23,20 +28,28 @@ class Location:
 
     The fault summary fields are attributes under the record's own names: those of the local
     end's analysis, with ``Distance`` the double-ended distance in km from the local station.
-    ``located`` is False when the location found nothing to compare (the library then returns
-    status 0 with an all-zero summary and writes no .ddt). ``ddt_path`` is the result file,
-    ``local_report_path`` and ``remote_report_path`` the text reports of the two analyses.
+
+    Around them, the keys of ``velkorn locate --json``: ``localCfgPath`` and ``remoteCfgPath``
+    the two recordings; ``status`` 0 and ``statusText`` its words (a failing status raises
+    ``VelkornError``); ``located`` False when the location found nothing to compare (the
+    library then returns status 0 with an all-zero summary and writes no .ddt) and ``problem``
+    why (None when located); ``files`` the files this call wrote, as ``[{"kind": "ddt" or
+    "rpt", "path": ...}, ...]``. ``ddt_path`` is the result file, ``local_report_path`` and
+    ``remote_report_path`` the text reports of the two analyses.
     """
 
-    status = 0
+    status = OK
 
-    def __init__(self, local_path, remote_path, summary_bytes, ddt_path):
-        self.local_path = local_path
-        self.remote_path = remote_path
+    def __init__(self, local_path, remote_path, summary_bytes, ddt_path, files=()):
+        self.localCfgPath = local_path
+        self.remoteCfgPath = remote_path
+        self.statusText = meaning(self.status, double_ended=True)
         self.summary_bytes = summary_bytes
         self.summary = decode_fault_summary(summary_bytes)
         self.__dict__.update(self.summary)
         self.located = any(summary_bytes)
+        self.problem = None if self.located else NOT_LOCATED_PROBLEM
+        self.files = list(files)
         self.ddt_path = ddt_path
         self.local_report_path = companion_path(local_path, ".rpt")
         self.remote_report_path = companion_path(remote_path, ".rpt")
@@ -48,14 +61,14 @@ class Location:
     def report_text(self):
         """The double-ended result file (.ddt), decoded from GBK, with Python's line ends."""
         if self.ddt_path is None:
-            raise FileNotFoundError("no .ddt file was written for %s and %s" % (self.local_path, self.remote_path))
+            raise FileNotFoundError("no .ddt file was written for %s and %s" % (self.localCfgPath, self.remoteCfgPath))
         with open(self.ddt_path, encoding="gbk", errors="replace") as ddt:
             return ddt.read()
 
     def __repr__(self):
         return "<Location %s + %s: fault type %d, %.3f km>" % (
-            self.local_path,
-            self.remote_path,
+            self.localCfgPath,
+            self.remoteCfgPath,
             self.FaultTypeCode,
             self.Distance,
         )
@@ -68,16 +81,21 @@ def locate(local_cfg, remote_cfg, *, library=None):
     local_raw, local = encode_path(local_cfg)
     remote_raw, remote = encode_path(remote_cfg)
     # The .ddt lies beside the local recording or beside the remote one, depending on the
-    # method the sampling rates chose; the one the call wrote is the one that changed.
-    candidates = ddt_paths(local, remote)
-    before = [_file_state(path) for path in candidates]
+    # method the sampling rates chose; the one the call wrote is the one that changed. Each
+    # recording gets its own .rpt.
+    ddt_candidates = list(dict.fromkeys(ddt_paths(local, remote)))
+    candidates = [("ddt", path) for path in ddt_candidates] + [
+        ("rpt", companion_path(path, ".rpt")) for path in (local, remote) if companion_path(path, ".rpt")]
+    before = [_file_state(path) for _, path in candidates]
     summary = ctypes.create_string_buffer(FAULT_SUMMARY_SIZE)
     status = lib.DoubleSideAna(local_raw, remote_raw, summary)
     if status != 0:
         raise VelkornError(status, [local, remote], double_ended=True)
+    files = [{"kind": kind, "path": path} for (kind, path), old in zip(candidates, before)
+             if _file_state(path) not in (None, old)]
     ddt = None
     if any(summary.raw):
-        written = [path for path, old in zip(candidates, before) if _file_state(path) not in (None, old)]
-        existing = [path for path in candidates if os.path.exists(path)]
+        written = [entry["path"] for entry in files if entry["kind"] == "ddt"]
+        existing = [path for path in ddt_candidates if os.path.exists(path)]
         ddt = (written or existing or [None])[0]
-    return Location(local, remote, summary.raw, ddt)
+    return Location(local, remote, summary.raw, ddt, files)

@@ -1,40 +1,71 @@
 """One row per recording of a batch: what the analysis found, or why it failed.
 
-A row is a dict with the columns of ``ROW_COLUMNS``: the recording's path, the status (0, the
-library's code, or None when the analysis could not be run at all), the error in words (None
-for status 0), whether a recorder configuration was read, every record field under its own name
-(the fault summary's reserved bytes left out), and the paths of the reports written.
+A row is a dict with the columns of ``ROW_COLUMNS``, named as the keys of ``velkorn analyse
+--json`` and ``velkorn batch --jsonl`` / ``--csv`` that mean the same: ``cfgPath`` (the
+recording as given), ``analysedPath`` (its linked copy in an output folder, None when analysed
+in place), ``status`` (0, the library's code, or None when the analysis could not be run at
+all), ``statusText`` (the status in words), ``analysed`` (a recorder configuration was read and
+the analysis ran), ``problem`` (why not, in words; None when analysed), ``flags`` and ``method``
+(the location methods they select), ``faultType`` (``FaultTypeCode`` in words, None when not
+analysed), every record field under its own name (the fault summary's reserved bytes left out)
+and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
 """
 
 import os
 
+from .names import FLAG_METHOD_A, fault_type_name, method_name
 from .records import BRIEF_RECORD_FIELDS, FAULT_SUMMARY_FIELDS, INTEGER_FIELDS
+from .status import meaning, status_problem
 
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
-ROW_COLUMNS = ("path", "status", "error", "configured") + ROW_FIELDS + ("report_path", "table_path", "xml_path")
+ROW_COLUMNS = (
+    ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType")
+    + ROW_FIELDS
+    + ("files",)
+)
 
 
 def analysis_row(result):
-    """The row of a successful analysis."""
+    """The row of an analysis that returned status 0."""
     fields = result.fields()
-    row = {"path": result.path, "status": 0, "error": None, "configured": result.configured}
+    row = {
+        "cfgPath": result.cfgPath,
+        "analysedPath": result.analysedPath,
+        "status": result.status,
+        "statusText": result.statusText,
+        "analysed": result.analysed,
+        "problem": result.problem,
+        "flags": result.flags,
+        "method": result.method,
+        "faultType": fault_type_name(result.FaultTypeCode) if result.analysed else None,
+    }
     row.update((name, fields[name]) for name in ROW_FIELDS)
-    row.update(report_path=result.report_path, table_path=result.table_path, xml_path=result.xml_path)
+    row["files"] = result.files
     return row
 
 
-def failure_row(path, status, error):
+def failure_row(path, status, problem, flags=FLAG_METHOD_A):
     """The row of a recording whose analysis failed: its status and the reason, no fields."""
     row = dict.fromkeys(ROW_COLUMNS)
-    row.update(path=os.fsdecode(os.fspath(path)), status=status, error=error)
+    row.update(
+        cfgPath=os.fsdecode(os.fspath(path)),
+        status=status,
+        statusText=None if status is None else meaning(status),
+        analysed=False,
+        problem=problem,
+        flags=flags,
+        method=None if flags is None else method_name(flags),
+        files=[],
+    )
     return row
 
 
-def exception_row(path, error):
+def exception_row(path, error, flags=FLAG_METHOD_A):
     """The row of a recording whose analysis raised: a status error keeps its status."""
     status = getattr(error, "status", None)
-    meaning = getattr(error, "meaning", None)
-    return failure_row(path, status, meaning if meaning is not None else "%s: %s" % (type(error).__name__, error))
+    if status is not None:
+        return failure_row(path, status, status_problem(status), flags)
+    return failure_row(path, None, "%s: %s" % (type(error).__name__, error), flags)
 
 
 def as_table(rows, as_frame=None):
@@ -50,5 +81,5 @@ def as_table(rows, as_frame=None):
         return rows
     frame = pandas.DataFrame(rows, columns=list(ROW_COLUMNS))
     # Failure rows have no fields: nullable columns keep the integers integers.
-    integers = ["status"] + [name for name in ROW_FIELDS if name in INTEGER_FIELDS]
-    return frame.astype(dict.fromkeys(integers, "Int64"), copy=False).astype({"configured": "boolean"}, copy=False)
+    integers = ["status", "flags"] + [name for name in ROW_FIELDS if name in INTEGER_FIELDS]
+    return frame.astype(dict.fromkeys(integers, "Int64"), copy=False).astype({"analysed": "boolean"}, copy=False)

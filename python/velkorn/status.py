@@ -41,22 +41,27 @@ def meaning(status, double_ended=False):
     return table.get(status, "unknown status")
 
 
+def status_problem(status, double_ended=False):
+    """Why a call with a failing status analysed nothing, in words: "status N: meaning"."""
+    return "status %d: %s" % (status, meaning(status, double_ended))
+
+
 class VelkornError(Exception):
     """An entry point returned a status other than 0.
 
-    ``status`` is the code, ``meaning`` the code in words, ``paths`` the recordings of the call.
+    ``status`` is the code, ``statusText`` the code in words, ``paths`` the recordings of the call.
     """
 
     def __init__(self, status, paths, double_ended=False):
         self.status = status
-        self.meaning = meaning(status, double_ended)
+        self.statusText = meaning(status, double_ended)
         self.paths = tuple(paths)
         self.double_ended = double_ended
-        super().__init__(status, self.meaning, self.paths)
+        super().__init__(status, self.statusText, self.paths)
 
     def __reduce__(self):
         # Crosses process boundaries (batches) with the arguments it was made from.
         return (type(self), (self.status, self.paths, self.double_ended))
 
     def __str__(self):
-        return "status %d (%s): %s" % (self.status, self.meaning, ", ".join(self.paths))
+        return "status %d (%s): %s" % (self.status, self.statusText, ", ".join(self.paths))

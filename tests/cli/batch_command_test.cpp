@@ -2,7 +2,6 @@
 // gives one row each in path order whatever --jobs, the right exit code and summary; --out
 // leaves the input untouched; the shared phase-selection trace file holds whole lines only.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -33,7 +32,10 @@ void MakeArchive(const std::string& in) {
     for (const char* ext : {".CFG", ".dat", ".inf"}) Copy(line + ext, in + "/good/LINE_AN" + ext);
     fs::create_directories(in + "/good/sim");
     ASSERT_TRUE(Synthesise(in + "/good/sim", "SIMBC", "--fault=BC --fault.km=42"));
-    fs::rename(in + "/good/sim/SIMBC.CFG", in + "/good/sim/SIMBC.cfg");  // any letter case of .CFG
+    // Any letter case of .CFG; through another name, since a file system that ignores letter case
+    // may take a rename to the same name in other letters as no change.
+    fs::rename(in + "/good/sim/SIMBC.CFG", in + "/good/sim/SIMBC.renamed");
+    fs::rename(in + "/good/sim/SIMBC.renamed", in + "/good/sim/SIMBC.cfg");
     Copy(kSamples + "/handmade/REC1.CFG", in + "/unconfigured/REC1.CFG");
     Copy(kSamples + "/handmade/REC1.dat", in + "/unconfigured/REC1.dat");
     Copy(line + ".CFG", in + "/dataless/NODATA.CFG");
@@ -59,10 +61,6 @@ std::vector<std::string> FilesUnder(const std::string& root) {
     for (const auto& e : fs::recursive_directory_iterator(root)) files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
     return files;
-}
-
-std::string TracePath(const std::string& tmp) {
-    return tmp + "/velkorn-phase-trace-" + std::to_string(getuid()) + ".txt";
 }
 
 }  // namespace
@@ -145,7 +143,9 @@ TEST(BatchCommand, OutMirrorsTheInputTreeAndLeavesTheInputUntouched) {
     for (const char* report :
          {"good/LINE_AN.rpt", "good/LINE_AN.txt", "good/LINE_AN.xml", "good/sim/SIMBC.rpt"})
         EXPECT_TRUE(FileExists(out + "/" + report)) << report;
-    EXPECT_TRUE(fs::is_symlink(out + "/good/LINE_AN.CFG"));
+    // The staged inputs read as the originals (links on POSIX, copies on Windows).
+    for (const char* input : {"good/LINE_AN.CFG", "good/LINE_AN.dat", "good/LINE_AN.inf"})
+        EXPECT_EQ(ReadFileBytes(out + "/" + input), ReadFileBytes(in + "/" + input)) << input;
     const std::vector<std::string> lines = Lines(ReadFileBytes(dir.file("rows.jsonl")));
     ASSERT_EQ(lines.size(), 6u);
     JsonValue good;
@@ -172,9 +172,9 @@ TEST(BatchCommand, ConcurrentAnalysesAppendWholeTraceLines) {
     fs::create_directories(dir.file("tmp1"));
     fs::create_directories(dir.file("tmp8"));
     const CliRun one = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jobs 1 --quiet",
-                                  "TMPDIR=" + ShellQuote(dir.file("tmp1")) + " ");
+                                  TemporaryFolderIs(dir.file("tmp1")));
     const CliRun eight = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jobs 8 --quiet",
-                                    "TMPDIR=" + ShellQuote(dir.file("tmp8")) + " ");
+                                    TemporaryFolderIs(dir.file("tmp8")));
     ASSERT_EQ(one.exitCode, 0) << one.err;
     ASSERT_EQ(eight.exitCode, 0) << eight.err;
     EXPECT_EQ(one.out, eight.out);
@@ -182,7 +182,7 @@ TEST(BatchCommand, ConcurrentAnalysesAppendWholeTraceLines) {
     const std::regex whole(R"(^.+\.CFG: IA-B=[ 0-9.\-]+, IB-C=[ 0-9.\-]+, IC-A=[ 0-9.\-]+, TYPE=.+\r$)");
     std::vector<std::vector<std::string>> traces;
     for (const std::string& tmp : {dir.file("tmp1"), dir.file("tmp8")}) {
-        const std::string text = ReadFileBytes(TracePath(tmp));
+        const std::string text = ReadFileBytes(PhaseTraceFileIn(tmp));
         ASSERT_FALSE(text.empty());
         ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
         std::vector<std::string> lines = Lines(text);

@@ -1,10 +1,10 @@
 // velkorn plot end to end: the marks sit at the fault start and end of the record, the window
 // runs from a cycle before the start to three cycles after the end, every panel is one of the
-// faulted unit's quantities in primary values, and the file is plain SVG.
+// faulted unit's quantities in primary values, and the file is plain SVG (read by an XML parser
+// and an SVG renderer on POSIX: posix/plot_render_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <regex>
@@ -53,16 +53,6 @@ Plotted PlotBoth(const std::string& folder, const std::string& base, const std::
         RunVelkorn("plot " + ShellQuote(tool.file(base + ".CFG")) + " -o " + ShellQuote(tool.file("p.svg")));
     EXPECT_EQ(run.exitCode, 0) << run.err;
     p.svg = ReadFileBytes(tool.file("p.svg"));
-    // Well-formed XML, and an SVG renderer draws it (both tools come with the set-up script).
-    if (std::system("command -v xmllint >/dev/null") == 0) {
-        EXPECT_EQ(std::system(("xmllint --noout " + ShellQuote(tool.file("p.svg"))).c_str()), 0);
-    }
-    if (std::system("command -v rsvg-convert >/dev/null") == 0) {
-        EXPECT_EQ(std::system(("rsvg-convert " + ShellQuote(tool.file("p.svg")) + " -o " +
-                               ShellQuote(tool.file("p.png")))
-                                  .c_str()),
-                  0);
-    }
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/standard_streams.h"
 #include "sim/recording.h"
 #include "sim/settings.h"
 
@@ -42,6 +43,7 @@ void Usage(std::ostream& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareStandardStreams();
     velkorn::sim::SimSpec setup;
     std::string dir = ".", name = "REC001", remoteName;
     bool quiet = false;

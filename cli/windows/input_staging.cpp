@@ -1,0 +1,56 @@
+#include "input_staging.h"
+
+#include <windows.h>
+
+#include "windows/windows_error.h"
+
+namespace {
+
+bool IsFolder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Where the folders to create begin: after "C:\", after "\\server\share\", or at the start.
+size_t FirstCreatable(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') return path.size() > 2 && IsSeparator(path[2]) ? 3 : 2;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        size_t at = path.find_first_of("\\/", 2);                             // after the server
+        if (at != std::string::npos) at = path.find_first_of("\\/", at + 1);  // after the share
+        return at == std::string::npos ? path.size() : at + 1;
+    }
+    return IsSeparator(path[0]) ? 1 : 0;
+}
+
+}  // namespace
+
+bool CreateFolders(const std::string& folder, std::string& error) {
+    if (folder.empty() || IsFolder(folder)) return true;
+    for (size_t at = FirstCreatable(folder); at <= folder.size(); ++at) {
+        if (at < folder.size() && !IsSeparator(folder[at])) continue;
+        const std::string prefix = folder.substr(0, at);
+        if (prefix.empty() || IsSeparator(prefix.back()) || IsFolder(prefix)) continue;
+        if (!CreateDirectoryA(prefix.c_str(), nullptr) && !IsFolder(prefix)) {
+            error = "cannot create " + prefix + ": " + LastErrorText();
+            return false;
+        }
+    }
+    return true;
+}
+
+// A copy keeps the source's attributes; a read-only one would refuse the next run's copy over it.
+bool StageFile(const std::string& source, const std::string& target, std::string& error) {
+    const DWORD existing = GetFileAttributesA(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(target.c_str(), existing & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    if (!CopyFileA(source.c_str(), target.c_str(), FALSE)) {
+        error = "cannot stage " + source + ": " + LastErrorText();
+        return false;
+    }
+    const DWORD copied = GetFileAttributesA(target.c_str());
+    if (copied != INVALID_FILE_ATTRIBUTES && (copied & FILE_ATTRIBUTE_READONLY))
+        SetFileAttributesA(target.c_str(), copied & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    return true;
+}
