@@ -27,13 +27,13 @@ class CFaultAnalyzer {
     CFaultAnalyzer(const CFaultAnalyzer&) = delete;
     CFaultAnalyzer& operator=(const CFaultAnalyzer&) = delete;
 
-    // ---- Options and progress (interface/) ----
+    // ---- Options and progress (analysis/fault_analyzer.cpp) ----
     // Stores the export arguments: flags rule, window, override, search mode, paths.
     void StoreOptions(const AnalysisOptions& options);
     // Sends WM_ANALYSIS_PROGRESS with wParam and lParam to the progress target, if any.
     void SendProgress(uint32_t wParam, int32_t lParam) const;
 
-    // ---- Companion file names (interface/companion_paths.cpp) ----
+    // ---- Companion file names (analysis/companion_paths.cpp) ----
     bool MakeCompanionPaths();
 
     // ---- COMTRADE input (comtrade/; adapters in analysis/input_stages.cpp) ----

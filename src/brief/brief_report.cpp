@@ -7,6 +7,8 @@
 #include "analysis/fault_analyzer.h"
 #include "platform/text_mode_file.h"
 
+namespace velkorn::brief {
+
 PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
     const char* base = reinterpret_cast<const char*>(&record);
     const std::size_t offsets[3] = {offsetof(BriefReportRecord, CycBefort),
@@ -17,10 +19,13 @@ PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
     return values;
 }
 
+}  // namespace velkorn::brief
+
 void CFaultAnalyzer::WriteBriefReport() {
     const int32_t faultTypeCode = Summary().FaultTypeCode;
     // Without the table there is no XML either.
-    if (!WriteTextModeFile(paths.TxtPath, ComposeBriefTable(Brief(), faultTypeCode, line.LineLengthKm)))
+    if (!WriteTextModeFile(paths.TxtPath,
+                           velkorn::brief::ComposeBriefTable(Brief(), faultTypeCode, line.LineLengthKm)))
         return;
-    WriteTextModeFile(paths.XmlPath, ComposeBriefXml(Brief(), line.LineLengthKm));
+    WriteTextModeFile(paths.XmlPath, velkorn::brief::ComposeBriefXml(Brief(), line.LineLengthKm));
 }
