@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/cfg_reader.h"
+#include "comtrade/data_reader.h"
+#include "comtrade/recording.h"
 
 namespace {
 
@@ -96,7 +99,7 @@ struct LargeRecording {
     }
 };
 
-const LargeRecording& Recording() {
+const LargeRecording& Files() {
     static const LargeRecording recording;
     return recording;
 }
@@ -121,22 +124,23 @@ void UseMemory(Memory memory) {
     }
 }
 
-// Times ReadData alone: the configuration is read and the context built and destroyed with
+// Times ReadData alone: the configuration is read and the recording built and destroyed with
 // the clock stopped.
 void ReadLargeDataFile(benchmark::State& state, const std::string& type, long long bytes, Memory memory) {
-    const LargeRecording& rec = Recording();
+    const LargeRecording& files = Files();
+    const std::string cfgPath = files.Path(type + ".CFG");
+    const std::string datPath = files.Path(type + ".dat");
     UseMemory(memory);
     for (auto _ : state) {
         state.PauseTiming();
-        auto a = std::make_unique<CFaultAnalyzer>();
-        a->CfgPath = rec.Path(type + ".CFG");
-        a->DatPath = rec.Path(type + ".dat");
-        if (a->ReadConfiguration() != 0) state.SkipWithError("configuration");
+        auto recording = std::make_unique<Recording>();
+        if (velkorn::comtrade::ReadConfiguration(cfgPath, *recording) != 0)
+            state.SkipWithError("configuration");
         state.ResumeTiming();
-        if (a->ReadData() != 0) state.SkipWithError("data file");
-        benchmark::DoNotOptimize(a->Channels[kAnalog - 1].Values[kSamples - 1]);
+        if (velkorn::comtrade::ReadData(datPath, nullptr, *recording) != 0) state.SkipWithError("data file");
+        benchmark::DoNotOptimize(recording->Channels[kAnalog - 1].Values[kSamples - 1]);
         state.PauseTiming();
-        a.reset();
+        recording.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
@@ -144,16 +148,16 @@ void ReadLargeDataFile(benchmark::State& state, const std::string& type, long lo
 }
 
 void BM_ReadAsciiData(benchmark::State& state) {
-    ReadLargeDataFile(state, "ASCII", Recording().asciiBytes, Memory::Fresh);
+    ReadLargeDataFile(state, "ASCII", Files().asciiBytes, Memory::Fresh);
 }
 void BM_ReadBinaryData(benchmark::State& state) {
-    ReadLargeDataFile(state, "BINARY", Recording().binaryBytes, Memory::Fresh);
+    ReadLargeDataFile(state, "BINARY", Files().binaryBytes, Memory::Fresh);
 }
 void BM_ReadAsciiData_RetainedMemory(benchmark::State& state) {
-    ReadLargeDataFile(state, "ASCII", Recording().asciiBytes, Memory::Retained);
+    ReadLargeDataFile(state, "ASCII", Files().asciiBytes, Memory::Retained);
 }
 void BM_ReadBinaryData_RetainedMemory(benchmark::State& state) {
-    ReadLargeDataFile(state, "BINARY", Recording().binaryBytes, Memory::Retained);
+    ReadLargeDataFile(state, "BINARY", Files().binaryBytes, Memory::Retained);
 }
 
 BENCHMARK(BM_ReadAsciiData)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/cfg_reader.h"
+#include "comtrade/data_reader.h"
+#include "comtrade/recording.h"
+#include "comtrade/unit_normalisation.h"
 #include "fuzz_files.h"
-#include "interface/fault_analyzer.h"
 #include "platform/number_parse.h"
 
 namespace {
@@ -54,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int channels = analog + status + static_cast<int>(data[5] % 3) - 1;
     if (channels < 1) return 0;
 
-    CFaultAnalyzer a;
+    Recording r;
     const std::string cfg = MakeCfg(form1991, analog, status, channels, samples, binary);
-    a.CfgPath = WriteFuzzFile("R.CFG", cfg.data(), cfg.size());
-    a.DatPath = WriteFuzzFile("R.dat", data + 6, size - 6);
-    if (a.ReadConfiguration() != 0) __builtin_trap();
+    const std::string datPath = WriteFuzzFile("R.dat", data + 6, size - 6);
+    if (velkorn::comtrade::ReadConfiguration(WriteFuzzFile("R.CFG", cfg.data(), cfg.size()), r) != 0)
+        __builtin_trap();
 
     // The caller's arrays: one shared array of each kind is enough for every channel.
     const std::vector<float> values(static_cast<std::size_t>(samples) + 1, 0.25f);
@@ -68,12 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         table[j].marker = j >= analog ? -1 : 0;
         table[j].samples = j >= analog ? static_cast<const void*>(bits.data()) : values.data();
     }
-    if (override) a.SampleOverride = table.data();
-
-    if (a.ReadData() == 0) {
-        a.UnitsPrescaled = scaling ? 0 : 1;
-        for (int j = 0; j < channels; ++j) a.Channels[j].VoltageRatio = a.Channels[j].CurrentRatio = 1000.0f;
-        a.NormaliseChannelUnits();
+    if (velkorn::comtrade::ReadData(datPath, override ? table.data() : nullptr, r) == 0) {
+        for (int j = 0; j < channels; ++j) r.Channels[j].VoltageRatio = r.Channels[j].CurrentRatio = 1000.0f;
+        velkorn::comtrade::NormaliseChannelUnits(scaling ? 0 : 1, r);
     }
     return 0;
 }

@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/recording.h"
+#include "config/ext_reader.h"
+#include "config/recorder_config.h"
 
 namespace {
 
@@ -36,17 +38,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1) std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);
 
-    auto a = std::make_unique<CFaultAnalyzer>();
-    a->AnalogCount = shape & 0x0F;
-    a->StatusCount = (shape >> 4) & 0x03;
-    a->ChannelCount = (shape & 0x40) ? a->AnalogCount / 2 : a->AnalogCount + a->StatusCount;
+    Recording r;
+    r.AnalogCount = shape & 0x0F;
+    r.StatusCount = (shape >> 4) & 0x03;
+    r.ChannelCount = (shape & 0x40) ? r.AnalogCount / 2 : r.AnalogCount + r.StatusCount;
     if (!(shape & 0x80)) {
-        a->Channels = std::make_unique<ComtradeChannel[]>(static_cast<size_t>(a->ChannelCount));
-        for (int32_t i = 0; i < a->ChannelCount; ++i) {
-            a->Channels[static_cast<size_t>(i)].Unit = (i % 2) ? "A" : "KV";
-        }
+        r.Channels = std::make_unique<ComtradeChannel[]>(static_cast<size_t>(r.ChannelCount));
+        for (int32_t i = 0; i < r.ChannelCount; ++i)
+            r.Channels[static_cast<size_t>(i)].Unit = (i % 2) ? "A" : "KV";
     }
-    a->ExtPath = ScratchPath();
-    a->ReadExtConfiguration();
+    auto config = std::make_unique<RecorderConfig>();
+    velkorn::config::ReadExtConfiguration(ScratchPath(), r, *config);
     return 0;
 }

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/text_mode_file.h"
+
+namespace velkorn::brief {
 
 PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
     const char* base = reinterpret_cast<const char*>(&record);
@@ -17,9 +19,13 @@ PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
     return values;
 }
 
+}  // namespace velkorn::brief
+
 void CFaultAnalyzer::WriteBriefReport() {
     const int32_t faultTypeCode = Summary().FaultTypeCode;
     // Without the table there is no XML either.
-    if (!WriteTextModeFile(TxtPath, ComposeBriefTable(Brief(), faultTypeCode, LineLengthKm))) return;
-    WriteTextModeFile(XmlPath, ComposeBriefXml(Brief(), LineLengthKm));
+    if (!WriteTextModeFile(paths.TxtPath,
+                           velkorn::brief::ComposeBriefTable(Brief(), faultTypeCode, line.LineLengthKm)))
+        return;
+    WriteTextModeFile(paths.XmlPath, velkorn::brief::ComposeBriefXml(Brief(), line.LineLengthKm));
 }

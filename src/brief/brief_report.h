@@ -14,6 +14,8 @@
 // faultTypeCode: the first fault's code of the summary (the location, fault values and
 // phasors are written only for one of the eleven fault types); lineLengthKm: the analysed
 // line's length, for the range.
+namespace velkorn::brief {
+
 std::string ComposeBriefTable(const BriefReportRecord& record, int32_t faultTypeCode, float lineLengthKm);
 // The XML's Range says "OutSide" wherever the table's range says "区外".
 std::string ComposeBriefXml(const BriefReportRecord& record, float lineLengthKm);
@@ -30,3 +32,5 @@ std::string_view FieldText(const char (&field)[N]) {
 // One of the three phasor blocks (0 = the cycle before, 1 and 2 = the cycles after the fault).
 using PhasorBlock = std::array<double, 16>;
 PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block);
+
+}  // namespace velkorn::brief

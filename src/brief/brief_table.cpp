@@ -12,6 +12,8 @@
 #include "platform/path_split.h"
 #include "platform/report_texts.h"
 
+namespace velkorn::brief {
+
 namespace {
 
 constexpr std::size_t kRowCount = 70;
@@ -192,3 +194,5 @@ std::string ComposeBriefTable(const BriefReportRecord& record, int32_t faultType
     }
     return text;
 }
+
+}  // namespace velkorn::brief

@@ -10,6 +10,8 @@
 #include "platform/gbk_text.h"
 #include "platform/report_texts.h"
 
+namespace velkorn::brief {
+
 namespace {
 
 // An attribute value: the five characters with a meaning in markup are escaped (GBK trail
@@ -138,3 +140,5 @@ std::string ComposeBriefXml(const BriefReportRecord& record, float lineLengthKm)
     line(report_text::kXmlRootEnd);
     return xml;
 }
+
+}  // namespace velkorn::brief

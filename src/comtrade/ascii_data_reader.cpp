@@ -1,11 +1,12 @@
 #include <string_view>
 #include <vector>
 
+#include "comtrade/data_reader.h"
 #include "comtrade/sample_store.h"
-#include "interface/fault_analyzer.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::comtrade {
 namespace {
 
 // Values at or above this mark a missing sample and load as 0.
@@ -42,11 +43,12 @@ inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, S
 
 }  // namespace
 
-int32_t CFaultAnalyzer::ReadAsciiData() {
+int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
+                      Recording& recording) {
     LineReader reader;
-    if (!reader.Open(DatPath)) return VELKORN_E_SHORT;
-    const int32_t n = SampleCount > 0 ? SampleCount : 0;
-    const int32_t channels = ChannelCount > 0 ? ChannelCount : 0;
+    if (!reader.Open(datPath)) return VELKORN_E_SHORT;
+    const int32_t n = recording.SampleCount > 0 ? recording.SampleCount : 0;
+    const int32_t channels = recording.ChannelCount > 0 ? recording.ChannelCount : 0;
     std::string_view line;
 
     // A complete line holds at least two commas before the first value and one per further
@@ -61,22 +63,23 @@ int32_t CFaultAnalyzer::ReadAsciiData() {
             if (!ReadLine(line, 0.0f, nullptr, nullptr, 0, channels)) return VELKORN_E_FORMAT;
         }
         // Not reached for a file of that size; should it be, the lines are read again.
-        if (!reader.Open(DatPath)) return VELKORN_E_SHORT;
+        if (!reader.Open(datPath)) return VELKORN_E_SHORT;
     }
 
-    if (const int32_t status = AllocateSampleArrays()) return status;
+    if (const int32_t status = AllocateSampleArrays(recording)) return status;
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(Channels[j]);
+    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j]);
     SampleBlock block(channels);
 
-    float* const times = SampleTimes.get();
+    float* const times = recording.SampleTimes.get();
     for (int32_t first = 0; first < n; first += kSampleBlock) {
         const int32_t count = n - first < kSampleBlock ? n - first : kSampleBlock;
         for (int32_t r = 0; r < count; ++r) {
-            const int32_t status = !reader.Next(line) ? VELKORN_E_SHORT
-                                   : !ReadLine(line, TimeMultiplier, times + first + r, &block, r, channels)
-                                       ? VELKORN_E_FORMAT
-                                       : 0;
+            const int32_t status =
+                !reader.Next(line) ? VELKORN_E_SHORT
+                : !ReadLine(line, recording.TimeMultiplier, times + first + r, &block, r, channels)
+                    ? VELKORN_E_FORMAT
+                    : 0;
             if (status) {
                 block.Flush(sinks, first, r);  // the samples read so far stay in the arrays
                 return status;
@@ -85,6 +88,8 @@ int32_t CFaultAnalyzer::ReadAsciiData() {
         block.Flush(sinks, first, count);
     }
     reader.Close();
-    ApplySampleOverride();
+    ApplySampleOverride(sampleOverride, recording);
     return 0;
 }
+
+}  // namespace velkorn::comtrade

@@ -4,9 +4,10 @@
 #include <new>
 #include <vector>
 
+#include "comtrade/data_reader.h"
 #include "comtrade/sample_store.h"
-#include "interface/fault_analyzer.h"
 
+namespace velkorn::comtrade {
 namespace {
 
 // Records are read in blocks of about this many bytes (a size that stays in the second-level
@@ -37,29 +38,30 @@ long long SizeOf(std::FILE* f) {
 
 // Record: sample number, time stamp (i32), one i16 per analog channel, then the status
 // channels as bits of 16-bit words, least significant bit first; all little-endian.
-int32_t CFaultAnalyzer::ReadBinaryData() {
-    std::unique_ptr<std::FILE, FileCloser> file(DatPath.empty() ? nullptr
-                                                                : std::fopen(DatPath.c_str(), "rb"));
+int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
+                       Recording& recording) {
+    std::unique_ptr<std::FILE, FileCloser> file(datPath.empty() ? nullptr
+                                                                : std::fopen(datPath.c_str(), "rb"));
     if (!file) return VELKORN_E_SHORT;
 
-    const int64_t analog = std::max(AnalogCount, 0);
-    const int64_t statusWords = (static_cast<int64_t>(std::max(StatusCount, 0)) + 15) / 16;
+    const int64_t analog = std::max(recording.AnalogCount, 0);
+    const int64_t statusWords = (static_cast<int64_t>(std::max(recording.StatusCount, 0)) + 15) / 16;
     const int64_t recordLength = 8 + 2 * analog + 2 * statusWords;
-    const int32_t n = SampleCount > 0 ? SampleCount : 0;
+    const int32_t n = recording.SampleCount > 0 ? recording.SampleCount : 0;
 
     // Every channel of the table must have its place in the record: a status channel beyond
     // the record's status words has no data in the file.
-    const int64_t statusChannels = std::max<int64_t>(ChannelCount - analog, 0);
+    const int64_t statusChannels = std::max<int64_t>(recording.ChannelCount - analog, 0);
     if (statusChannels > 16 * statusWords) return VELKORN_E_FORMAT;
 
     // The claimed records must fit in the file before anything is allocated for them.
     const long long size = SizeOf(file.get());
     if (size >= 0 && n > 0 && size / recordLength < n) return VELKORN_E_SHORT;
 
-    if (const int32_t status = AllocateSampleArrays()) return status;
-    const int32_t channels = ChannelCount;
+    if (const int32_t status = AllocateSampleArrays(recording)) return status;
+    const int32_t channels = recording.ChannelCount;
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(Channels[j]);
+    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j]);
 
     // A record longer than the block is still read whole.
     const std::size_t record = static_cast<std::size_t>(recordLength);
@@ -67,8 +69,8 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[perBlock * record]);
     if (!block) return VELKORN_E_MEMORY;
 
-    const float multiplier = TimeMultiplier;
-    float* const times = SampleTimes.get();
+    const float multiplier = recording.TimeMultiplier;
+    float* const times = recording.SampleTimes.get();
     const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
     const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
 
@@ -102,6 +104,8 @@ int32_t CFaultAnalyzer::ReadBinaryData() {
         if (got < want) return VELKORN_E_SHORT;  // the file ended inside a record
     }
     file.reset();
-    ApplySampleOverride();
+    ApplySampleOverride(sampleOverride, recording);
     return 0;
 }
+
+}  // namespace velkorn::comtrade

@@ -1,14 +1,18 @@
+#include "comtrade/cfg_reader.h"
+
 #include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/field_split.h"
+#include "comtrade/trigger_time.h"
 #include "platform/gbk_text.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 #include "platform/numeric_cast.h"
 
+namespace velkorn::comtrade {
 namespace {
 
 // The ohm sign as its two GBK bytes.
@@ -39,55 +43,58 @@ std::string UpperTrimmed(std::string_view field) {
 
 }  // namespace
 
-int32_t CFaultAnalyzer::ReadConfiguration() {
+int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
     LineReader reader;
-    if (!reader.Open(CfgPath)) return VELKORN_E_OPEN;
+    if (!reader.Open(cfgPath)) return VELKORN_E_OPEN;
+    const char separator = recording.Separator;
     std::string_view line;
 
     // Station line: station name, recorder id and, in the 1999 form, the revision year.
     if (!reader.Next(line)) return VELKORN_E_SHORT;
-    StationName = std::string(TrimLeftBlanks(FieldBefore(line)));
-    const std::size_t firstSep = line.find(Separator);
+    recording.StationName = std::string(TrimLeftBlanks(FieldBefore(line, separator)));
+    const std::size_t firstSep = line.find(separator);
     if (firstSep == std::string_view::npos) return VELKORN_E_SHORT;
     std::string_view recorder = line.substr(firstSep + 1);
-    RevisionYear = 0;
-    const std::size_t yearSep = recorder.find(Separator);
+    recording.RevisionYear = 0;
+    const std::size_t yearSep = recorder.find(separator);
     if (yearSep != std::string_view::npos) {
-        RevisionYear = static_cast<uint16_t>(ParseLeadingInt(recorder.substr(yearSep + 1)));
+        recording.RevisionYear = static_cast<uint16_t>(ParseLeadingInt(recorder.substr(yearSep + 1)));
         recorder = recorder.substr(0, yearSep);
     }
-    RecorderId = std::string(TrimRightBlanks(recorder));
+    recording.RecorderId = std::string(TrimRightBlanks(recorder));
 
     // Channel counts: total, analog ("12A"), status ("4D"); not checked against each other.
     if (!reader.Next(line)) return VELKORN_E_SHORT;
     std::string_view rest = line;
-    ChannelCount = ParseLeadingInt(FieldBefore(rest));
-    rest = FieldAfter(rest);
-    AnalogCount = ParseLeadingInt(FieldBefore(rest));
-    rest = FieldAfter(rest);
-    StatusCount = ParseLeadingInt(FieldBefore(rest));
-    if (ChannelCount <= 0) return VELKORN_E_SHORT;
+    recording.ChannelCount = ParseLeadingInt(FieldBefore(rest, separator));
+    rest = FieldAfter(rest, separator);
+    recording.AnalogCount = ParseLeadingInt(FieldBefore(rest, separator));
+    rest = FieldAfter(rest, separator);
+    recording.StatusCount = ParseLeadingInt(FieldBefore(rest, separator));
+    if (recording.ChannelCount <= 0) return VELKORN_E_SHORT;
     // Every channel needs a line of at least one byte: a claim beyond the file's size (or
     // beyond what the channel counter can reach) ends early, so nothing is allocated for it.
-    if (ChannelCount > kMaxChannels || (reader.FileSizeKnown() && ChannelCount > reader.FileSize()))
+    if (recording.ChannelCount > kMaxChannels ||
+        (reader.FileSizeKnown() && recording.ChannelCount > reader.FileSize()))
         return VELKORN_E_SHORT;
 
-    Channels.reset(new (std::nothrow) ComtradeChannel[static_cast<std::size_t>(ChannelCount)]);
-    if (!Channels) return VELKORN_E_MEMORY;
+    recording.Channels.reset(new (std::nothrow)
+                                 ComtradeChannel[static_cast<std::size_t>(recording.ChannelCount)]);
+    if (!recording.Channels) return VELKORN_E_MEMORY;
 
-    for (int32_t i = 0; i < ChannelCount; ++i) {
+    for (int32_t i = 0; i < recording.ChannelCount; ++i) {
         if (!reader.Next(line)) return VELKORN_E_SHORT;
-        ComtradeChannel& ch = Channels[i];
+        ComtradeChannel& ch = recording.Channels[i];
         rest = line;
         auto nextField = [&]() {
-            const std::string_view field = FieldBefore(rest);
-            rest = FieldAfter(rest);
+            const std::string_view field = FieldBefore(rest, separator);
+            rest = FieldAfter(rest, separator);
             return field;
         };
         ch.Number = ParseLeadingInt(nextField());
         ch.Name = std::string(TrimBlanks(nextField()));
         ch.Index = i;
-        if (i >= AnalogCount) {
+        if (i >= recording.AnalogCount) {
             ch.Kind = -1;
             continue;  // phase field and the rest of a status line are not used
         }
@@ -100,7 +107,7 @@ int32_t CFaultAnalyzer::ReadConfiguration() {
         ch.Skew = ReadSingle(nextField());
         nextField();  // minimum
         nextField();  // maximum
-        if (RevisionYear != 0) {
+        if (recording.RevisionYear != 0) {
             ch.Primary = ReadSingle(nextField());
             ch.Secondary = ReadSingle(nextField());
             ch.Ratio = ch.Primary / ch.Secondary;
@@ -121,23 +128,24 @@ int32_t CFaultAnalyzer::ReadConfiguration() {
     }
 
     if (!reader.Next(line)) return VELKORN_E_SHORT;
-    LineFrequency = ParseLeadingInt(line);
+    recording.LineFrequency = ParseLeadingInt(line);
 
     if (!reader.Next(line)) return VELKORN_E_SHORT;
-    SegmentCount = ParseLeadingInt(line);
-    if (SegmentCount < 1 || SegmentCount > kMaxSegments) return VELKORN_E_FORMAT;
-    Segments.reset(new (std::nothrow) SampleSegment[static_cast<std::size_t>(SegmentCount)]);
-    if (!Segments) return VELKORN_E_MEMORY;
+    recording.SegmentCount = ParseLeadingInt(line);
+    if (recording.SegmentCount < 1 || recording.SegmentCount > kMaxSegments) return VELKORN_E_FORMAT;
+    recording.Segments.reset(new (std::nothrow)
+                                 SampleSegment[static_cast<std::size_t>(recording.SegmentCount)]);
+    if (!recording.Segments) return VELKORN_E_MEMORY;
 
     // Rate lines "rate,end-sample number". The end-sample numbers are cumulative; a negative
     // one reads as 0, so every segment starts within the recording.
-    std::vector<int32_t> figures(static_cast<std::size_t>(SegmentCount));
+    std::vector<int32_t> figures(static_cast<std::size_t>(recording.SegmentCount));
     int64_t previousLast = -1;
     int64_t highestLast = -1;
     bool falling = false;
-    for (int32_t j = 0; j < SegmentCount; ++j) {
+    for (int32_t j = 0; j < recording.SegmentCount; ++j) {
         if (!reader.Next(line)) return VELKORN_E_SHORT;
-        SampleSegment& seg = Segments[j];
+        SampleSegment& seg = recording.Segments[j];
         const std::size_t comma = line.find(',');
         seg.Rate = TruncateToInt32(ToSingle(ParseLeadingDouble(line.substr(0, comma))));
         if (comma == std::string_view::npos) return VELKORN_E_FORMAT;
@@ -151,42 +159,44 @@ int32_t CFaultAnalyzer::ReadConfiguration() {
         if (last < highestLast) falling = true;
         if (last > highestLast) highestLast = last;
         previousLast = last;
-        SampleCount = figure;
+        recording.SampleCount = figure;
     }
     if (falling) {
         // Some recorders write each segment's own sample count: accumulate them, so that the
         // segments stay contiguous and each holds as many samples as its figure says.
-        int64_t last = Segments[0].Last;
-        for (int32_t j = 1; j < SegmentCount; ++j) {
+        int64_t last = recording.Segments[0].Last;
+        for (int32_t j = 1; j < recording.SegmentCount; ++j) {
             const int64_t first = last + 1;
             last = first + figures[static_cast<std::size_t>(j)] - 1;
             if (last >= INT32_MAX) return VELKORN_E_FORMAT;  // more samples than can be counted
-            Segments[j].First = static_cast<int32_t>(first);
-            Segments[j].Last = static_cast<int32_t>(last);
-            Segments[j].Count = figures[static_cast<std::size_t>(j)];
+            recording.Segments[j].First = static_cast<int32_t>(first);
+            recording.Segments[j].Last = static_cast<int32_t>(last);
+            recording.Segments[j].Count = figures[static_cast<std::size_t>(j)];
         }
-        SampleCount = static_cast<int32_t>(last + 1);
+        recording.SampleCount = static_cast<int32_t>(last + 1);
     }
 
-    for (int32_t i = 0; i < ChannelCount; ++i) {
-        ComtradeChannel& ch = Channels[i];
-        ch.SampleCount = SampleCount;
+    for (int32_t i = 0; i < recording.ChannelCount; ++i) {
+        ComtradeChannel& ch = recording.Channels[i];
+        ch.SampleCount = recording.SampleCount;
     }
 
     if (!reader.Next(line)) return VELKORN_E_SHORT;
-    StartTimeText = std::string(TrimBlanks(line));
+    recording.StartTimeText = std::string(TrimBlanks(line));
     if (!reader.Next(line)) return VELKORN_E_SHORT;
-    TriggerTimeText = std::string(TrimBlanks(line));
+    recording.TriggerTimeText = std::string(TrimBlanks(line));
     if (!reader.Next(line)) return VELKORN_E_SHORT;
-    FileTypeText = std::string(line);
+    recording.FileTypeText = std::string(line);
 
-    if (RevisionYear != 0) {
+    if (recording.RevisionYear != 0) {
         if (!reader.Next(line)) return VELKORN_E_SHORT;
-        TimeMultiplier = ReadSingle(line);
-        if (TimeMultiplier == 0.0f) TimeMultiplier = 1.0f;
+        recording.TimeMultiplier = ReadSingle(line);
+        if (recording.TimeMultiplier == 0.0f) recording.TimeMultiplier = 1.0f;
     }
 
     reader.Close();
-    ParseTriggerTime();
+    ParseTriggerTime(recording);
     return 0;
 }
+
+}  // namespace velkorn::comtrade

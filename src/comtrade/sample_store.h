@@ -8,6 +8,8 @@
 
 #include "comtrade/comtrade_channel.h"
 
+namespace velkorn::comtrade {
+
 // Records per block.
 constexpr int32_t kSampleBlock = 64;
 
@@ -70,3 +72,5 @@ class SampleBlock {
   private:
     std::vector<int32_t> samples_;
 };
+
+}  // namespace velkorn::comtrade

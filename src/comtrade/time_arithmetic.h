@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "interface/result_records.h"
+#include "velkorn.h"
+
+namespace velkorn::comtrade {
 
 // A date-time with the microseconds that a RecordTime has no room for.
 struct PreciseTime {
-    RecordTime time{};
+    VelkornRecordTime time{};
     uint16_t microsecond = 0;
 };
 
@@ -16,7 +18,8 @@ struct PreciseTime {
 // "mm/dd/yy,hh:mm:ss.ffffff" (the 1991 form) into `into` and `microsecond`: 0, or 1 when the
 // text does not have that form or a part is out of range. Each field is stored as soon as it
 // is read, so a failure leaves the fields before it updated.
-int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, RecordTime& into, uint16_t& microsecond);
+int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, VelkornRecordTime& into,
+                       uint16_t& microsecond);
 
 // The moment offsetUs microseconds after `base`, on the civil calendar (a shift across
 // midnight, a month or year end or a leap day comes out as the calendar shows it; the recorder's
@@ -27,3 +30,5 @@ PreciseTime ShiftPreciseTime(const PreciseTime& base, int64_t offsetUs);
 // microseconds for ShiftPreciseTime: rounded, held within about thirty years either way, 0 for
 // a value that is not a number.
 int64_t StampOffsetUs(double stampUs);
+
+}  // namespace velkorn::comtrade

@@ -4,19 +4,25 @@
 // first-sample time; for a recorder that writes trigger-relative stamps (negative before the
 // trigger) it comes out as the trigger time.
 #include "comtrade/time_arithmetic.h"
-#include "interface/fault_analyzer.h"
+#include "comtrade/trigger_time.h"
 
-PreciseTime CFaultAnalyzer::TimeOfRelativeZero() const {
+namespace velkorn::comtrade {
+
+PreciseTime TimeOfRelativeZero(const Recording& recording) {
     PreciseTime first;
-    if (ParseTimeStamp(StartTimeText, RevisionYear, first.time, first.microsecond) != 0) {
+    if (ParseTimeStamp(recording.StartTimeText, recording.RevisionYear, first.time, first.microsecond) != 0) {
         // Without a usable first-sample time the trigger time is the only absolute time there is.
         PreciseTime trigger;
-        trigger.time = TriggerTime;
-        trigger.microsecond = TriggerTimeWords[7];
+        trigger.time = recording.TriggerTime;
+        trigger.microsecond = recording.TriggerTimeWords[7];
         return trigger;
     }
-    const double firstStampUs = SampleTimes && SampleCount > 0 ? static_cast<double>(SampleTimes[0]) : 0.0;
+    const double firstStampUs = recording.SampleTimes && recording.SampleCount > 0
+                                    ? static_cast<double>(recording.SampleTimes[0])
+                                    : 0.0;
     const int64_t offsetUs = StampOffsetUs(firstStampUs);
     // A first stamp of 0 leaves the time as the file writes it (no calendar normalisation).
     return offsetUs == 0 ? first : ShiftPreciseTime(first, -offsetUs);
 }
+
+}  // namespace velkorn::comtrade

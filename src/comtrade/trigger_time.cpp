@@ -1,13 +1,15 @@
+#include "comtrade/trigger_time.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
 #include "comtrade/time_arithmetic.h"
-#include "interface/fault_analyzer.h"
 #include "platform/civil_date.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::comtrade {
 namespace {
 
 // The trigger time text is taken as the recorder's fixed-size field would hold it.
@@ -25,7 +27,7 @@ bool TakeLastPart(std::string_view& text, char mark, int32_t& value) {
 
 }  // namespace
 
-int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, RecordTime& into,
+int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, VelkornRecordTime& into,
                        uint16_t& microsecond) {
     text = text.substr(0, text.find('\0'));
     if (text.size() > kTimeTextLimit) text = text.substr(0, kTimeTextLimit);
@@ -114,23 +116,26 @@ int64_t StampOffsetUs(double stampUs) {
 }
 
 // The trigger time stamp of the configuration file, parsed in place.
-int32_t CFaultAnalyzer::ParseTriggerTime() {
-    if (ParseTimeStamp(TriggerTimeText, RevisionYear, TriggerTime, TriggerTimeWords[7]) != 0) return 1;
-    TriggerTimeWords[0] = TriggerTime.year;
-    TriggerTimeWords[1] = TriggerTime.month;
-    TriggerTimeWords[2] = TriggerTime.day;
-    TriggerTimeWords[3] = TriggerTime.hour;
-    TriggerTimeWords[4] = TriggerTime.minute;
-    TriggerTimeWords[5] = TriggerTime.second;
-    TriggerTimeWords[6] = TriggerTime.millisecond;
+int32_t ParseTriggerTime(Recording& recording) {
+    if (ParseTimeStamp(recording.TriggerTimeText, recording.RevisionYear, recording.TriggerTime,
+                       recording.TriggerTimeWords[7]) != 0)
+        return 1;
+    recording.TriggerTimeWords[0] = recording.TriggerTime.year;
+    recording.TriggerTimeWords[1] = recording.TriggerTime.month;
+    recording.TriggerTimeWords[2] = recording.TriggerTime.day;
+    recording.TriggerTimeWords[3] = recording.TriggerTime.hour;
+    recording.TriggerTimeWords[4] = recording.TriggerTime.minute;
+    recording.TriggerTimeWords[5] = recording.TriggerTime.second;
+    recording.TriggerTimeWords[6] = recording.TriggerTime.millisecond;
     return 0;
 }
 
 // The absolute time of a moment offsetMs after the trigger; the microseconds of the trigger
 // time are not part of it.
-int32_t CFaultAnalyzer::ShiftTime(int32_t offsetMs) {
+VelkornRecordTime ShiftTime(const Recording& recording, int32_t offsetMs) {
     PreciseTime trigger;
-    trigger.time = TriggerTime;
-    ShiftedTime = ShiftPreciseTime(trigger, static_cast<int64_t>(offsetMs) * 1000).time;
-    return 0;
+    trigger.time = recording.TriggerTime;
+    return ShiftPreciseTime(trigger, static_cast<int64_t>(offsetMs) * 1000).time;
 }
+
+}  // namespace velkorn::comtrade

@@ -1,8 +1,9 @@
+#include "comtrade/unit_normalisation.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
-
+namespace velkorn::comtrade {
 namespace {
 
 void ScaleChannel(ComtradeChannel& ch, int32_t samples, float m) {
@@ -18,13 +19,13 @@ void ScaleChannel(ComtradeChannel& ch, int32_t samples, float m) {
 // channel itself (primary/secondary ratings and the P flag); an older one gives only a unit
 // text, and the transformer ratios come from the extended configuration when it says that the
 // values are not yet scaled.
-void CFaultAnalyzer::NormaliseChannelUnits() {
-    if (!Channels) return;
-    const int32_t analog = std::min(AnalogCount, ChannelCount);
-    const int32_t samples = std::max(SampleCount, 0);
-    if (RevisionYear >= 1999) {
+void NormaliseChannelUnits(int32_t unitsPrescaled, Recording& recording) {
+    if (!recording.Channels) return;
+    const int32_t analog = std::min(recording.AnalogCount, recording.ChannelCount);
+    const int32_t samples = std::max(recording.SampleCount, 0);
+    if (recording.RevisionYear >= 1999) {
         for (int32_t j = 0; j < analog; ++j) {
-            ComtradeChannel& ch = Channels[j];
+            ComtradeChannel& ch = recording.Channels[j];
             const float g = ch.Primary / ch.Secondary;
             // A channel without a usable rating (zero or missing) keeps its values as read.
             if (!std::isfinite(g) || g == 0.0f) continue;
@@ -38,9 +39,9 @@ void CFaultAnalyzer::NormaliseChannelUnits() {
         }
         return;
     }
-    if (UnitsPrescaled != 0) return;
+    if (unitsPrescaled != 0) return;
     for (int32_t j = 0; j < analog; ++j) {
-        ComtradeChannel& ch = Channels[j];
+        ComtradeChannel& ch = recording.Channels[j];
         if (ch.Kind == 1) {
             if (ch.Unit == "KV") {
                 ch.Unit = "V";
@@ -60,3 +61,5 @@ void CFaultAnalyzer::NormaliseChannelUnits() {
         }
     }
 }
+
+}  // namespace velkorn::comtrade

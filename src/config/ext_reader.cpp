@@ -2,17 +2,20 @@
 // configuration that a recording carries when its .inf file is missing or unusable. It gives
 // the voltage groups, the units with their currents, line constants, kind and missing phases,
 // the status channel lists, the description of every analog channel and the start reason.
+#include "config/ext_reader.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <string>
 #include <string_view>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/field_split.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 constexpr std::string_view kFileMark = "COMTRADE_EXT";
@@ -43,12 +46,12 @@ std::string_view SkipBlanks(std::string_view text) {
 // expected yields its last field again for every missing one.
 class FieldCursor {
   public:
-    FieldCursor(std::string_view line, const CFaultAnalyzer& fields) : rest_(line), fields_(fields) {}
+    FieldCursor(std::string_view line, char separator) : rest_(line), separator_(separator) {}
 
     // Next field with its leading blanks removed; a short line repeats its last field.
     std::string_view Next() {
-        const std::string_view field = fields_.FieldBefore(rest_);
-        rest_ = fields_.FieldAfter(rest_);
+        const std::string_view field = comtrade::FieldBefore(rest_, separator_);
+        rest_ = comtrade::FieldAfter(rest_, separator_);
         return SkipBlanks(field);
     }
     int32_t NextInt() { return ParseLeadingInt(Next()); }
@@ -59,7 +62,7 @@ class FieldCursor {
 
   private:
     std::string_view rest_;
-    const CFaultAnalyzer& fields_;
+    char separator_;
 };
 
 // A transformer rating is usable when it is positive and holds as a single-precision number
@@ -126,16 +129,17 @@ double ChannelUnitFactor(int32_t kind, std::string_view text) {
 
 // Recording channel with the 1-based analog channel number n, or null when the recording's
 // channel table has no such channel.
-ComtradeChannel* AnalogChannel(CFaultAnalyzer& a, int32_t n) {
-    if (!a.Channels || n < 1 || n > a.AnalogCount || n > a.ChannelCount) return nullptr;
-    return &a.Channels[static_cast<std::size_t>(n - 1)];
+ComtradeChannel* AnalogChannel(Recording& recording, int32_t n) {
+    if (!recording.Channels || n < 1 || n > recording.AnalogCount || n > recording.ChannelCount)
+        return nullptr;
+    return &recording.Channels[static_cast<std::size_t>(n - 1)];
 }
 
-}  // namespace
-
-int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
-    VoltageGroup& g = VoltageGroups[static_cast<std::size_t>(k)];
-    FieldCursor f(line, *this);
+// One voltage group line into VoltageGroups[k], with the VoltageRatio of its channels;
+// 0 or the status code of the first failed field check.
+int32_t ReadExtVoltageGroup(std::string_view line, int32_t k, Recording& recording, RecorderConfig& config) {
+    VoltageGroup& g = config.VoltageGroups[static_cast<std::size_t>(k)];
+    FieldCursor f(line, recording.Separator);
     const int32_t id = f.NextInt();
     if (id < 1 || id > kMaxUnits) return VELKORN_E_EXT_RANGE;
     g.id = id;
@@ -143,7 +147,7 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
     for (int p = 0; p < 3; ++p) {
         int32_t channel = f.NextInt();
         if (channel == 0) channel = 1;
-        if (channel < 1 || channel > AnalogCount) return VELKORN_E_EXT_RANGE;
+        if (channel < 1 || channel > recording.AnalogCount) return VELKORN_E_EXT_RANGE;
         g.voltageChannels[p] = channel;
     }
     f.Next();
@@ -162,14 +166,17 @@ int32_t CFaultAnalyzer::ReadExtVoltageGroup(std::string_view line, int32_t k) {
     const float ratio = NarrowRatio((g.primary * GroupUnitFactor(primaryUnit)) /
                                     (g.secondary * GroupUnitFactor(secondaryUnit)));
     for (int p = 0; p < 3; ++p) {
-        if (ComtradeChannel* c = AnalogChannel(*this, g.voltageChannels[p])) c->VoltageRatio = ratio;
+        if (ComtradeChannel* c = AnalogChannel(recording, g.voltageChannels[p])) c->VoltageRatio = ratio;
     }
     return 0;
 }
 
-int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
-    MonitoredUnit& u = Units[static_cast<std::size_t>(k)];
-    FieldCursor f(line, *this);
+// One unit line into Units[k], with the CurrentRatio of its present phase channels; the
+// capacitance switch from version 6 on. 0 or the status code of the first failed field check.
+int32_t ReadExtUnit(std::string_view line, int32_t k, int32_t version, Recording& recording,
+                    RecorderConfig& config) {
+    MonitoredUnit& u = config.Units[static_cast<std::size_t>(k)];
+    FieldCursor f(line, recording.Separator);
     const int32_t number = f.NextInt();
     if (number < 1 || number > kMaxUnits) return VELKORN_E_EXT_RANGE;
     u.number = number;
@@ -187,7 +194,7 @@ int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
             u.currentChannels[p] = 1;
             continue;
         }
-        if (channel < 1 || channel > AnalogCount) return VELKORN_E_EXT_RANGE;
+        if (channel < 1 || channel > recording.AnalogCount) return VELKORN_E_EXT_RANGE;
         u.currentChannels[p] = channel;
     }
     f.Next();
@@ -208,7 +215,7 @@ int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
                                     (double{u.ctSecondary} * CtUnitFactor(u.ctSecondaryUnit)));
     for (int p = 0; p < 3; ++p) {
         if ((u.currentPresence & kPhasePresenceBits[p]) == 0) continue;
-        if (ComtradeChannel* c = AnalogChannel(*this, u.currentChannels[p])) c->CurrentRatio = ratio;
+        if (ComtradeChannel* c = AnalogChannel(recording, u.currentChannels[p])) c->CurrentRatio = ratio;
     }
 
     const int32_t groupId = f.NextInt();
@@ -237,29 +244,31 @@ int32_t CFaultAnalyzer::ReadExtUnit(std::string_view line, int32_t k) {
         u.partialCurrents = 0;
     }
 
-    if (ExtVersion >= kCapacitanceVersion) {
+    if (version >= kCapacitanceVersion) {
         u.capacitanceOff = f.NextInt();
         f.Next();
     }
     return 0;
 }
 
-void CFaultAnalyzer::ReadExtStatusCounts(std::string_view line) {
-    FieldCursor f(line, *this);
-    for (int32_t k = 0; k < UnitCount; ++k) {
+// Status channel counts, one per unit, into UnitStatusCount.
+void ReadExtStatusCounts(std::string_view line, char separator, RecorderConfig& config) {
+    FieldCursor f(line, separator);
+    for (int32_t k = 0; k < config.UnitCount; ++k) {
         // A unit's list holds at most 256 channels: a larger count is cut to the list, a
         // negative one means none.
-        UnitStatusCount[static_cast<std::size_t>(k)] = std::clamp(f.NextInt(), 0, kMaxStatusChannels);
+        config.UnitStatusCount[static_cast<std::size_t>(k)] = std::clamp(f.NextInt(), 0, kMaxStatusChannels);
     }
 }
 
-void CFaultAnalyzer::ReadExtStatusChannels(std::string_view line, int32_t count) {
-    FieldCursor f(line, *this);
+// One status channel line (unit number, then channel:role pairs), taking up to count pairs.
+void ReadExtStatusChannels(std::string_view line, int32_t count, char separator, RecorderConfig& config) {
+    FieldCursor f(line, separator);
     const int32_t m = f.NextInt() - 1;
     // A line for no unit (0) or for a unit beyond the table is passed over.
     if (m < 0 || m >= kMaxUnits) return;
-    auto& channels = UnitStatusChannels[static_cast<std::size_t>(m)];
-    auto& roles = UnitStatusRoles[static_cast<std::size_t>(m)];
+    auto& channels = config.UnitStatusChannels[static_cast<std::size_t>(m)];
+    auto& roles = config.UnitStatusRoles[static_cast<std::size_t>(m)];
     const int32_t pairs = std::min(count, kStatusPairsPerLine);
     for (int32_t j = 0; j < pairs; ++j) {
         const std::string_view field = f.Next();
@@ -270,11 +279,12 @@ void CFaultAnalyzer::ReadExtStatusChannels(std::string_view line, int32_t count)
     }
 }
 
-void CFaultAnalyzer::ReadExtChannel(std::string_view line, int32_t j) {
-    ComtradeChannel* channel = AnalogChannel(*this, j + 1);
+// One analog channel line into AnalogParams[j], with the ratios of recording channel j.
+void ReadExtChannel(std::string_view line, int32_t j, Recording& recording, RecorderConfig& config) {
+    ComtradeChannel* channel = AnalogChannel(recording, j + 1);
     // Parameters beyond the table's 512 entries are read for the channel's ratios only.
     AnalogChannelParam spare{};
-    AnalogChannelParam& p = j < kMaxAnalogParams ? AnalogParams[static_cast<std::size_t>(j)] : spare;
+    AnalogChannelParam& p = j < kMaxAnalogParams ? config.AnalogParams[static_cast<std::size_t>(j)] : spare;
 
     // Without usable ratings the channel is taken at face value, in the recording's own unit.
     const auto unrated = [&] {
@@ -284,7 +294,7 @@ void CFaultAnalyzer::ReadExtChannel(std::string_view line, int32_t j) {
         CopyGbkField(p.secondaryUnit, sizeof p.secondaryUnit, unit);
     };
 
-    FieldCursor f(line, *this);
+    FieldCursor f(line, recording.Separator);
     p.index = f.NextInt();
     p.kind = f.NextInt();
     const double primary = f.NextDouble();
@@ -304,26 +314,29 @@ void CFaultAnalyzer::ReadExtChannel(std::string_view line, int32_t j) {
     if (channel) channel->VoltageRatio = channel->CurrentRatio = p.ratio;
 }
 
+}  // namespace
+
 // Recorder configuration from the extended .ext file: 0 = a usable configuration was read,
 // otherwise the status code of the first problem. It writes over what the .inf reader left.
-int32_t CFaultAnalyzer::ReadExtConfiguration() {
+int32_t ReadExtConfiguration(const std::string& extPath, Recording& recording, RecorderConfig& config) {
     LineReader in;
-    if (!in.Open(ExtPath)) return VELKORN_E_OPEN;
+    if (!in.Open(extPath)) return VELKORN_E_OPEN;
+    const char separator = recording.Separator;
     std::string_view line;
 
     // Line 1: the file mark, and after the last comma the version mark "V<n>".
     if (!in.Next(line)) return VELKORN_E_SHORT;
-    if (FieldCursor(line, *this).Next() != kFileMark) return VELKORN_E_EXT_RANGE;
+    if (FieldCursor(line, separator).Next() != kFileMark) return VELKORN_E_EXT_RANGE;
     const std::size_t comma = line.rfind(',');
     if (comma == std::string_view::npos) return VELKORN_E_OPEN;
     const std::string_view mark = SkipBlanks(line.substr(comma + 1));
     if (mark.empty() || (mark[0] != 'V' && mark[0] != 'v')) return VELKORN_E_SHORT;
-    ExtVersion = ParseLeadingInt(mark.substr(1));
-    if (ExtVersion < kFirstVersion) return VELKORN_E_SHORT;
+    const int32_t version = ParseLeadingInt(mark.substr(1));
+    if (version < kFirstVersion) return VELKORN_E_SHORT;
 
     // Line 2: whether the recorded values are already in the units the analyses use.
     if (!in.Next(line)) return VELKORN_E_EXT_RANGE;
-    UnitsPrescaled = line == kUnitsPrescaledYes ? 1 : 0;
+    config.UnitsPrescaled = line == kUnitsPrescaledYes ? 1 : 0;
     // Lines 3 and 4 carry nothing the analyses use.
     for (int i = 0; i < 2; ++i) {
         if (!in.Next(line)) return VELKORN_E_EXT_RANGE;
@@ -331,55 +344,57 @@ int32_t CFaultAnalyzer::ReadExtConfiguration() {
 
     // Line 5: group count, unit count and, after the last separator, the lines to skip.
     if (!in.Next(line)) return VELKORN_E_EXT_RANGE;
-    const std::size_t first = line.find(Separator);
+    const std::size_t first = line.find(separator);
     if (first == std::string_view::npos) return VELKORN_E_EXT_RANGE;
     const int32_t groupCount = ParseLeadingInt(SkipBlanks(line.substr(0, first)));
-    const int32_t unitCount = FieldCursor(line.substr(first + 1), *this).NextInt();
-    ExtSkipLines = ParseLeadingInt(SkipBlanks(line.substr(line.rfind(Separator) + 1)));
+    const int32_t unitCount = FieldCursor(line.substr(first + 1), separator).NextInt();
+    const int32_t skipLines = ParseLeadingInt(SkipBlanks(line.substr(line.rfind(separator) + 1)));
     if (groupCount < 1 || groupCount > kMaxVoltageGroups || unitCount < 1 || unitCount > kMaxUnits) {
         return VELKORN_E_EXT_RANGE;
     }
-    VoltageGroupCount = groupCount;
-    UnitCount = unitCount;
+    config.VoltageGroupCount = groupCount;
+    config.UnitCount = unitCount;
 
-    for (int32_t k = 0; k < VoltageGroupCount; ++k) {
+    for (int32_t k = 0; k < config.VoltageGroupCount; ++k) {
         if (!in.Next(line)) return VELKORN_E_FORMAT;
-        if (int32_t status = ReadExtVoltageGroup(line, k); status != 0) return status;
+        if (int32_t status = ReadExtVoltageGroup(line, k, recording, config); status != 0) return status;
     }
-    for (int32_t k = 0; k < UnitCount; ++k) {
+    for (int32_t k = 0; k < config.UnitCount; ++k) {
         if (!in.Next(line)) return VELKORN_E_SHORT;
-        if (int32_t status = ReadExtUnit(line, k); status != 0) return status;
+        if (int32_t status = ReadExtUnit(line, k, version, recording, config); status != 0) return status;
     }
-    for (int32_t i = 0; i < ExtSkipLines; ++i) {
+    for (int32_t i = 0; i < skipLines; ++i) {
         if (!in.Next(line)) return VELKORN_E_SHORT;
     }
 
     // Status channels: one count per unit, then one line for each unit that has any.
     if (!in.Next(line)) return VELKORN_E_SHORT;
-    ReadExtStatusCounts(line);
-    for (int32_t k = 0; k < UnitCount; ++k) {
-        const int32_t count = UnitStatusCount[static_cast<std::size_t>(k)];
+    ReadExtStatusCounts(line, separator, config);
+    for (int32_t k = 0; k < config.UnitCount; ++k) {
+        const int32_t count = config.UnitStatusCount[static_cast<std::size_t>(k)];
         if (count <= 0) continue;
         if (!in.Next(line)) return VELKORN_E_SHORT;
-        ReadExtStatusChannels(line, count);
+        ReadExtStatusChannels(line, count, separator, config);
     }
 
     // Analog channel block: it must describe exactly the recording's analog channels.
     if (!in.Next(line) || line != kChannelsBegin) return VELKORN_E_SHORT;
-    if (!in.Next(line) || ParseLeadingInt(line) != AnalogCount) return VELKORN_E_SHORT;
-    for (int32_t j = 0; j < AnalogCount; ++j) {
+    if (!in.Next(line) || ParseLeadingInt(line) != recording.AnalogCount) return VELKORN_E_SHORT;
+    for (int32_t j = 0; j < recording.AnalogCount; ++j) {
         if (!in.Next(line)) return VELKORN_E_SHORT;
-        ReadExtChannel(line, j);
+        ReadExtChannel(line, j, recording, config);
     }
     if (!in.Next(line) || line != kChannelsEnd) return VELKORN_E_SHORT;
 
     // Action block: what started the recorder, and on which channel.
     if (!in.Next(line) || line != kActionBegin) return VELKORN_E_SHORT;
     if (!in.Next(line)) return VELKORN_E_SHORT;
-    FieldCursor action(line, *this);
+    FieldCursor action(line, separator);
     action.NextInt();  // the first field is not used
-    StartChannel = action.NextInt();
-    StartReason = action.NextInt();
+    config.StartChannel = action.NextInt();
+    config.StartReason = action.NextInt();
     if (!in.Next(line) || line != kActionEnd) return VELKORN_E_SHORT;
     return 0;
 }
+
+}  // namespace velkorn::config

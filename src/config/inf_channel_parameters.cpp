@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <string_view>
 
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kAnalogSection[] = "VOLQ Analog_Channels_Parameter";
@@ -72,20 +73,22 @@ double UnitPrefixScale(std::string_view unit, char base) {
 
 }  // namespace
 
-bool CFaultAnalyzer::ReadInfAnalogParameters(const IniFile& inf) {
+bool ReadInfAnalogParameters(const IniFile& inf, int32_t infVersion, const Recording& recording,
+                             RecorderConfig& config) {
     const std::string sectionText = inf.GetSection(kAnalogSection);
+    std::size_t sectionPosition = 0;
     // Channels beyond the parameter table cannot be described.
-    const int32_t limit = std::min(AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
+    const int32_t limit = std::min(recording.AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
     int32_t described = 0;
     for (int32_t i = 0; i < limit && !sectionText.empty(); ++i) {
         std::string rest;
-        if (InfVersion <= 1) {
-            if (!NextSectionLine(sectionText, i == 0, rest)) break;
+        if (infVersion <= 1) {
+            if (!NextSectionLine(sectionText, i == 0, sectionPosition, rest)) break;
         } else {
             rest = inf.GetString(kAnalogSection, InfSectionName(kChannelKey, i + 1));
             if (rest.empty()) continue;
         }
-        AnalogChannelParam& p = AnalogParams[static_cast<std::size_t>(i)];
+        AnalogChannelParam& p = config.AnalogParams[static_cast<std::size_t>(i)];
         p.index = i;
 
         // Elements: three unused, the type, an unused integer (version 2 on), the primary
@@ -93,10 +96,10 @@ bool CFaultAnalyzer::ReadInfAnalogParameters(const IniFile& inf) {
         // final text. Every element before the final text must be followed by a separator;
         // the channel stays undescribed where one is missing, keeping what was stored.
         std::string field;
-        const auto next = [&] { return SplitField(rest, field); };
+        const auto next = [&] { return SplitField(rest, field, recording.Separator); };
         if (!next() || !next() || !next() || !next()) continue;
         p.kind = CodeOf(kAnalogKinds, field, kAnalogConst);
-        if (InfVersion >= 2 && !next()) continue;
+        if (infVersion >= 2 && !next()) continue;
         if (!next()) continue;
         p.primary = static_cast<float>(ParseLeadingDouble(field));
         if (!next()) continue;
@@ -125,26 +128,29 @@ bool CFaultAnalyzer::ReadInfAnalogParameters(const IniFile& inf) {
         if (!next() || !next()) continue;
         ++described;
     }
-    return described >= AnalogCount;
+    return described >= recording.AnalogCount;
 }
 
-bool CFaultAnalyzer::ReadInfStatusParameters(const IniFile& inf) {
+bool ReadInfStatusParameters(const IniFile& inf, const Recording& recording, RecorderConfig& config) {
     int32_t described = 0;
     if (!inf.GetSection(kStatusSection).empty()) {
         // Channels beyond the role table cannot be given a role.
-        const int32_t limit = std::min(StatusCount, static_cast<int32_t>(kMaxStatusChannels));
+        const int32_t limit = std::min(recording.StatusCount, static_cast<int32_t>(kMaxStatusChannels));
         for (int32_t i = 0; i < limit; ++i) {
             std::string rest = inf.GetString(kStatusSection, InfSectionName(kChannelKey, i + 1));
             if (rest.empty()) continue;
             // The role is the fifth element; at least one more element follows it.
             std::string field;
             bool complete = true;
-            for (int element = 1; element <= 5 && complete; ++element) complete = SplitField(rest, field);
+            for (int element = 1; element <= 5 && complete; ++element)
+                complete = SplitField(rest, field, recording.Separator);
             if (!complete) continue;
-            StatusRoles[static_cast<std::size_t>(i)] = CodeOf(kStatusRoles, field, kRoleOther);
+            config.StatusRoles[static_cast<std::size_t>(i)] = CodeOf(kStatusRoles, field, kRoleOther);
             ++described;
         }
     }
-    StatusRolesComplete = described >= StatusCount ? 1 : 0;
-    return StatusRolesComplete == 1;
+    config.StatusRolesComplete = described >= recording.StatusCount ? 1 : 0;
+    return config.StatusRolesComplete == 1;
 }
+
+}  // namespace velkorn::config

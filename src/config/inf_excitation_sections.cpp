@@ -1,23 +1,24 @@
 // Excitation system sections of the .inf file. Only their count matters outside the table
 // (one excitation system makes the file usable); every present section is read.
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kExcitationSection[] = "VOLQ Excitation_#";
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfExcitationSections(const IniFile& inf) {
-    ExcitationCount = 0;
+void ReadInfExcitationSections(const IniFile& inf, RecorderConfig& config) {
+    config.ExcitationCount = 0;
     for (int counter = 1; counter <= kMaxExcitations; ++counter) {
         const std::string section = InfSectionName(kExcitationSection, counter);
         if (inf.GetSection(section).empty()) continue;
-        ExcitationEntry& e = Excitations[static_cast<std::size_t>(ExcitationCount)];
+        ExcitationEntry& e = config.Excitations[static_cast<std::size_t>(config.ExcitationCount)];
         e = ExcitationEntry{};
 
         ReadInfNumberAndName(inf, section, "DEV_ID", e.devId, e.devName, sizeof e.devName, "DevName", "");
@@ -42,6 +43,8 @@ void CFaultAnalyzer::ReadInfExcitationSections(const IniFile& inf) {
         TakeIntsFromRight(inf.GetString(section, "TV_CHNS"), e.tvChannels, 4);
         TakeInfCtChannels(inf.GetString(section, "TA_CHNS"), e.taChannels.channels, e.taChannels.number);
         TakeInfCtChannels(inf.GetString(section, "TA_Z_CHNS"), e.taZChannels.channels, e.taZChannels.number);
-        ++ExcitationCount;
+        ++config.ExcitationCount;
     }
 }
+
+}  // namespace velkorn::config

@@ -1,11 +1,12 @@
 // Generator sections of the .inf file. Only their count matters outside the table (one
 // generator makes the file usable); every present section is read, none is dropped.
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kGeneratorSection[] = "VOLQ Power_#";
@@ -22,12 +23,12 @@ int32_t IntOr(const IniFile& inf, const std::string& section, const char* key, i
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
-    GeneratorCount = 0;
+void ReadInfGeneratorSections(const IniFile& inf, const Recording& recording, RecorderConfig& config) {
+    config.GeneratorCount = 0;
     for (int counter = 1; counter <= kMaxGenerators; ++counter) {
         const std::string section = InfSectionName(kGeneratorSection, counter);
         if (inf.GetSection(section).empty()) continue;
-        GeneratorEntry& g = Generators[static_cast<std::size_t>(GeneratorCount)];
+        GeneratorEntry& g = config.Generators[static_cast<std::size_t>(config.GeneratorCount)];
         g = GeneratorEntry{};
 
         ReadInfNumberAndName(inf, section, "DEV_ID", g.devId, g.devName, sizeof g.devName, "DevName", "");
@@ -78,7 +79,8 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         std::string field;
         if (!rest.empty()) {
             int k = 0;
-            while (k < 3 && SplitField(rest, field)) g.x[k++] = static_cast<float>(ParseLeadingDouble(field));
+            while (k < 3 && SplitField(rest, field, recording.Separator))
+                g.x[k++] = static_cast<float>(ParseLeadingDouble(field));
             if (k == 3) g.x[3] = static_cast<float>(ParseLeadingDouble(rest));
         }
         CopyGbkField(g.excitationMode, sizeof g.excitationMode,
@@ -88,7 +90,8 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         rest = inf.GetString(section, "TV_CHNS");
         if (!rest.empty()) {
             int k = 0;
-            while (k < 3 && SplitField(rest, field)) g.tvChannels[k++] = ParseLeadingInt(field);
+            while (k < 3 && SplitField(rest, field, recording.Separator))
+                g.tvChannels[k++] = ParseLeadingInt(field);
             if (k == 3) g.tvChannels[3] = ParseLeadingInt(rest);
         }
 
@@ -96,8 +99,9 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         // recording gives them.
         const auto readCurrents = [&](const char* key, GeneratorCtChannels& ct) {
             TakeInfCtChannels(inf.GetString(section, key), ct.channels, ct.number);
-            if (Channels && InfInRange(ct.channels[0], ChannelCount)) {
-                const ComtradeChannel& channel = Channels[static_cast<std::size_t>(ct.channels[0] - 1)];
+            if (recording.Channels && InfInRange(ct.channels[0], recording.ChannelCount)) {
+                const ComtradeChannel& channel =
+                    recording.Channels[static_cast<std::size_t>(ct.channels[0] - 1)];
                 ct.ctPrimary = channel.Primary;
                 ct.ctSecondary = channel.Secondary;
             }
@@ -113,6 +117,8 @@ void CFaultAnalyzer::ReadInfGeneratorSections(const IniFile& inf) {
         for (int32_t& n : g.unChannels) n = 1;
         TakeIntsFromRight(inf.GetString(section, "UN_CHNS"), g.unChannels, 3);
         g.taIdoChannel = IntOr(inf, section, "TA_Ido_CHN", 1);
-        ++GeneratorCount;
+        ++config.GeneratorCount;
     }
 }
+
+}  // namespace velkorn::config

@@ -5,32 +5,37 @@
 #include <algorithm>
 #include <string_view>
 
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kLineSection[] = "VOLQ Line_#";
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
+void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& recording,
+                      RecorderConfig& config) {
+    const auto split = [&recording](std::string& rest, std::string& field) {
+        return SplitField(rest, field, recording.Separator);
+    };
     // A recorded analog channel that also has a parameter entry: the only channels a unit
     // may name, so that no channel number from the file ever indexes beyond the tables.
-    const int32_t describable = std::min(AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
-    const int32_t statusLimit = std::min(StatusCount, static_cast<int32_t>(kMaxStatusChannels));
+    const int32_t describable = std::min(recording.AnalogCount, static_cast<int32_t>(kMaxAnalogParams));
+    const int32_t statusLimit = std::min(recording.StatusCount, static_cast<int32_t>(kMaxStatusChannels));
 
     // Sections beyond the unit table are not read.
     for (int counter = 1; counter <= kMaxUnits; ++counter) {
         const std::string section = InfSectionName(kLineSection, counter);
         if (inf.GetSection(section).empty()) break;
         const std::size_t u = static_cast<std::size_t>(counter - 1);
-        MonitoredUnit& unit = Units[u];
-        UnitCount = counter;
+        MonitoredUnit& unit = config.Units[u];
+        config.UnitCount = counter;
         unit.number = counter;
 
         // Name: the text after the last comma of "number,name".
@@ -44,13 +49,13 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
                                                     : std::string_view(devId).substr(comma + 1));
         }
 
-        const std::string type = inf.GetString(section, InfVersion <= 1 ? "TYPE" : "OBJECT_TYPE");
+        const std::string type = inf.GetString(section, infVersion <= 1 ? "TYPE" : "OBJECT_TYPE");
         if (type.empty()) {
             unit.kind = kUnitBypass;
             unit.missingPhaseMask = 0;
         } else {
             const std::string_view text = TrimBlanks(type);
-            const char* lineText = InfVersion <= 1 ? "LINE_ABC" : "LINE";
+            const char* lineText = infVersion <= 1 ? "LINE_ABC" : "LINE";
             unit.kind = text == "RAILWAY"          ? kUnitRailway
                         : text == lineText         ? kUnitLine
                         : text == "BUS_CONNECTION" ? kUnitBusConnection
@@ -60,7 +65,7 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         unit.lengthKm = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "LENGTH")));
 
         std::string field;
-        if (InfVersion <= 1) {
+        if (infVersion <= 1) {
             unit.r1 = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "R1")));
             unit.r0 = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "R0")));
             unit.x1 = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "X1")));
@@ -69,11 +74,11 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             // "RX": R1, X1, R0, X0. One value alone sets nothing; two set only R1.
             unit.r1 = unit.x1 = unit.r0 = unit.x0 = 0.0f;
             std::string rest = inf.GetString(section, "RX");
-            if (SplitField(rest, field)) {
+            if (split(rest, field)) {
                 unit.r1 = static_cast<float>(ParseLeadingDouble(field));
-                if (SplitField(rest, field)) {
+                if (split(rest, field)) {
                     unit.x1 = static_cast<float>(ParseLeadingDouble(field));
-                    const bool more = SplitField(rest, field);
+                    const bool more = split(rest, field);
                     unit.r0 = static_cast<float>(ParseLeadingDouble(field));
                     if (more) unit.x0 = static_cast<float>(ParseLeadingDouble(rest));
                 }
@@ -81,10 +86,10 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             // "CG": the first and third values are the positive- and zero-sequence constants.
             unit.c1 = unit.c0 = 0.0f;
             rest = inf.GetString(section, "CG");
-            if (SplitField(rest, field)) {
+            if (split(rest, field)) {
                 unit.c1 = static_cast<float>(ParseLeadingDouble(field));
-                if (SplitField(rest, field)) {
-                    SplitField(rest, field);
+                if (split(rest, field)) {
+                    split(rest, field);
                     unit.c0 = static_cast<float>(ParseLeadingDouble(field));
                 }
             }
@@ -93,7 +98,7 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         // Phase currents: at least four elements, the first three are channels A, B, C.
         std::string rest = inf.GetString(section, "TA_CHNS");
         int taken = 0;
-        while (taken < 3 && SplitField(rest, field)) {
+        while (taken < 3 && split(rest, field)) {
             unit.currentChannels[taken++] = ParseLeadingInt(field);
         }
         if (taken < 3) {
@@ -109,7 +114,8 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
             unit.configured = 0;
             continue;
         }
-        const AnalogChannelParam& ct = AnalogParams[static_cast<std::size_t>(unit.currentChannels[0] - 1)];
+        const AnalogChannelParam& ct =
+            config.AnalogParams[static_cast<std::size_t>(unit.currentChannels[0] - 1)];
         unit.ctPrimary = ct.primary;
         unit.ctSecondary = ct.secondary;
         CopyGbkField(unit.ctPrimaryUnit, sizeof unit.ctPrimaryUnit, ct.primaryUnit);
@@ -135,48 +141,50 @@ void CFaultAnalyzer::ReadInfLineUnits(const IniFile& inf) {
         if (!enoughCommas) continue;
         const int32_t a = voltages[0];
         int32_t groupId = 0;
-        for (int32_t g = 0; g < VoltageGroupCount; ++g) {
-            if (VoltageGroups[static_cast<std::size_t>(g)].voltageChannels[0] == a) {
-                groupId = VoltageGroups[static_cast<std::size_t>(g)].id;
+        for (int32_t g = 0; g < config.VoltageGroupCount; ++g) {
+            if (config.VoltageGroups[static_cast<std::size_t>(g)].voltageChannels[0] == a) {
+                groupId = config.VoltageGroups[static_cast<std::size_t>(g)].id;
                 break;
             }
         }
         if (groupId == 0) {
             // A new group needs its three channels in the recording and room in the table.
             if (!InfInRange(a, describable) || !InfInRange(voltages[1], describable) ||
-                !InfInRange(voltages[2], describable) || VoltageGroupCount >= kMaxVoltageGroups) {
+                !InfInRange(voltages[2], describable) || config.VoltageGroupCount >= kMaxVoltageGroups) {
                 continue;
             }
-            VoltageGroup& group = VoltageGroups[static_cast<std::size_t>(VoltageGroupCount)];
-            group.id = VoltageGroupCount + 1;
+            VoltageGroup& group = config.VoltageGroups[static_cast<std::size_t>(config.VoltageGroupCount)];
+            group.id = config.VoltageGroupCount + 1;
             for (int k = 0; k < 3; ++k) group.voltageChannels[k] = voltages[k];
-            const AnalogChannelParam& vt = AnalogParams[static_cast<std::size_t>(a - 1)];
+            const AnalogChannelParam& vt = config.AnalogParams[static_cast<std::size_t>(a - 1)];
             group.primary = vt.primary;
             group.secondary = vt.secondary;
             CopyGbkField(group.primaryUnit, sizeof group.primaryUnit, vt.primaryUnit);
             CopyGbkField(group.secondaryUnit, sizeof group.secondaryUnit, vt.secondaryUnit);
-            ++VoltageGroupCount;
+            ++config.VoltageGroupCount;
             groupId = group.id;
         }
         unit.voltageGroupId = groupId;
         unit.configured = 1;
 
         // Switch channels with their roles, only when every status channel has a role.
-        if (StatusRolesComplete != 1) continue;
-        int32_t& count = UnitStatusCount[u];
+        if (config.StatusRolesComplete != 1) continue;
+        int32_t& count = config.UnitStatusCount[u];
         count = 0;
         rest = InfListValue(inf, section, "STATUS_CHNS");
         if (rest.empty()) continue;
         bool more = true;
         while (more) {
-            more = SplitField(rest, field);
+            more = split(rest, field);
             if (!more && field.empty()) break;
             const int32_t n = ParseLeadingInt(field);
             if (!InfInRange(n, statusLimit) || count >= kMaxStatusChannels) continue;
-            UnitStatusChannels[u][static_cast<std::size_t>(count)] = n;
-            UnitStatusRoles[u][static_cast<std::size_t>(count)] =
-                StatusRoles[static_cast<std::size_t>(n - 1)];
+            config.UnitStatusChannels[u][static_cast<std::size_t>(count)] = n;
+            config.UnitStatusRoles[u][static_cast<std::size_t>(count)] =
+                config.StatusRoles[static_cast<std::size_t>(n - 1)];
             ++count;
         }
     }
 }
+
+}  // namespace velkorn::config

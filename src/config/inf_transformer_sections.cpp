@@ -3,13 +3,14 @@
 // re-rates the H-side voltage channels of the recording.
 #include <cmath>
 
+#include "config/inf_reader.h"
 #include "config/inf_value_syntax.h"
-#include "interface/fault_analyzer.h"
 #include "platform/gbk_field.h"
 #include "platform/gbk_text.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
 
+namespace velkorn::config {
 namespace {
 
 const char kTransformerSection[] = "VOLQ Transformer_#";
@@ -58,13 +59,13 @@ void ReadSideVoltageChannels(const IniFile& inf, const std::string& section, con
 
 }  // namespace
 
-void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
-    TransformerCount = 0;
+void ReadInfTransformerSections(const IniFile& inf, Recording& recording, RecorderConfig& config) {
+    config.TransformerCount = 0;
     for (int counter = 1; counter <= kMaxTransformers; ++counter) {
         const std::string section = InfSectionName(kTransformerSection, counter);
         if (inf.GetSection(section).empty()) continue;
 
-        TransformerEntry& t = Transformers[static_cast<std::size_t>(TransformerCount)];
+        TransformerEntry& t = config.Transformers[static_cast<std::size_t>(config.TransformerCount)];
         t = TransformerEntry{};
 
         // Identity: "number,name"; without a comma the whole value is the name.
@@ -100,8 +101,8 @@ void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
         int32_t hv[4] = {1, 1, 1, 1};
         const InfRightElements given = TakeIntsFromRight(inf.GetString(section, "H_TV_CHNS"), hv, 4);
         if (hv[3] < 1) hv[3] = 1;
-        if (!InfInRange(hv[1], ChannelCount) || !InfInRange(hv[2], ChannelCount) ||
-            (given.taken[0] && !InfInRange(hv[0], ChannelCount))) {
+        if (!InfInRange(hv[1], recording.ChannelCount) || !InfInRange(hv[2], recording.ChannelCount) ||
+            (given.taken[0] && !InfInRange(hv[0], recording.ChannelCount))) {
             continue;
         }
         for (int k = 0; k < 4; ++k) t.high.tvChannels[k] = hv[k];
@@ -112,28 +113,32 @@ void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
             // left as it is.
             for (int k = 0; k < 4; ++k) {
                 const int32_t n = t.high.tvChannels[k];
-                if (!Channels || !InfInRange(n, ChannelCount)) continue;
-                ComtradeChannel& channel = Channels[static_cast<std::size_t>(n - 1)];
+                if (!recording.Channels || !InfInRange(n, recording.ChannelCount)) continue;
+                ComtradeChannel& channel = recording.Channels[static_cast<std::size_t>(n - 1)];
                 if (channel.Ratio == 0.0f || !std::isfinite(channel.Ratio)) continue;
                 channel.Primary = static_cast<float>(t.high.ratedKv * 1000.0);
                 channel.Secondary = channel.Primary / channel.Ratio;
             }
         }
 
-        if (!ReadCtGroup(inf, section, "TA_Id_#1", t.high.ctGroups[0], ChannelCount)) continue;
-        if (t.high.ctGroupCount > 1) ReadCtGroup(inf, section, "TA_Id_#2", t.high.ctGroups[1], ChannelCount);
+        if (!ReadCtGroup(inf, section, "TA_Id_#1", t.high.ctGroups[0], recording.ChannelCount)) continue;
+        if (t.high.ctGroupCount > 1)
+            ReadCtGroup(inf, section, "TA_Id_#2", t.high.ctGroups[1], recording.ChannelCount);
         if (t.windingCount != 2) {
             ReadSideParameters(inf, section, "M_PARAM", t.medium, "Y12", 110.0);
-            ReadCtGroup(inf, section, "TA_Id_#3", t.medium.ctGroups[0], ChannelCount);
+            ReadCtGroup(inf, section, "TA_Id_#3", t.medium.ctGroups[0], recording.ChannelCount);
             if (t.medium.ctGroupCount > 1)
-                ReadCtGroup(inf, section, "TA_Id_#4", t.medium.ctGroups[1], ChannelCount);
+                ReadCtGroup(inf, section, "TA_Id_#4", t.medium.ctGroups[1], recording.ChannelCount);
         }
         ReadSideParameters(inf, section, "L_PARAM", t.low, "D5", 35.0);
-        ReadCtGroup(inf, section, "TA_Id_#5", t.low.ctGroups[0], ChannelCount);
-        if (t.low.ctGroupCount > 1) ReadCtGroup(inf, section, "TA_Id_#6", t.low.ctGroups[1], ChannelCount);
-        if (t.low.ctGroupCount > 2) ReadCtGroup(inf, section, "TA_Id_#7", t.low.ctGroups[2], ChannelCount);
-        if (t.windingCount != 2) ReadSideVoltageChannels(inf, section, "M_TV_CHNS", t.medium, ChannelCount);
-        ReadSideVoltageChannels(inf, section, "L_TV_CHNS", t.low, ChannelCount);
+        ReadCtGroup(inf, section, "TA_Id_#5", t.low.ctGroups[0], recording.ChannelCount);
+        if (t.low.ctGroupCount > 1)
+            ReadCtGroup(inf, section, "TA_Id_#6", t.low.ctGroups[1], recording.ChannelCount);
+        if (t.low.ctGroupCount > 2)
+            ReadCtGroup(inf, section, "TA_Id_#7", t.low.ctGroups[2], recording.ChannelCount);
+        if (t.windingCount != 2)
+            ReadSideVoltageChannels(inf, section, "M_TV_CHNS", t.medium, recording.ChannelCount);
+        ReadSideVoltageChannels(inf, section, "L_TV_CHNS", t.low, recording.ChannelCount);
 
         // Status channels, taken from the right: the last element is stored first.
         const std::string status = InfListValue(inf, section, "STATUS_CHNS");
@@ -156,6 +161,8 @@ void CFaultAnalyzer::ReadInfTransformerSections(const IniFile& inf) {
             TakeInfCtChannels(inf.GetString(section, "TA_Idcw_#5"), t.diffChannels.channels,
                               t.diffChannels.number);
         }
-        ++TransformerCount;
+        ++config.TransformerCount;
     }
 }
+
+}  // namespace velkorn::config

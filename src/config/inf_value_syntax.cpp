@@ -1,8 +1,40 @@
 #include "config/inf_value_syntax.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/gbk_field.h"
 #include "platform/ini_file.h"
 #include "platform/number_parse.h"
+
+namespace velkorn::config {
+
+bool SplitField(std::string& rest, std::string& field, char separator) {
+    const std::size_t at = rest.find(separator);
+    if (at == std::string::npos) {
+        std::string last;
+        last.swap(rest);
+        field = std::move(last);
+        return false;
+    }
+    std::string before = rest.substr(0, at);
+    rest.erase(0, at + 1);
+    field = std::move(before);
+    return true;
+}
+
+bool NextSectionLine(const std::string& sectionText, bool restart, std::size_t& position, std::string& line) {
+    if (restart) position = 0;
+    // The walk never passes the section buffer, whatever text it is given.
+    const std::size_t end = std::min(sectionText.size(), IniFile::kSectionBufferSize - 1);
+    if (position >= end) return false;
+    std::size_t stop = sectionText.find('\0', position);
+    if (stop == std::string::npos || stop > end) stop = end;
+    if (stop == position) return false;  // the empty string that ends the list
+    line.assign(sectionText, position, stop - position);
+    position = stop + 1;
+    return true;
+}
 
 std::string InfSectionName(const char* prefix, int counter) { return prefix + std::to_string(counter); }
 
@@ -75,3 +107,5 @@ void ReadInfNumberAndName(const IniFile& inf, const std::string& section, const 
     number = ParseLeadingInt(std::string_view(value).substr(0, comma));
     CopyGbkField(name, nameSize, std::string_view(value).substr(comma + 1));
 }
+
+}  // namespace velkorn::config

@@ -8,6 +8,18 @@
 
 class IniFile;
 
+namespace velkorn::config {
+
+// Takes the next element of a separator-separated list: true when a separator followed it
+// (field = the text before it, rest = the text after it); false for the last element (field =
+// the whole rest, rest emptied).
+bool SplitField(std::string& rest, std::string& field, char separator);
+
+// The entries of a section text one by one in file order, each as the section reader delivers
+// it ("key=value"). `position` is the walk's place in the text: restart starts again at the
+// first entry. False at the end of the section (and for every later call until a restart).
+bool NextSectionLine(const std::string& sectionText, bool restart, std::size_t& position, std::string& line);
+
 // Name of a numbered section: prefix and the 1-based counter ("VOLQ Line_#" and 3 give
 // "VOLQ Line_#3").
 std::string InfSectionName(const char* prefix, int counter);
@@ -43,3 +55,5 @@ std::string InfListValue(const IniFile& inf, const std::string& section, const c
 
 // True when n is a 1-based position among count entries.
 inline bool InfInRange(int32_t n, int32_t count) { return n >= 1 && n <= count; }
+
+}  // namespace velkorn::config

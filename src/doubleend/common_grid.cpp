@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "doubleend/double_end_locator.h"
+#include "doubleend/double_end_location.h"
 
-namespace doubleend {
+namespace velkorn::doubleend {
 
 namespace {
 
@@ -40,4 +40,4 @@ bool FindCommonGrid(int32_t localRate, int32_t remoteRate, CommonGrid& grid) {
     return true;
 }
 
-}  // namespace doubleend
+}  // namespace velkorn::doubleend

@@ -8,7 +8,7 @@
 #include "platform/path_split.h"
 #include "platform/report_texts.h"
 
-namespace doubleend {
+namespace velkorn::doubleend {
 
 std::string DdtPath(const std::string& directorySource, const std::string& localCfgPath,
                     const std::string& remoteCfgPath) {
@@ -62,4 +62,4 @@ bool DdtFile::Finish() {
     return false;
 }
 
-}  // namespace doubleend
+}  // namespace velkorn::doubleend

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace doubleend {
+namespace velkorn::doubleend {
 
 // "<drive><directory><local base>+<remote base>.ddt", drive and directory taken from
 // directorySource.
@@ -37,4 +37,4 @@ class DdtFile {
     std::string path_;
 };
 
-}  // namespace doubleend
+}  // namespace velkorn::doubleend

@@ -8,29 +8,29 @@
 #include <numeric>
 
 #include "doubleend/ddt_file.h"
-#include "doubleend/double_end_locator.h"
+#include "doubleend/double_end_location.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "signal/phasor_filter.h"
 
-using namespace doubleend;
+namespace velkorn::doubleend {
 
-int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAnalyzer& remote,
-                                                float& distanceKm, bool& located) {
-    const SampleSegment segA = local.Segments[local.FaultSegment];
-    const SampleSegment segB = remote.Segments[remote.FaultSegment];
+Location LocateDifferentRates(const AnalysedEnd& local, const AnalysedEnd& remote, const LineData& line,
+                              WorkSeries& work) {
+    const SampleSegment segA = local.recording.Segments[local.findings.FaultSegment];
+    const SampleSegment segB = remote.recording.Segments[remote.findings.FaultSegment];
     // The first fault of each end: what its analysis of later segments or faults left in the
     // working values belongs to another stretch of the recording.
-    const int64_t sA = local.FirstFaultStart;
-    const int64_t eA = local.FirstFaultEnd;
-    const int64_t sB = remote.FirstFaultStart;
-    const int64_t eB = remote.FirstFaultEnd;
+    const int64_t sA = local.findings.FirstFaultStart;
+    const int64_t eA = local.findings.FirstFaultEnd;
+    const int64_t sB = remote.findings.FirstFaultStart;
+    const int64_t eB = remote.findings.FirstFaultEnd;
     const int32_t spcA = velkorn::signal::SamplesPerCycleOf(segA.Rate);
     const int32_t spcB = velkorn::signal::SamplesPerCycleOf(segB.Rate);
-    const float length = LineLengthKm;
+    const float length = line.lengthKm;
 
     CommonGrid grid;
-    if (!FindCommonGrid(segA.Rate, segB.Rate, grid)) return VELKORN_E_NO_SAMPLES;
+    if (!FindCommonGrid(segA.Rate, segB.Rate, grid)) return Location{VELKORN_E_NO_SAMPLES};
     const int64_t fA = grid.localStep;
     const int64_t fB = grid.remoteStep;
     const int64_t gridEnd = std::min(fA * (eA - sA), fB * (eB - sB));
@@ -38,23 +38,23 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     // Working length on the common grid; the series themselves are only ever read at sample
     // positions of the two fault segments, so they hold no more than the longest segment.
     int64_t n = 0;
-    for (int32_t s = 0; local.Segments && s < local.SegmentCount; ++s)
-        n = std::max(n, local.Segments[s].Count * fA);
-    for (int32_t s = 0; remote.Segments && s < remote.SegmentCount; ++s)
-        n = std::max(n, remote.Segments[s].Count * fB);
-    if (n <= 0) return VELKORN_E_NO_SAMPLES;
-    if (!(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
-    const int64_t seriesLength =
-        std::max<int64_t>(std::min(n, std::max(LargestSegment(local), LargestSegment(remote))), 1);
-    if (!AllocateWork(static_cast<size_t>(seriesLength))) return VELKORN_E_MEMORY;
+    for (int32_t s = 0; local.recording.Segments && s < local.recording.SegmentCount; ++s)
+        n = std::max(n, local.recording.Segments[s].Count * fA);
+    for (int32_t s = 0; remote.recording.Segments && s < remote.recording.SegmentCount; ++s)
+        n = std::max(n, remote.recording.Segments[s].Count * fB);
+    if (n <= 0) return Location{VELKORN_E_NO_SAMPLES};
+    if (!(length > 0.0f) || !(length <= kLongestLineKm)) return Location{VELKORN_E_NO_OVERLAP};
+    const int64_t seriesLength = std::max<int64_t>(
+        std::min(n, std::max(LargestSegment(local.recording), LargestSegment(remote.recording))), 1);
+    if (!work.Allocate(static_cast<size_t>(seriesLength))) return Location{VELKORN_E_MEMORY};
 
     // Series of each end from the samples of its fault segment.
-    LoadSegmentChannels(local, local.FaultSegment);
-    LoadSegmentChannels(remote, remote.FaultSegment);
-    const int32_t localPositions =
-        sA > segA.Count ? 0 : FillEndSeries(local, static_cast<int32_t>(sA), segA.Rate, segA.Count, Local);
-    const int32_t remotePositions =
-        sB > segB.Count ? 0 : FillEndSeries(remote, static_cast<int32_t>(sB), segB.Rate, segB.Count, Remote);
+    const int32_t localPositions = sA > segA.Count ? 0
+                                                   : FillEndSeries(local.work, static_cast<int32_t>(sA),
+                                                                   segA.Rate, segA.Count, work.Local);
+    const int32_t remotePositions = sB > segB.Count ? 0
+                                                    : FillEndSeries(remote.work, static_cast<int32_t>(sB),
+                                                                    segB.Rate, segB.Count, work.Remote);
 
     // The instants common to both recordings: grid points that are a sample of each, while both
     // windows still lie within their fault and within their series.
@@ -71,12 +71,14 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
         instants.push_back({a, b});
     }
     // Without a common instant there is no distance: nothing is written.
-    if (instants.empty()) return VELKORN_E_NO_SAMPLES;
+    if (instants.empty()) return Location{VELKORN_E_NO_SAMPLES};
 
-    const CandidateZone zone = DifferentRateZone(local.SingleEndDistance, remote.SingleEndDistance, length);
+    const CandidateZone zone =
+        DifferentRateZone(local.findings.SingleEndDistance, remote.findings.SingleEndDistance, length);
     DdtFile file;
-    if (!file.Create(DdtPath(remote.CfgPath, local.CfgPath, remote.CfgPath))) return VELKORN_E_SHORT;
-    file.WriteHeader(local.CfgPath, remote.CfgPath);
+    if (!file.Create(DdtPath(remote.paths.CfgPath, local.paths.CfgPath, remote.paths.CfgPath)))
+        return Location{VELKORN_E_SHORT};
+    file.WriteHeader(local.paths.CfgPath, remote.paths.CfgPath);
     std::fputs(report_text::kDdtRowHeadingLine, file.Stream());
 
     double sum = 0.0;
@@ -84,21 +86,21 @@ int32_t CDoubleEndLocator::LocateDifferentRates(CFaultAnalyzer& local, CFaultAna
     for (const Instant& at : instants) {
         const size_t a = static_cast<size_t>(at.a);
         const size_t b = static_cast<size_t>(at.b);
-        InstantDistance[k] =
-            ScanPosition(Local.U2Re[a], Local.U2Im[a], Local.I2Re[a], Local.I2Im[a], Remote.U2Re[b],
-                         Remote.U2Im[b], Remote.I2Re[b], Remote.I2Im[b], length, ResistancePerKm,
-                         ReactancePerKm, zone, CandidateStep::Single);
+        work.InstantDistance[k] =
+            ScanPosition(work.Local.U2Re[a], work.Local.U2Im[a], work.Local.I2Re[a], work.Local.I2Im[a],
+                         work.Remote.U2Re[b], work.Remote.U2Im[b], work.Remote.I2Re[b], work.Remote.I2Im[b],
+                         length, line.resistancePerKm, line.reactancePerKm, zone, CandidateStep::Single);
         PrintC(file.Stream(), report_text::kDdtRowLine, k, static_cast<int32_t>(k + sA),
-               static_cast<int32_t>(k + sB), static_cast<double>(InstantDistance[k]));
-        sum += InstantDistance[k];
+               static_cast<int32_t>(k + sB), static_cast<double>(work.InstantDistance[k]));
+        sum += work.InstantDistance[k];
         ++k;
     }
     const float mean = static_cast<float>(sum / k);
-    PrintC(file.Stream(), report_text::kDdtDifferentRateResultLine, local.StationName.c_str(),
+    PrintC(file.Stream(), report_text::kDdtDifferentRateResultLine, local.recording.StationName.c_str(),
            static_cast<double>(mean));
-    if (!file.Finish()) return VELKORN_E_SHORT;
+    if (!file.Finish()) return Location{VELKORN_E_SHORT};
 
-    distanceKm = mean;
-    located = true;
-    return 0;
+    return Location{0, true, mean};
 }
+
+}  // namespace velkorn::doubleend

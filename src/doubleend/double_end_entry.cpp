@@ -2,30 +2,25 @@
 // saw the same fault, and the location.
 #include <cstring>
 
+#include "analysis/fault_types.h"
+#include "analysis/stage_runner.h"
 #include "doubleend/double_end_locator.h"
-#include "interface/pipeline.h"
 
-namespace {
-
-// The eleven classified fault types; 0 (none) and 0x800 (unclassified) are not a located fault.
-bool IsClassifiedFaultType(int32_t code) { return code >= 1 && code <= 1024 && (code & (code - 1)) == 0; }
-
-}  // namespace
+namespace velkorn::doubleend {
 
 int32_t AnalyseOneEnd(CFaultAnalyzer& a, const char* cfgPath) {
-    a.CfgPath = cfgPath ? cfgPath : "";
-    a.MakeCompanionPaths();
-    if (int32_t status = a.ReadConfiguration(); status != 0) return status;
-    if (int32_t status = a.ReadData(); status != 0) return status;
-    if (int32_t status = ReadRecorderConfiguration(a); status != 0) return status;
-    a.NormaliseChannelUnits();
-    if (int32_t status = a.OpenReport(0); status != 0) return status;
-    a.AnalyseAllUnits();
-    a.ReportFile.reset();
-    return 0;
+    // The context keeps the defaults of a new one (no progress target, the option word 0x10):
+    // only its input path is stored; a new report over all units, no summary to copy out.
+    a.paths.CfgPath = cfgPath ? cfgPath : "";
+    AnalysisOptions options;
+    options.cfgPath = cfgPath;
+    return RunStages(a, options, nullptr, DoubleEndedEndVariant());
 }
 
+}  // namespace velkorn::doubleend
+
 int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCfgPath, void* result) {
+    using velkorn::doubleend::AnalyseOneEnd;
     if (result) std::memset(result, 0, VELKORN_FAULT_SUMMARY_SIZE);
 
     // Every way out releases the working series and destroys the contexts that exist; an
@@ -53,10 +48,11 @@ int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCf
 }
 
 int32_t CDoubleEndLocator::LocateAnalysedEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, void* result) {
-    // Equal, classified fault types are the only evidence that both recordings saw one fault.
+    // Equal, classified fault types are the only evidence that both recordings saw one fault;
+    // 0 (none) and 2048 (not classified) are not a located fault.
     const int32_t localType = local.Summary().FaultTypeCode;
     const int32_t remoteType = remote.Summary().FaultTypeCode;
-    if (!IsClassifiedFaultType(localType) || !IsClassifiedFaultType(remoteType) || localType != remoteType) {
+    if (!IsClassifiedFaultCode(localType) || !IsClassifiedFaultCode(remoteType) || localType != remoteType) {
         return VELKORN_E_FAULT_TYPE;
     }
 

@@ -3,22 +3,27 @@
 
 #include "doubleend/double_end_locator.h"
 
-namespace doubleend {
+namespace velkorn::doubleend {
 
-int64_t LargestSegment(const CFaultAnalyzer& a) {
+int64_t LargestSegment(const Recording& recording) {
     int64_t largest = 0;
-    if (!a.Segments) return 0;
-    for (int32_t s = 0; s < a.SegmentCount; ++s) largest = std::max<int64_t>(largest, a.Segments[s].Count);
+    if (!recording.Segments) return 0;
+    for (int32_t s = 0; s < recording.SegmentCount; ++s)
+        largest = std::max<int64_t>(largest, recording.Segments[s].Count);
     return largest;
 }
 
-}  // namespace doubleend
+bool HasFaultSegment(const Recording& recording, const Findings& findings) {
+    return recording.Segments && findings.FaultSegment >= 0 && findings.FaultSegment < recording.SegmentCount;
+}
+
+AnalysedEnd EndOf(const CFaultAnalyzer& a) {
+    return AnalysedEnd{a.recording, a.findings, a.paths, a.results.Records.Summary, a.work};
+}
+
+}  // namespace velkorn::doubleend
 
 namespace {
-
-bool HasFaultSegment(const CFaultAnalyzer& a) {
-    return a.Segments && a.FaultSegment >= 0 && a.FaultSegment < a.SegmentCount;
-}
 
 // Releases the working series on every way out of the location.
 class WorkRelease {
@@ -36,6 +41,7 @@ class WorkRelease {
 
 int32_t CDoubleEndLocator::LocateFromEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm,
                                           bool& located) {
+    using namespace velkorn::doubleend;
     distanceKm = 0.0f;
     located = false;
     WorkRelease release(*this);
@@ -44,15 +50,43 @@ int32_t CDoubleEndLocator::LocateFromEnds(CFaultAnalyzer& local, CFaultAnalyzer&
     // has no common fault duration with the other end. Nor has a unit with two instrumented
     // phases: its negative-sequence current cannot be formed, and its analysis keeps no first
     // fault start and end.
-    if (!HasFaultSegment(local) || !HasFaultSegment(remote)) return VELKORN_E_NO_OVERLAP;
-    if (local.TwoPhaseUnitAnalysed || remote.TwoPhaseUnitAnalysed) return VELKORN_E_NO_OVERLAP;
+    if (!HasFaultSegment(local.recording, local.findings) ||
+        !HasFaultSegment(remote.recording, remote.findings))
+        return VELKORN_E_NO_OVERLAP;
+    if (local.findings.TwoPhaseUnitAnalysed || remote.findings.TwoPhaseUnitAnalysed)
+        return VELKORN_E_NO_OVERLAP;
 
-    LineLengthKm = local.LineLength;
-    ResistancePerKm = local.SecR1;
-    ReactancePerKm = local.SecX1;
+    LineLengthKm = local.line.LineLength;
+    ResistancePerKm = local.line.SecR1;
+    ReactancePerKm = local.line.SecX1;
 
-    if (local.Segments[local.FaultSegment].Rate == remote.Segments[remote.FaultSegment].Rate) {
-        return LocateEqualRates(local, remote, distanceKm, located);
+    // Both methods read the fault segment's samples of each end.
+    LoadSegmentChannels(local, local.findings.FaultSegment);
+    LoadSegmentChannels(remote, remote.findings.FaultSegment);
+    const AnalysedEnd localEnd = EndOf(local);
+    const AnalysedEnd remoteEnd = EndOf(remote);
+
+    if (local.recording.Segments[local.findings.FaultSegment].Rate ==
+        remote.recording.Segments[remote.findings.FaultSegment].Rate) {
+        return LocateEqualRates(localEnd, remoteEnd, distanceKm, located);
     }
-    return LocateDifferentRates(local, remote, distanceKm, located);
+    return LocateDifferentRates(localEnd, remoteEnd, distanceKm, located);
+}
+
+int32_t CDoubleEndLocator::LocateEqualRates(const AnalysedEnd& local, const AnalysedEnd& remote,
+                                            float& distanceKm, bool& located) {
+    const velkorn::doubleend::Location result =
+        velkorn::doubleend::LocateEqualRates(local, remote, Line(), Work);
+    distanceKm = result.distanceKm;
+    located = result.located;
+    return result.status;
+}
+
+int32_t CDoubleEndLocator::LocateDifferentRates(const AnalysedEnd& local, const AnalysedEnd& remote,
+                                                float& distanceKm, bool& located) {
+    const velkorn::doubleend::Location result =
+        velkorn::doubleend::LocateDifferentRates(local, remote, Line(), Work);
+    distanceKm = result.distanceKm;
+    located = result.located;
+    return result.status;
 }

@@ -5,7 +5,7 @@
 #include "signal/phasor_filter.h"
 #include "signal/sequence_components.h"
 
-namespace doubleend {
+namespace velkorn::doubleend {
 
 namespace {
 
@@ -23,17 +23,17 @@ size_t SeriesCapacity(const EndSeries& s) {
 
 }  // namespace
 
-int32_t FillEndSeries(const CFaultAnalyzer& context, int32_t startSample, int32_t rate, int32_t sampleCount,
+int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, int32_t rate, int32_t sampleCount,
                       EndSeries& series) {
     const int32_t spc = velkorn::signal::SamplesPerCycleOf(rate);
     if (startSample < 0 || sampleCount <= 0 || spc <= 0) return 0;
     // Samples from the start to the segment's end that every one of the six buffers holds.
     int64_t available = sampleCount;
     for (int p = 0; p < 3; ++p) {
-        available = std::min<int64_t>(available,
-                                      static_cast<int64_t>(context.SignalSamples[kVoltageSlots[p]].size()));
-        available = std::min<int64_t>(available,
-                                      static_cast<int64_t>(context.SignalSamples[kCurrentSlots[p]].size()));
+        available =
+            std::min<int64_t>(available, static_cast<int64_t>(work.SignalSamples[kVoltageSlots[p]].size()));
+        available =
+            std::min<int64_t>(available, static_cast<int64_t>(work.SignalSamples[kCurrentSlots[p]].size()));
     }
     available -= startSample;
     // The series end at the last full one-cycle window, and within their own length.
@@ -43,10 +43,10 @@ int32_t FillEndSeries(const CFaultAnalyzer& context, int32_t startSample, int32_
     if (positions <= 0) return 0;
 
     for (int p = 0; p < 3; ++p) {
-        velkorn::signal::PhasorFilter(context.SignalSamples[kVoltageSlots[p]].data() + startSample, count,
-                                      rate, series.VoltageRe[p].data(), series.VoltageIm[p].data());
-        velkorn::signal::PhasorFilter(context.SignalSamples[kCurrentSlots[p]].data() + startSample, count,
-                                      rate, series.CurrentRe[p].data(), series.CurrentIm[p].data());
+        velkorn::signal::PhasorFilter(work.SignalSamples[kVoltageSlots[p]].data() + startSample, count, rate,
+                                      series.VoltageRe[p].data(), series.VoltageIm[p].data());
+        velkorn::signal::PhasorFilter(work.SignalSamples[kCurrentSlots[p]].data() + startSample, count, rate,
+                                      series.CurrentRe[p].data(), series.CurrentIm[p].data());
     }
     velkorn::signal::NegativeSequence(series.VoltageRe[0].data(), series.VoltageIm[0].data(),
                                       series.VoltageRe[1].data(), series.VoltageIm[1].data(),
@@ -61,11 +61,11 @@ int32_t FillEndSeries(const CFaultAnalyzer& context, int32_t startSample, int32_
 
 void LoadSegmentChannels(CFaultAnalyzer& context, int32_t segment) {
     for (int p = 0; p < 3; ++p) {
-        context.CopySegmentSamples(context.SignalSamples[kVoltageSlots[p]], context.BoundChannels[p],
-                                   segment);
-        context.CopySegmentSamples(context.SignalSamples[kCurrentSlots[p]], context.BoundChannels[3 + p],
-                                   segment);
+        context.CopySegmentSamples(context.work.SignalSamples[kVoltageSlots[p]],
+                                   context.work.BoundChannels[p], segment);
+        context.CopySegmentSamples(context.work.SignalSamples[kCurrentSlots[p]],
+                                   context.work.BoundChannels[3 + p], segment);
     }
 }
 
-}  // namespace doubleend
+}  // namespace velkorn::doubleend

@@ -10,13 +10,13 @@
 #include <cstring>
 
 #include "doubleend/ddt_file.h"
-#include "doubleend/double_end_locator.h"
+#include "doubleend/double_end_location.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "signal/exact_math.h"
 #include "signal/phasor_filter.h"
 
-namespace doubleend {
+namespace velkorn::doubleend {
 
 // Drops the first and the last cycle when the fault is long enough for it.
 void EqualRateMeanWindow(int32_t instants, int32_t spc, int32_t& first, int32_t& last) {
@@ -66,92 +66,94 @@ int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const flo
     return static_cast<int32_t>(std::clamp<int64_t>(start, 0, INT32_MAX));
 }
 
-}  // namespace doubleend
-
-using namespace doubleend;
-
-int32_t CDoubleEndLocator::LocateEqualRates(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm,
-                                            bool& located) {
-    const SampleSegment segA = local.Segments[local.FaultSegment];
-    const SampleSegment segB = remote.Segments[remote.FaultSegment];
+Location LocateEqualRates(const AnalysedEnd& local, const AnalysedEnd& remote, const LineData& line,
+                          WorkSeries& work) {
+    const SampleSegment segA = local.recording.Segments[local.findings.FaultSegment];
+    const SampleSegment segB = remote.recording.Segments[remote.findings.FaultSegment];
     const int32_t spc = velkorn::signal::SamplesPerCycleOf(segA.Rate);
-    const float length = LineLengthKm;
+    const float length = line.lengthKm;
 
     // Common fault duration and working length.
-    const int64_t instants =
-        std::min<int64_t>(static_cast<int64_t>(local.FirstFaultEnd) - local.FirstFaultStart,
-                          static_cast<int64_t>(remote.FirstFaultEnd) - remote.FirstFaultStart);
-    int64_t n = std::max(LargestSegment(local), LargestSegment(remote));
-    if (n <= 0) return 0;
-    if (instants <= 0 || !(length > 0.0f) || !(length <= kLongestLineKm)) return VELKORN_E_NO_OVERLAP;
+    const int64_t instants = std::min<int64_t>(
+        static_cast<int64_t>(local.findings.FirstFaultEnd) - local.findings.FirstFaultStart,
+        static_cast<int64_t>(remote.findings.FirstFaultEnd) - remote.findings.FirstFaultStart);
+    int64_t n = std::max(LargestSegment(local.recording), LargestSegment(remote.recording));
+    if (n <= 0) return Location{0};
+    if (instants <= 0 || !(length > 0.0f) || !(length <= kLongestLineKm))
+        return Location{VELKORN_E_NO_OVERLAP};
     n = std::max<int64_t>(n, static_cast<int64_t>((length + 1.0f) * 10.0f));
-    if (spc < 10) return 0;
+    if (spc < 10) return Location{0};
     if (n <= 2 * spc) n = 3 * spc;
-    if (!AllocateWork(static_cast<size_t>(n))) return VELKORN_E_MEMORY;
+    if (!work.Allocate(static_cast<size_t>(n))) return Location{VELKORN_E_MEMORY};
 
     // Far-end voltage before the fault, from the local segment's first cycles.
-    LoadSegmentChannels(local, local.FaultSegment);
     const int32_t localCount = static_cast<int32_t>(
-        std::min<int64_t>({segA.Count, static_cast<int64_t>(local.SignalSamples[kUa].size()),
-                           static_cast<int64_t>(local.SignalSamples[kIa].size())}));
+        std::min<int64_t>({segA.Count, static_cast<int64_t>(local.work.SignalSamples[kUa].size()),
+                           static_cast<int64_t>(local.work.SignalSamples[kIa].size())}));
     const int32_t preFaultPositions = velkorn::signal::PhasorPositionCount(std::max(localCount, 0), spc);
     if (preFaultPositions > 0) {
-        velkorn::signal::PhasorFilter(local.SignalSamples[kUa].data(), localCount, segA.Rate,
-                                      PreFaultUaRe.data(), PreFaultUaIm.data());
-        velkorn::signal::PhasorFilter(local.SignalSamples[kIa].data(), localCount, segA.Rate,
-                                      PreFaultIaRe.data(), PreFaultIaIm.data());
+        velkorn::signal::PhasorFilter(local.work.SignalSamples[kUa].data(), localCount, segA.Rate,
+                                      work.PreFaultUaRe.data(), work.PreFaultUaIm.data());
+        velkorn::signal::PhasorFilter(local.work.SignalSamples[kIa].data(), localCount, segA.Rate,
+                                      work.PreFaultIaRe.data(), work.PreFaultIaIm.data());
     }
     const int32_t farEndCount = std::min(2 * spc, preFaultPositions);
-    const float dropR = length * ResistancePerKm;
-    const float dropX = length * ReactancePerKm;
+    const float dropR = length * line.resistancePerKm;
+    const float dropX = length * line.reactancePerKm;
     for (int32_t i = 0; i < farEndCount; ++i) {
-        FarEndRe[i] = PreFaultUaRe[i] - (dropR * PreFaultIaRe[i] - dropX * PreFaultIaIm[i]);
-        FarEndIm[i] = PreFaultUaIm[i] - (dropR * PreFaultIaIm[i] + dropX * PreFaultIaRe[i]);
-        FarEndAngle[i] = velkorn::signal::AngleOf(FarEndIm[i], FarEndRe[i]) * kDegreesPerRadian;
+        work.FarEndRe[i] =
+            work.PreFaultUaRe[i] - (dropR * work.PreFaultIaRe[i] - dropX * work.PreFaultIaIm[i]);
+        work.FarEndIm[i] =
+            work.PreFaultUaIm[i] - (dropR * work.PreFaultIaIm[i] + dropX * work.PreFaultIaRe[i]);
+        work.FarEndAngle[i] =
+            velkorn::signal::AngleOf(work.FarEndIm[i], work.FarEndRe[i]) * kDegreesPerRadian;
     }
 
     // The remote phase-A samples of its fault segment from the segment's first sample, the
     // stretch the local far-end voltage describes.
-    LoadSegmentChannels(remote, remote.FaultSegment);
-    const std::vector<float>& remoteUa = remote.SignalSamples[kUa];
+    const std::vector<float>& remoteUa = remote.work.SignalSamples[kUa];
     const int32_t remoteCount =
         static_cast<int32_t>(std::min<int64_t>(segB.Count, static_cast<int64_t>(remoteUa.size())));
-    const int32_t remoteStart = AlignRemoteStart(FarEndAngle.data(), farEndCount, remoteUa.data(),
-                                                 std::max(remoteCount, 0), spc, remote.FirstFaultStart);
+    const int32_t remoteStart =
+        AlignRemoteStart(work.FarEndAngle.data(), farEndCount, remoteUa.data(), std::max(remoteCount, 0), spc,
+                         remote.findings.FirstFaultStart);
 
     // Fault series of both ends; the instants are bounded by the full windows of each.
-    const int32_t localPositions = FillEndSeries(local, local.FirstFaultStart, segA.Rate, segA.Count, Local);
-    const int32_t remotePositions = FillEndSeries(remote, remoteStart, segB.Rate, segB.Count, Remote);
+    const int32_t localPositions =
+        FillEndSeries(local.work, local.findings.FirstFaultStart, segA.Rate, segA.Count, work.Local);
+    const int32_t remotePositions =
+        FillEndSeries(remote.work, remoteStart, segB.Rate, segB.Count, work.Remote);
     const int32_t usable =
         static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));
-    if (usable <= 0) return VELKORN_E_NO_OVERLAP;
+    if (usable <= 0) return Location{VELKORN_E_NO_OVERLAP};
 
     DdtFile file;
-    if (!file.Create(DdtPath(local.CfgPath, local.CfgPath, remote.CfgPath))) return VELKORN_E_DDT_CREATE;
-    file.WriteHeader(local.CfgPath, remote.CfgPath);
-    const FaultSummary summary = local.Summary();
+    if (!file.Create(DdtPath(local.paths.CfgPath, local.paths.CfgPath, remote.paths.CfgPath)))
+        return Location{VELKORN_E_DDT_CREATE};
+    file.WriteHeader(local.paths.CfgPath, remote.paths.CfgPath);
+    const FaultSummary summary = local.summary;
     const std::string unitName(summary.UnitName, strnlen(summary.UnitName, sizeof summary.UnitName));
     PrintC(file.Stream(), report_text::kDdtLineNameLine, unitName.c_str());
-    PrintC(file.Stream(), report_text::kDdtPhasesLine, DdtPhaseText(local.FirstFaultPhases));
-    PrintC(file.Stream(), report_text::kDdtTimeLine, local.TriggerTimeText.c_str());
+    PrintC(file.Stream(), report_text::kDdtPhasesLine, DdtPhaseText(local.findings.FirstFaultPhases));
+    PrintC(file.Stream(), report_text::kDdtTimeLine, local.recording.TriggerTimeText.c_str());
 
     int32_t first = 0;
     int32_t last = 0;
     EqualRateMeanWindow(usable, spc, first, last);
     double sum = 0.0;
     for (int32_t k = first; k <= last; ++k) {
-        InstantDistance[k] =
-            ScanPosition(Local.U2Re[k], Local.U2Im[k], Local.I2Re[k], Local.I2Im[k], Remote.U2Re[k],
-                         Remote.U2Im[k], Remote.I2Re[k], Remote.I2Im[k], length, ResistancePerKm,
-                         ReactancePerKm, CandidateZone{}, CandidateStep::Double);
-        sum += InstantDistance[k];
+        work.InstantDistance[k] = ScanPosition(
+            work.Local.U2Re[k], work.Local.U2Im[k], work.Local.I2Re[k], work.Local.I2Im[k],
+            work.Remote.U2Re[k], work.Remote.U2Im[k], work.Remote.I2Re[k], work.Remote.I2Im[k], length,
+            line.resistancePerKm, line.reactancePerKm, CandidateZone{}, CandidateStep::Double);
+        sum += work.InstantDistance[k];
     }
     const float mean = static_cast<float>(sum / (last - first + 1));
-    PrintC(file.Stream(), report_text::kDdtEqualRateResultLine, local.StationName.c_str(),
+    PrintC(file.Stream(), report_text::kDdtEqualRateResultLine, local.recording.StationName.c_str(),
            static_cast<double>(mean));
-    if (!file.Finish()) return VELKORN_E_DDT_CREATE;
+    if (!file.Finish()) return Location{VELKORN_E_DDT_CREATE};
 
-    distanceKm = mean;
-    located = true;
-    return 0;
+    return Location{0, true, mean};
 }
+
+}  // namespace velkorn::doubleend

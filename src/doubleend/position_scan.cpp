@@ -1,9 +1,9 @@
 // The position scan of one instant and the allowed zone of the different-rate method.
 #include <cmath>
 
-#include "doubleend/double_end_locator.h"
+#include "doubleend/double_end_location.h"
 
-namespace doubleend {
+namespace velkorn::doubleend {
 
 namespace {
 
@@ -65,4 +65,4 @@ CandidateZone DifferentRateZone(float localDistanceKm, float remoteDistanceKm, f
     return zone;
 }
 
-}  // namespace doubleend
+}  // namespace velkorn::doubleend

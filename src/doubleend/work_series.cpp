@@ -2,10 +2,12 @@
 #include <new>
 #include <stdexcept>
 
-#include "doubleend/double_end_locator.h"
+#include "doubleend/double_end_location.h"
+
+namespace velkorn::doubleend {
 
 template <typename Visit>
-void CDoubleEndLocator::ForEachSeries(Visit visit) {
+void WorkSeries::ForEach(Visit visit) {
     for (EndSeries* end : {&Local, &Remote}) {
         for (int phase = 0; phase < 3; ++phase) {
             visit(end->VoltageRe[phase]);
@@ -28,22 +30,24 @@ void CDoubleEndLocator::ForEachSeries(Visit visit) {
     visit(InstantDistance);
 }
 
-bool CDoubleEndLocator::AllocateWork(size_t n) {
-    ReleaseWork();
+bool WorkSeries::Allocate(size_t n) {
+    Release();
     try {
-        ForEachSeries([n](std::vector<float>& series) { series.assign(n, 0.0f); });
+        ForEach([n](std::vector<float>& series) { series.assign(n, 0.0f); });
     } catch (const std::bad_alloc&) {
-        ReleaseWork();
+        Release();
         return false;
     } catch (const std::length_error&) {
-        ReleaseWork();
+        Release();
         return false;
     }
-    workLength_ = n;
+    length_ = n;
     return true;
 }
 
-void CDoubleEndLocator::ReleaseWork() {
-    ForEachSeries([](std::vector<float>& series) { std::vector<float>().swap(series); });
-    workLength_ = 0;
+void WorkSeries::Release() {
+    ForEach([](std::vector<float>& series) { std::vector<float>().swap(series); });
+    length_ = 0;
 }
+
+}  // namespace velkorn::doubleend

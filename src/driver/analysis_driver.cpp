@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
+#include "lineanalysis/segment_signals.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
@@ -34,61 +36,59 @@ struct DirectionLoop {
 
 DirectionLoop LoopOf(int32_t faultType) {
     switch (faultType) {
-        case 9:
-        case 14:
-        case 15:
+        case kFaultTypeAN:
+        case kFaultTypeABC:
+        case kFaultTypeABCN:
             return {0, -1};
-        case 5:
+        case kFaultTypeBN:
             return {1, -1};
-        case 3:
+        case kFaultTypeCN:
             return {2, -1};
-        case 6:
-        case 7:
+        case kFaultTypeBC:
+        case kFaultTypeBCN:
             return {1, 2};
-        case 10:
-        case 11:
+        case kFaultTypeCA:
+        case kFaultTypeCAN:
             return {0, 2};
-        case 12:
-        case 13:
+        case kFaultTypeAB:
+        case kFaultTypeABN:
             return {0, 1};
         default:
             return {};
     }
 }
 
-}  // namespace
-
 // Direction of a line fault seen from the bus: the sign of the change of the fault current
 // against the voltage one cycle before (the pre-fault voltage) over the half cycle after the
 // phase-selection point. Forward faults give a negative product at most positions.
-static bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
-    const int32_t N = a.SamplesPerCycle;
-    const int32_t start = a.DisturbanceStart;
+bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
+    const int32_t N = a.work.SamplesPerCycle;
+    const int32_t start = a.findings.DisturbanceStart;
     a.SelectFaultPhases(unitIndex, segment, start + N / 2);
-    if (a.FaultType == 0) return false;
-    const DirectionLoop loop = LoopOf(a.FaultType);
+    if (a.findings.FaultType == kFaultTypeNone) return false;
+    const DirectionLoop loop = LoopOf(a.findings.FaultType);
     if (loop.first < 0) return false;
-    const int32_t count = a.Segments[segment].Count;
-    const size_t n = std::min<size_t>(static_cast<size_t>(count), a.SignalSamples[kUa].size());
+    const int32_t count = a.recording.Segments[segment].Count;
+    const size_t n = std::min<size_t>(static_cast<size_t>(count), a.work.SignalSamples[kUa].size());
     if (loop.second >= 0) {
         // The loop goes into slots Ua and Ia, which are filtered again.
-        std::vector<float>& u = a.SignalSamples[kUa];
-        std::vector<float>& i = a.SignalSamples[kIa];
-        const std::vector<float>& u2 = a.SignalSamples[kUa + loop.second];
-        const std::vector<float>& i2 = a.SignalSamples[kIa + loop.second];
-        const std::vector<float>& u1 = a.SignalSamples[kUa + loop.first];
-        const std::vector<float>& i1 = a.SignalSamples[kIa + loop.first];
+        std::vector<float>& u = a.work.SignalSamples[kUa];
+        std::vector<float>& i = a.work.SignalSamples[kIa];
+        const std::vector<float>& u2 = a.work.SignalSamples[kUa + loop.second];
+        const std::vector<float>& i2 = a.work.SignalSamples[kIa + loop.second];
+        const std::vector<float>& u1 = a.work.SignalSamples[kUa + loop.first];
+        const std::vector<float>& i1 = a.work.SignalSamples[kIa + loop.first];
         for (size_t k = 0; k < n; ++k) {
             u[k] = u1[k] - u2[k];
             i[k] = i1[k] - i2[k];
         }
-        a.PhasorFilter(a.SignalSamples[kUa], a.PhasorRe[kUa], a.PhasorIm[kUa], segment);
-        a.PhasorFilter(a.SignalSamples[kIa], a.PhasorRe[kIa], a.PhasorIm[kIa], segment);
+        a.PhasorFilter(a.work.SignalSamples[kUa], a.work.PhasorRe[kUa], a.work.PhasorIm[kUa], segment);
+        a.PhasorFilter(a.work.SignalSamples[kIa], a.work.PhasorRe[kIa], a.work.PhasorIm[kIa], segment);
     }
     const float* U =
-        loop.second >= 0 ? a.SignalSamples[kUa].data() : a.SignalSamples[kUa + loop.first].data();
+        loop.second >= 0 ? a.work.SignalSamples[kUa].data() : a.work.SignalSamples[kUa + loop.first].data();
     const float* I =
-        loop.second >= 0 ? a.SignalSamples[kIa].data() : a.SignalSamples[kIa + loop.first].data();
+        loop.second >= 0 ? a.work.SignalSamples[kIa].data() : a.work.SignalSamples[kIa + loop.first].data();
 
     const int64_t s = static_cast<int64_t>(start) + N / 2;
     if (s > count) return false;
@@ -104,35 +104,37 @@ static bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) 
     return votes > N / 20;
 }
 
+}  // namespace
+
 int32_t CFaultAnalyzer::AnalyseAllUnits() {
-    std::FILE* f = ReportFile.get();
+    std::FILE* f = results.ReportFile.get();
     std::memset(&Summary(), 0, sizeof(FaultSummary));
     ParseTriggerTime();
-    std::memcpy(&Summary().TriggerTime, &TriggerTime, sizeof(RecordTime));
+    std::memcpy(&Summary().TriggerTime, &recording.TriggerTime, sizeof(RecordTime));
 
     // Screening: configured units with valid channels; line units need a reactance.
-    SelectedUnitCount = 0;
-    const int32_t units = std::clamp(UnitCount, 0, kMaxUnits);
+    findings.SelectedUnitCount = 0;
+    const int32_t units = std::clamp(config.UnitCount, 0, kMaxUnits);
     for (int32_t u = 0; u < units; ++u) {
-        const MonitoredUnit& unit = Units[u];
+        const MonitoredUnit& unit = config.Units[u];
         if (!unit.configured || !ScreenUnit(u)) continue;
         if (IsLineKind(unit.kind) && !(unit.x1 >= 1e-6f)) continue;
-        if (SelectedUnitCount >= static_cast<int32_t>(SelectedUnits.size())) break;
-        SelectedUnits[SelectedUnitCount++] = u;
+        if (findings.SelectedUnitCount >= static_cast<int32_t>(findings.SelectedUnits.size())) break;
+        findings.SelectedUnits[findings.SelectedUnitCount++] = u;
     }
-    const bool arrays =
-        Segments && BufferLength >= 1 && SignalSamples[kUa].size() >= static_cast<size_t>(BufferLength);
+    const bool arrays = recording.Segments && work.BufferLength >= 1 &&
+                        work.SignalSamples[kUa].size() >= static_cast<size_t>(work.BufferLength);
 
     auto dispatch = [&](int32_t u) {
-        MonitoredUnit& unit = Units[u];
+        MonitoredUnit& unit = config.Units[u];
         CopyGbkField(Brief().Bay, sizeof(Brief().Bay),
                      std::string_view(unit.name, strnlen(unit.name, sizeof(unit.name))));
         const int32_t kind = unit.kind;
         if (IsLineKind(kind) || IsTwoPhaseKind(kind)) {
-            FaultedUnitRecord = &unit;
-            FaultedBusRecord = FindVoltageGroup(unit);
-            FaultedUnitName = UnitNameOf(unit);
-            PrintC(f, report_text::kFaultedLineLine, FaultedUnitName.c_str());
+            findings.FaultedUnitRecord = &unit;
+            findings.FaultedBusRecord = FindVoltageGroup(unit);
+            findings.FaultedUnitName = UnitNameOf(unit);
+            PrintC(f, report_text::kFaultedLineLine, findings.FaultedUnitName.c_str());
             if (IsLineKind(kind))
                 AnalyseLineUnit(u);
             else
@@ -146,20 +148,20 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
         ListStatusChanges();
     };
 
-    if (StatusSearchMode != 0) {
+    if (options.StatusSearchMode != 0) {
         // The first unit with a trip contact that changes in the first segment.
-        for (int32_t i = 0; i < SelectedUnitCount && arrays; ++i) {
-            const int32_t u = SelectedUnits[i];
-            const int32_t entries = std::clamp(UnitStatusCount[u], 0, 32);
+        for (int32_t i = 0; i < findings.SelectedUnitCount && arrays; ++i) {
+            const int32_t u = findings.SelectedUnits[i];
+            const int32_t entries = std::clamp(config.UnitStatusCount[u], 0, 32);
             for (int32_t e = 0; e < entries; ++e) {
-                const int32_t role = UnitStatusRoles[u][e];
+                const int32_t role = config.UnitStatusRoles[u][e];
                 if (role < kRoleTripA || role > kRoleTripABC) continue;
-                const int32_t channel = ResolveStatusChannel(UnitStatusChannels[u][e]);
+                const int32_t channel = ResolveStatusChannel(config.UnitStatusChannels[u][e]);
                 if (channel < 0) continue;
                 if (FindStatusChange(channel, 0, InitialStatusState(channel)) != 0) {
-                    FaultedUnit = u;
+                    findings.FaultedUnit = u;
                     dispatch(u);
-                    return FaultedUnit;
+                    return findings.FaultedUnit;
                 }
             }
         }
@@ -167,19 +169,18 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
     }
 
     float best = 0.0f;
-    for (int pass = 0; pass < 2 && FaultedUnit < 0 && arrays; ++pass) {
+    for (int pass = 0; pass < 2 && findings.FaultedUnit < 0 && arrays; ++pass) {
         const bool relaxed = pass == 1;
-        for (int32_t i = 0; i < SelectedUnitCount; ++i) {
-            const int32_t u = SelectedUnits[i];
+        for (int32_t i = 0; i < findings.SelectedUnitCount; ++i) {
+            const int32_t u = findings.SelectedUnits[i];
             if (!BindChannels(u)) continue;
             SendProgress(10, i);
-            const MonitoredUnit& unit = Units[u];
-            for (int32_t j = 0; j < SegmentCount; ++j) {
-                const SampleSegment& seg = Segments[j];
+            const MonitoredUnit& unit = config.Units[u];
+            for (int32_t j = 0; j < recording.SegmentCount; ++j) {
+                const SampleSegment& seg = recording.Segments[j];
                 if (seg.Rate < 600) continue;
-                const int32_t N = seg.Rate / 50;
-                SamplesPerCycle = N;
-                SegmentLength = seg.Count;
+                velkorn::lineanalysis::BeginSegment(work, seg);
+                const int32_t N = work.SamplesPerCycle;
                 // Too short for one cycle before and after a change.
                 if (seg.Count < 2 * N + 2) continue;
 
@@ -187,14 +188,14 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                     FillPairSegmentSignals(j, unit.currentPresence);
                     const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
                     const float score =
-                        MeasurePairDisturbance(SegmentLength, N, 0.2f * unit.ctSecondary, mask);
+                        MeasurePairDisturbance(work.SegmentLength, N, 0.2f * unit.ctSecondary, mask);
                     const int32_t confirmed =
                         unit.kind == kUnitRailway
-                            ? SelectPairPhasesReturn(j, DisturbanceStart, mask, unit.ctSecondary)
-                            : SelectPairPhasesDelta(j, DisturbanceStart, mask, unit.ctSecondary);
+                            ? SelectPairPhasesReturn(j, findings.DisturbanceStart, mask, unit.ctSecondary)
+                            : SelectPairPhasesDelta(j, findings.DisturbanceStart, mask, unit.ctSecondary);
                     if (confirmed != 0 && score > best) {
                         best = score;
-                        FaultedUnit = u;
+                        findings.FaultedUnit = u;
                     }
                     continue;
                 }
@@ -205,26 +206,27 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                 for (int q = 0; q < 3; ++q) {
                     double sum = 0.0;
                     for (int32_t p = 0; p < N; ++p)
-                        sum += velkorn::signal::PhasorRms(PhasorRe[q].data(), PhasorIm[q].data(), p);
+                        sum +=
+                            velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
                     mean[q] = static_cast<float>(sum / N);
-                    SignalRms[q][0] = mean[q];
+                    work.SignalRms[q][0] = mean[q];
                 }
                 if (mean[0] < 0.1f && mean[1] < 0.1f && mean[2] < 0.1f) continue;
                 if (mean[0] < 5.0f && mean[1] < 5.0f && mean[2] < 5.0f && !relaxed) continue;
 
-                const float score = MeasureCurrentJump(SegmentLength, N, 0.4f * unit.ctSecondary);
+                const float score = MeasureCurrentJump(work.SegmentLength, N, 0.4f * unit.ctSecondary);
                 if (!(0.5 * score > 0.2 * unit.ctSecondary)) continue;
 
                 if (IsLineKind(unit.kind)) {
-                    FaultType = 0;
+                    findings.FaultType = 0;
                     if (!relaxed) {
                         if (!ForwardFault(*this, u, j)) continue;
                     } else {
                         // Some phasor of measurable size at the start.
-                        const int32_t p = PhasorPosition(DisturbanceStart);
+                        const int32_t p = PhasorPosition(findings.DisturbanceStart);
                         bool sized = false;
                         for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc}) {
-                            const float re = PhasorRe[slot][p], im = PhasorIm[slot][p];
+                            const float re = work.PhasorRe[slot][p], im = work.PhasorIm[slot][p];
                             if (re * re + im * im >= 0.02f) sized = true;
                         }
                         if (!sized) continue;
@@ -235,26 +237,27 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                 const float value = score * unit.ctPrimary / unit.ctSecondary;
                 if (value > best && unit.lengthKm > 0) {
                     best = value;
-                    FaultedUnit = u;
+                    findings.FaultedUnit = u;
                     break;
                 }
             }
         }
     }
 
-    if (FaultedUnit >= 0) {
-        dispatch(FaultedUnit);
+    if (findings.FaultedUnit >= 0) {
+        dispatch(findings.FaultedUnit);
     } else {
         // Nothing found: a unit that records only the start reason reports it.
-        for (int32_t i = 0; i < SelectedUnitCount; ++i) {
-            const int32_t u = SelectedUnits[i];
-            if (Units[u].kind != kUnitStartReason4 && Units[u].kind != kUnitStartReason5) continue;
-            FaultedUnit = u;
-            FaultedUnitRecord = &Units[u];
+        for (int32_t i = 0; i < findings.SelectedUnitCount; ++i) {
+            const int32_t u = findings.SelectedUnits[i];
+            if (config.Units[u].kind != kUnitStartReason4 && config.Units[u].kind != kUnitStartReason5)
+                continue;
+            findings.FaultedUnit = u;
+            findings.FaultedUnitRecord = &config.Units[u];
             AnalyseStartReason(u, 1);
             break;
         }
     }
-    if (FaultedUnit < 0) PrintC(f, "%s", report_text::kNoFaultedLine);
-    return FaultedUnit;
+    if (findings.FaultedUnit < 0) PrintC(f, "%s", report_text::kNoFaultedLine);
+    return findings.FaultedUnit;
 }

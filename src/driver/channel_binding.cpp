@@ -2,7 +2,7 @@
 // phase currents directly; and the recorded channel of a configured switch channel.
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 
 namespace {
 
@@ -13,23 +13,23 @@ bool InAnalogRange(int32_t number, int32_t analogCount) { return number >= 1 && 
 }  // namespace
 
 VoltageGroup* CFaultAnalyzer::FindVoltageGroup(const MonitoredUnit& unit) {
-    const int32_t groups = std::min(VoltageGroupCount, kMaxVoltageGroups);
+    const int32_t groups = std::min(config.VoltageGroupCount, kMaxVoltageGroups);
     for (int32_t g = 0; g < groups; ++g)
-        if (VoltageGroups[g].id == unit.voltageGroupId) return &VoltageGroups[g];
+        if (config.VoltageGroups[g].id == unit.voltageGroupId) return &config.VoltageGroups[g];
     return nullptr;
 }
 
 bool CFaultAnalyzer::ScreenUnit(int32_t unitIndex) {
-    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits) return false;
-    const MonitoredUnit& unit = Units[unitIndex];
-    if (unit.voltageGroupId < 1 || unit.voltageGroupId > VoltageGroupCount) return false;
+    if (unitIndex < 0 || unitIndex >= config.UnitCount || unitIndex >= kMaxUnits) return false;
+    const MonitoredUnit& unit = config.Units[unitIndex];
+    if (unit.voltageGroupId < 1 || unit.voltageGroupId > config.VoltageGroupCount) return false;
     const VoltageGroup* group = FindVoltageGroup(unit);
     if (!group) return false;
     for (int q = 0; q < 3; ++q)
-        if (!InAnalogRange(group->voltageChannels[q], AnalogCount)) return false;
+        if (!InAnalogRange(group->voltageChannels[q], recording.AnalogCount)) return false;
     for (int q = 0; q < 3; ++q) {
         const int32_t n = unit.currentChannels[q];
-        if (InAnalogRange(n, AnalogCount)) continue;
+        if (InAnalogRange(n, recording.AnalogCount)) continue;
         if (unit.partialCurrents && n == kMissingCurrent) continue;
         return false;
     }
@@ -37,8 +37,8 @@ bool CFaultAnalyzer::ScreenUnit(int32_t unitIndex) {
 }
 
 bool CFaultAnalyzer::BindChannels(int32_t unitIndex) {
-    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits) return false;
-    const MonitoredUnit& unit = Units[unitIndex];
+    if (unitIndex < 0 || unitIndex >= config.UnitCount || unitIndex >= kMaxUnits) return false;
+    const MonitoredUnit& unit = config.Units[unitIndex];
     const VoltageGroup* group = FindVoltageGroup(unit);
     if (!group) return false;
     // A binding holds byte-wide channel positions: a unit whose channels lie beyond position
@@ -49,7 +49,7 @@ bool CFaultAnalyzer::BindChannels(int32_t unitIndex) {
         return true;
     };
     for (int q = 0; q < 3; ++q)
-        if (!position(group->voltageChannels[q], BoundChannels[q])) return false;
+        if (!position(group->voltageChannels[q], work.BoundChannels[q])) return false;
 
     bool present[3] = {true, true, true};
     if (unit.partialCurrents) {
@@ -70,28 +70,29 @@ bool CFaultAnalyzer::BindChannels(int32_t unitIndex) {
     for (int q = 0; q < 3; ++q) {
         const int32_t n = unit.currentChannels[q];
         if (present[q]) {
-            if (!position(n, BoundChannels[3 + q])) return false;
+            if (!position(n, work.BoundChannels[3 + q])) return false;
         } else {
             // The missing phase keeps its configured number where it fits; the analyses of
             // two-phase units never read it.
-            BoundChannels[3 + q] = static_cast<uint8_t>(n >= 0 && n <= 255 ? n : 255);
+            work.BoundChannels[3 + q] = static_cast<uint8_t>(n >= 0 && n <= 255 ? n : 255);
         }
     }
     return true;
 }
 
 int32_t CFaultAnalyzer::ResolveStatusChannel(int32_t configuredNumber) const {
-    if (!Channels) return -1;
-    const int32_t end = std::min(AnalogCount + StatusCount, ChannelCount);
-    for (int32_t c = std::max(AnalogCount, 0); c < end; ++c)
-        if (Channels[c].Number == configuredNumber) return c;
+    if (!recording.Channels) return -1;
+    const int32_t end = std::min(recording.AnalogCount + recording.StatusCount, recording.ChannelCount);
+    for (int32_t c = std::max(recording.AnalogCount, 0); c < end; ++c)
+        if (recording.Channels[c].Number == configuredNumber) return c;
     return -1;
 }
 
 int32_t CFaultAnalyzer::InitialStatusState(int32_t channel) const {
-    if (!Channels || channel < 0 || channel >= ChannelCount) return 0;
-    const ComtradeChannel& ch = Channels[channel];
-    const int32_t first = (Segments && SegmentCount > 0) ? Segments[0].First : 0;
+    if (!recording.Channels || channel < 0 || channel >= recording.ChannelCount) return 0;
+    const ComtradeChannel& ch = recording.Channels[channel];
+    const int32_t first =
+        (recording.Segments && recording.SegmentCount > 0) ? recording.Segments[0].First : 0;
     if (!ch.Values || first < 0 || first >= ch.SampleCount) return 0;
     const float v = ch.Values[first];
     if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;

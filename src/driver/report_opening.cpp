@@ -5,35 +5,37 @@
 #include <cstring>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
 
 int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
     int32_t longest = 0;
-    for (int32_t s = 0; s < SegmentCount && Segments; ++s) longest = std::max(longest, Segments[s].Count);
-    BufferLength = longest;
-    if (BufferLength < 1) return VELKORN_E_FORMAT;
+    for (int32_t s = 0; s < recording.SegmentCount && recording.Segments; ++s)
+        longest = std::max(longest, recording.Segments[s].Count);
+    work.BufferLength = longest;
+    if (work.BufferLength < 1) return VELKORN_E_FORMAT;
 
     std::memset(&Brief(), 0, sizeof(BriefReportRecord));
 
     // Every working array has room for the longest segment; allocation failure surfaces as
     // memory exhaustion at the export.
-    const size_t n = static_cast<size_t>(BufferLength);
-    for (auto& a : ImpedanceMagnitude) a.assign(n, 0.0f);
-    for (auto* group : {&SignalSamples, &SignalRms}) {
+    const size_t n = static_cast<size_t>(work.BufferLength);
+    for (auto& a : work.ImpedanceMagnitude) a.assign(n, 0.0f);
+    for (auto* group : {&work.SignalSamples, &work.SignalRms}) {
         for (auto& a : *group) a.assign(n, 0.0f);
     }
     for (int slot = 0; slot < kSignalSlots; ++slot) {
-        PhasorRe[slot].assign(n, 0.0f);
-        PhasorIm[slot].assign(n, 0.0f);
+        work.PhasorRe[slot].assign(n, 0.0f);
+        work.PhasorIm[slot].assign(n, 0.0f);
     }
 
-    ReportFile.reset(RptPath.empty() ? nullptr : std::fopen(RptPath.c_str(), appendReport ? "a+b" : "wb"));
-    if (!ReportFile) return VELKORN_E_OPEN;
+    results.ReportFile.reset(
+        paths.RptPath.empty() ? nullptr : std::fopen(paths.RptPath.c_str(), appendReport ? "a+b" : "wb"));
+    if (!results.ReportFile) return VELKORN_E_OPEN;
 
-    std::FILE* f = ReportFile.get();
+    std::FILE* f = results.ReportFile.get();
     if (appendReport) {
         std::fputs(report_text::kAppendedReportHeader, f);
         std::fputs((std::string(80, '-') + "\r\n").c_str(), f);
@@ -41,12 +43,12 @@ int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
         std::fputs((std::string(35, ' ') + report_text::kReportTitle + std::string(33, ' ') + "\r\n").c_str(),
                    f);
         std::fputs((std::string(81, '=') + "\r\n").c_str(), f);
-        PrintC(f, report_text::kStationNameLine, StationName.c_str());
+        PrintC(f, report_text::kStationNameLine, recording.StationName.c_str());
     }
 
     // Both fields keep a terminating zero; a name is cut between whole characters.
-    CopyGbkField(Brief().FileName, sizeof(Brief().FileName), CfgPath);
-    CopyGbkField(Brief().SubStation, sizeof(Brief().SubStation), StationName);
+    CopyGbkField(Brief().FileName, sizeof(Brief().FileName), paths.CfgPath);
+    CopyGbkField(Brief().SubStation, sizeof(Brief().SubStation), recording.StationName);
 
     return 0;
 }

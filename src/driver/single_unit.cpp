@@ -2,20 +2,20 @@
 #include <cstring>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
 int32_t CFaultAnalyzer::AnalyseUnit(int32_t unitIndex) {
     std::memset(&Summary(), 0, sizeof(FaultSummary));
-    if (unitIndex < 0 || unitIndex >= UnitCount || !ScreenUnit(unitIndex)) return 1;
-    FaultedUnit = unitIndex;
+    if (unitIndex < 0 || unitIndex >= config.UnitCount || !ScreenUnit(unitIndex)) return 1;
+    findings.FaultedUnit = unitIndex;
     BindChannels(unitIndex);
-    MonitoredUnit& unit = Units[unitIndex];
-    FaultedUnitRecord = &unit;
-    FaultedBusRecord = FindVoltageGroup(unit);
-    FaultedUnitName.assign(unit.name, strnlen(unit.name, sizeof(unit.name)));
-    PrintC(ReportFile.get(), report_text::kFaultedLineLine, FaultedUnitName.c_str());
+    MonitoredUnit& unit = config.Units[unitIndex];
+    findings.FaultedUnitRecord = &unit;
+    findings.FaultedBusRecord = FindVoltageGroup(unit);
+    findings.FaultedUnitName.assign(unit.name, strnlen(unit.name, sizeof(unit.name)));
+    PrintC(results.ReportFile.get(), report_text::kFaultedLineLine, findings.FaultedUnitName.c_str());
     // The caller's choice stands: a unit with a missing phase current is analysed from the two
     // it has, every other unit as a line whatever its kind.
     if (unit.partialCurrents)

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
@@ -20,13 +21,13 @@ void WriteStartReason(const CFaultAnalyzer& a, std::FILE* f) {
         {kStartReason1Channel, kStartReason1}, {kStartReason2Channel, kStartReason2},
         {kStartReason3Channel, kStartReason3}, {kStartReason4Channel, kStartReason4},
         {kStartReason5Channel, kStartReason5}, {kStartReason6Channel, kStartReason6}};
-    const int32_t reason = a.StartReason;
+    const int32_t reason = a.config.StartReason;
     if (reason >= 1 && reason <= 6) {
         const ChannelReason& r = kChannelReasons[reason - 1];
         // A start channel that names no recorded channel is reported as undetermined.
-        const int32_t channel = a.StartChannel;
-        if (channel >= 1 && channel <= a.ChannelCount && a.Channels)
-            PrintC(f, r.withChannel, channel, a.Channels[channel - 1].Name.c_str());
+        const int32_t channel = a.config.StartChannel;
+        if (channel >= 1 && channel <= a.recording.ChannelCount && a.recording.Channels)
+            PrintC(f, r.withChannel, channel, a.recording.Channels[channel - 1].Name.c_str());
         else
             PrintC(f, "%s", r.withoutChannel);
         return;
@@ -109,57 +110,57 @@ void WriteStartReason(const CFaultAnalyzer& a, std::FILE* f) {
 }  // namespace
 
 int32_t CFaultAnalyzer::AnalyseStartReason(int32_t unitIndex, int32_t noFault) {
-    std::FILE* f = ReportFile.get();
+    std::FILE* f = results.ReportFile.get();
     // The summary starts afresh but keeps the recording's trigger time, which the driver wrote
     // and which a recording without a fault has as its only finding.
     std::memset(&Summary(), 0, sizeof(FaultSummary));
-    std::memcpy(&Summary().TriggerTime, &TriggerTime, sizeof(RecordTime));
+    std::memcpy(&Summary().TriggerTime, &recording.TriggerTime, sizeof(RecordTime));
     if (!BindChannels(unitIndex)) {
         PrintC(f, "%s", report_text::kUnitParametersBad);
         return 1;
     }
     // Time zero: the first sample at or after the trigger.
     int32_t zero = -1;
-    for (int32_t k = 0; SampleTimes && k < SampleCount; ++k) {
-        if (SampleTimes[k] >= 0.0f) {
+    for (int32_t k = 0; recording.SampleTimes && k < recording.SampleCount; ++k) {
+        if (recording.SampleTimes[k] >= 0.0f) {
             zero = k;
             break;
         }
     }
     if (zero < 0) return 0;
-    DisturbanceStart = zero;
-    FaultType = 0;
-    FaultCount = 0;
+    findings.DisturbanceStart = zero;
+    findings.FaultType = 0;
+    findings.FaultCount = 0;
 
-    const bool arrays = Segments && SegmentCount > 0 && BufferLength >= 1 &&
-                        SignalSamples[kUa].size() >= static_cast<size_t>(BufferLength);
+    const bool arrays = recording.Segments && recording.SegmentCount > 0 && work.BufferLength >= 1 &&
+                        work.SignalSamples[kUa].size() >= static_cast<size_t>(work.BufferLength);
     if (!noFault && arrays) {
-        ReportEventTime(0, DisturbanceStart, 0, 0);
-        FaultedUnit = unitIndex;
+        ReportEventTime(0, findings.DisturbanceStart, 0, 0);
+        findings.FaultedUnit = unitIndex;
         BindChannels(unitIndex);
-        SegmentLength = Segments[0].Count;
         FillSegmentSignals(0);
-        FillRmsSeries(SegmentLength, SamplesPerCycle);
-        SelectFaultPhases(unitIndex, 0, DisturbanceStart + SamplesPerCycle / 2);
+        FillRmsSeries(work.SegmentLength, work.SamplesPerCycle);
+        SelectFaultPhases(unitIndex, 0, findings.DisturbanceStart + work.SamplesPerCycle / 2);
 
-        MonitoredUnit& unit = Units[unitIndex];
-        FaultedUnitRecord = &unit;
-        FaultedBusRecord = FindVoltageGroup(unit);
-        if (!FaultedBusRecord && VoltageGroupCount > 0) FaultedBusRecord = &VoltageGroups[0];
-        if (FaultType != 0)
+        MonitoredUnit& unit = config.Units[unitIndex];
+        findings.FaultedUnitRecord = &unit;
+        findings.FaultedBusRecord = FindVoltageGroup(unit);
+        if (!findings.FaultedBusRecord && config.VoltageGroupCount > 0)
+            findings.FaultedBusRecord = &config.VoltageGroups[0];
+        if (findings.FaultType != 0)
             ReportFaultPhases();
         else
-            Summary().FaultTypeCode = 2048;
-        FaultedUnitName.assign(unit.name, strnlen(unit.name, sizeof(unit.name)));
-        PrintC(f, report_text::kFaultedUnitLine, FaultedUnitName.c_str());
-        std::memcpy(Summary().UnitName, FaultedUnitName.data(),
-                    std::min(FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
-        ComputeLineConstants(unit, FaultedBusRecord);
+            Summary().FaultTypeCode = kFaultCodeNotClassified;
+        findings.FaultedUnitName.assign(unit.name, strnlen(unit.name, sizeof(unit.name)));
+        PrintC(f, report_text::kFaultedUnitLine, findings.FaultedUnitName.c_str());
+        std::memcpy(Summary().UnitName, findings.FaultedUnitName.data(),
+                    std::min(findings.FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
+        ComputeLineConstants(unit, findings.FaultedBusRecord);
     } else if (noFault) {
-        Summary().FaultTypeCode = 2048;
+        Summary().FaultTypeCode = kFaultCodeNotClassified;
     }
 
     WriteStartReason(*this, f);
-    if (FaultType != 0) ReportCycleValues();
+    if (findings.FaultType != 0) ReportCycleValues();
     return 0;
 }

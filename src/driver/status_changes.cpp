@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
@@ -18,18 +18,18 @@ int32_t SwitchState(float v) {
 }  // namespace
 
 int32_t CFaultAnalyzer::ListStatusChanges() {
-    std::FILE* f = ReportFile.get();
+    std::FILE* f = results.ReportFile.get();
     PrintC(f, "%s", report_text::kStatusListHeading);
 
     // Only the changes themselves are kept; the decision that nothing changed covers all
     // channels, so they are collected before anything is written.
-    std::vector<std::vector<int32_t>> changes(static_cast<size_t>(std::max(StatusCount, 0)));
+    std::vector<std::vector<int32_t>> changes(static_cast<size_t>(std::max(recording.StatusCount, 0)));
     bool any = false;
-    for (int32_t s = 0; s < StatusCount && Channels; ++s) {
-        const int32_t c = AnalogCount + s;
-        if (c < 0 || c >= ChannelCount) break;
-        const ComtradeChannel& ch = Channels[c];
-        const int32_t samples = std::min(SampleCount, ch.SampleCount);
+    for (int32_t s = 0; s < recording.StatusCount && recording.Channels; ++s) {
+        const int32_t c = recording.AnalogCount + s;
+        if (c < 0 || c >= recording.ChannelCount) break;
+        const ComtradeChannel& ch = recording.Channels[c];
+        const int32_t samples = std::min(recording.SampleCount, ch.SampleCount);
         if (!ch.Values || samples < 1) continue;
         int32_t state = SwitchState(ch.Values[0]);
         for (int32_t k = 1; k < samples; ++k) {
@@ -45,13 +45,14 @@ int32_t CFaultAnalyzer::ListStatusChanges() {
         return 0;
     }
     PrintC(f, "\r\n");
-    for (int32_t s = 0; s < StatusCount; ++s) {
+    for (int32_t s = 0; s < recording.StatusCount; ++s) {
         if (changes[s].empty()) continue;
-        const int32_t c = AnalogCount + s;
-        PrintC(f, report_text::kStatusChannelHeading, c + 1, Channels[c].Name.c_str());
+        const int32_t c = recording.AnalogCount + s;
+        PrintC(f, report_text::kStatusChannelHeading, c + 1, recording.Channels[c].Name.c_str());
         for (size_t j = 0; j < changes[s].size(); ++j) {
             const int32_t k = changes[s][j];
-            const double ms = SampleTimes && k < SampleCount ? SampleTimes[k] * 0.001 : 0.0;
+            const double ms =
+                recording.SampleTimes && k < recording.SampleCount ? recording.SampleTimes[k] * 0.001 : 0.0;
             PrintC(f, j % 2 == 0 ? report_text::kStatusChangeAway : report_text::kStatusChangeBack,
                    static_cast<int>(j / 2 + 1), ms, static_cast<long>(k));
         }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velkorn::lineanalysis {
+
 bool DistanceOutsideLine(float D, float L) { return D > 1.5 * L || D < -10; }
 
 bool DistanceFarOutside(float D, float L) { return D > 12 * L || D < -20; }
@@ -22,3 +24,5 @@ float PullIntoLine(float D, float L) {
     }
     return static_cast<float>(d);
 }
+
+}  // namespace velkorn::lineanalysis

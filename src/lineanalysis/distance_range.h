@@ -1,6 +1,8 @@
 // Plausibility of a located fault distance D on a line of length L (km).
 #pragma once
 
+namespace velkorn::lineanalysis {
+
 // Outside the plausible range: beyond one and a half line lengths or more than 10 km behind
 // the station.
 bool DistanceOutsideLine(float D, float L);
@@ -11,3 +13,5 @@ bool DistanceFarOutside(float D, float L);
 // a distance of one kilometre or more beyond the far end is pulled back toward it, the
 // further out the stronger.
 float PullIntoLine(float D, float L);
+
+}  // namespace velkorn::lineanalysis

@@ -1,6 +1,6 @@
 #include "lineanalysis/disturbance_screen.h"
 
-#include "interface/fault_analyzer.h"
+#include "lineanalysis/segment_signals.h"
 #include "signal/phasor_rms.h"
 
 namespace velkorn::lineanalysis {
@@ -10,19 +10,19 @@ float DisturbanceThreshold(float ratedSecondaryCurrent) {
     return T >= 0.5f ? T : 0.5f;
 }
 
-LineState ReadLineState(const CFaultAnalyzer& a, int64_t position) {
+LineState ReadLineState(const SegmentWork& work, int64_t position) {
     LineState state;
-    const int32_t p = a.PhasorPosition(position);
+    const int32_t p = PhasorPosition(work, position);
     for (int q = 0; q < 3; ++q) {
-        if (static_cast<size_t>(p) >= a.PhasorRe[kUa + q].size() ||
-            static_cast<size_t>(p) >= a.PhasorIm[kUa + q].size() ||
-            static_cast<size_t>(p) >= a.PhasorRe[kIa + q].size() ||
-            static_cast<size_t>(p) >= a.PhasorIm[kIa + q].size())
+        if (static_cast<size_t>(p) >= work.PhasorRe[kUa + q].size() ||
+            static_cast<size_t>(p) >= work.PhasorIm[kUa + q].size() ||
+            static_cast<size_t>(p) >= work.PhasorRe[kIa + q].size() ||
+            static_cast<size_t>(p) >= work.PhasorIm[kIa + q].size())
             return LineState{};
         state.voltage[q] =
-            velkorn::signal::PhasorRms(a.PhasorRe[kUa + q].data(), a.PhasorIm[kUa + q].data(), p);
+            velkorn::signal::PhasorRms(work.PhasorRe[kUa + q].data(), work.PhasorIm[kUa + q].data(), p);
         state.current[q] =
-            velkorn::signal::PhasorRms(a.PhasorRe[kIa + q].data(), a.PhasorIm[kIa + q].data(), p);
+            velkorn::signal::PhasorRms(work.PhasorRe[kIa + q].data(), work.PhasorIm[kIa + q].data(), p);
     }
     return state;
 }

@@ -2,9 +2,12 @@
 // their faulted-phase and zero-sequence currents falling below a small threshold; every other
 // fault for the apparent impedance of its faulted phases rising to four times its average over
 // the first fault cycle (the breaker has opened, the loop current is gone).
+#include "lineanalysis/fault_end.h"
+
 #include <algorithm>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/sample_access.h"
 #include "signal/phasor_rms.h"
 
 namespace {
@@ -23,31 +26,31 @@ struct Watch {
 
 }  // namespace
 
-int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
-    if (!Segments || segment < 0 || segment >= SegmentCount) return 0;
-    const int32_t N = SamplesPerCycle;
-    const int32_t s = DisturbanceStart;
-    const int32_t count =
-        static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, PhasorRe[kUa].size()));
-    if (N < 1 || s < 0 || s >= count - N) return 0;
+namespace velkorn::lineanalysis {
 
-    const float ctSecondary = FaultedUnitRecord ? FaultedUnitRecord->ctSecondary : RatedSecondaryCurrent;
+int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int32_t faultType,
+                     float ctSecondary) {
+    const int32_t N = work.SamplesPerCycle;
+    const int32_t s = start;
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(segmentCount, work.PhasorRe[kUa].size()));
+    if (N < 1 || s < 0 || s >= count - N) return kNoFaultEnd;
+
     const float T = ctSecondary >= 5.0f ? 0.2f : 0.1f;
     const int32_t L = std::max(N / 4, 1);
 
     auto rms = [&](int slot, int i) {
-        const float v = velkorn::signal::PhasorRms(PhasorRe[slot].data(), PhasorIm[slot].data(), i);
-        SignalRms[slot][i] = v;
+        const float v = velkorn::signal::PhasorRms(work.PhasorRe[slot].data(), work.PhasorIm[slot].data(), i);
+        work.SignalRms[slot][i] = v;
         return v;
     };
     // |U| / |I| of phase q (0 = A) at i, kept in the impedance series as well.
     auto impedance = [&](int q, int i) {
         const float z = rms(kUa + q, i) / rms(kIa + q, i);
-        ImpedanceMagnitude[q][i] = z;
+        work.ImpedanceMagnitude[q][i] = z;
         return z;
     };
 
-    const int32_t type = FaultType;
+    const int32_t type = faultType;
     const bool singlePhase = type == 3 || type == 5 || type == 9;
     const bool phaseToPhase = type == 6 || type == 10 || type == 12 || type == 14 || type == 15;
     const bool twoPhaseGround = type == 7 || type == 11 || type == 13;
@@ -84,10 +87,20 @@ int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
         }
         if (confirmed) break;
     }
-    if (!confirmed) {
-        FaultEnd = count - 1;
-    } else {
-        FaultEnd = std::max(i - N / 5, s + N);
-    }
+    if (!confirmed) return count - 1;
+    return std::max(i - N / 5, s + N);
+}
+
+}  // namespace velkorn::lineanalysis
+
+int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
+    const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment);
+    if (!seg) return 0;
+    const float ctSecondary =
+        findings.FaultedUnitRecord ? findings.FaultedUnitRecord->ctSecondary : line.RatedSecondaryCurrent;
+    const int32_t end = velkorn::lineanalysis::FindFaultEnd(work, seg->Count, findings.DisturbanceStart,
+                                                            findings.FaultType, ctSecondary);
+    if (end == velkorn::lineanalysis::kNoFaultEnd) return 0;
+    findings.FaultEnd = end;
     return 1;
 }

@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
-#include "lineanalysis/location_quantities.h"
-#include "lineanalysis/location_window.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/fault_location.h"
 
-using namespace velkorn::location;
-
+namespace velkorn::lineanalysis {
 namespace {
 
 // Faulted phase (1 A, 2 B, 3 C) to its voltage and current slots.
@@ -31,15 +29,16 @@ void LoopPhases(int32_t soundPhase, int32_t& first, int32_t& second) {
 
 // Phase to ground: Im(U conj I2) = d Im(Z1 Ic conj I2), with Ic the zero-sequence compensated
 // phase current; the fault current is in phase with the local negative sequence.
-std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase) {
-    const PhasorSeries i2 = CurrentSequence(a, seg, false, phase);
-    const PhasorSeries u = FilteredPhasors(a, seg, a.SignalSamples[VoltageSlot(phase)]);
-    const PhasorSeries i = SlotPhasors(a, seg, CurrentSlot(phase));
-    const PhasorSeries i0 = SlotPhasors(a, seg, kI0sum);
-    StoreFaultValues(a, seg, u, i);
+std::vector<float> PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                                 FaultValues& values, int32_t phase) {
+    const PhasorSeries i2 = CurrentSequence(work, seg, false, phase);
+    const PhasorSeries u = FilteredPhasors(seg, work.SignalSamples[VoltageSlot(phase)]);
+    const PhasorSeries i = SlotPhasors(work, seg, CurrentSlot(phase));
+    const PhasorSeries i0 = SlotPhasors(work, seg, kI0sum);
+    values = MeasureFaultValues(seg, u, i);
 
-    const Complex k0(a.K0Re, a.K0Im);
-    const double r1 = a.SecR1, x1 = a.SecX1;
+    const Complex k0(line.K0Re, line.K0Im);
+    const double r1 = line.SecR1, x1 = line.SecX1;
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
         const Complex ic = i.at(p) + k0 * i0.at(p);
@@ -53,9 +52,9 @@ std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, 
 }
 
 // Re(U conj Pol) / Re(Z1 I conj Pol) over the loop U, I with polarising current Pol.
-std::vector<float> RealPartRatio(const CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
+std::vector<float> RealPartRatio(const LineModel& line, const LocationSegment& seg, const PhasorSeries& u,
                                  const PhasorSeries& i, const PhasorSeries& pol) {
-    const double r1 = a.SecR1, x1 = a.SecX1;
+    const double r1 = line.SecR1, x1 = line.SecX1;
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
         const Complex uu = u.at(p), ii = i.at(p), n = pol.at(p);
@@ -69,45 +68,48 @@ std::vector<float> RealPartRatio(const CFaultAnalyzer& a, const LocationSegment&
 
 // Phase to phase: the loop voltage across the fault resistance is in quadrature with the
 // negative sequence referred to the sound phase, so the real part of U conj I2 carries no Rf.
-std::vector<float> PhaseToPhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase) {
-    const PhasorSeries i2 = CurrentSequence(a, seg, false, soundPhase);
+std::vector<float> PhaseToPhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                                FaultValues& values, int32_t soundPhase) {
+    const PhasorSeries i2 = CurrentSequence(work, seg, false, soundPhase);
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
     const PhasorSeries u =
-        FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
+        FilteredPhasors(seg, LoopSamples(work, seg, VoltageSlot(first), VoltageSlot(second)));
     const PhasorSeries i =
-        FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
-    StoreFaultValues(a, seg, u, i);
-    return RealPartRatio(a, seg, u, i, i2);
+        FilteredPhasors(seg, LoopSamples(work, seg, CurrentSlot(first), CurrentSlot(second)));
+    values = MeasureFaultValues(seg, u, i);
+    return RealPartRatio(line, seg, u, i, i2);
 }
 
 // Two phases to ground: the loop's fault current follows the superimposed positive sequence
 // minus the negative sequence, both referred to the sound phase.
-std::vector<float> TwoPhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase) {
-    const PhasorSeries i1 = CurrentSequence(a, seg, true, soundPhase);
-    const PhasorSeries i2 = CurrentSequence(a, seg, false, soundPhase);
+std::vector<float> TwoPhaseToGround(const SegmentWork& work, const LineModel& line,
+                                    const LocationSegment& seg, FaultValues& values, int32_t soundPhase) {
+    const PhasorSeries i1 = CurrentSequence(work, seg, true, soundPhase);
+    const PhasorSeries i2 = CurrentSequence(work, seg, false, soundPhase);
     const PhasorSeries di1 = Superimposed(i1, seg, seg.N);
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
     const PhasorSeries u =
-        FilteredPhasors(a, seg, LoopSamples(a, seg, VoltageSlot(first), VoltageSlot(second)));
+        FilteredPhasors(seg, LoopSamples(work, seg, VoltageSlot(first), VoltageSlot(second)));
     const PhasorSeries i =
-        FilteredPhasors(a, seg, LoopSamples(a, seg, CurrentSlot(first), CurrentSlot(second)));
-    StoreFaultValues(a, seg, u, i);
+        FilteredPhasors(seg, LoopSamples(work, seg, CurrentSlot(first), CurrentSlot(second)));
+    values = MeasureFaultValues(seg, u, i);
     PhasorSeries pol(i1.re.size());
     for (int32_t p = 0; p < seg.positions; ++p) pol.set(p, di1.at(p) - i2.at(p));
-    return RealPartRatio(a, seg, u, i, pol);
+    return RealPartRatio(line, seg, u, i, pol);
 }
 
 // Three phases: phase A with its superimposed current as polarisation, in primary quantities.
-std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg) {
-    const PhasorSeries u = FilteredPhasors(a, seg, a.SignalSamples[kUa]);
-    const PhasorSeries i = SlotPhasors(a, seg, kIa);
-    StoreFaultValues(a, seg, u, i);
+std::vector<float> ThreePhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                              FaultValues& values) {
+    const PhasorSeries u = FilteredPhasors(seg, work.SignalSamples[kUa]);
+    const PhasorSeries i = SlotPhasors(work, seg, kIa);
+    values = MeasureFaultValues(seg, u, i);
     const PhasorSeries di = Superimposed(i, seg, seg.N);
 
-    const double vt = a.VtRatio, ct = a.CtRatio;
-    const double r1 = a.LineR1, x1 = a.LineX1;
+    const double vt = line.VtRatio, ct = line.CtRatio;
+    const double r1 = line.LineR1, x1 = line.LineX1;
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
         const Complex up(ToSingle(u.at(p).real() * vt), ToSingle(u.at(p).imag() * vt));
@@ -123,27 +125,45 @@ std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg) {
 
 }  // namespace
 
-void CFaultAnalyzer::LocateFaultA(int32_t segment) {
+std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineModel& line,
+                                           const FaultWindow& fault, CallOptions& options) {
     FaultLoop loop;
     int32_t phase = 0;
-    if (!FaultLoopOf(FaultType, loop, phase)) return;
+    if (!FaultLoopOf(fault.faultType, loop, phase)) return std::nullopt;
     LocationSegment seg;
-    if (!PrepareLocationSegment(*this, segment, seg)) return;
+    if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
 
+    LocationResult result;
     std::vector<float> d;
     switch (loop) {
         case FaultLoop::kPhaseToGround:
-            d = PhaseToGround(*this, seg, phase);
+            d = PhaseToGround(work, line, seg, result.values, phase);
             break;
         case FaultLoop::kPhaseToPhase:
-            d = PhaseToPhase(*this, seg, phase);
+            d = PhaseToPhase(work, line, seg, result.values, phase);
             break;
         case FaultLoop::kTwoPhaseToGround:
-            d = TwoPhaseToGround(*this, seg, phase);
+            d = TwoPhaseToGround(work, line, seg, result.values, phase);
             break;
         case FaultLoop::kThreePhase:
-            d = ThreePhase(*this, seg);
+            d = ThreePhase(work, line, seg, result.values);
             break;
     }
-    StoreMeanDistance(*this, seg, d, DefaultMethodWindow(seg.s, seg.e, seg.N));
+    result.distance = MeanDistance(options, seg, d, DefaultMethodWindow(seg.s, seg.e, seg.N));
+    return result;
+}
+
+void StoreLocation(Findings& findings, const LocationResult& result) {
+    findings.FaultDistance = result.distance;
+    findings.FaultVoltage = result.values.voltage;
+    findings.FaultCurrent = result.values.current;
+}
+
+}  // namespace velkorn::lineanalysis
+
+void CFaultAnalyzer::LocateFaultA(int32_t segment) {
+    namespace la = velkorn::lineanalysis;
+    if (const auto result =
+            la::LocateFaultA(work, line, la::FaultWindowOf(recording, segment, findings), options))
+        la::StoreLocation(findings, *result);
 }

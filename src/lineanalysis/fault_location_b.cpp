@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
-#include "lineanalysis/location_quantities.h"
-#include "lineanalysis/location_window.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/fault_location.h"
 
-using namespace velkorn::location;
-
+namespace velkorn::lineanalysis {
 namespace {
 
 const Complex kJ(0.0, 1.0);
@@ -45,103 +43,117 @@ struct Loop {
     PhasorSeries u, i, y;
 };
 
-std::vector<float> Distances(const CFaultAnalyzer& a, const LocationSegment& seg, const Loop& loop) {
+std::vector<float> Distances(const LineModel& line, const LocationSegment& seg, const Loop& loop) {
     std::vector<float> d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.firstComputed(); p < seg.positions; ++p)
-        d[static_cast<size_t>(p)] =
-            ToSingle(ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), a.SecR1, a.SecX1));
+        d[static_cast<size_t>(p)] = ToSingle(
+            ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), line.SecR1, line.SecX1));
     return d;
 }
 
 // Phase to ground: the fault current follows the superimposed zero-sequence current; its
 // reference cycle is samples 1 .. P (samples 0 .. P give no fault component).
-std::vector<float> PhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t phase,
-                                 int32_t period) {
-    const std::vector<float>& i0s = a.SignalSamples[kI0sum];
+std::vector<float> PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                                 FaultValues& values, int32_t phase, int32_t period) {
+    const std::vector<float>& i0s = work.SignalSamples[kI0sum];
     std::vector<float> di0s(static_cast<size_t>(seg.count));
     for (int32_t j = 0; j < seg.count; ++j) {
         const int32_t ref = j == 0 ? 0 : ((j - 1) % period) + 1;
         di0s[static_cast<size_t>(j)] = i0s[static_cast<size_t>(j)] - i0s[static_cast<size_t>(ref)];
     }
-    const PhasorSeries di0 = FilteredPhasors(a, seg, di0s);
-    const PhasorSeries uPhase = FilteredPhasors(a, seg, a.SignalSamples[kUa + phase - 1]);
-    const PhasorSeries iPhase = SlotPhasors(a, seg, kIa + phase - 1);
-    const PhasorSeries i0 = SlotPhasors(a, seg, kI0sum);
-    StoreFaultValues(a, seg, uPhase, iPhase);
+    const PhasorSeries di0 = FilteredPhasors(seg, di0s);
+    const PhasorSeries uPhase = FilteredPhasors(seg, work.SignalSamples[kUa + phase - 1]);
+    const PhasorSeries iPhase = SlotPhasors(work, seg, kIa + phase - 1);
+    const PhasorSeries i0 = SlotPhasors(work, seg, kI0sum);
+    values = MeasureFaultValues(seg, uPhase, iPhase);
 
-    const Complex k0(a.K0Re, a.K0Im);
+    const Complex k0(line.K0Re, line.K0Im);
     Loop loop{uPhase, PhasorSeries(uPhase.re.size()), PhasorSeries(uPhase.re.size())};
     for (int32_t p = 0; p < seg.positions; ++p) {
         const Complex ic = iPhase.at(p) + k0 * i0.at(p);
         loop.i.set(p, ic);
         loop.y.set(p, di0.at(p) / ic);
     }
-    return Distances(a, seg, loop);
+    return Distances(line, seg, loop);
 }
 
 // The phase-to-phase and two-phase-to-ground loops between the two faulted phases, with the
 // fault component `fault` (referred to the sound phase) turned into Y = j fault / I.
-std::vector<float> PhasePairLoop(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase,
-                                 const PhasorSeries& fault) {
+std::vector<float> PhasePairLoop(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                                 FaultValues& values, int32_t soundPhase, const PhasorSeries& fault) {
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
-    Loop loop{FilteredPhasors(a, seg, LoopSamples(a, seg, kUa + first - 1, kUa + second - 1)),
-              FilteredPhasors(a, seg, LoopSamples(a, seg, kIa + first - 1, kIa + second - 1)),
+    Loop loop{FilteredPhasors(seg, LoopSamples(work, seg, kUa + first - 1, kUa + second - 1)),
+              FilteredPhasors(seg, LoopSamples(work, seg, kIa + first - 1, kIa + second - 1)),
               PhasorSeries(static_cast<size_t>(seg.count))};
-    StoreFaultValues(a, seg, loop.u, loop.i);
+    values = MeasureFaultValues(seg, loop.u, loop.i);
     for (int32_t p = 0; p < seg.positions; ++p) loop.y.set(p, kJ * fault.at(p) / loop.i.at(p));
-    return Distances(a, seg, loop);
+    return Distances(line, seg, loop);
 }
 
-std::vector<float> PhaseToPhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase,
-                                int32_t period) {
-    const PhasorSeries di2 = Superimposed(CurrentSequence(a, seg, false, soundPhase), seg, period);
-    return PhasePairLoop(a, seg, soundPhase, di2);
+std::vector<float> PhaseToPhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                                FaultValues& values, int32_t soundPhase, int32_t period) {
+    const PhasorSeries di2 = Superimposed(CurrentSequence(work, seg, false, soundPhase), seg, period);
+    return PhasePairLoop(work, line, seg, values, soundPhase, di2);
 }
 
-std::vector<float> TwoPhaseToGround(CFaultAnalyzer& a, const LocationSegment& seg, int32_t soundPhase,
+std::vector<float> TwoPhaseToGround(const SegmentWork& work, const LineModel& line,
+                                    const LocationSegment& seg, FaultValues& values, int32_t soundPhase,
                                     int32_t period) {
-    const PhasorSeries di1 = Superimposed(CurrentSequence(a, seg, true, soundPhase), seg, period);
-    const PhasorSeries di2 = Superimposed(CurrentSequence(a, seg, false, soundPhase), seg, period);
+    const PhasorSeries di1 = Superimposed(CurrentSequence(work, seg, true, soundPhase), seg, period);
+    const PhasorSeries di2 = Superimposed(CurrentSequence(work, seg, false, soundPhase), seg, period);
     PhasorSeries fault(di1.re.size());
     for (int32_t p = 0; p < seg.positions; ++p) fault.set(p, di2.at(p) - di1.at(p));
-    return PhasePairLoop(a, seg, soundPhase, fault);
+    return PhasePairLoop(work, line, seg, values, soundPhase, fault);
 }
 
 // Three phases: phase A, the fault current following the superimposed positive sequence.
-std::vector<float> ThreePhase(CFaultAnalyzer& a, const LocationSegment& seg, int32_t period) {
-    Loop loop{FilteredPhasors(a, seg, a.SignalSamples[kUa]), SlotPhasors(a, seg, kIa),
+std::vector<float> ThreePhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                              FaultValues& values, int32_t period) {
+    Loop loop{FilteredPhasors(seg, work.SignalSamples[kUa]), SlotPhasors(work, seg, kIa),
               PhasorSeries(static_cast<size_t>(seg.count))};
-    StoreFaultValues(a, seg, loop.u, loop.i);
-    const PhasorSeries di1 = Superimposed(CurrentSequence(a, seg, true, 1), seg, period);
+    values = MeasureFaultValues(seg, loop.u, loop.i);
+    const PhasorSeries di1 = Superimposed(CurrentSequence(work, seg, true, 1), seg, period);
     for (int32_t p = 0; p < seg.positions; ++p) loop.y.set(p, di1.at(p) / loop.i.at(p));
-    return Distances(a, seg, loop);
+    return Distances(line, seg, loop);
 }
 
 }  // namespace
 
-void CFaultAnalyzer::LocateFaultB(int32_t segment) {
+std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineModel& line,
+                                           const FaultWindow& fault, CallOptions& options) {
     FaultLoop loop;
     int32_t phase = 0;
-    if (!FaultLoopOf(FaultType, loop, phase)) return;
+    if (!FaultLoopOf(fault.faultType, loop, phase)) return std::nullopt;
     LocationSegment seg;
-    if (!PrepareLocationSegment(*this, segment, seg)) return;
-    const int32_t period = SuperimposedCycleLength(seg.rate, LineFrequency, seg.N);
+    if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
+    const int32_t period = SuperimposedCycleLength(seg.rate, fault.lineFrequency, seg.N);
 
+    LocationResult result;
     std::vector<float> d;
     switch (loop) {
         case FaultLoop::kPhaseToGround:
-            d = PhaseToGround(*this, seg, phase, period);
+            d = PhaseToGround(work, line, seg, result.values, phase, period);
             break;
         case FaultLoop::kPhaseToPhase:
-            d = PhaseToPhase(*this, seg, phase, period);
+            d = PhaseToPhase(work, line, seg, result.values, phase, period);
             break;
         case FaultLoop::kTwoPhaseToGround:
-            d = TwoPhaseToGround(*this, seg, phase, period);
+            d = TwoPhaseToGround(work, line, seg, result.values, phase, period);
             break;
         case FaultLoop::kThreePhase:
-            d = ThreePhase(*this, seg, period);
+            d = ThreePhase(work, line, seg, result.values, period);
             break;
     }
-    StoreMeanDistance(*this, seg, d, ResistanceMethodWindow(seg.s, seg.e, seg.N, loop));
+    result.distance = MeanDistance(options, seg, d, ResistanceMethodWindow(seg.s, seg.e, seg.N, loop));
+    return result;
+}
+
+}  // namespace velkorn::lineanalysis
+
+void CFaultAnalyzer::LocateFaultB(int32_t segment) {
+    namespace la = velkorn::lineanalysis;
+    if (const auto result =
+            la::LocateFaultB(work, line, la::FaultWindowOf(recording, segment, findings), options))
+        la::StoreLocation(findings, *result);
 }

@@ -1,5 +1,6 @@
 #include "lineanalysis/fault_type_codes.h"
 
+#include "analysis/fault_types.h"
 #include "platform/report_texts.h"
 
 namespace {
@@ -12,9 +13,12 @@ struct CodeEntry {
 };
 
 constexpr CodeEntry kCodes[] = {
-    {9, 1, "A", true},     {5, 2, "B", true},       {3, 4, "C", true},        {12, 8, "AB", false},
-    {6, 16, "BC", false},  {10, 32, "CA", false},   {13, 64, "AB", true},     {7, 128, "BC", true},
-    {11, 256, "CA", true}, {14, 512, "ABC", false}, {15, 1024, "ABCN", true},
+    {kFaultTypeAN, kFaultCodeAN, "A", true},        {kFaultTypeBN, kFaultCodeBN, "B", true},
+    {kFaultTypeCN, kFaultCodeCN, "C", true},        {kFaultTypeAB, kFaultCodeAB, "AB", false},
+    {kFaultTypeBC, kFaultCodeBC, "BC", false},      {kFaultTypeCA, kFaultCodeCA, "CA", false},
+    {kFaultTypeABN, kFaultCodeABN, "AB", true},     {kFaultTypeBCN, kFaultCodeBCN, "BC", true},
+    {kFaultTypeCAN, kFaultCodeCAN, "CA", true},     {kFaultTypeABC, kFaultCodeABC, "ABC", false},
+    {kFaultTypeABCN, kFaultCodeABCN, "ABCN", true},
 };
 
 const CodeEntry* Find(int32_t faultType) {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/distance_range.h"
 #include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/fault_type_codes.h"
@@ -71,11 +71,11 @@ struct StatusSlot {
 }  // namespace
 
 int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
-    std::FILE* f = ReportFile.get();
+    std::FILE* f = results.ReportFile.get();
     std::memset(&Summary(), 0, sizeof(FaultSummary));
-    FaultCount = 0;
-    FaultSegment = -1;
-    TwoPhaseUnitAnalysed = false;
+    findings.FaultCount = 0;
+    findings.FaultSegment = -1;
+    findings.TwoPhaseUnitAnalysed = false;
     StatusSlot slots[kSlotCount];
 
     MonitoredUnit* prepared = PrepareUnitAnalysis(unitIndex);
@@ -84,11 +84,11 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
 
     // Switch channels of the unit: each role's channel found among the status channels by its
     // own channel number; a later entry of a role replaces an earlier one.
-    const int32_t entries = std::clamp(UnitStatusCount[unitIndex], 0, kMaxStatusChannels);
+    const int32_t entries = std::clamp(config.UnitStatusCount[unitIndex], 0, kMaxStatusChannels);
     for (int32_t e = 0; e < entries; ++e) {
-        const int slot = SlotOfRole(UnitStatusRoles[unitIndex][e]);
+        const int slot = SlotOfRole(config.UnitStatusRoles[unitIndex][e]);
         if (slot < 0) continue;
-        const int32_t channel = ResolveStatusChannel(UnitStatusChannels[unitIndex][e]);
+        const int32_t channel = ResolveStatusChannel(config.UnitStatusChannels[unitIndex][e]);
         if (channel < 0) continue;
         slots[slot].channel = channel;
         slots[slot].reference = InitialStatusState(channel);
@@ -107,7 +107,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     };
     auto reportReclosure = [&](int32_t segment, int32_t p) {
         Brief().CHZ = 1;
-        Brief().CHZTime = SampleTimeMs(static_cast<int64_t>(Segments[segment].First) + p);
+        Brief().CHZTime = SampleTimeMs(static_cast<int64_t>(recording.Segments[segment].First) + p);
         ReportEventTime(segment, p, 6, 0);
     };
     // Every reclosure of the segment from position `from` on; the position of the last, or 0.
@@ -125,12 +125,12 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     velkorn::lineanalysis::LineState loadState;
     bool loadStateKnown = false;
     bool faultStillOn = false;
-    const float disturbanceStep = velkorn::lineanalysis::DisturbanceThreshold(RatedSecondaryCurrent);
+    const float disturbanceStep = velkorn::lineanalysis::DisturbanceThreshold(line.RatedSecondaryCurrent);
 
     // Time header: the absolute time of relative time 0, from which every time of the report
     // counts; the brief record keeps it in whole milliseconds.
     {
-        const PreciseTime zero = TimeOfRelativeZero();
+        const velkorn::comtrade::PreciseTime zero = TimeOfRelativeZero();
         const RecordTime& t = zero.time;
         PrintC(f, report_text::kTimeZeroLine, t.year, t.month, t.day, t.hour, t.minute, t.second,
                t.millisecond + zero.microsecond * 0.001);
@@ -138,34 +138,32 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     }
 
     bool walkEnded = false;
-    for (int32_t i = 0; i < SegmentCount && !walkEnded; ++i) {
-        const SampleSegment seg = Segments[i];
+    for (int32_t i = 0; i < recording.SegmentCount && !walkEnded; ++i) {
+        const SampleSegment seg = recording.Segments[i];
         const float firstMs = SampleTimeMs(seg.First), lastMs = SampleTimeMs(seg.Last);
         if (seg.Rate < 600) {
             PrintC(f, report_text::kSegmentBelow600Hz, i + 1, firstMs, lastMs, seg.Rate);
             continue;
         }
-        const float share = 80.0f / static_cast<float>(SegmentCount);
+        const float share = 80.0f / static_cast<float>(recording.SegmentCount);
         const uint32_t wParam =
             static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
         SendProgress(wParam, 1);
 
-        SegmentLength = seg.Count;
-        SamplesPerCycle = seg.Rate / 50;
         FillSegmentSignals(i);
-        const int32_t N = SamplesPerCycle;
+        const int32_t N = work.SamplesPerCycle;
 
         // After the first fault, a disturbance is a new fault only when the line does not carry
         // the fault still on from the previous segment and is not merely re-energised: both are
         // judged one cycle after the disturbance, and the search goes on from there.
         bool continuing = faultStillOn && loadStateKnown &&
                           velkorn::lineanalysis::CarriesFaultCurrent(
-                              velkorn::lineanalysis::ReadLineState(*this, 0), loadState, disturbanceStep);
+                              velkorn::lineanalysis::ReadLineState(work, 0), loadState, disturbanceStep);
         int32_t found = DetectDisturbanceStart(i);
-        while (found != 0 && FaultCount >= 1 && loadStateKnown) {
+        while (found != 0 && findings.FaultCount >= 1 && loadStateKnown) {
             const int32_t after = found + N;
-            const bool settled = static_cast<int64_t>(after) + N + 1 <= SegmentLength;
-            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(*this, after);
+            const bool settled = static_cast<int64_t>(after) + N + 1 <= work.SegmentLength;
+            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(work, after);
             if (continuing) {
                 if (!settled) {
                     found = 0;
@@ -178,33 +176,34 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             found = DetectDisturbanceStart(i, after);
         }
         faultStillOn = continuing;
-        DisturbanceStart = found;
-        const int32_t s = DisturbanceStart;
+        findings.DisturbanceStart = found;
+        const int32_t s = findings.DisturbanceStart;
         if (s == 0) {
             PrintC(f, report_text::kSegmentNoFault, i + 1, firstMs, lastMs);
-            if (FaultCount >= 1) reportReclosuresFrom(i, 0);
+            if (findings.FaultCount >= 1) reportReclosuresFrom(i, 0);
             continue;
         }
 
         // Bus voltages absent in the cycle after the start: not a fault of this line.
-        if (SegmentLength - s > N + 1) {
+        if (work.SegmentLength - s > N + 1) {
             double mean[3] = {0.0, 0.0, 0.0};
             for (int32_t j = 0; j < N; ++j) {
                 const int32_t p = PhasorPosition(static_cast<int64_t>(s) + 1 + j);
                 for (int q = 0; q < 3; ++q)
-                    mean[q] += velkorn::signal::PhasorRms(PhasorRe[q].data(), PhasorIm[q].data(), p);
+                    mean[q] +=
+                        velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
             }
             for (double& m : mean) m /= N;
             if (mean[0] < 0.1 && mean[1] < 0.1 && mean[2] < 0.1) continue;
         }
 
-        if (FaultSegment == -1) FaultSegment = i;
-        ++FaultCount;
-        if (FaultCount == 1) {
-            FirstFaultStart = s;
+        if (findings.FaultSegment == -1) findings.FaultSegment = i;
+        ++findings.FaultCount;
+        if (findings.FaultCount == 1) {
+            findings.FirstFaultStart = s;
             Brief().FaultSample = s;
             if (s >= 2 * N) {
-                loadState = velkorn::lineanalysis::ReadLineState(*this, s - 2 * N);
+                loadState = velkorn::lineanalysis::ReadLineState(work, s - 2 * N);
                 loadStateKnown = true;
             }
         }
@@ -213,24 +212,24 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         faultStillOn = true;
 
         int32_t reclosedAt = 0;
-        if (FaultCount >= 2) {
+        if (findings.FaultCount >= 2) {
             reclosedAt = reclosureFrom(i, 0);
             if (reclosedAt != 0) reportReclosure(i, reclosedAt);
         }
 
-        FillRmsSeries(SegmentLength, N);
+        FillRmsSeries(work.SegmentLength, N);
         Summary().RepeatedFault = 0;
         ReportEventTime(i, s, 0, 0);
 
-        FaultType = 0;
+        findings.FaultType = 0;
         SelectFaultPhases(unitIndex, i, s + N / 2);
-        if (FaultType == 0) {
+        if (findings.FaultType == 0) {
             PrintC(f, report_text::kSegmentNoPhases, i + 1);
             continue;
         }
-        if (FaultCount == 1) {
+        if (findings.FaultCount == 1) {
             ReportFaultPhases();
-            FirstFaultPhases = FaultType;
+            findings.FirstFaultPhases = findings.FaultType;
         } else {
             ReportRepeatedFaultPhases();
         }
@@ -250,7 +249,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             ReportEventTime(i, tripAt, 2, tripMask);
         }
 
-        const bool endFound = DetectFaultEnd(i) != 0 && FaultEnd < SegmentLength - 1;
+        const bool endFound = DetectFaultEnd(i) != 0 && findings.FaultEnd < work.SegmentLength - 1;
         faultStillOn = !endFound;
 
         if (const int32_t p = changeOf(kSlotTripABC, i); p != 0) {
@@ -266,75 +265,76 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             ReportEventTime(i, p, 4, breakerCode[b]);
         }
 
-        if (FaultCount == 1) {
-            FirstFaultEnd = FaultEnd;
+        if (findings.FaultCount == 1) {
+            findings.FirstFaultEnd = findings.FaultEnd;
             Brief().Duration = static_cast<double>(
-                static_cast<int64_t>((static_cast<int64_t>(FaultEnd) - s) * 1000 / seg.Rate));
+                static_cast<int64_t>((static_cast<int64_t>(findings.FaultEnd) - s) * 1000 / seg.Rate));
         }
         const int64_t endSample =
-            static_cast<int64_t>(seg.First) + std::clamp(FaultEnd, 0, std::max(seg.Count - 1, 0));
+            static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
         PrintC(f, report_text::kFaultEndLine, SampleTimeMs(endSample));
-        ReportEventTime(i, FaultEnd, 4, 0);
+        ReportEventTime(i, findings.FaultEnd, 4, 0);
         // Reclosures after this fault's trip within its own segment.
-        if (endFound) reportReclosuresFrom(i, std::max(FaultEnd, reclosedAt) + 1);
+        if (endFound) reportReclosuresFrom(i, std::max(findings.FaultEnd, reclosedAt) + 1);
 
-        LineLengthKm = unit.lengthKm;
-        if (!(LineLengthKm > 0.0f)) return 1;
+        line.LineLengthKm = unit.lengthKm;
+        if (!(line.LineLengthKm > 0.0f)) return 1;
 
         // Distance by the chosen methods, each corrected for the line charging current when the
         // unit asks for it; two non-zero results are averaged.
         SendProgress(wParam, 5);
-        velkorn::location::LocateWithChosenMethods(*this, i, unit);
+        LocateWithChosenMethods(i, unit);
 
-        float D = FaultDistance;
-        const float L = LineLengthKm;
+        float D = findings.FaultDistance;
+        const float L = line.LineLengthKm;
         bool outside = false;
         bool inRange = false;
-        if (FaultCount == 1 || FaultCount == 2) {
-            if (DistanceOutsideLine(D, L)) {
+        if (findings.FaultCount == 1 || findings.FaultCount == 2) {
+            if (velkorn::lineanalysis::DistanceOutsideLine(D, L)) {
                 outside = true;
-                if (FaultCount == 1) {
+                if (findings.FaultCount == 1) {
                     Summary().FaultTypeCode = 0;
                 } else {
                     Summary().RepeatedFault = 0;
                     Summary().RepeatedFaultTypeCode = 0;
                 }
-                if (DistanceFarOutside(D, L)) {
+                if (velkorn::lineanalysis::DistanceFarOutside(D, L)) {
                     std::memset(Brief().Range, 0, sizeof(Brief().Range));
                     std::memcpy(Brief().Range, "OutSide", 7);
-                    FaultCount = 0;
+                    findings.FaultCount = 0;
                     walkEnded = true;
                     continue;
                 }
             } else {
                 inRange = true;
-                D = PullIntoLine(D, L);
-                FaultDistance = D;
+                D = velkorn::lineanalysis::PullIntoLine(D, L);
+                findings.FaultDistance = D;
             }
         }
 
-        if (FaultCount == 1) {
-            if (inRange) SingleEndDistance = D;
+        if (findings.FaultCount == 1) {
+            if (inRange) findings.SingleEndDistance = D;
             Summary().Distance = D;
             Brief().Position = D;
             std::memset(Brief().Range, 0, sizeof(Brief().Range));
             std::memcpy(Brief().Range, "InSide", 6);
-            Brief().FaultI = FaultCurrent;
-            Brief().FaultU = FaultVoltage;
-        } else if (FaultCount == 2) {
+            Brief().FaultI = findings.FaultCurrent;
+            Brief().FaultU = findings.FaultVoltage;
+        } else if (findings.FaultCount == 2) {
             Summary().RepeatedDistance = D;
-        } else if (FaultCount == 3) {
-            Summary().ThirdFaultTypeCode = FaultTypeBitCode(FaultType);
+        } else if (findings.FaultCount == 3) {
+            Summary().ThirdFaultTypeCode = FaultTypeBitCode(findings.FaultType);
         }
 
-        if (FaultCount == 1 && outside) {
+        if (findings.FaultCount == 1 && outside) {
             PrintC(f, report_text::kDistanceOutsideLine, static_cast<double>(D), static_cast<double>(L));
-        } else if (FaultCount == 1) {
+        } else if (findings.FaultCount == 1) {
             PrintC(f, report_text::kDistanceLine, static_cast<double>(D));
-            PrintC(f, report_text::kReactanceLine, static_cast<double>(SecX1 * D));
+            PrintC(f, report_text::kReactanceLine, static_cast<double>(line.SecX1 * D));
         } else {
-            PrintC(f, report_text::kRepeatedDistanceLine, FaultCount, static_cast<double>(D));
-            PrintC(f, report_text::kRepeatedReactanceLine, FaultCount, static_cast<double>(SecX1 * D));
+            PrintC(f, report_text::kRepeatedDistanceLine, findings.FaultCount, static_cast<double>(D));
+            PrintC(f, report_text::kRepeatedReactanceLine, findings.FaultCount,
+                   static_cast<double>(line.SecX1 * D));
         }
 
         ReportCycleValues();
@@ -342,7 +342,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         PrintC(f, "%s\r\n", std::string(82, '=').c_str());
     }
 
-    if (FaultCount == 0) PrintC(f, "%s", report_text::kNoFaultOrOutside);
+    if (findings.FaultCount == 0) PrintC(f, "%s", report_text::kNoFaultOrOutside);
     SendProgress(90, 9);
     return 0;
 }

@@ -1,9 +1,12 @@
 // Transformer ratios and line constants of the unit under analysis: primary ohms are secondary
 // ohms times VtRatio / CtRatio; the zero-sequence compensation factor K0 = (Z0 - Z1) / (3 Z1).
+#include "lineanalysis/line_constants.h"
+
 #include <cctype>
 #include <cstring>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "signal/phasor_filter.h"
 
 namespace {
 
@@ -30,7 +33,10 @@ double CurrentFactor(const char* text, size_t capacity) {
 
 }  // namespace
 
-void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus) {
+namespace velkorn::lineanalysis {
+
+LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus) {
+    LineModel line;
     double vtPrimary = 1.0, vtSecondary = 1.0, k1 = 1.0, k2 = 1.0;
     if (bus) {
         vtPrimary = bus->primary;
@@ -38,24 +44,37 @@ void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const Volta
         k1 = VoltageFactor(bus->primaryUnit, sizeof(bus->primaryUnit));
         k2 = VoltageFactor(bus->secondaryUnit, sizeof(bus->secondaryUnit));
     }
-    VtRatio = static_cast<float>(k1 * vtPrimary / (k2 * vtSecondary));
+    line.VtRatio = static_cast<float>(k1 * vtPrimary / (k2 * vtSecondary));
     const double k3 = CurrentFactor(unit.ctPrimaryUnit, sizeof(unit.ctPrimaryUnit));
     const double k4 = CurrentFactor(unit.ctSecondaryUnit, sizeof(unit.ctSecondaryUnit));
-    CtRatio = static_cast<float>(k3 * unit.ctPrimary / (k4 * unit.ctSecondary));
-    ImpedanceRatio = VtRatio / CtRatio;
+    line.CtRatio = static_cast<float>(k3 * unit.ctPrimary / (k4 * unit.ctSecondary));
+    line.ImpedanceRatio = line.VtRatio / line.CtRatio;
 
-    LineR1 = unit.r1;
-    LineX1 = unit.x1;
-    SecR1 = unit.r1 / ImpedanceRatio;
-    SecX1 = unit.x1 / ImpedanceRatio;
-    SecR0 = unit.r0 / ImpedanceRatio;
-    SecX0 = unit.x0 / ImpedanceRatio;
-    const float denominator = 3.0f * (SecR1 * SecR1 + SecX1 * SecX1);
-    K0Re = (SecR1 * (SecR0 - SecR1) + SecX1 * (SecX0 - SecX1)) / denominator;
-    K0Im = (SecR1 * (SecX0 - SecX1) - SecX1 * (SecR0 - SecR1)) / denominator;
-    RatedSecondaryCurrent = unit.ctSecondary;
+    line.LineR1 = unit.r1;
+    line.LineX1 = unit.x1;
+    line.SecR1 = unit.r1 / line.ImpedanceRatio;
+    line.SecX1 = unit.x1 / line.ImpedanceRatio;
+    line.SecR0 = unit.r0 / line.ImpedanceRatio;
+    line.SecX0 = unit.x0 / line.ImpedanceRatio;
+    const float denominator = 3.0f * (line.SecR1 * line.SecR1 + line.SecX1 * line.SecX1);
+    line.K0Re =
+        (line.SecR1 * (line.SecR0 - line.SecR1) + line.SecX1 * (line.SecX0 - line.SecX1)) / denominator;
+    line.K0Im =
+        (line.SecR1 * (line.SecX0 - line.SecX1) - line.SecX1 * (line.SecR0 - line.SecR1)) / denominator;
+    line.RatedSecondaryCurrent = unit.ctSecondary;
 
-    LineC1 = unit.c1;
-    LineL1 = static_cast<float>(LineX1 / (Pi * 100.0));
-    Omega = Pi * 100.0;
+    line.LineC1 = unit.c1;
+    line.LineL1 = static_cast<float>(line.LineX1 / (velkorn::signal::kPi * 100.0));
+    line.Omega = velkorn::signal::kPi * 100.0;
+    line.LineLength = unit.lengthKm;
+    return line;
+}
+
+}  // namespace velkorn::lineanalysis
+
+void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus) {
+    // LineLengthKm belongs to the fault located last (the brief report shows it): kept.
+    const float locatedLineLengthKm = line.LineLengthKm;
+    line = velkorn::lineanalysis::DeriveLineModel(unit, bus);
+    line.LineLengthKm = locatedLineLengthKm;
 }

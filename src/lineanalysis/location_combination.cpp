@@ -1,9 +1,9 @@
 #include "lineanalysis/location_combination.h"
 
-#include "interface/fault_analyzer.h"
-#include "lineanalysis/location_quantities.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/fault_location.h"
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 double CapacitanceFactor(int32_t faultType) {
     switch (faultType) {
@@ -35,27 +35,47 @@ float CombinedDistance(bool ranB, float dB, bool ranA, float dA) {
     return 0.0f;
 }
 
-void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const MonitoredUnit& unit) {
-    const bool correct = a.LineC1 != 0.0f && unit.capacitanceOff == 0;
-    const double k = CapacitanceFactor(a.FaultType);
+ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel& line,
+                                       const FaultWindow& fault, const MonitoredUnit& unit,
+                                       float faultDistance, CallOptions& options) {
+    const bool correct = line.LineC1 != 0.0f && unit.capacitanceOff == 0;
+    const double k = CapacitanceFactor(fault.faultType);
     const auto corrected = [&](float d) {
-        return correct ? CapacitanceCorrectedDistance(d, a.LineLengthKm, k, a.LineC1, a.LineL1, a.Omega) : d;
+        return correct ? CapacitanceCorrectedDistance(d, line.LineLengthKm, k, line.LineC1, line.LineL1,
+                                                      line.Omega)
+                       : d;
     };
-    const bool ranB = a.FlagBit1 != 0, ranA = a.FlagBit10 != 0;
-    float dB = 0.0f, dA = 0.0f;
-    if (ranB) {
-        a.LocateFaultB(segment);
-        dB = corrected(a.FaultDistance);
-        a.FaultDistance = dB;
-        a.DistanceMethodB = dB;
-    }
-    if (ranA) {
-        a.LocateFaultA(segment);
-        dA = corrected(a.FaultDistance);
-        a.FaultDistance = dA;
-        a.DistanceMethodA = dA;
-    }
-    if (ranA || ranB) a.FaultDistance = CombinedDistance(ranB, dB, ranA, dA);
+    ChosenLocation chosen;
+    // The distance the next method starts from: what the previous one left.
+    float current = faultDistance;
+    const auto run = [&](const std::optional<LocationResult>& result) {
+        if (result) {
+            current = result->distance;
+            chosen.values = result->values;
+        }
+        current = corrected(current);
+        return current;
+    };
+    const bool ranB = options.FlagBit1 != 0, ranA = options.FlagBit10 != 0;
+    if (ranB) chosen.distanceB = run(LocateFaultB(work, line, fault, options));
+    if (ranA) chosen.distanceA = run(LocateFaultA(work, line, fault, options));
+    chosen.faultDistance = ranA || ranB ? CombinedDistance(ranB, chosen.distanceB.value_or(0.0f), ranA,
+                                                           chosen.distanceA.value_or(0.0f))
+                                        : current;
+    return chosen;
 }
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis
+
+void CFaultAnalyzer::LocateWithChosenMethods(int32_t segment, const MonitoredUnit& unit) {
+    namespace la = velkorn::lineanalysis;
+    const la::ChosenLocation chosen = la::LocateWithChosenMethods(
+        work, line, la::FaultWindowOf(recording, segment, findings), unit, findings.FaultDistance, options);
+    findings.FaultDistance = chosen.faultDistance;
+    if (chosen.distanceB) findings.DistanceMethodB = *chosen.distanceB;
+    if (chosen.distanceA) findings.DistanceMethodA = *chosen.distanceA;
+    if (chosen.values) {
+        findings.FaultVoltage = chosen.values->voltage;
+        findings.FaultCurrent = chosen.values->current;
+    }
+}

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-class CFaultAnalyzer;
-struct MonitoredUnit;
+#include "analysis/call_options.h"
+#include "analysis/line_model.h"
+#include "analysis/segment_work.h"
+#include "config/unit_model.h"
+#include "lineanalysis/location_quantities.h"
+#include "lineanalysis/location_window.h"
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 // Share of the charging current the correction takes for a faulted-phase code: 0.9 for the
 // phase-to-phase faults (6, 10, 12), 0.7 for the two-phase-to-ground faults (7, 11, 13), 0.5
@@ -25,11 +30,23 @@ float CapacitanceCorrectedDistance(float distance, float lineLengthKm, double fa
 // after method B), which keeps a zero from an empty window out of the mean.
 float CombinedDistance(bool ranB, float dB, bool ranA, float dA);
 
-// Runs the methods the flags choose on the fault just classified: method B when FlagBit1 is
-// set, then method A when FlagBit10 is set, each result corrected for capacitance when the line
-// has a capacitance constant (LineC1 != 0) and the unit under analysis does not switch the
-// correction off (capacitanceOff 0); stores DistanceMethodB, DistanceMethodA and the combined
-// FaultDistance. Sends no progress.
-void LocateWithChosenMethods(CFaultAnalyzer& a, int32_t segment, const MonitoredUnit& unit);
+// What the chosen methods leave in the findings: the reported distance (FaultDistance), the
+// corrected distance of each method that ran (DistanceMethodB, DistanceMethodA) and the fault
+// values of the last method that located (FaultVoltage, FaultCurrent).
+struct ChosenLocation {
+    float faultDistance = 0.0f;
+    std::optional<float> distanceB, distanceA;
+    std::optional<FaultValues> values;
+};
 
-}  // namespace velkorn::location
+// Runs the methods options choose on the fault: method B when FlagBit1 is set, then method A
+// when FlagBit10 is set, each result corrected for capacitance when the line has a capacitance
+// constant (LineC1 != 0) and the unit does not switch the correction off (capacitanceOff 0).
+// A method that cannot locate leaves the distance before it (faultDistance for the first), which
+// is then corrected as its own. Reads what LocateFaultA and LocateFaultB read, writes the caller's
+// window back to options as they do. Sends no progress.
+ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel& line,
+                                       const FaultWindow& fault, const MonitoredUnit& unit,
+                                       float faultDistance, CallOptions& options);
+
+}  // namespace velkorn::lineanalysis

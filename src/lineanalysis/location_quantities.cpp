@@ -4,59 +4,55 @@
 #include <cmath>
 #include <limits>
 
-#include "interface/fault_analyzer.h"
+#include "lineanalysis/sample_access.h"
 #include "signal/exact_math.h"
 #include "signal/phasor_filter.h"
 #include "signal/sequence_components.h"
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
-bool PrepareLocationSegment(CFaultAnalyzer& a, int32_t segment, LocationSegment& seg) {
-    if (!a.Segments || segment < 0 || segment >= a.SegmentCount) return false;
-    const SampleSegment& s = a.Segments[segment];
+bool PrepareLocationSegment(const SegmentWork& work, const FaultWindow& fault, LocationSegment& seg) {
+    const SampleSegment& s = fault.segment;
     if (s.Count <= 0) return false;
     const int32_t N = velkorn::signal::SamplesPerCycleOf(s.Rate);
     if (N < 1) return false;
     const size_t count = static_cast<size_t>(s.Count);
     const int32_t positions = velkorn::signal::PhasorPositionCount(s.Count, N);
     for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc, kI0sum})
-        if (a.SignalSamples[slot].size() < count) return false;
+        if (work.SignalSamples[slot].size() < count) return false;
     for (int slot : {kIa, kIb, kIc, kI0sum})
-        if (a.PhasorRe[slot].size() < static_cast<size_t>(positions) ||
-            a.PhasorIm[slot].size() < static_cast<size_t>(positions))
+        if (work.PhasorRe[slot].size() < static_cast<size_t>(positions) ||
+            work.PhasorIm[slot].size() < static_cast<size_t>(positions))
             return false;
-    a.SegmentLength = s.Count;
-    a.SamplesPerCycle = N;
-    seg.segment = segment;
+    seg.source = s;
     seg.rate = s.Rate;
     seg.count = s.Count;
     seg.N = N;
-    seg.s = a.DisturbanceStart;
-    seg.e = a.FaultEnd;
+    seg.s = fault.start;
+    seg.e = fault.end;
     seg.positions = positions;
     return true;
 }
 
-PhasorSeries SlotPhasors(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t slot) {
+PhasorSeries SlotPhasors(const SegmentWork& work, const LocationSegment& seg, int32_t slot) {
     PhasorSeries x(static_cast<size_t>(seg.count));
     const auto n = static_cast<std::ptrdiff_t>(seg.positions);
-    std::copy_n(a.PhasorRe[slot].begin(), n, x.re.begin());
-    std::copy_n(a.PhasorIm[slot].begin(), n, x.im.begin());
+    std::copy_n(work.PhasorRe[slot].begin(), n, x.re.begin());
+    std::copy_n(work.PhasorIm[slot].begin(), n, x.im.begin());
     return x;
 }
 
-PhasorSeries FilteredPhasors(CFaultAnalyzer& a, const LocationSegment& seg,
-                             const std::vector<float>& samples) {
+PhasorSeries FilteredPhasors(const LocationSegment& seg, const std::vector<float>& samples) {
     PhasorSeries x(static_cast<size_t>(seg.count));
-    a.PhasorFilter(samples, x.re, x.im, seg.segment);
+    PhasorFilter(seg.source, samples, x.re, x.im);
     return x;
 }
 
-PhasorSeries CurrentSequence(const CFaultAnalyzer& a, const LocationSegment& seg, bool positive,
+PhasorSeries CurrentSequence(const SegmentWork& work, const LocationSegment& seg, bool positive,
                              int32_t referencePhase) {
     PhasorSeries x(static_cast<size_t>(seg.count));
-    const auto& re = a.PhasorRe;
-    const auto& im = a.PhasorIm;
+    const auto& re = work.PhasorRe;
+    const auto& im = work.PhasorIm;
     auto* component = positive ? &velkorn::signal::PositiveSequence : &velkorn::signal::NegativeSequence;
     component(re[kIa].data(), im[kIa].data(), re[kIb].data(), im[kIb].data(), re[kIc].data(), im[kIc].data(),
               x.re.data(), x.im.data(), seg.positions, referencePhase);
@@ -77,33 +73,28 @@ PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int
     return d;
 }
 
-std::vector<float> LoopSamples(const CFaultAnalyzer& a, const LocationSegment& seg, int32_t first,
+std::vector<float> LoopSamples(const SegmentWork& work, const LocationSegment& seg, int32_t first,
                                int32_t second) {
     std::vector<float> loop(static_cast<size_t>(seg.count));
-    const float* x = a.SignalSamples[first].data();
-    const float* y = a.SignalSamples[second].data();
+    const float* x = work.SignalSamples[first].data();
+    const float* y = work.SignalSamples[second].data();
     for (size_t j = 0; j < loop.size(); ++j) loop[j] = x[j] - y[j];
     return loop;
 }
 
-void StoreFaultValues(CFaultAnalyzer& a, const LocationSegment& seg, const PhasorSeries& u,
-                      const PhasorSeries& i) {
-    if (seg.positions <= 0) {
-        a.FaultVoltage = 0.0;
-        a.FaultCurrent = 0.0;
-        return;
-    }
+FaultValues MeasureFaultValues(const LocationSegment& seg, const PhasorSeries& u, const PhasorSeries& i) {
+    if (seg.positions <= 0) return FaultValues{};
     const int64_t wanted = static_cast<int64_t>(seg.s) + seg.N / 2;
     const auto p = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, seg.positions - 1));
     // Correctly rounded magnitudes: the record's doubles are the same bits on every platform.
-    a.FaultVoltage = velkorn::signal::ExactHypot(u.at(p).real(), u.at(p).imag());
-    a.FaultCurrent = velkorn::signal::ExactHypot(i.at(p).real(), i.at(p).imag());
+    return {velkorn::signal::ExactHypot(u.at(p).real(), u.at(p).imag()),
+            velkorn::signal::ExactHypot(i.at(p).real(), i.at(p).imag())};
 }
 
-void StoreMeanDistance(CFaultAnalyzer& a, const LocationSegment& seg, const std::vector<float>& d,
-                       PositionWindow automatic) {
-    const PositionWindow w = ChooseWindow(a, automatic, seg.s, seg.count, seg.N);
-    a.FaultDistance = WindowMean(d, w, seg.firstComputed(), seg.positions);
+float MeanDistance(CallOptions& options, const LocationSegment& seg, const std::vector<float>& d,
+                   PositionWindow automatic) {
+    const PositionWindow w = ChooseWindow(options, automatic, seg.s, seg.count, seg.N);
+    return WindowMean(d, w, seg.firstComputed(), seg.positions);
 }
 
 std::vector<float> EmptyDistanceSeries(const LocationSegment& seg) {
@@ -111,4 +102,4 @@ std::vector<float> EmptyDistanceSeries(const LocationSegment& seg) {
                               std::numeric_limits<float>::quiet_NaN());
 }
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
-
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
 
 namespace {
 
@@ -71,12 +69,24 @@ PositionWindow ResistanceMethodWindow(int32_t s32, int32_t e32, int32_t N32, Fau
     return Window(s + q, s + q + 5);
 }
 
-PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count,
+FaultWindow FaultWindowOf(const Recording& recording, int32_t segment, const Findings& findings) {
+    FaultWindow fault;
+    if (recording.Segments && segment >= 0 && segment < recording.SegmentCount)
+        fault.segment = recording.Segments[segment];
+    fault.start = findings.DisturbanceStart;
+    fault.end = findings.FaultEnd;
+    fault.faultType = findings.FaultType;
+    fault.lineFrequency = recording.LineFrequency;
+    return fault;
+}
+
+PositionWindow ChooseWindow(CallOptions& options, PositionWindow automatic, int32_t s, int32_t count,
                             int32_t N) {
-    if (a.UseWindow == 0) return automatic;
-    a.WindowStart = std::max(a.WindowStart, s);
-    a.WindowEnd = static_cast<int32_t>(std::min<int64_t>(a.WindowEnd, static_cast<int64_t>(count) - N));
-    return {a.WindowStart, a.WindowEnd};
+    if (options.UseWindow == 0) return automatic;
+    options.WindowStart = std::max(options.WindowStart, s);
+    options.WindowEnd =
+        static_cast<int32_t>(std::min<int64_t>(options.WindowEnd, static_cast<int64_t>(count) - N));
+    return {options.WindowStart, options.WindowEnd};
 }
 
 float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd) {
@@ -93,4 +103,4 @@ float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computed
     return used > 0 ? static_cast<float>(sum / static_cast<double>(used)) : 0.0f;
 }
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

@@ -1,13 +1,30 @@
-// What the two single-ended location methods share: the fault loop a fault type calls for,
-// the averaging window over the per-position distance series, and the mean over it.
+// What the two single-ended location methods share: the fault they locate, the fault loop a
+// fault type calls for, the averaging window over the per-position distance series, and the
+// mean over it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-class CFaultAnalyzer;
+#include "analysis/call_options.h"
+#include "analysis/findings.h"
+#include "comtrade/recording.h"
 
-namespace velkorn::location {
+namespace velkorn::lineanalysis {
+
+// The fault a location method locates: the recording's segment it lies in, its start and end
+// positions in it, its faulted-phase code and the recording's line frequency.
+struct FaultWindow {
+    SampleSegment segment{};
+    int32_t start = 0;  // DisturbanceStart
+    int32_t end = 0;    // FaultEnd
+    int32_t faultType = 0;
+    int32_t lineFrequency = 0;
+};
+
+// The fault in hand of the findings in a segment of the recording; a segment the recording
+// lacks reads as an empty one, in which no method locates.
+FaultWindow FaultWindowOf(const Recording& recording, int32_t segment, const Findings& findings);
 
 // The four fault loops, one algorithm of each method per loop.
 enum class FaultLoop { kPhaseToGround, kPhaseToPhase, kTwoPhaseToGround, kThreePhase };
@@ -32,14 +49,15 @@ PositionWindow DefaultMethodWindow(int32_t s, int32_t e, int32_t N);
 // the inception; the margins of the shorter rules depend on the loop.
 PositionWindow ResistanceMethodWindow(int32_t s, int32_t e, int32_t N, FaultLoop loop);
 
-// The window actually averaged: the caller's window when UseWindow is set, clamped to
+// The window actually averaged: the caller's window when options.UseWindow is set, clamped to
 // [s, count - N) and written back to WindowStart and WindowEnd (later methods and faults see the
 // clamped values); otherwise the automatic window.
-PositionWindow ChooseWindow(CFaultAnalyzer& a, PositionWindow automatic, int32_t s, int32_t count, int32_t N);
+PositionWindow ChooseWindow(CallOptions& options, PositionWindow automatic, int32_t s, int32_t count,
+                            int32_t N);
 
 // Mean of d over the window, taken only over positions where a distance was computed
 // ([computedBegin, computedEnd), also bounded by d's size) and whose value is finite (a zero
 // loop current or polarising quantity yields no distance). 0 when no such position remains.
 float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd);
 
-}  // namespace velkorn::location
+}  // namespace velkorn::lineanalysis

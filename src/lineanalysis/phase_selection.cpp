@@ -2,12 +2,15 @@
 // point of the segment's first (pre-fault) cycle. The cycle averages of the superimposed
 // phase-to-phase currents decide the faulted phases; the superimposed and the total
 // zero-sequence current decide whether ground is involved.
+#include "lineanalysis/phase_selection.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/fault_type_names.h"
+#include "lineanalysis/sample_access.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "platform/trace_file.h"
@@ -52,21 +55,23 @@ int32_t Classify(float dab, float dbc, float dca, int32_t g) {
 
 }  // namespace
 
-int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start) {
-    if (!Segments || segment < 0 || segment >= SegmentCount || unitIndex < 0 || unitIndex >= kMaxUnits)
-        return 0;
-    const int32_t N = SamplesPerCycle;
-    const int64_t available = static_cast<int64_t>(SignalSamples[kIa].size());
-    const int32_t count = static_cast<int32_t>(std::min<int64_t>(Segments[segment].Count, available));
+namespace velkorn::lineanalysis {
+
+PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, int32_t start,
+                                 const MonitoredUnit& unit) {
+    PhaseSelection result;
+    const int32_t N = work.SamplesPerCycle;
+    const int64_t available = static_cast<int64_t>(work.SignalSamples[kIa].size());
+    const int32_t count = static_cast<int32_t>(std::min<int64_t>(seg.Count, available));
     // The windowed phasors at start .. start+N read superimposed values up to start + 2N and the
     // zero-sequence phasors up to start + N; a start in the last two cycles leaves no complete
     // window, so no selection is made (as for a start in the last cycle).
-    if (N < 1 || start < 0 || static_cast<int64_t>(start) + 2 * N + 1 > count) return 0;
+    if (N < 1 || start < 0 || static_cast<int64_t>(start) + 2 * N + 1 > count) return result;
     for (int slot = kIa; slot <= kI0sum; ++slot)
-        if (SignalSamples[slot].size() < static_cast<size_t>(count)) return 0;
-    if (PhasorRe[kI0sum].size() < static_cast<size_t>(start + N + 1) ||
-        SignalRms[kI0sum].size() < PhasorRe[kI0sum].size())
-        return 0;
+        if (work.SignalSamples[slot].size() < static_cast<size_t>(count)) return result;
+    if (work.PhasorRe[kI0sum].size() < static_cast<size_t>(start + N + 1) ||
+        work.SignalRms[kI0sum].size() < work.PhasorRe[kI0sum].size())
+        return result;
 
     try {
         const size_t n = static_cast<size_t>(count);
@@ -81,12 +86,13 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
         }
 
         for (int32_t k = start; k <= start + N; ++k)
-            SignalRms[kI0sum][k] = PhasorRms(PhasorRe[kI0sum].data(), PhasorIm[kI0sum].data(), k);
+            work.SignalRms[kI0sum][k] =
+                PhasorRms(work.PhasorRe[kI0sum].data(), work.PhasorIm[kI0sum].data(), k);
 
-        const float* ia = SignalSamples[kIa].data();
-        const float* ib = SignalSamples[kIb].data();
-        const float* ic = SignalSamples[kIc].data();
-        const float* i0 = SignalSamples[kI0sum].data();
+        const float* ia = work.SignalSamples[kIa].data();
+        const float* ib = work.SignalSamples[kIb].data();
+        const float* ic = work.SignalSamples[kIc].data();
+        const float* i0 = work.SignalSamples[kI0sum].data();
         for (size_t j = 0; j < n; ++j) {
             pair[0][j] = ia[j] - ib[j];
             pair[1][j] = ib[j] - ic[j];
@@ -97,7 +103,7 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
         for (int q = 0; q < 4; ++q)
             for (size_t j = 0; j < n; ++j) delta[q][j] = pair[q][j] - pair[q][j % static_cast<size_t>(N)];
 
-        for (int q = 0; q < 4; ++q) PhasorFilterAt(delta[q], re[q], im[q], segment, start);
+        for (int q = 0; q < 4; ++q) PhasorFilterAt(seg, start, delta[q], re[q], im[q]);
 
         double sums[3] = {0.0, 0.0, 0.0};
         std::vector<float> deltaI0Rms(static_cast<size_t>(N));
@@ -105,20 +111,20 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
             for (int q = 0; q < 3; ++q) sums[q] += PhasorRms(re[q].data(), im[q].data(), j);
             deltaI0Rms[static_cast<size_t>(j - start)] = PhasorRms(re[3].data(), im[3].data(), j);
         }
-        const float dab = static_cast<float>(sums[0] / N);
-        const float dbc = static_cast<float>(sums[1] / N);
-        const float dca = static_cast<float>(sums[2] / N);
+        result.dab = static_cast<float>(sums[0] / N);
+        result.dbc = static_cast<float>(sums[1] / N);
+        result.dca = static_cast<float>(sums[2] / N);
 
         // Ground: 300 A primary in secondary amperes must flow, superimposed and in total,
         // over most of the cycle. A unit without usable CT ratings is taken at ratio 1.
-        const MonitoredUnit& unit = Units[unitIndex];
         float ctRatio = unit.ctSecondary > 0.0f ? unit.ctPrimary / unit.ctSecondary : 0.0f;
         if (!(ctRatio > 0.0f) || ctRatio > 1e9f) ctRatio = 1.0f;
         const float threshold = 300.0f / ctRatio;
         int32_t g = 1;
         int32_t failures = 0;
         for (int32_t k = start; k < start + N; ++k) {
-            if (deltaI0Rms[static_cast<size_t>(k - start)] < threshold || SignalRms[kI0sum][k] < threshold) {
+            if (deltaI0Rms[static_cast<size_t>(k - start)] < threshold ||
+                work.SignalRms[kI0sum][k] < threshold) {
                 ++failures;
                 if (failures >= N / 4) {
                     g = 0;
@@ -127,16 +133,32 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
             }
         }
 
-        int32_t type = Classify(dab, dbc, dca, g);
+        int32_t type = Classify(result.dab, result.dbc, result.dca, g);
         // A single phase without ground is no fault.
         if (type == kPhaseA || type == kPhaseB || type == kPhaseC) type = 0;
-        FaultType = type;
+        result.faultType = type;
+        result.status = 1;
+        return result;
+    } catch (const std::bad_alloc&) {
+        return PhaseSelection{VELKORN_E_MEMORY};
+    }
+}
 
-        AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, CfgPath.c_str(), static_cast<double>(dab),
-                                 static_cast<double>(dbc), static_cast<double>(dca),
-                                 FaultTypeName(FaultType)));
-        return 1;
+}  // namespace velkorn::lineanalysis
+
+int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start) {
+    const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment);
+    if (!seg || unitIndex < 0 || unitIndex >= kMaxUnits) return 0;
+    const velkorn::lineanalysis::PhaseSelection selection =
+        velkorn::lineanalysis::SelectFaultPhases(work, *seg, start, config.Units[unitIndex]);
+    if (selection.status != 1) return selection.status;
+    findings.FaultType = selection.faultType;
+    try {
+        AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, paths.CfgPath.c_str(),
+                                 static_cast<double>(selection.dab), static_cast<double>(selection.dbc),
+                                 static_cast<double>(selection.dca), FaultTypeName(findings.FaultType)));
     } catch (const std::bad_alloc&) {
         return VELKORN_E_MEMORY;
     }
+    return 1;
 }

@@ -1,17 +1,19 @@
 // The report fragments every line analysis shares: event time lines, the faulted phases and
 // the RMS tables around the fault, with the summary and brief-record fields they fill.
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <cstring>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/cycle_values.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/numeric_cast.h"
 #include "platform/report_texts.h"
+#include "signal/phasor_filter.h"
 
 namespace {
 
@@ -50,16 +52,17 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
     // segment and the recording.
     float t = 0.0f;
     double stampUs = 0.0;
-    if (Segments && segment >= 0 && segment < SegmentCount && SampleTimes && SampleCount > 0) {
-        const SampleSegment& seg = Segments[segment];
+    if (recording.Segments && segment >= 0 && segment < recording.SegmentCount && recording.SampleTimes &&
+        recording.SampleCount > 0) {
+        const SampleSegment& seg = recording.Segments[segment];
         int64_t k =
             static_cast<int64_t>(seg.First) + std::clamp<int64_t>(position, 0, std::max(seg.Count - 1, 0));
-        k = std::clamp<int64_t>(k, 0, SampleCount - 1);
-        t = static_cast<float>(SampleTimes[k] * 0.001);
-        stampUs = SampleTimes[k];
+        k = std::clamp<int64_t>(k, 0, recording.SampleCount - 1);
+        t = static_cast<float>(recording.SampleTimes[k] * 0.001);
+        stampUs = recording.SampleTimes[k];
     }
-    std::FILE* f = ReportFile.get();
-    const bool firstFault = FaultCount <= 1;
+    std::FILE* f = results.ReportFile.get();
+    const bool firstFault = findings.FaultCount <= 1;
     FaultSummary& s = Summary();
 
     switch (eventKind) {
@@ -68,12 +71,14 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
                 PrintC(f, "    %s%3.1f ms\r\n", caption, t);
                 Brief().RET = t;
                 ParseTriggerTime();
-                std::memcpy(&s.TriggerTime, &TriggerTime, sizeof(RecordTime));
+                std::memcpy(&s.TriggerTime, &recording.TriggerTime, sizeof(RecordTime));
             } else {
                 PrintC(f, "    %s%4.1f ms\r\n", caption, t);
                 // The time stamp counts from relative time 0, not from the trigger.
-                ShiftedTime = ShiftPreciseTime(TimeOfRelativeZero(), StampOffsetUs(stampUs)).time;
-                std::memcpy(&s.RepeatedFaultTime, &ShiftedTime, sizeof(RecordTime));
+                findings.ShiftedTime = velkorn::comtrade::ShiftPreciseTime(
+                                           TimeOfRelativeZero(), velkorn::comtrade::StampOffsetUs(stampUs))
+                                           .time;
+                std::memcpy(&s.RepeatedFaultTime, &findings.ShiftedTime, sizeof(RecordTime));
             }
             break;
         case kSingleTrip:
@@ -83,7 +88,7 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
         case kBreakerTrip:
             PrintC(f, "    %s%4.1f ms\r\n", caption, t);
             if (firstFault) {
-                BreakerTripTime = t;
+                findings.BreakerTripTime = t;
                 if (tripPhases != 0) {
                     PrintC(f, report_text::kTripPhasesLine, TripPhaseName(tripPhases));
                     s.TripPhases = static_cast<uint16_t>(tripPhases);
@@ -96,7 +101,7 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
             break;
         case kReclosure:
             PrintC(f, "    %s%4.1f ms\r\n", caption, t);
-            s.RecloseDelay = TruncateToInt32(t - BreakerTripTime);
+            s.RecloseDelay = TruncateToInt32(t - findings.BreakerTripTime);
             break;
         default:
             break;
@@ -104,13 +109,13 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
 }
 
 void CFaultAnalyzer::ReportFaultPhases() {
-    const int32_t code = FaultTypeBitCode(FaultType);
+    const int32_t code = FaultTypeBitCode(findings.FaultType);
     if (code != 0) {
         Summary().FaultTypeCode = code;
-        Brief().Grounded = FaultTypeGrounded(FaultType) ? 1 : 0;
-        CopyGbkField(Brief().Phrase, sizeof(Brief().Phrase), FaultTypePhrase(FaultType));
-        CopyGbkField(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(FaultType));
-        PrintC(ReportFile.get(), report_text::kFaultPhasesLine, FaultTypeName(FaultType));
+        Brief().Grounded = FaultTypeGrounded(findings.FaultType) ? 1 : 0;
+        CopyGbkField(Brief().Phrase, sizeof(Brief().Phrase), FaultTypePhrase(findings.FaultType));
+        CopyGbkField(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(findings.FaultType));
+        PrintC(results.ReportFile.get(), report_text::kFaultPhasesLine, FaultTypeName(findings.FaultType));
     } else {
         Summary().FaultTypeCode = 0;
         CopyGbkField(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(0));
@@ -119,76 +124,55 @@ void CFaultAnalyzer::ReportFaultPhases() {
 
 void CFaultAnalyzer::ReportRepeatedFaultPhases() {
     Summary().RepeatedFault = 1;
-    PrintC(ReportFile.get(), report_text::kRepeatedFaultPhasesLine, FaultTypeName(FaultType));
-    Summary().RepeatedFaultTypeCode = FaultTypeBitCode(FaultType);
+    PrintC(results.ReportFile.get(), report_text::kRepeatedFaultPhasesLine,
+           FaultTypeName(findings.FaultType));
+    Summary().RepeatedFaultTypeCode = FaultTypeBitCode(findings.FaultType);
 }
 
 void CFaultAnalyzer::ReportCycleValues() {
-    std::FILE* f = ReportFile.get();
-    const int32_t s = DisturbanceStart;
-    const int32_t N = SamplesPerCycle;
-    const uint16_t presence = FaultedUnitRecord ? FaultedUnitRecord->currentPresence : 0x1111;
-    const bool firstFault = FaultCount <= 1;
+    std::FILE* f = results.ReportFile.get();
+    const uint16_t presence =
+        findings.FaultedUnitRecord ? findings.FaultedUnitRecord->currentPresence : 0x1111;
+    const velkorn::lineanalysis::CycleValues values = velkorn::lineanalysis::ComputeCycleValues(
+        work, line, findings.DisturbanceStart, findings.FaultCount <= 1);
     static const char kLetters[4] = {'A', 'B', 'C', 'N'};
     static const uint16_t kPresenceBit[4] = {0x0001, 0x0010, 0x0100, 0x1000};
 
-    // Positions that fall beyond the last cycle with a phasor in this segment are read at that
-    // last cycle, so no read leaves the series.
-    auto rmsAt = [&](int slot, int64_t position) { return SignalRms[slot][PhasorPosition(position)]; };
-    auto writeGroup = [&](const char* title, size_t indent, int firstSlot, bool voltage, int64_t position) {
+    // The voltages, or the recorded currents, of one position: primary and secondary RMS.
+    auto writeGroup = [&](const char* title, size_t indent, bool voltage,
+                          const velkorn::lineanalysis::SlotValues& at) {
         const std::string blanks(indent, ' ');
+        const int firstSlot = voltage ? kUa : kIa;
         for (int q = 0; q < 4; ++q) {
             if (!voltage && !(presence & kPresenceBit[q])) continue;
-            const float secondary = rmsAt(firstSlot + q, position);
-            const double primary = (secondary * (voltage ? VtRatio : CtRatio)) * 0.001;
             const std::string format =
                 (q == 0 ? std::string(title) : blanks) + kLetters[q] +
                 (voltage ? report_text::kVoltageValueTail : report_text::kCurrentValueTail);
-            PrintC(f, format.c_str(), primary, static_cast<double>(secondary));
+            PrintC(f, format.c_str(), at.primary[firstSlot + q],
+                   static_cast<double>(at.secondary[firstSlot + q]));
         }
     };
-    // Ia, Ib, Ic, I0sum, Ua, Ub, Uc, U0sum: RMS and angle in degrees.
-    auto store = [&](double* block, int64_t position) {
-        const int p = PhasorPosition(position);
-        static const int kOrder[8] = {kIa, kIb, kIc, kI0sum, kUa, kUb, kUc, kU0sum};
-        for (int q = 0; q < 8; ++q) {
-            const int slot = kOrder[q];
-            block[2 * q] = SignalRms[slot][p];
-            block[2 * q + 1] =
-                std::atan2(static_cast<double>(PhasorIm[slot][p]), static_cast<double>(PhasorRe[slot][p])) *
-                180.0 / static_cast<double>(Pi);
-        }
+    auto store = [](double* block, const velkorn::lineanalysis::SlotValues& at) {
+        const std::array<double, 16> values = velkorn::lineanalysis::BriefCycleBlock(at);
+        std::memcpy(block, values.data(), sizeof(double) * values.size());
     };
     // The B, C and N lines start with blanks as wide as the group's title.
     const size_t normalIndent = 34, repeatedIndent = 38;
 
-    // The cycle before the fault ends half a cycle before the detected start. The start
-    // detectors confirm a fault some samples after its inception (up to about a fifth of a
-    // cycle when the fault current rises from a zero), and the differencing filter turns even
-    // one fault sample inside the window into a large error: a window ending at the start would
-    // show a balanced system with a zero-sequence voltage of several volts.
-    const int64_t before = static_cast<int64_t>(s) - N - N / 2;
-    if (firstFault && before > 0) {
-        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, kUa, true, before);
-        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, kIa, false, before);
-        double block[16];
-        store(block, before);
-        std::memcpy(Brief().CycBefort, block, sizeof(block));
+    if (values.firstFault && values.hasBefore) {
+        writeGroup(report_text::kVoltageBeforeTitle, normalIndent, true, values.before);
+        writeGroup(report_text::kCurrentBeforeTitle, normalIndent, false, values.before);
+        store(Brief().CycBefort, values.before);
     }
-    if (!firstFault) {
-        writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, kUa, true,
-                   static_cast<int64_t>(s) + N);
-        writeGroup(report_text::kCurrentRepeatedAfterTitle, repeatedIndent, kIa, false,
-                   static_cast<int64_t>(s) + N);
+    if (!values.firstFault) {
+        writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, true, values.oneCycleAfter);
+        writeGroup(report_text::kCurrentRepeatedAfterTitle, repeatedIndent, false, values.oneCycleAfter);
         return;
     }
-    writeGroup(report_text::kVoltageAtTitle, normalIndent, kUa, true, s);
-    writeGroup(report_text::kCurrentAtTitle, normalIndent, kIa, false, s);
-    writeGroup(report_text::kVoltageAfterTitle, normalIndent, kUa, true, static_cast<int64_t>(s) + N);
-    writeGroup(report_text::kCurrentAfterTitle, normalIndent, kIa, false, static_cast<int64_t>(s) + N);
-    double block[16];
-    store(block, static_cast<int64_t>(s) + N);
-    std::memcpy(Brief().Cyc1After, block, sizeof(block));
-    store(block, static_cast<int64_t>(s) + 2 * N);
-    std::memcpy(Brief().Cyc2After, block, sizeof(block));
+    writeGroup(report_text::kVoltageAtTitle, normalIndent, true, values.at);
+    writeGroup(report_text::kCurrentAtTitle, normalIndent, false, values.at);
+    writeGroup(report_text::kVoltageAfterTitle, normalIndent, true, values.oneCycleAfter);
+    writeGroup(report_text::kCurrentAfterTitle, normalIndent, false, values.oneCycleAfter);
+    store(Brief().Cyc1After, values.oneCycleAfter);
+    store(Brief().Cyc2After, values.twoCyclesAfter);
 }

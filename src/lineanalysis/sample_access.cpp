@@ -1,82 +1,118 @@
-// The context's access to one segment's samples and its phasor filters: thin wrappers over
-// the signal kernels that also record which segment is under analysis.
+#include "lineanalysis/sample_access.h"
+
 #include <algorithm>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "signal/phasor_filter.h"
 #include "signal/status_change.h"
 
+namespace velkorn::lineanalysis {
+
 namespace {
 
-const SampleSegment* SegmentAt(const CFaultAnalyzer& a, int32_t segment) {
-    if (!a.Segments || segment < 0 || segment >= a.SegmentCount) return nullptr;
-    return &a.Segments[segment];
-}
-
 // Whether the segment's samples lie inside the channel's sample array.
-bool ChannelCovers(const CFaultAnalyzer& a, int32_t channel, const SampleSegment& seg) {
-    if (!a.Channels || channel < 0 || channel >= a.ChannelCount) return false;
-    const ComtradeChannel& ch = a.Channels[channel];
+bool ChannelCovers(const Recording& recording, int32_t channel, const SampleSegment& seg) {
+    if (!recording.Channels || channel < 0 || channel >= recording.ChannelCount) return false;
+    const ComtradeChannel& ch = recording.Channels[channel];
     return ch.Values && seg.First >= 0 && seg.Count > 0 && seg.Last < ch.SampleCount &&
            seg.Last - seg.First + 1 == seg.Count;
 }
 
+// The number of input samples the filter reads, or 0 when the outputs cannot hold its positions.
+int32_t FilteredCount(const SampleSegment& seg, const std::vector<float>& input, const std::vector<float>& re,
+                      const std::vector<float>& im) {
+    // The series never runs past the arrays it is given.
+    const int32_t count = std::min<int64_t>({seg.Count, static_cast<int64_t>(input.size())});
+    const int32_t positions =
+        velkorn::signal::PhasorPositionCount(count, velkorn::signal::SamplesPerCycleOf(seg.Rate));
+    if (count <= 0 || static_cast<size_t>(positions) > std::min(re.size(), im.size())) return 0;
+    return count;
+}
+
 }  // namespace
 
-void CFaultAnalyzer::CopySegmentSamples(std::vector<float>& destination, int32_t channel,
-                                        int32_t segment) const {
-    const SampleSegment* seg = SegmentAt(*this, segment);
+const SampleSegment* SegmentOf(const Recording& recording, int32_t segment) {
+    if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount) return nullptr;
+    return &recording.Segments[segment];
+}
+
+void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment,
+                        std::vector<float>& destination) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg || seg->Count <= 0) return;
     const size_t n = std::min(destination.size(), static_cast<size_t>(seg->Count));
-    if (!ChannelCovers(*this, channel, *seg)) {
+    if (!ChannelCovers(recording, channel, *seg)) {
         std::fill_n(destination.begin(), n, 0.0f);
         return;
     }
-    const float* src = Channels[channel].Values.get() + seg->First;
+    const float* src = recording.Channels[channel].Values.get() + seg->First;
     std::copy(src, src + n, destination.begin());
 }
 
+int32_t FindStatusChange(const Recording& recording, int32_t channel, int32_t segment,
+                         int32_t referenceState) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg || !ChannelCovers(recording, channel, *seg)) return 0;
+    return velkorn::signal::FindStatusChange(recording.Channels[channel].Values.get() + seg->First,
+                                             seg->Count, referenceState);
+}
+
+int32_t FindStatusDeparture(const Recording& recording, int32_t channel, int32_t segment,
+                            int32_t referenceState, int32_t from) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg || !ChannelCovers(recording, channel, *seg)) return 0;
+    return velkorn::signal::FindStatusDeparture(recording.Channels[channel].Values.get() + seg->First,
+                                                seg->Count, referenceState, from);
+}
+
+float SampleTimeMs(const Recording& recording, int64_t sample) {
+    if (!recording.SampleTimes || recording.SampleCount <= 0) return 0.0f;
+    return static_cast<float>(
+        recording.SampleTimes[std::clamp<int64_t>(sample, 0, recording.SampleCount - 1)] * 0.001);
+}
+
+void PhasorFilter(const SampleSegment& seg, const std::vector<float>& input, std::vector<float>& re,
+                  std::vector<float>& im) {
+    if (const int32_t count = FilteredCount(seg, input, re, im); count > 0)
+        velkorn::signal::PhasorFilter(input.data(), count, seg.Rate, re.data(), im.data());
+}
+
+void PhasorFilterAt(const SampleSegment& seg, int32_t start, const std::vector<float>& input,
+                    std::vector<float>& re, std::vector<float>& im) {
+    if (const int32_t count = FilteredCount(seg, input, re, im); count > 0)
+        velkorn::signal::PhasorFilterAt(input.data(), count, seg.Rate, start, re.data(), im.data());
+}
+
+}  // namespace velkorn::lineanalysis
+
+// ---- The context's sample access: the same functions over its recording ----
+
+void CFaultAnalyzer::CopySegmentSamples(std::vector<float>& destination, int32_t channel,
+                                        int32_t segment) const {
+    velkorn::lineanalysis::CopySegmentSamples(recording, channel, segment, destination);
+}
+
 int32_t CFaultAnalyzer::FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const {
-    const SampleSegment* seg = SegmentAt(*this, segment);
-    if (!seg || !ChannelCovers(*this, channel, *seg)) return 0;
-    return velkorn::signal::FindStatusChange(Channels[channel].Values.get() + seg->First, seg->Count,
-                                             referenceState);
+    return velkorn::lineanalysis::FindStatusChange(recording, channel, segment, referenceState);
 }
 
 int32_t CFaultAnalyzer::FindStatusDeparture(int32_t channel, int32_t segment, int32_t referenceState,
                                             int32_t from) const {
-    const SampleSegment* seg = SegmentAt(*this, segment);
-    if (!seg || !ChannelCovers(*this, channel, *seg)) return 0;
-    return velkorn::signal::FindStatusDeparture(Channels[channel].Values.get() + seg->First, seg->Count,
-                                                referenceState, from);
-}
-
-void CFaultAnalyzer::PhasorFilter(const std::vector<float>& input, std::vector<float>& re,
-                                  std::vector<float>& im, int32_t segment) {
-    const SampleSegment* seg = SegmentAt(*this, segment);
-    if (!seg) return;
-    SegmentLength = seg->Count;
-    SamplesPerCycle = velkorn::signal::SamplesPerCycleOf(seg->Rate);
-    // The series never runs past the arrays it is given.
-    const int32_t count = std::min<int64_t>({seg->Count, static_cast<int64_t>(input.size())});
-    const int32_t positions = velkorn::signal::PhasorPositionCount(count, SamplesPerCycle);
-    if (count <= 0 || static_cast<size_t>(positions) > std::min(re.size(), im.size())) return;
-    velkorn::signal::PhasorFilter(input.data(), count, seg->Rate, re.data(), im.data());
-}
-
-void CFaultAnalyzer::PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re,
-                                    std::vector<float>& im, int32_t segment, int32_t start) {
-    const SampleSegment* seg = SegmentAt(*this, segment);
-    if (!seg) return;
-    SegmentLength = seg->Count;
-    SamplesPerCycle = velkorn::signal::SamplesPerCycleOf(seg->Rate);
-    const int32_t count = std::min<int64_t>({seg->Count, static_cast<int64_t>(input.size())});
-    const int32_t positions = velkorn::signal::PhasorPositionCount(count, SamplesPerCycle);
-    if (count <= 0 || static_cast<size_t>(positions) > std::min(re.size(), im.size())) return;
-    velkorn::signal::PhasorFilterAt(input.data(), count, seg->Rate, start, re.data(), im.data());
+    return velkorn::lineanalysis::FindStatusDeparture(recording, channel, segment, referenceState, from);
 }
 
 float CFaultAnalyzer::SampleTimeMs(int64_t sample) const {
-    if (!SampleTimes || SampleCount <= 0) return 0.0f;
-    return static_cast<float>(SampleTimes[std::clamp<int64_t>(sample, 0, SampleCount - 1)] * 0.001);
+    return velkorn::lineanalysis::SampleTimeMs(recording, sample);
+}
+
+void CFaultAnalyzer::PhasorFilter(const std::vector<float>& input, std::vector<float>& re,
+                                  std::vector<float>& im, int32_t segment) const {
+    if (const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment))
+        velkorn::lineanalysis::PhasorFilter(*seg, input, re, im);
+}
+
+void CFaultAnalyzer::PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re,
+                                    std::vector<float>& im, int32_t segment, int32_t start) const {
+    if (const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment))
+        velkorn::lineanalysis::PhasorFilterAt(*seg, start, input, re, im);
 }

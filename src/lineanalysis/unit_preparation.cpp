@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <cstring>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
 MonitoredUnit* CFaultAnalyzer::PrepareUnitAnalysis(int32_t unitIndex) {
-    if (unitIndex < 0 || unitIndex >= UnitCount || unitIndex >= kMaxUnits || !BindChannels(unitIndex)) {
-        PrintC(ReportFile.get(), "%s", report_text::kLineChannelsBad);
+    if (unitIndex < 0 || unitIndex >= config.UnitCount || unitIndex >= kMaxUnits ||
+        !BindChannels(unitIndex)) {
+        PrintC(results.ReportFile.get(), "%s", report_text::kLineChannelsBad);
         return nullptr;
     }
     // The working arrays are obtained with the report; without them nothing can be analysed.
-    if (!Segments || BufferLength < 1 || SignalSamples[kUa].size() < static_cast<size_t>(BufferLength))
+    if (!recording.Segments || work.BufferLength < 1 ||
+        work.SignalSamples[kUa].size() < static_cast<size_t>(work.BufferLength))
         return nullptr;
-    MonitoredUnit& unit = Units[unitIndex];
-    if (!FaultedUnitRecord) FaultedUnitRecord = &unit;
-    std::memcpy(Summary().UnitName, FaultedUnitName.data(),
-                std::min(FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
-    ComputeLineConstants(unit, FaultedBusRecord ? FaultedBusRecord : FindVoltageGroup(unit));
-    LineLength = unit.lengthKm;
+    MonitoredUnit& unit = config.Units[unitIndex];
+    if (!findings.FaultedUnitRecord) findings.FaultedUnitRecord = &unit;
+    std::memcpy(Summary().UnitName, findings.FaultedUnitName.data(),
+                std::min(findings.FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
+    ComputeLineConstants(unit,
+                         findings.FaultedBusRecord ? findings.FaultedBusRecord : FindVoltageGroup(unit));
     return &unit;
 }

@@ -4,20 +4,21 @@
 // zero-sequence compensation.
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
 #include "lineanalysis/location_window.h"
+#include "signal/phasor_filter.h"
+#include "twophase/pair_analyses.h"
+
+namespace velkorn::twophase {
 
 namespace {
 
-// The phasor series of one loop quantity over the segment.
-struct Series {
-    std::vector<float> re, im;
-};
-
 // Imaginary part of U / I at position i: the loop reactance in secondary ohms.
-double LoopReactance(const Series& u, const Series& i, int32_t p) {
+double LoopReactance(const SegmentPhasors& u, const SegmentPhasors& i, int32_t p) {
     const double ur = u.re[p], ui = u.im[p], ir = i.re[p], ii = i.im[p];
     return (ui * ir - ur * ii) / (ir * ir + ii * ii);
 }
@@ -26,75 +27,66 @@ double LoopReactance(const Series& u, const Series& i, int32_t p) {
 // the distance at every position from the start, and its mean over the window.
 class LocationFrame {
   public:
-    LocationFrame(CFaultAnalyzer& a, int32_t segment) : a_(a), segment_(segment) {
-        count_ = 0;
-        if (a.Segments && segment >= 0 && segment < a.SegmentCount)
-            count_ = std::min<int32_t>(a.Segments[segment].Count, a.BufferLength);
-        if (count_ < 0) count_ = 0;
-        a.SegmentLength = count_;
+    LocationFrame(const SegmentWork& work, const SampleSegment& segment, int32_t start, int32_t end,
+                  CallOptions& options)
+        : work_(work), segment_(segment), start_(start), end_(end), options_(options) {
+        count_ = std::max<int32_t>(std::min<int32_t>(segment.Count, work.BufferLength), 0);
     }
     int32_t count() const { return count_; }
     bool usable() const { return count_ > 0; }
 
     // The recorded samples of a slot, as a series of the segment's length.
     std::vector<float> Samples(int slot) const {
-        const std::vector<float>& x = a_.SignalSamples[slot];
+        const std::vector<float>& x = work_.SignalSamples[slot];
         std::vector<float> out(static_cast<size_t>(count_), 0.0f);
         std::copy_n(x.begin(), std::min<size_t>(x.size(), out.size()), out.begin());
         return out;
     }
-    Series Phasors(const std::vector<float>& samples) {
-        Series s;
-        s.re.assign(samples.size(), 0.0f);
-        s.im.assign(samples.size(), 0.0f);
-        a_.PhasorFilter(samples, s.re, s.im, segment_);
-        return s;
+    SegmentPhasors Phasors(const std::vector<float>& samples) const {
+        return PhasorsOf(samples, segment_.Rate);
     }
-    int32_t FaultEndLimit() const { return std::clamp(a_.FaultEnd, 0, count_); }
+    int32_t FaultEndLimit() const { return std::clamp(end_, 0, count_); }
 
     // Distances at positions s .. count - N - 1 (the positions whose phasors were formed),
     // averaged over the window the default method uses; positions outside that range, and
     // positions without a finite distance, are left out of the mean.
     template <typename DistanceAt>
-    void Average(DistanceAt distanceAt) {
-        using namespace velkorn::location;
-        const int32_t N = a_.SamplesPerCycle;
-        const int32_t s = a_.DisturbanceStart;
+    float Average(DistanceAt distanceAt) {
+        using namespace velkorn::lineanalysis;
+        const int32_t N = signal::SamplesPerCycleOf(segment_.Rate);
+        const int32_t s = start_;
         const int32_t computedEnd = count_ - N;
         std::vector<float> d(static_cast<size_t>(count_), 0.0f);
         for (int32_t i = std::max(s, 0); i < computedEnd; ++i) d[i] = static_cast<float>(distanceAt(i));
-        const PositionWindow w = ChooseWindow(a_, DefaultMethodWindow(s, a_.FaultEnd, N), s, count_, N);
-        a_.FaultDistance = WindowMean(d, w, std::max(s, 0), computedEnd);
+        const PositionWindow w = ChooseWindow(options_, DefaultMethodWindow(s, end_, N), s, count_, N);
+        return WindowMean(d, w, std::max(s, 0), computedEnd);
     }
 
   private:
-    CFaultAnalyzer& a_;
-    int32_t segment_;
+    const SegmentWork& work_;
+    const SampleSegment& segment_;
+    int32_t start_, end_;
+    CallOptions& options_;
     int32_t count_;
 };
 
 const int kVoltageSlot[4] = {0, kUa, kUb, kUc};
 const int kCurrentSlot[4] = {0, kIa, kIb, kIc};
 
-}  // namespace
-
 // selector 1..3: phase A, B, C to ground.
-static int32_t LocateSinglePhaseC(CFaultAnalyzer& a, int32_t selector, int32_t segment) {
-    LocationFrame frame(a, segment);
-    if (!frame.usable()) return 0;
-    const Series u = frame.Phasors(frame.Samples(kVoltageSlot[selector]));
-    const Series i = frame.Phasors(frame.Samples(kCurrentSlot[selector]));
-    const float secX0 = a.SecX0;
-    frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX0; });
-    return 0;
+std::optional<float> LocateSinglePhaseC(LocationFrame& frame, const LineModel& line, int32_t selector) {
+    if (!frame.usable()) return std::nullopt;
+    const SegmentPhasors u = frame.Phasors(frame.Samples(kVoltageSlot[selector]));
+    const SegmentPhasors i = frame.Phasors(frame.Samples(kCurrentSlot[selector]));
+    const float secX0 = line.SecX0;
+    return frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX0; });
 }
 
 // selector 1: B-C, 2: C-A, 3: A-B. The loop of the two faulted phases.
-static int32_t LocatePhasePairC(CFaultAnalyzer& a, int32_t selector, int32_t segment) {
+std::optional<float> LocatePhasePairC(LocationFrame& frame, const LineModel& line, int32_t selector) {
     static const int kX[4] = {0, 1, 0, 0};  // phase index into A, B, C (0-based)
     static const int kY[4] = {0, 2, 2, 1};
-    LocationFrame frame(a, segment);
-    if (!frame.usable()) return 0;
+    if (!frame.usable()) return std::nullopt;
     const int32_t e = frame.FaultEndLimit();
     std::vector<float> du(static_cast<size_t>(frame.count()), 0.0f), di(du.size(), 0.0f);
     const std::vector<float> ux = frame.Samples(kUa + kX[selector]), uy = frame.Samples(kUa + kY[selector]);
@@ -103,33 +95,31 @@ static int32_t LocatePhasePairC(CFaultAnalyzer& a, int32_t selector, int32_t seg
         du[p] = ux[p] - uy[p];
         di[p] = ix[p] - iy[p];
     }
-    const Series u = frame.Phasors(du), i = frame.Phasors(di);
+    const SegmentPhasors u = frame.Phasors(du), i = frame.Phasors(di);
     // The loop of two conductors with the difference current: ΔU / ΔI = d·Z1, so the distance is
     // the loop reactance over the positive-sequence reactance per km (halving it would put a
     // fault at 20 km at 10 km).
-    const float secX1 = a.SecX1;
-    frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX1; });
-    return 0;
+    const float secX1 = line.SecX1;
+    return frame.Average([&](int32_t p) { return LoopReactance(u, i, p) / secX1; });
 }
 
 // selector 1: B, C to ground; 2: C, A; 3: A, B. Phase 1 and phase 2 in that order.
-static int32_t LocateTwoPhaseGroundC(CFaultAnalyzer& a, int32_t selector, int32_t segment) {
+std::optional<float> LocateTwoPhaseGroundC(LocationFrame& frame, const LineModel& line, int32_t selector) {
     static const int kFirst[4] = {0, 1, 2, 0};
     static const int kSecond[4] = {0, 2, 0, 1};
-    LocationFrame frame(a, segment);
-    if (!frame.usable()) return 0;
+    if (!frame.usable()) return std::nullopt;
     const int32_t e = frame.FaultEndLimit();
     auto upToEnd = [&](int slot) {
         std::vector<float> x = frame.Samples(slot);
         std::fill(x.begin() + e, x.end(), 0.0f);
         return x;
     };
-    const Series u1 = frame.Phasors(upToEnd(kUa + kFirst[selector]));
-    const Series i1 = frame.Phasors(upToEnd(kIa + kFirst[selector]));
-    const Series u2 = frame.Phasors(upToEnd(kUa + kSecond[selector]));
-    const Series i2 = frame.Phasors(upToEnd(kIa + kSecond[selector]));
-    const float secX0 = a.SecX0;
-    frame.Average([&](int32_t p) {
+    const SegmentPhasors u1 = frame.Phasors(upToEnd(kUa + kFirst[selector]));
+    const SegmentPhasors i1 = frame.Phasors(upToEnd(kIa + kFirst[selector]));
+    const SegmentPhasors u2 = frame.Phasors(upToEnd(kUa + kSecond[selector]));
+    const SegmentPhasors i2 = frame.Phasors(upToEnd(kIa + kSecond[selector]));
+    const float secX0 = line.SecX0;
+    return frame.Average([&](int32_t p) {
         const double p1 = i1.re[p], q1 = i1.im[p], p2 = i2.re[p], q2 = i2.im[p];
         const double v1r = u1.re[p], v1i = u1.im[p], v2r = u2.re[p], v2i = u2.im[p];
         const double D = p2 * q1 - q2 * p1;
@@ -147,43 +137,50 @@ static int32_t LocateTwoPhaseGroundC(CFaultAnalyzer& a, int32_t selector, int32_
         const double W = G - Z * (p1 * p1 + q2 * q2) + Z * M * H - M * F;
         return T / W / secX0;
     });
-    return 0;
 }
 
-void CFaultAnalyzer::LocateFaultC(int32_t segment) {
+}  // namespace
+
+std::optional<float> LocateFaultC(const SegmentWork& work, const SampleSegment& segment,
+                                  const LineModel& line, int32_t faultType, int32_t disturbanceStart,
+                                  int32_t faultEnd, CallOptions& options) {
     try {
-        switch (FaultType) {
-            case 9:
-                LocateSinglePhaseC(*this, 1, segment);
-                break;
-            case 5:
-                LocateSinglePhaseC(*this, 2, segment);
-                break;
-            case 3:
-                LocateSinglePhaseC(*this, 3, segment);
-                break;
-            case 6:
-                LocatePhasePairC(*this, 1, segment);
-                break;
-            case 10:
-                LocatePhasePairC(*this, 2, segment);
-                break;
-            case 12:
-                LocatePhasePairC(*this, 3, segment);
-                break;
-            case 7:
-                LocateTwoPhaseGroundC(*this, 1, segment);
-                break;
-            case 11:
-                LocateTwoPhaseGroundC(*this, 2, segment);
-                break;
-            case 13:
-                LocateTwoPhaseGroundC(*this, 3, segment);
-                break;
+        LocationFrame frame(work, segment, disturbanceStart, faultEnd, options);
+        switch (faultType) {
+            case kFaultTypeAN:
+                return LocateSinglePhaseC(frame, line, 1);
+            case kFaultTypeBN:
+                return LocateSinglePhaseC(frame, line, 2);
+            case kFaultTypeCN:
+                return LocateSinglePhaseC(frame, line, 3);
+            case kFaultTypeBC:
+                return LocatePhasePairC(frame, line, 1);
+            case kFaultTypeCA:
+                return LocatePhasePairC(frame, line, 2);
+            case kFaultTypeAB:
+                return LocatePhasePairC(frame, line, 3);
+            case kFaultTypeBCN:
+                return LocateTwoPhaseGroundC(frame, line, 1);
+            case kFaultTypeCAN:
+                return LocateTwoPhaseGroundC(frame, line, 2);
+            case kFaultTypeABN:
+                return LocateTwoPhaseGroundC(frame, line, 3);
             default:
-                break;  // three-phase and unclassified faults keep the previous distance
+                return std::nullopt;  // three-phase and unclassified faults are not located
         }
     } catch (const std::bad_alloc&) {
-        // Without its series the method gives no distance; the previous value stays.
+        // Without its series the method gives no distance.
+        return std::nullopt;
     }
+}
+
+}  // namespace velkorn::twophase
+
+// Without a distance of method C the previous one stays.
+void CFaultAnalyzer::LocateFaultC(int32_t segment) {
+    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
+    if (!seg) return;
+    if (const std::optional<float> d = velkorn::twophase::LocateFaultC(
+            work, *seg, line, findings.FaultType, findings.DisturbanceStart, findings.FaultEnd, options))
+        findings.FaultDistance = *d;
 }

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "twophase/pair_analyses.h"
+
+namespace velkorn::twophase {
 
 namespace {
-
-constexpr uint16_t kPresence[4] = {0x0001, 0x0010, 0x0100, 0x1000};  // Ia, Ib, Ic, fourth current
 
 // Up/down counter of a sustained change: up when the change is seen, down (not below 0) when not.
 inline void Count(int32_t& counter, bool seen) {
@@ -21,18 +22,20 @@ inline void Count(int32_t& counter, bool seen) {
 
 // The change between consecutive cycles, |x[i+2N] − x[i+N]| against |x[i+N] − x[i]|, must stay
 // above the threshold for three positions on one present current.
-int32_t CFaultAnalyzer::DetectPairDisturbanceStart(int32_t segment) {
-    if (!Segments || segment < 0 || segment >= SegmentCount || !FaultedUnitRecord) return 0;
-    const int32_t N = SamplesPerCycle;
-    const int32_t count = std::min<int32_t>(Segments[segment].Count, BufferLength);
-    const float threshold = std::max(0.2f * RatedSecondaryCurrent, 0.5f);
-    const uint16_t presence = FaultedUnitRecord->currentPresence;
+int32_t DetectPairDisturbanceStart(const SegmentWork& work, const SampleSegment& segment, uint16_t presence,
+                                   float ratedSecondaryCurrent) {
+    const int32_t N = work.SamplesPerCycle;
+    int32_t count = std::min<int32_t>(segment.Count, work.BufferLength);
+    for (int k = 0; k < 3; ++k)
+        if (presence & kPresence[k])
+            count = static_cast<int32_t>(std::min<int64_t>(count, work.SignalSamples[kIa + k].size()));
+    const float threshold = std::max(0.2f * ratedSecondaryCurrent, 0.5f);
     int32_t counters[3] = {0, 0, 0};
     if (N < 1) return 0;
     for (int32_t i = 0; i + 2 * N <= count - 1; ++i) {
         for (int k = 0; k < 3; ++k) {
             if (!(presence & kPresence[k])) continue;
-            const float* x = SignalSamples[kIa + k].data();
+            const float* x = work.SignalSamples[kIa + k].data();
             const float delta = std::fabs(std::fabs(x[i + 2 * N] - x[i + N]) - std::fabs(x[i + N] - x[i]));
             Count(counters[k], delta > threshold);
             if (counters[k] >= 3) return i - 3 + 2 * N;
@@ -41,19 +44,20 @@ int32_t CFaultAnalyzer::DetectPairDisturbanceStart(int32_t segment) {
     return 0;
 }
 
-float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
-                                             uint16_t presenceMask) {
+PairDisturbance MeasurePairDisturbance(const SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle,
+                                       float threshold, uint16_t presenceMask) {
+    PairDisturbance result;
     const int32_t N = samplesPerCycle;
-    const int32_t count = std::min<int32_t>(sampleCount, BufferLength);
+    const int32_t count = std::min<int32_t>(sampleCount, work.BufferLength);
     const int32_t M = count - (2 * N + 1);
-    if (M <= 0 || N < 1) return -10.0f;
+    if (M <= 0 || N < 1) return result;
     for (int k = 0; k < 4; ++k)
-        if ((presenceMask & kPresence[k]) && SignalSamples[kIa + k].size() < static_cast<size_t>(count))
-            return -10.0f;
+        if ((presenceMask & kPresence[k]) && work.SignalSamples[kIa + k].size() < static_cast<size_t>(count))
+            return result;
 
     // Change of the two-sample sum over one cycle.
     auto change = [&](int k, int32_t i) {
-        const float* x = SignalSamples[kIa + k].data();
+        const float* x = work.SignalSamples[kIa + k].data();
         return std::fabs((x[i + N] + x[i + N + 1]) - (x[i] + x[i + 1]));
     };
     int32_t counters[4] = {0, 0, 0, 0};
@@ -67,8 +71,9 @@ float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t sample
         }
         if (stopped) break;
     }
-    if (!std::any_of(counters, counters + 4, [](int32_t c) { return c > 0; })) return -10.0f;
-    DisturbanceStart = i + N;
+    if (!std::any_of(counters, counters + 4, [](int32_t c) { return c > 0; })) return result;
+    result.found = true;
+    result.start = i + N;
 
     // The score: the largest change of the phase currents over the cycle from there (the
     // positions reach at most sample count - 1).
@@ -79,5 +84,23 @@ float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t sample
         for (int32_t p = i; p < i + N; ++p) peak = std::max(peak, change(k, p));
         if (peak > best) best = peak;
     }
-    return best;
+    result.score = best;
+    return result;
+}
+
+}  // namespace velkorn::twophase
+
+int32_t CFaultAnalyzer::DetectPairDisturbanceStart(int32_t segment) {
+    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
+    if (!seg || !findings.FaultedUnitRecord) return 0;
+    return velkorn::twophase::DetectPairDisturbanceStart(
+        work, *seg, findings.FaultedUnitRecord->currentPresence, line.RatedSecondaryCurrent);
+}
+
+float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
+                                             uint16_t presenceMask) {
+    const velkorn::twophase::PairDisturbance d = velkorn::twophase::MeasurePairDisturbance(
+        work, sampleCount, samplesPerCycle, threshold, presenceMask);
+    if (d.found) findings.DisturbanceStart = d.start;
+    return d.score;
 }

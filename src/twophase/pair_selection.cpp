@@ -6,9 +6,14 @@
 #include <new>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
 #include "signal/exact_math.h"
+#include "signal/phasor_filter.h"
 #include "signal/phasor_rms.h"
+#include "twophase/pair_analyses.h"
+
+namespace velkorn::twophase {
 
 namespace {
 
@@ -23,37 +28,35 @@ struct PhasePair {
 
 // The instrumented pair of a missing-phase mask, or null for any other mask.
 const PhasePair* PairOf(uint16_t missingPhaseMask) {
-    static const PhasePair kCMissing{kUa, kIa, kUb, kIb, {0, 9, 0, 5, 12, 13, 14}};  // pair (A, B)
-    static const PhasePair kBMissing{kUc, kIc, kUa, kIa, {0, 3, 0, 9, 10, 11, 14}};  // pair (C, A)
-    static const PhasePair kAMissing{kUb, kIb, kUc, kIc, {0, 5, 0, 3, 6, 7, 14}};    // pair (B, C)
+    static const PhasePair kCMissing{
+        kUa, kIa, kUb, kIb, {0, kFaultTypeAN, 0, kFaultTypeBN, kFaultTypeAB, kFaultTypeABN, kFaultTypeABC}};
+    static const PhasePair kBMissing{
+        kUc, kIc, kUa, kIa, {0, kFaultTypeCN, 0, kFaultTypeAN, kFaultTypeCA, kFaultTypeCAN, kFaultTypeABC}};
+    static const PhasePair kAMissing{
+        kUb, kIb, kUc, kIc, {0, kFaultTypeBN, 0, kFaultTypeCN, kFaultTypeBC, kFaultTypeBCN, kFaultTypeABC}};
     switch (missingPhaseMask) {
         case 0x1011:
-            return &kCMissing;
+            return &kCMissing;  // pair (A, B)
         case 0x1101:
-            return &kBMissing;
+            return &kBMissing;  // pair (C, A)
         case 0x1110:
-            return &kAMissing;
+            return &kAMissing;  // pair (B, C)
         default:
             return nullptr;
     }
 }
 
-// A phasor series of one segment; positions from `defined` on were not formed and read as 0.
-struct PhasorSeries {
-    std::vector<float> re, im;
-    int32_t defined = 0;
-    float Rms(int32_t i) const {
-        return i >= 0 && i < defined ? velkorn::signal::PhasorRms(re.data(), im.data(), i) : 0.0f;
-    }
-    float Angle(int32_t i) const {
-        return i >= 0 && i < defined ? velkorn::signal::AngleOf(im[i], re[i]) : 0.0f;
-    }
-};
+float RmsAt(const SegmentPhasors& x, int32_t i) {
+    return i >= 0 && i < x.defined ? signal::PhasorRms(x.re.data(), x.im.data(), i) : 0.0f;
+}
+float AngleAt(const SegmentPhasors& x, int32_t i) {
+    return i >= 0 && i < x.defined ? signal::AngleOf(x.im[i], x.re[i]) : 0.0f;
+}
 
 // Mean RMS over the cycle from s, plus the 0.001 A that keeps every ratio finite.
-float MeanRms(const PhasorSeries& x, int32_t s, int32_t N) {
+float MeanRms(const SegmentPhasors& x, int32_t s, int32_t N) {
     double sum = 0.0;
-    for (int32_t i = s; i < s + N; ++i) sum += x.Rms(i);
+    for (int32_t i = s; i < s + N; ++i) sum += RmsAt(x, i);
     return static_cast<float>(sum / N) + 0.001f;
 }
 
@@ -62,48 +65,56 @@ bool NotOpposed(float angleDifference) {
     return r < 0.9 || r > 1.1;
 }
 
-// Phasors of one segment-length series through the context's filter.
-void FilterSeries(CFaultAnalyzer& a, const std::vector<float>& samples, int32_t segment, PhasorSeries& out) {
-    const int32_t count = static_cast<int32_t>(samples.size());
-    out.re.assign(samples.size(), 0.0f);
-    out.im.assign(samples.size(), 0.0f);
-    a.PhasorFilter(samples, out.re, out.im, segment);
-    out.defined = std::max(0, count - a.SamplesPerCycle);
+// Samples of the segment the selectors read: the segment's count, at most BufferLength.
+int32_t SelectorCount(const SegmentWork& work, const SampleSegment& segment) {
+    return std::min<int32_t>(segment.Count, static_cast<int32_t>(work.BufferLength));
 }
 
 }  // namespace
 
+SegmentPhasors PhasorsOf(const std::vector<float>& samples, int32_t rateHz) {
+    const int32_t count = static_cast<int32_t>(samples.size());
+    SegmentPhasors out;
+    out.re.assign(samples.size(), 0.0f);
+    out.im.assign(samples.size(), 0.0f);
+    if (count > 0) signal::PhasorFilter(samples.data(), count, rateHz, out.re.data(), out.im.data());
+    out.defined = std::max(0, count - signal::SamplesPerCycleOf(rateHz));
+    return out;
+}
+
 // The selectors keep their series in arrays of their own: the later steps of the analysis
 // (fault end, location, cycle values) read the recorded series of the shared slots.
-int32_t CFaultAnalyzer::SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask,
-                                               float ratedCurrent) {
+int32_t SelectPairPhasesReturn(const SegmentWork& work, const SampleSegment& segment, int32_t start,
+                               uint16_t missingPhaseMask, float ratedCurrent) {
     const PhasePair* pair = PairOf(missingPhaseMask);
-    if (!pair || !Segments || segment < 0 || segment >= SegmentCount) return 0;
-    const int32_t count = std::min<int32_t>(Segments[segment].Count, static_cast<int32_t>(BufferLength));
-    if (count <= 0 || SignalSamples[pair->current1].size() < static_cast<size_t>(count)) return 0;
+    if (!pair) return 0;
+    const int32_t count = SelectorCount(work, segment);
+    if (count <= 0 ||
+        ShortestOf({&work.SignalSamples[pair->current1], &work.SignalSamples[pair->current2],
+                    &work.PhasorRe[kI0sum], &work.PhasorIm[kI0sum]}) < static_cast<size_t>(count))
+        return 0;
     try {
-        const std::vector<float> i1Samples(SignalSamples[pair->current1].begin(),
-                                           SignalSamples[pair->current1].begin() + count);
-        const std::vector<float> i2Samples(SignalSamples[pair->current2].begin(),
-                                           SignalSamples[pair->current2].begin() + count);
-        PhasorSeries i1, i2;
-        FilterSeries(*this, i1Samples, segment, i1);
-        FilterSeries(*this, i2Samples, segment, i2);
-        const int32_t N = SamplesPerCycle;
+        const std::vector<float> i1Samples(work.SignalSamples[pair->current1].begin(),
+                                           work.SignalSamples[pair->current1].begin() + count);
+        const std::vector<float> i2Samples(work.SignalSamples[pair->current2].begin(),
+                                           work.SignalSamples[pair->current2].begin() + count);
+        const SegmentPhasors i1 = PhasorsOf(i1Samples, segment.Rate);
+        const SegmentPhasors i2 = PhasorsOf(i2Samples, segment.Rate);
+        const int32_t N = signal::SamplesPerCycleOf(segment.Rate);
         if (N < 1 || static_cast<int64_t>(start) + N > count || start < 0) return 0;
 
         // The return current as the analysis filtered it for this segment.
-        PhasorSeries i4;
-        i4.re.assign(PhasorRe[kI0sum].begin(), PhasorRe[kI0sum].begin() + count);
-        i4.im.assign(PhasorIm[kI0sum].begin(), PhasorIm[kI0sum].begin() + count);
+        SegmentPhasors i4;
+        i4.re.assign(work.PhasorRe[kI0sum].begin(), work.PhasorRe[kI0sum].begin() + count);
+        i4.im.assign(work.PhasorIm[kI0sum].begin(), work.PhasorIm[kI0sum].begin() + count);
         i4.defined = std::max(0, count - N);
 
         const float angleLimit = kAngleConstant / static_cast<float>(N);
         int32_t c12 = 0, c14 = 0, c24 = 0;
         for (int32_t i = start; i < start + N; ++i) {
-            if (NotOpposed(std::fabs(i1.Angle(i) - i2.Angle(i)))) ++c12;
-            if (std::fabs(i1.Angle(i) - i4.Angle(i)) > angleLimit) ++c14;
-            if (std::fabs(i2.Angle(i) - i4.Angle(i)) > angleLimit) ++c24;
+            if (NotOpposed(std::fabs(AngleAt(i1, i) - AngleAt(i2, i)))) ++c12;
+            if (std::fabs(AngleAt(i1, i) - AngleAt(i4, i)) > angleLimit) ++c14;
+            if (std::fabs(AngleAt(i2, i) - AngleAt(i4, i)) > angleLimit) ++c24;
         }
         const float r1 = MeanRms(i1, start, N), r2 = MeanRms(i2, start, N), r4 = MeanRms(i4, start, N);
         const int32_t q = N / 4;
@@ -126,19 +137,21 @@ int32_t CFaultAnalyzer::SelectPairPhasesReturn(int32_t segment, int32_t start, u
     }
 }
 
-int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask,
-                                              float) {
+int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segment, int32_t start,
+                              uint16_t missingPhaseMask) {
     const PhasePair* pair = PairOf(missingPhaseMask);
-    if (!pair || !Segments || segment < 0 || segment >= SegmentCount) return 0;
-    const int32_t count = std::min<int32_t>(Segments[segment].Count, static_cast<int32_t>(BufferLength));
-    const int32_t N = SamplesPerCycle;
-    if (count <= 0 || N < 1 || start < 0 || SignalSamples[pair->current1].size() < static_cast<size_t>(count))
+    if (!pair) return 0;
+    const int32_t count = SelectorCount(work, segment);
+    const int32_t N = work.SamplesPerCycle;
+    if (count <= 0 || N < 1 || start < 0 ||
+        ShortestOf({&work.SignalSamples[pair->current1], &work.SignalSamples[pair->current2]}) <
+            static_cast<size_t>(count))
         return 0;
     try {
         // Superimposed currents over two cycles from the start: each sample minus the sample at
         // the same point of the segment's first cycle; nothing before the start.
         auto superimposed = [&](int slot) {
-            const std::vector<float>& x = SignalSamples[slot];
+            const std::vector<float>& x = work.SignalSamples[slot];
             std::vector<float> out(x.begin(), x.begin() + count);
             const int32_t stop =
                 static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + 2 * N, count));
@@ -146,15 +159,14 @@ int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, ui
             std::fill(out.begin(), out.begin() + std::min(start, count), 0.0f);
             return out;
         };
-        PhasorSeries i1, i2;
-        FilterSeries(*this, superimposed(pair->current1), segment, i1);
-        FilterSeries(*this, superimposed(pair->current2), segment, i2);
+        const SegmentPhasors i1 = PhasorsOf(superimposed(pair->current1), segment.Rate);
+        const SegmentPhasors i2 = PhasorsOf(superimposed(pair->current2), segment.Rate);
         if (static_cast<int64_t>(start) + N > count) return 0;
 
         const float angleLimit = kAngleConstant / static_cast<float>(N);
         int32_t cPhase = 0, cOpp = 0;
         for (int32_t i = start; i < start + N; ++i) {
-            const float d12 = std::fabs(i1.Angle(i) - i2.Angle(i));
+            const float d12 = std::fabs(AngleAt(i1, i) - AngleAt(i2, i));
             if (d12 > angleLimit) ++cPhase;
             if (NotOpposed(d12)) ++cOpp;
         }
@@ -174,4 +186,19 @@ int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, ui
     } catch (const std::bad_alloc&) {
         return 0;
     }
+}
+
+}  // namespace velkorn::twophase
+
+int32_t CFaultAnalyzer::SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask,
+                                               float ratedCurrent) {
+    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
+    return seg ? velkorn::twophase::SelectPairPhasesReturn(work, *seg, start, missingPhaseMask, ratedCurrent)
+               : 0;
+}
+
+int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask,
+                                              float) {
+    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
+    return seg ? velkorn::twophase::SelectPairPhasesDelta(work, *seg, start, missingPhaseMask) : 0;
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/fault_analyzer.h"
 #include "brief/brief_checks.h"
-#include "interface/fault_analyzer.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
 
@@ -73,15 +73,15 @@ void FillFaultRecord(BriefReportRecord& r) {
 
 // A context as the pipeline leaves it after the analysis, with its companion paths in dir.
 void Prepare(CFaultAnalyzer& a, const TempDir& dir, int32_t faultTypeCode, float lineLengthKm) {
-    a.TxtPath = dir.file("REC001.txt");
-    a.XmlPath = dir.file("REC001.xml");
+    a.paths.TxtPath = dir.file("REC001.txt");
+    a.paths.XmlPath = dir.file("REC001.xml");
     a.Summary().FaultTypeCode = faultTypeCode;
-    a.LineLengthKm = lineLengthKm;
+    a.line.LineLengthKm = lineLengthKm;
 }
 
 std::string WrittenTable(CFaultAnalyzer& a) {
     a.WriteBriefReport();
-    return ReadFileBytes(a.TxtPath);
+    return ReadFileBytes(a.paths.TxtPath);
 }
 
 std::string Row(CFaultAnalyzer& a, size_t row) {
@@ -123,10 +123,10 @@ TEST(BriefTableTest, EmptyRecordGivesTheBlankTableAndTheZeroDocument) {
     SetText(a.Brief().FileName, 256, "C:\\rec\\R.CFG");
     Prepare(a, dir, 0, 0.0f);
     EXPECT_EQ(WrittenTable(a), ReadFileBytes(kFixtures + "empty.txt"));
-    const std::string xml = ReadFileBytes(a.XmlPath);
+    const std::string xml = ReadFileBytes(a.paths.XmlPath);
     EXPECT_EQ(xml, ReadFileBytes(kFixtures + "empty.xml"));
     EXPECT_EQ(Rows(xml).size(), 73u);
-    if (HaveXmllint()) ExpectXmlCarriesRecord(a.XmlPath, a.Brief());
+    if (HaveXmllint()) ExpectXmlCarriesRecord(a.paths.XmlPath, a.Brief());
 }
 
 TEST(BriefTableTest, RangeIsInsideFromMinusTenKmToOneAndAHalfLineLengths) {
@@ -158,8 +158,8 @@ TEST(BriefTableTest, RangeIsInsideFromMinusTenKmToOneAndAHalfLineLengths) {
             // The XML's Range agrees: "OutSide" where the table says outside, otherwise what
             // the record holds.
             const bool outside = std::string(c.expected) == "区外";
-            EXPECT_NE(ReadFileBytes(a.XmlPath).find(outside ? "<Range value=\"OutSide\">\r\n"
-                                                            : "<Range value=\"\">\r\n"),
+            EXPECT_NE(ReadFileBytes(a.paths.XmlPath)
+                          .find(outside ? "<Range value=\"OutSide\">\r\n" : "<Range value=\"\">\r\n"),
                       std::string::npos)
                 << c.position << " km on " << c.length << " km, code " << code;
         }
@@ -180,7 +180,7 @@ TEST(BriefTableTest, FaultRowsOnlyForTheElevenFaultTypes) {
         FillFaultRecord(a.Brief());
         Prepare(a, dir, c.code, 50.0f);
         a.WriteBriefReport();
-        const std::vector<std::string> rows = Rows(ReadFileBytes(a.TxtPath));
+        const std::vector<std::string> rows = Rows(ReadFileBytes(a.paths.TxtPath));
         ASSERT_EQ(rows.size(), 70u);
         for (size_t row : {19u, 33u, 35u})
             EXPECT_EQ(Cell(rows[row]).empty(), !c.filled) << "code " << c.code << ", row " << row;
@@ -253,7 +253,7 @@ TEST(BriefTableTest, StartTimeSecondsHaveFourDecimalsInAFieldOfSeven) {
         a.Brief().StartTime = t;
         Prepare(a, dir, 0, 0.0f);
         EXPECT_EQ(Cell(Row(a, 9)), Gbk(c.table));
-        EXPECT_NE(ReadFileBytes(a.XmlPath).find(std::string("<StartTime value=\"") + c.xml + "\">\r\n"),
+        EXPECT_NE(ReadFileBytes(a.paths.XmlPath).find(std::string("<StartTime value=\"") + c.xml + "\">\r\n"),
                   std::string::npos)
             << c.xml;
     }
@@ -282,7 +282,7 @@ TEST(BriefTableTest, SingleUnitAnalysisLeavesTheBayBlank) {
     std::memset(a.Brief().Bay, 0, sizeof a.Brief().Bay);
     Prepare(a, dir, 1, 50.0f);
     EXPECT_EQ(Cell(Row(a, 5)), "");
-    EXPECT_NE(ReadFileBytes(a.XmlPath).find("<Bay value=\"\">\r\n</Bay>\r\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(a.paths.XmlPath).find("<Bay value=\"\">\r\n</Bay>\r\n"), std::string::npos);
 }
 
 TEST(BriefTableTest, TextFieldsWithoutTerminatorStayInsideTheirField) {
@@ -292,8 +292,9 @@ TEST(BriefTableTest, TextFieldsWithoutTerminatorStayInsideTheirField) {
     std::memset(a.Brief().Phrase, 'P', 8);
     Prepare(a, dir, 0, 0.0f);
     EXPECT_EQ(Cell(Row(a, 15)), "FFFFFFFF");
-    EXPECT_NE(ReadFileBytes(a.XmlPath).find("<FPT value=\"FFFFFFFF\">\r\n<Phrase value=\"PPPPPPPP\">\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFileBytes(a.paths.XmlPath).find("<FPT value=\"FFFFFFFF\">\r\n<Phrase value=\"PPPPPPPP\">\r\n"),
+        std::string::npos);
 }
 
 TEST(BriefTableTest, OversizedNumbersStayWithinTheirRow) {
@@ -315,7 +316,7 @@ TEST(BriefTableTest, OversizedNumbersStayWithinTheirRow) {
     EXPECT_EQ(Cell(rows[25]), Gbk("inf   毫秒"));
     EXPECT_EQ(rows[11].substr(18, 4), "1000");
     if (HaveXmllint()) {
-        EXPECT_TRUE(WellFormed(a.XmlPath));
+        EXPECT_TRUE(WellFormed(a.paths.XmlPath));
     }
 }
 
@@ -327,11 +328,11 @@ TEST(BriefXmlTest, FaultDocumentMatchesTheReferenceAndParses) {
     FillFaultRecord(a.Brief());
     Prepare(a, dir, 1, 50.0f);
     a.WriteBriefReport();
-    const std::string xml = ReadFileBytes(a.XmlPath);
+    const std::string xml = ReadFileBytes(a.paths.XmlPath);
     EXPECT_EQ(xml, ReadFileBytes(kFixtures + "fault.xml"));
     EXPECT_EQ(Rows(xml).size(), 73u);
     if (!HaveXmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) not installed: the document is not parsed";
-    ExpectXmlCarriesRecord(a.XmlPath, a.Brief());
+    ExpectXmlCarriesRecord(a.paths.XmlPath, a.Brief());
 }
 
 TEST(BriefXmlTest, MarkupCharactersInNamesAreEscaped) {
@@ -346,12 +347,12 @@ TEST(BriefXmlTest, MarkupCharactersInNamesAreEscaped) {
     SetText(a.Brief().JPT, 8, "<&>");
     Prepare(a, dir, 1, 50.0f);
     a.WriteBriefReport();
-    ExpectXmlCarriesRecord(a.XmlPath, a.Brief());
-    EXPECT_NE(ReadFileBytes(a.XmlPath).find("<SubStation value=\"" + Gbk("东郊") +
-                                            "A&amp;B&lt;C&gt;&quot;D&apos;E\">"),
+    ExpectXmlCarriesRecord(a.paths.XmlPath, a.Brief());
+    EXPECT_NE(ReadFileBytes(a.paths.XmlPath)
+                  .find("<SubStation value=\"" + Gbk("东郊") + "A&amp;B&lt;C&gt;&quot;D&apos;E\">"),
               std::string::npos);
     // The table shows the names as they are.
-    const std::vector<std::string> rows = Rows(ReadFileBytes(a.TxtPath));
+    const std::vector<std::string> rows = Rows(ReadFileBytes(a.paths.TxtPath));
     ASSERT_EQ(rows.size(), 70u);
     EXPECT_EQ(Cell(rows[1]), station);
     EXPECT_EQ(Cell(rows[5]), bay);
@@ -367,10 +368,10 @@ TEST(BriefXmlTest, NameCutInsideACharacterStillParses) {
     SetText(a.Brief().SubStation, 32, name.substr(0, 31));
     Prepare(a, dir, 0, 0.0f);
     a.WriteBriefReport();
-    ASSERT_TRUE(WellFormed(a.XmlPath));
-    EXPECT_EQ(XPathText(a.XmlPath, "/RecorderReport/SubStation/@value"), name.substr(0, 30));
+    ASSERT_TRUE(WellFormed(a.paths.XmlPath));
+    EXPECT_EQ(XPathText(a.paths.XmlPath, "/RecorderReport/SubStation/@value"), name.substr(0, 30));
     // The table keeps the field's bytes.
-    EXPECT_EQ(Cell(Rows(ReadFileBytes(a.TxtPath)).at(1)), name.substr(0, 31));
+    EXPECT_EQ(Cell(Rows(ReadFileBytes(a.paths.TxtPath)).at(1)), name.substr(0, 31));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -380,9 +381,9 @@ TEST(BriefReportTest, WritingChangesNeitherTheRecordNorTheSummary) {
     CFaultAnalyzer a;
     FillFaultRecord(a.Brief());
     Prepare(a, dir, 1, 50.0f);
-    const ResultRecords before = a.Records;
+    const ResultRecords before = a.results.Records;
     a.WriteBriefReport();
-    EXPECT_EQ(std::memcmp(&before, &a.Records, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&before, &a.results.Records, sizeof before), 0);
 }
 
 TEST(BriefReportTest, NoTableMeansNoDocument) {
@@ -390,10 +391,10 @@ TEST(BriefReportTest, NoTableMeansNoDocument) {
     CFaultAnalyzer a;
     FillFaultRecord(a.Brief());
     Prepare(a, dir, 1, 50.0f);
-    a.TxtPath = dir.file("missing/REC001.txt");
+    a.paths.TxtPath = dir.file("missing/REC001.txt");
     a.WriteBriefReport();
-    EXPECT_FALSE(FileExists(a.TxtPath));
-    EXPECT_FALSE(FileExists(a.XmlPath));
+    EXPECT_FALSE(FileExists(a.paths.TxtPath));
+    EXPECT_FALSE(FileExists(a.paths.XmlPath));
 }
 
 TEST(BriefReportTest, UnwritableDocumentKeepsTheTable) {
@@ -401,10 +402,10 @@ TEST(BriefReportTest, UnwritableDocumentKeepsTheTable) {
     CFaultAnalyzer a;
     FillFaultRecord(a.Brief());
     Prepare(a, dir, 1, 50.0f);
-    a.XmlPath = dir.file("missing/REC001.xml");
+    a.paths.XmlPath = dir.file("missing/REC001.xml");
     a.WriteBriefReport();
-    EXPECT_EQ(ReadFileBytes(a.TxtPath), ReadFileBytes(kFixtures + "fault.txt"));
-    EXPECT_FALSE(FileExists(a.XmlPath));
+    EXPECT_EQ(ReadFileBytes(a.paths.TxtPath), ReadFileBytes(kFixtures + "fault.txt"));
+    EXPECT_FALSE(FileExists(a.paths.XmlPath));
 }
 
 TEST(BriefReportTest, ExistingFilesAreReplaced) {
@@ -415,8 +416,8 @@ TEST(BriefReportTest, ExistingFilesAreReplaced) {
     FillFaultRecord(a.Brief());
     Prepare(a, dir, 1, 50.0f);
     a.WriteBriefReport();
-    EXPECT_EQ(ReadFileBytes(a.TxtPath), ReadFileBytes(kFixtures + "fault.txt"));
-    EXPECT_EQ(ReadFileBytes(a.XmlPath), ReadFileBytes(kFixtures + "fault.xml"));
+    EXPECT_EQ(ReadFileBytes(a.paths.TxtPath), ReadFileBytes(kFixtures + "fault.txt"));
+    EXPECT_EQ(ReadFileBytes(a.paths.XmlPath), ReadFileBytes(kFixtures + "fault.xml"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/field_split.h"
 #include "comtrade/recording_files.h"
 
 namespace {
@@ -43,9 +44,9 @@ TEST(CfgStationLineTest, NamesAndRevisionYear) {
         cfg = std::string(c.line) + cfg.substr(cfg.find('\n'));
         TestRecording rec(cfg);
         rec.ReadCfg();
-        EXPECT_EQ(rec.a().StationName, c.station) << c.line;
-        EXPECT_EQ(rec.a().RecorderId, c.recorder) << c.line;
-        EXPECT_EQ(rec.a().RevisionYear, c.revision) << c.line;
+        EXPECT_EQ(rec.recording.StationName, c.station) << c.line;
+        EXPECT_EQ(rec.recording.RecorderId, c.recorder) << c.line;
+        EXPECT_EQ(rec.recording.RevisionYear, c.revision) << c.line;
     }
 }
 
@@ -84,16 +85,16 @@ TEST(CfgFailureTest, StatusOfEachBadLine) {
         EXPECT_EQ(rec.ReadCfg(), c.status) << c.cfg;
     }
     TempDir dir;
-    CFaultAnalyzer a;
-    a.CfgPath = dir.file("MISSING.CFG");
-    EXPECT_EQ(a.ReadConfiguration(), VELKORN_E_OPEN);
+    Recording missing;
+    EXPECT_EQ(velkorn::comtrade::ReadConfiguration(dir.file("MISSING.CFG"), missing), VELKORN_E_OPEN);
+    EXPECT_EQ(velkorn::comtrade::ReadConfiguration("", missing), VELKORN_E_OPEN);
 }
 
 TEST(CfgFailureTest, AChannelCountTheFileCannotHoldAllocatesNothing) {
     for (const char* counts : {"99999999,1A,0D", "2147483647,0A,2147483647D", "70000,70000A,0D"}) {
         TestRecording rec(std::string("S,R,1999\n") + counts + "\n1,U,A,,V,1,0,0,0,0,1,1,S\n");
         EXPECT_EQ(rec.ReadCfg(), VELKORN_E_SHORT) << counts;
-        EXPECT_EQ(rec.a().Channels, nullptr) << counts;
+        EXPECT_EQ(rec.recording.Channels, nullptr) << counts;
     }
 }
 
@@ -106,10 +107,10 @@ TEST(CfgChannelTest, Analog1991AndAnalog1999Lines) {
         "50\n1\n1000,4\n01/02/03,04:05:06.7\n01/02/03,04:05:06.7\nASCII\n"
         "7\n");  // a 1991 file has no time multiplier line: this one stays unread
     ASSERT_EQ(rec.ReadCfg(), 0);
-    const CFaultAnalyzer& a = rec.a();
-    EXPECT_EQ(a.RevisionYear, 0);
-    EXPECT_FLOAT_EQ(a.TimeMultiplier, 1.0f);
-    const ComtradeChannel& ia = a.Channels[0];
+    const Recording& r = rec.recording;
+    EXPECT_EQ(r.RevisionYear, 0);
+    EXPECT_FLOAT_EQ(r.TimeMultiplier, 1.0f);
+    const ComtradeChannel& ia = r.Channels[0];
     EXPECT_EQ(ia.Number, 1);
     EXPECT_EQ(ia.Index, 0);
     EXPECT_EQ(ia.Name, "Ia");
@@ -123,9 +124,9 @@ TEST(CfgChannelTest, Analog1991AndAnalog1999Lines) {
     EXPECT_FLOAT_EQ(ia.Primary, 1.0f);  // no ratings in the 1991 form
     EXPECT_EQ(ia.PsFlag, 2);
     EXPECT_EQ(ia.SampleCount, 4);
-    EXPECT_EQ(a.Channels[1].Unit, "MA");
-    EXPECT_EQ(a.Channels[1].Index, 1);
-    const ComtradeChannel& trip = a.Channels[2];
+    EXPECT_EQ(r.Channels[1].Unit, "MA");
+    EXPECT_EQ(r.Channels[1].Index, 1);
+    const ComtradeChannel& trip = r.Channels[2];
     EXPECT_EQ(trip.Kind, -1);
     EXPECT_EQ(trip.Name, "Trip A");
     EXPECT_EQ(trip.Phase, "");
@@ -138,18 +139,18 @@ TEST(CfgChannelTest, Analog1991AndAnalog1999Lines) {
         "2,Ib,C,,kA,1,0,0,-99,99,1200,1,S\n"
         "50\n1\n1000,4\n01/02/2003,04:05:06.7\n01/02/2003,04:05:06.7\nASCII\n0\n");
     ASSERT_EQ(rec99.ReadCfg(), 0);
-    const ComtradeChannel& ua = rec99.a().Channels[0];
+    const ComtradeChannel& ua = rec99.recording.Channels[0];
     EXPECT_EQ(ua.PsFlag, 1);
     EXPECT_EQ(ua.Unit, "V");  // kV primary values are rated per volt
     EXPECT_EQ(ua.Kind, 1);
     EXPECT_FLOAT_EQ(ua.Primary, 110.0f);
     EXPECT_FLOAT_EQ(ua.Secondary, 0.1f);
     EXPECT_FLOAT_EQ(ua.Ratio, static_cast<float>((110.0f / 0.1f) * 0.001));
-    const ComtradeChannel& ib = rec99.a().Channels[1];
+    const ComtradeChannel& ib = rec99.recording.Channels[1];
     EXPECT_EQ(ib.PsFlag, 2);
     EXPECT_EQ(ib.Unit, "KA");
     EXPECT_FLOAT_EQ(ib.Ratio, 1200.0f);
-    EXPECT_FLOAT_EQ(rec99.a().TimeMultiplier, 1.0f);  // 0 means 1
+    EXPECT_FLOAT_EQ(rec99.recording.TimeMultiplier, 1.0f);  // 0 means 1
 }
 
 TEST(CfgChannelTest, UnitTextGivesTheMeasuredQuantity) {
@@ -183,8 +184,8 @@ TEST(CfgChannelTest, UnitTextGivesTheMeasuredQuantity) {
         TestRecording rec("S,R,1999\n1,1A,0D\n1,U,A,," + std::string(c.unit) +
                           ",1,0,0,0,0,1,1,S\n50\n1\n1000,1\nx\nx\nASCII\n1\n");
         ASSERT_EQ(rec.ReadCfg(), 0) << c.unit;
-        EXPECT_EQ(rec.a().Channels[0].Unit, c.stored) << c.unit;
-        EXPECT_EQ(rec.a().Channels[0].Kind, c.kind) << c.unit;
+        EXPECT_EQ(rec.recording.Channels[0].Unit, c.stored) << c.unit;
+        EXPECT_EQ(rec.recording.Channels[0].Kind, c.kind) << c.unit;
     }
 }
 
@@ -192,13 +193,13 @@ TEST(CfgChannelTest, AShortLineRepeatsItsLastField) {
     // The multiplier, offset and skew all take the unit text's value.
     TestRecording rec("S,R\n2,2A,0D\n1,Ua,A,,V\n2,Ub,A,,7\n50\n1\n1000,1\nx\nx\nASCII\n");
     ASSERT_EQ(rec.ReadCfg(), 0);
-    EXPECT_EQ(rec.a().Channels[0].A, 0.0f);
-    EXPECT_EQ(rec.a().Channels[0].Skew, 0.0f);
-    EXPECT_EQ(rec.a().Channels[1].Unit, "7");
-    EXPECT_EQ(rec.a().Channels[1].Kind, 0);
-    EXPECT_EQ(rec.a().Channels[1].A, 7.0f);
-    EXPECT_EQ(rec.a().Channels[1].B, 7.0f);
-    EXPECT_EQ(rec.a().Channels[1].Skew, 7.0f);
+    EXPECT_EQ(rec.recording.Channels[0].A, 0.0f);
+    EXPECT_EQ(rec.recording.Channels[0].Skew, 0.0f);
+    EXPECT_EQ(rec.recording.Channels[1].Unit, "7");
+    EXPECT_EQ(rec.recording.Channels[1].Kind, 0);
+    EXPECT_EQ(rec.recording.Channels[1].A, 7.0f);
+    EXPECT_EQ(rec.recording.Channels[1].B, 7.0f);
+    EXPECT_EQ(rec.recording.Channels[1].Skew, 7.0f);
 }
 
 TEST(CfgChannelTest, CountsAreNotCheckedAgainstEachOther) {
@@ -214,7 +215,8 @@ TEST(CfgChannelTest, CountsAreNotCheckedAgainstEachOther) {
             "\n1,a,A,,V,1,0,0,0,0\n2,b,A,,V,1,0,0,0,0\n3,c,A,,V,1,0,0,0,0\n50\n1\n1000,1\nx\nx\nASCII\n");
         ASSERT_EQ(rec.ReadCfg(), 0) << c.counts;
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(rec.a().Channels[i].Kind == -1, i >= c.analogChannels) << c.counts << " channel " << i;
+            EXPECT_EQ(rec.recording.Channels[i].Kind == -1, i >= c.analogChannels)
+                << c.counts << " channel " << i;
     }
 }
 
@@ -246,12 +248,12 @@ TEST(CfgRateTest, SegmentsFromTheRateLines) {
     for (const Case& c : cases) {
         TestRecording rec(CfgWithRates(c.section));
         ASSERT_EQ(rec.ReadCfg(), 0) << c.section;
-        const CFaultAnalyzer& a = rec.a();
-        EXPECT_EQ(a.SampleCount, c.sampleCount) << c.section;
-        EXPECT_EQ(a.Channels[0].SampleCount, c.sampleCount) << c.section;
-        ASSERT_EQ(a.SegmentCount, static_cast<int32_t>(c.segments.size())) << c.section;
-        for (int32_t j = 0; j < a.SegmentCount; ++j) {
-            const SampleSegment& s = a.Segments[j];
+        const Recording& r = rec.recording;
+        EXPECT_EQ(r.SampleCount, c.sampleCount) << c.section;
+        EXPECT_EQ(r.Channels[0].SampleCount, c.sampleCount) << c.section;
+        ASSERT_EQ(r.SegmentCount, static_cast<int32_t>(c.segments.size())) << c.section;
+        for (int32_t j = 0; j < r.SegmentCount; ++j) {
+            const SampleSegment& s = r.Segments[j];
             EXPECT_EQ((std::vector<int32_t>{s.Rate, s.Count, s.First, s.Last}),
                       c.segments[static_cast<std::size_t>(j)])
                 << c.section << " segment " << j;
@@ -264,9 +266,9 @@ TEST(CfgRateTest, RateCountBoundsAndAccumulationOverflow) {
     for (int j = 1; j <= 10000; ++j) many += "1000," + std::to_string(j * 2) + "\n";
     TestRecording rec(CfgWithRates(many));
     ASSERT_EQ(rec.ReadCfg(), 0);
-    EXPECT_EQ(rec.a().SegmentCount, 10000);
-    EXPECT_EQ(rec.a().SampleCount, 20000);
-    EXPECT_EQ(rec.a().Segments[9999].First, 19998);
+    EXPECT_EQ(rec.recording.SegmentCount, 10000);
+    EXPECT_EQ(rec.recording.SampleCount, 20000);
+    EXPECT_EQ(rec.recording.Segments[9999].First, 19998);
 
     // Per-segment figures whose sum cannot be counted in 32 bits.
     TestRecording overflow(CfgWithRates("3\n1000,2000000000\n1000,2000000000\n1000,5\n"));
@@ -285,12 +287,13 @@ TEST(CfgTailTest, TimeStampsFileTypeAndTimeMultiplier) {
                         "  15/03/2006,10:20:30.123456 \r\n\t15/03/2006,10:20:31.5  \r\nascii \r\n") +
             c.multiplierLine + "\r\n");
         ASSERT_EQ(rec.ReadCfg(), 0) << c.multiplierLine;
-        EXPECT_EQ(rec.a().StartTimeText, "15/03/2006,10:20:30.123456");
-        EXPECT_EQ(rec.a().TriggerTimeText, "15/03/2006,10:20:31.5");
-        EXPECT_EQ(rec.a().FileTypeText, "ascii ");  // stored as read
-        EXPECT_FLOAT_EQ(rec.a().TimeMultiplier, c.multiplier) << c.multiplierLine;
-        EXPECT_EQ(static_cast<int>(rec.a().TriggerTime.second), 31);  // the trigger time is parsed at the end
-        EXPECT_EQ(static_cast<int>(rec.a().TriggerTime.millisecond), 500);
+        EXPECT_EQ(rec.recording.StartTimeText, "15/03/2006,10:20:30.123456");
+        EXPECT_EQ(rec.recording.TriggerTimeText, "15/03/2006,10:20:31.5");
+        EXPECT_EQ(rec.recording.FileTypeText, "ascii ");  // stored as read
+        EXPECT_FLOAT_EQ(rec.recording.TimeMultiplier, c.multiplier) << c.multiplierLine;
+        EXPECT_EQ(static_cast<int>(rec.recording.TriggerTime.second),
+                  31);  // the trigger time is parsed at the end
+        EXPECT_EQ(static_cast<int>(rec.recording.TriggerTime.millisecond), 500);
     }
 }
 
@@ -302,23 +305,34 @@ TEST(CfgTailTest, LineEndsDoNotMatter) {
     for (const std::string& text : {lf, crlf, noFinalEnd, crlf + "\x1A\x1A\x1A"}) {
         TestRecording rec(text);
         ASSERT_EQ(rec.ReadCfg(), 0);
-        EXPECT_EQ(rec.a().FileTypeText, "BINARY");
-        EXPECT_EQ(rec.a().Channels[4].Name, "S3");
-        EXPECT_FLOAT_EQ(rec.a().TimeMultiplier, 1.0f);
+        EXPECT_EQ(rec.recording.FileTypeText, "BINARY");
+        EXPECT_EQ(rec.recording.Channels[4].Name, "S3");
+        EXPECT_FLOAT_EQ(rec.recording.TimeMultiplier, 1.0f);
     }
 }
 
 TEST(FieldSplitTest, BeforeAndAfterTheFirstSeparator) {
-    CFaultAnalyzer a;
-    EXPECT_EQ(a.FieldBefore("a,b,c"), "a");
-    EXPECT_EQ(a.FieldAfter("a,b,c"), "b,c");
-    EXPECT_EQ(a.FieldBefore("abc"), "abc");
-    EXPECT_EQ(a.FieldAfter("abc"), "abc");
-    EXPECT_EQ(a.FieldBefore(",x"), "");
-    EXPECT_EQ(a.FieldAfter("x,"), "");
-    a.Separator = ';';
-    EXPECT_EQ(a.FieldBefore("a,b;c"), "a,b");
-    EXPECT_EQ(a.FieldAfter("a,b;c"), "c");
+    using velkorn::comtrade::FieldAfter;
+    using velkorn::comtrade::FieldBefore;
+    EXPECT_EQ(FieldBefore("a,b,c", ','), "a");
+    EXPECT_EQ(FieldAfter("a,b,c", ','), "b,c");
+    EXPECT_EQ(FieldBefore("abc", ','), "abc");
+    EXPECT_EQ(FieldAfter("abc", ','), "abc");
+    EXPECT_EQ(FieldBefore(",x", ','), "");
+    EXPECT_EQ(FieldAfter("x,", ','), "");
+    EXPECT_EQ(FieldBefore("a,b;c", ';'), "a,b");
+    EXPECT_EQ(FieldAfter("a,b;c", ';'), "c");
+}
+
+TEST(FieldSplitTest, TheReaderSplitsAtTheRecordingsSeparator) {
+    // A recording whose separator is ';' takes the commas as part of its fields.
+    TestRecording rec("S,1;R;1999\n1;1A;0D\n1;U,a;A;;V;2;0;0;0;0;1;1;S\n50\n1\n1000,1\nx\nx\nASCII\n1\n");
+    rec.recording.Separator = ';';
+    ASSERT_EQ(rec.ReadCfg(), 0);
+    EXPECT_EQ(rec.recording.StationName, "S,1");
+    EXPECT_EQ(rec.recording.RevisionYear, 1999);
+    EXPECT_EQ(rec.recording.Channels[0].Name, "U,a");
+    EXPECT_FLOAT_EQ(rec.recording.Channels[0].A, 2.0f);
 }
 
 }  // namespace

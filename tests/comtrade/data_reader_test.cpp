@@ -38,9 +38,9 @@ TEST(DataFileTypeTest, OnlyAsciiAndBinaryInAnyCase) {
         const std::string dat = binary ? BinaryRecord(1, 0, {5}, {}) : std::string("1,0,5\n");
         TestRecording rec(MakeCfg1999(1, 0, 1, c.type), &dat);
         EXPECT_EQ(rec.ReadBoth(), c.status) << '"' << c.type << '"';
-        EXPECT_EQ(rec.a().FileTypeText, c.stored);
+        EXPECT_EQ(rec.recording.FileTypeText, c.stored);
         if (c.status == -1) {
-            EXPECT_EQ(rec.a().SampleTimes, nullptr);  // the data file was not opened
+            EXPECT_EQ(rec.recording.SampleTimes, nullptr);  // the data file was not opened
         }
     }
 }
@@ -83,15 +83,15 @@ TEST(AsciiDataTest, RawValuesScalingAndTheMissingValueRule) {
     const std::string dat = AsciiLines(rows);
     TestRecording rec(MakeCfg1999(1, 1, static_cast<int>(rows.size()), "ASCII"), &dat);
     ASSERT_EQ(rec.ReadBoth(), 0);
-    const ComtradeChannel& u = rec.a().Channels[0];
-    const ComtradeChannel& s = rec.a().Channels[1];
+    const ComtradeChannel& u = rec.recording.Channels[0];
+    const ComtradeChannel& s = rec.recording.Channels[1];
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(u.Raw[i], c.raw) << c.text;
         EXPECT_EQ(u.Values[i], static_cast<float>(c.raw * 0.5 + 1.0)) << c.text;
         EXPECT_EQ(s.Raw[i], c.raw) << c.text;
         EXPECT_EQ(s.Values[i], static_cast<float>(c.raw)) << c.text;  // status channels are not scaled
-        EXPECT_EQ(rec.a().SampleTimes[i], static_cast<float>(i * 1000));
+        EXPECT_EQ(rec.recording.SampleTimes[i], static_cast<float>(i * 1000));
     }
 }
 
@@ -120,9 +120,9 @@ TEST(AsciiDataTest, LineFormsAndStatuses) {
         TestRecording rec(MakeCfg1999(1, 1, 2, "ASCII"), &c.dat);
         EXPECT_EQ(rec.ReadBoth(), c.status) << c.dat;
         if (c.status == 0) {
-            EXPECT_EQ(rec.a().Channels[0].Raw[1], 3);
-            EXPECT_EQ(rec.a().Channels[1].Raw[1], 4);
-            EXPECT_EQ(rec.a().SampleTimes[1], 10.0f);
+            EXPECT_EQ(rec.recording.Channels[0].Raw[1], 3);
+            EXPECT_EQ(rec.recording.Channels[1].Raw[1], 4);
+            EXPECT_EQ(rec.recording.SampleTimes[1], 10.0f);
         }
     }
     TestRecording missing(MakeCfg1999(1, 1, 2, "ASCII"));
@@ -135,8 +135,8 @@ TEST(AsciiDataTest, TimeMultiplierScalesTheTimeStamps) {
     const std::string dat = "1,1000,5\n2,-3,6\n";
     TestRecording rec(cfg, &dat);
     ASSERT_EQ(rec.ReadBoth(), 0);
-    EXPECT_EQ(rec.a().SampleTimes[0], 2000.0f);
-    EXPECT_EQ(rec.a().SampleTimes[1], -6.0f);
+    EXPECT_EQ(rec.recording.SampleTimes[0], 2000.0f);
+    EXPECT_EQ(rec.recording.SampleTimes[1], -6.0f);
 }
 
 // A claim of more samples than the file can hold: answered before any sample array exists,
@@ -159,8 +159,8 @@ TEST(DataSizeClaimTest, MoreSamplesThanTheFileHoldsAllocatesNothing) {
             TestRecording rec(MakeCfg1999(1, 1, claimed, c.type), &c.dat);
             EXPECT_EQ(rec.ReadBoth(), c.status) << c.type << " " << c.dat << " " << claimed;
             if (claimed > 3) {
-                EXPECT_EQ(rec.a().Channels[0].Raw, nullptr);
-                EXPECT_EQ(rec.a().SampleTimes, nullptr);
+                EXPECT_EQ(rec.recording.Channels[0].Raw, nullptr);
+                EXPECT_EQ(rec.recording.SampleTimes, nullptr);
             }
         }
     }
@@ -180,17 +180,17 @@ TEST(BinaryDataTest, ThreeAnalogAndSeventeenStatusChannels) {
     ASSERT_EQ(BinaryRecord(1, 0, {0, 0, 0}, bits[0]).size(), 18u);
     TestRecording rec(MakeCfg1999(3, 17, 17, "BINARY"), &dat);
     ASSERT_EQ(rec.ReadBoth(), 0);
-    const CFaultAnalyzer& a = rec.a();
+    const Recording& r = rec.recording;
     for (int i = 0; i < 17; ++i) {
-        EXPECT_EQ(a.SampleTimes[i], static_cast<float>(i * 250));
-        EXPECT_EQ(a.Channels[0].Raw[i], i);
-        EXPECT_EQ(a.Channels[0].Values[i], static_cast<float>(i * 0.5 + 1));
-        EXPECT_EQ(a.Channels[1].Raw[i], -1);
-        EXPECT_EQ(a.Channels[2].Raw[i], -32768);  // 0x8000 is an ordinary value
-        EXPECT_EQ(a.Channels[2].Values[i], static_cast<float>(-32768 * 0.5 + 1));
+        EXPECT_EQ(r.SampleTimes[i], static_cast<float>(i * 250));
+        EXPECT_EQ(r.Channels[0].Raw[i], i);
+        EXPECT_EQ(r.Channels[0].Values[i], static_cast<float>(i * 0.5 + 1));
+        EXPECT_EQ(r.Channels[1].Raw[i], -1);
+        EXPECT_EQ(r.Channels[2].Raw[i], -32768);  // 0x8000 is an ordinary value
+        EXPECT_EQ(r.Channels[2].Values[i], static_cast<float>(-32768 * 0.5 + 1));
         for (int m = 0; m < 17; ++m) {
-            EXPECT_EQ(a.Channels[3 + m].Raw[i], bits[i][m]) << "sample " << i << " status " << m;
-            EXPECT_EQ(a.Channels[3 + m].Values[i], static_cast<float>(bits[i][m]));
+            EXPECT_EQ(r.Channels[3 + m].Raw[i], bits[i][m]) << "sample " << i << " status " << m;
+            EXPECT_EQ(r.Channels[3 + m].Values[i], static_cast<float>(bits[i][m]));
         }
     }
 }
@@ -201,8 +201,8 @@ TEST(BinaryDataTest, UnusedStatusBitsAreIgnored) {
     dat[dat.size() - 2] = static_cast<char>(0xFE);  // channel 1 clear, channel 2 and the unused bits set
     TestRecording rec(MakeCfg1999(1, 2, 1, "BINARY"), &dat);
     ASSERT_EQ(rec.ReadBoth(), 0);
-    EXPECT_EQ(rec.a().Channels[1].Raw[0], 0);
-    EXPECT_EQ(rec.a().Channels[2].Raw[0], 1);
+    EXPECT_EQ(rec.recording.Channels[1].Raw[0], 0);
+    EXPECT_EQ(rec.recording.Channels[2].Raw[0], 1);
 }
 
 TEST(BinaryDataTest, RecordsLongerThan1992BytesAreReadWhole) {
@@ -219,8 +219,8 @@ TEST(BinaryDataTest, RecordsLongerThan1992BytesAreReadWhole) {
     TestRecording rec(MakeCfg1999(1000, 40, 3, "BINARY"), &dat);
     ASSERT_EQ(rec.ReadBoth(), 0);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(rec.a().Channels[999].Raw[i], 999 * 7 - i);
-        EXPECT_EQ(rec.a().Channels[1039].Raw[i], i % 2);
+        EXPECT_EQ(rec.recording.Channels[999].Raw[i], 999 * 7 - i);
+        EXPECT_EQ(rec.recording.Channels[1039].Raw[i], i % 2);
     }
 }
 
@@ -247,7 +247,7 @@ TEST(BinaryDataTest, ShortFilesAndTablesTheRecordCannotHold) {
         TestRecording rec(c.cfg, &c.dat);
         EXPECT_EQ(rec.ReadBoth(), c.status) << c.cfg;
         if (c.status == 0) {
-            EXPECT_EQ(rec.a().Channels[0].Raw[0], rec.a().AnalogCount == 3 ? 4 : 1);
+            EXPECT_EQ(rec.recording.Channels[0].Raw[0], rec.recording.AnalogCount == 3 ? 4 : 1);
         }
     }
     TestRecording missing(MakeCfg1999(1, 1, 2, "BINARY"));
@@ -266,17 +266,17 @@ TEST(SampleOverrideTest, CallerArraysReplaceTheValuesButNotTheRawSamples) {
     table[2].marker = -1;
     table[2].samples = status;
     TestRecording rec(MakeCfg1999(2, 1, 2, "BINARY"), &dat);
-    rec.a().SampleOverride = table.data();
+    rec.sampleOverride = table.data();
     ASSERT_EQ(rec.ReadBoth(), 0);
-    const CFaultAnalyzer& a = rec.a();
-    EXPECT_EQ(a.Channels[0].Values[0], 1.5f);
-    EXPECT_EQ(a.Channels[0].Values[1], -2.5f);
-    EXPECT_EQ(a.Channels[0].Raw[0], 10);
-    EXPECT_EQ(a.Channels[1].Values[1], static_cast<float>(21 * 0.5 + 1));
-    EXPECT_EQ(a.Channels[2].Values[0], 1.0f);
-    EXPECT_EQ(a.Channels[2].Values[1], 7.0f);
-    EXPECT_EQ(a.Channels[2].Raw[0], 1);
-    EXPECT_EQ(a.Channels[2].Raw[1], 0);
+    const Recording& r = rec.recording;
+    EXPECT_EQ(r.Channels[0].Values[0], 1.5f);
+    EXPECT_EQ(r.Channels[0].Values[1], -2.5f);
+    EXPECT_EQ(r.Channels[0].Raw[0], 10);
+    EXPECT_EQ(r.Channels[1].Values[1], static_cast<float>(21 * 0.5 + 1));
+    EXPECT_EQ(r.Channels[2].Values[0], 1.0f);
+    EXPECT_EQ(r.Channels[2].Values[1], 7.0f);
+    EXPECT_EQ(r.Channels[2].Raw[0], 1);
+    EXPECT_EQ(r.Channels[2].Raw[1], 0);
 }
 
 // The two readers over the same recording in both forms must load identical samples.
@@ -301,8 +301,8 @@ TEST(DataDifferentialTest, AsciiAndBinaryFormsLoadIdenticalSamples) {
     TestRecording fromBinary(MakeCfg1999(analog, statusChannels, samples, "BINARY"), &binary);
     ASSERT_EQ(fromAscii.ReadBoth(), 0);
     ASSERT_EQ(fromBinary.ReadBoth(), 0);
-    const CFaultAnalyzer& x = fromAscii.a();
-    const CFaultAnalyzer& y = fromBinary.a();
+    const Recording& x = fromAscii.recording;
+    const Recording& y = fromBinary.recording;
     for (int i = 0; i < samples; ++i) ASSERT_EQ(x.SampleTimes[i], y.SampleTimes[i]) << i;
     for (int j = 0; j < analog + statusChannels; ++j)
         for (int i = 0; i < samples; ++i) {

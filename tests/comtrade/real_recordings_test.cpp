@@ -4,17 +4,18 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/cfg_reader.h"
+#include "comtrade/data_reader.h"
+#include "comtrade/recording.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 struct LoadedRecording {
-    std::unique_ptr<CFaultAnalyzer> a = std::make_unique<CFaultAnalyzer>();
+    Recording recording;
     int32_t cfgStatus = 0;
     int32_t datStatus = 0;
 };
@@ -22,10 +23,8 @@ struct LoadedRecording {
 // Reads a recording in place (reading writes nothing beside it).
 LoadedRecording Load(const std::string& cfg, const std::string& dat) {
     LoadedRecording r;
-    r.a->CfgPath = cfg;
-    r.a->DatPath = dat;
-    r.cfgStatus = r.a->ReadConfiguration();
-    if (r.cfgStatus == 0) r.datStatus = r.a->ReadData();
+    r.cfgStatus = velkorn::comtrade::ReadConfiguration(cfg, r.recording);
+    if (r.cfgStatus == 0) r.datStatus = velkorn::comtrade::ReadData(dat, nullptr, r.recording);
     return r;
 }
 
@@ -50,11 +49,11 @@ void CheckStatuses(const StatusCase& c, const std::string& cfg, const std::strin
     EXPECT_EQ(r.cfgStatus, c.cfgStatus) << c.cfg;
     EXPECT_EQ(r.datStatus, c.datStatus) << c.cfg;
     if (r.cfgStatus != 0) return;
-    EXPECT_EQ(r.a->ChannelCount, c.channels) << c.cfg;
-    EXPECT_EQ(r.a->AnalogCount, c.analog) << c.cfg;
-    EXPECT_EQ(r.a->StatusCount, c.status) << c.cfg;
-    EXPECT_EQ(r.a->Segments[0].Rate, c.firstRate) << c.cfg;
-    EXPECT_EQ(r.a->SampleCount, c.samples) << c.cfg;
+    EXPECT_EQ(r.recording.ChannelCount, c.channels) << c.cfg;
+    EXPECT_EQ(r.recording.AnalogCount, c.analog) << c.cfg;
+    EXPECT_EQ(r.recording.StatusCount, c.status) << c.cfg;
+    EXPECT_EQ(r.recording.Segments[0].Rate, c.firstRate) << c.cfg;
+    EXPECT_EQ(r.recording.SampleCount, c.samples) << c.cfg;
 }
 
 // ---- Recordings under a licence that lets them live in the project (tests/data) ----
@@ -95,7 +94,7 @@ TEST(RealRecordingTest, PythonComtradeAsciiSample) {
     const LoadedRecording r =
         Load(Copied("python-comtrade/sample_ascii.cfg"), Copied("python-comtrade/sample_ascii.dat"));
     ASSERT_EQ(r.datStatus, 0);
-    const CFaultAnalyzer& a = *r.a;
+    const Recording& a = r.recording;
     EXPECT_EQ(a.StationName, "SMARTSTATION");
     EXPECT_EQ(a.RecorderId, "IED123");
     EXPECT_EQ(a.RevisionYear, 2013);
@@ -112,15 +111,15 @@ TEST(RealRecordingTest, PythonComtradeAsciiSample) {
     // The same configuration in other encodings and with Ctrl-Z padding.
     const LoadedRecording utf8 =
         Load(Copied("python-comtrade/sample_ascii_utf-8.cfg"), Copied("python-comtrade/sample_ascii.dat"));
-    EXPECT_EQ(utf8.a->StationName, "SMARTSTATION testing text encoding: hgvcj터파크387");
-    EXPECT_EQ(utf8.a->RecorderId, "IED123");
+    EXPECT_EQ(utf8.recording.StationName, "SMARTSTATION testing text encoding: hgvcj터파크387");
+    EXPECT_EQ(utf8.recording.RecorderId, "IED123");
     const LoadedRecording latin1 =
         Load(Copied("python-comtrade/sample_iso8859-1.cfg"), Copied("python-comtrade/sample_iso8859-1.dat"));
-    EXPECT_EQ(latin1.a->StationName, "Esta\xE7\xE3o de Medi\xE7\xE3o");
-    EXPECT_EQ(latin1.a->RecorderId, "Oscil\xF3grafo");
+    EXPECT_EQ(latin1.recording.StationName, "Esta\xE7\xE3o de Medi\xE7\xE3o");
+    EXPECT_EQ(latin1.recording.RecorderId, "Oscil\xF3grafo");
     const LoadedRecording sub =
         Load(Copied("python-comtrade/sample_sub_char.cfg"), Copied("python-comtrade/sample_ascii.dat"));
-    EXPECT_EQ(sub.a->Channels[0].Raw[0], -83);
+    EXPECT_EQ(sub.recording.Channels[0].Raw[0], -83);
 }
 
 TEST(RealRecordingTest, PythonComtradeMissingValueMarkers) {
@@ -128,19 +127,19 @@ TEST(RealRecordingTest, PythonComtradeMissingValueMarkers) {
     const LoadedRecording ascii =
         Load(Copied("python-comtrade/sample_ascii.cfg"), Copied("python-comtrade/sample_ascii_missing.dat"));
     ASSERT_EQ(ascii.datStatus, 0);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(ascii.a->Channels[k].Raw[k + 1], 99999) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(ascii.recording.Channels[k].Raw[k + 1], 99999) << k;
     // 0x8000 in a binary file is the value -32768.
     const LoadedRecording binary =
         Load(Copied("python-comtrade/sample_bin.cfg"), Copied("python-comtrade/sample_bin_missing.dat"));
     ASSERT_EQ(binary.datStatus, 0);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(binary.a->Channels[k].Raw[k], -32768) << k;
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(binary.recording.Channels[k].Raw[k], -32768) << k;
 }
 
 TEST(RealRecordingTest, PythonComtradeBinarySample) {
     const LoadedRecording r =
         Load(Copied("python-comtrade/sample_bin.cfg"), Copied("python-comtrade/sample_bin.dat"));
     ASSERT_EQ(r.datStatus, 0);
-    const CFaultAnalyzer& a = *r.a;
+    const Recording& a = r.recording;
     EXPECT_EQ(a.Channels[0].Raw[3], -23425);
     EXPECT_NEAR(a.Channels[0].Values[3], -23425 * 0.000361849, 1e-4);
     EXPECT_EQ(a.Channels[0].PsFlag, 1);
@@ -151,14 +150,14 @@ TEST(RealRecordingTest, PythonComtradeBinarySample) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(a.SampleTimes[i], 0.0f);  // the file's time stamps are all 0
     const LoadedRecording latin1 = Load(Copied("python-comtrade/sample_iso8859-1_bin.cfg"),
                                         Copied("python-comtrade/sample_iso8859-1_bin.dat"));
-    EXPECT_FLOAT_EQ(latin1.a->TimeMultiplier, 0.00756699591875076f);
+    EXPECT_FLOAT_EQ(latin1.recording.TimeMultiplier, 0.00756699591875076f);
 }
 
 TEST(RealRecordingTest, KeatingMeterRecording) {
     const LoadedRecording r = Load(Copied("ieeecomtrade-keating/keating_1999.CFG"),
                                    Copied("ieeecomtrade-keating/keating_1999.DAT"));
     ASSERT_EQ(r.datStatus, 0);
-    const CFaultAnalyzer& a = *r.a;
+    const Recording& a = r.recording;
     EXPECT_EQ(a.StationName, "4_Victoria_Keating.main_7650");
     EXPECT_EQ(a.RecorderId, "4_Victoria_Keating.main_7650");
     EXPECT_EQ(a.RevisionYear, 1999);
@@ -206,7 +205,7 @@ TEST(RealRecordingTest, KeatingMeterRecording) {
 TEST(RealRecordingTest, ChineseLineProtectionRecording) {
     const LoadedRecording r = Load(Copied("go-comtrade/test2.cfg"), Copied("go-comtrade/test2.dat"));
     ASSERT_EQ(r.datStatus, 0);
-    const CFaultAnalyzer& a = *r.a;
+    const Recording& a = r.recording;
     // GBK station name passes through as bytes: six double-byte characters, then PSL603.
     ASSERT_EQ(a.StationName.size(), 18u);
     EXPECT_GE(static_cast<unsigned char>(a.StationName[0]), 0x81);
@@ -228,15 +227,16 @@ TEST(RealRecordingTest, RecorderFilesThatBendTheFormat) {
     // One record more than the end-sample number: the rest of the file is ignored.
     const LoadedRecording two = Load(Copied("wisp-comtrade/2.cfg"), Copied("wisp-comtrade/2.dat"));
     ASSERT_EQ(two.datStatus, 0);
-    EXPECT_EQ(two.a->Channels[166].Kind, -1);
-    for (int i = 0; i < two.a->SampleCount; ++i) ASSERT_TRUE(std::isfinite(two.a->Channels[0].Values[i]));
+    EXPECT_EQ(two.recording.Channels[166].Kind, -1);
+    for (int i = 0; i < two.recording.SampleCount; ++i)
+        ASSERT_TRUE(std::isfinite(two.recording.Channels[0].Values[i]));
     // Revision 1997, time stamps all -1.
     const LoadedRecording four = Load(Copied("wisp-comtrade/4.CFG"), Copied("wisp-comtrade/4.DAT"));
     ASSERT_EQ(four.datStatus, 0);
-    EXPECT_EQ(four.a->RevisionYear, 1997);
-    EXPECT_FLOAT_EQ(four.a->Channels[0].A, 2.836798f);  // scientific notation
-    EXPECT_FLOAT_EQ(four.a->Channels[0].B, -102.1247f);
-    EXPECT_EQ(four.a->SampleTimes[2398], -1.0f);
+    EXPECT_EQ(four.recording.RevisionYear, 1997);
+    EXPECT_FLOAT_EQ(four.recording.Channels[0].A, 2.836798f);  // scientific notation
+    EXPECT_FLOAT_EQ(four.recording.Channels[0].B, -102.1247f);
+    EXPECT_EQ(four.recording.SampleTimes[2398], -1.0f);
 }
 
 // ---- Recordings read from the shared collection ----
@@ -292,22 +292,23 @@ TEST_F(SharedRecordingTest, GeneratorRecordingNamesAndFirstValues) {
         "VB_G3",  "VC_G3",  "IA_G4",  "IB_G4",  "IC_G4",  "VA_G4",  "VB_G4", "VC_G4",
         "VA_B69", "VB_B69", "VC_B69", "IN_TF7", "IA_TF7", "IB_TF7", "IC_TF7"};
     const std::vector<std::string> perUnit = {"86", "87UA", "87UB", "87UC", "64S", "51", "46", "32"};
-    for (std::size_t j = 0; j < analog.size(); ++j) EXPECT_EQ(t3.a->Channels[j].Name, analog[j]);
+    for (std::size_t j = 0; j < analog.size(); ++j) EXPECT_EQ(t3.recording.Channels[j].Name, analog[j]);
     for (int g = 0; g < 4; ++g)
         for (std::size_t k = 0; k < perUnit.size(); ++k)
-            EXPECT_EQ(t3.a->Channels[31 + g * 8 + static_cast<int>(k)].Name,
+            EXPECT_EQ(t3.recording.Channels[31 + g * 8 + static_cast<int>(k)].Name,
                       perUnit[k] + "_G" + std::to_string(g + 1));
-    EXPECT_EQ(t3.a->Channels[0].Raw[0], 757);
-    EXPECT_NEAR(t3.a->Channels[0].Values[0], 1860.86, 0.01);
+    EXPECT_EQ(t3.recording.Channels[0].Raw[0], 757);
+    EXPECT_NEAR(t3.recording.Channels[0].Values[0], 1860.86, 0.01);
     // test1 starts as the first six channels of test3.
     const LoadedRecording t1 = Load(Shared("pycomtrade-ufsc/test1.cfg"), Shared("pycomtrade-ufsc/test1.dat"));
     ASSERT_EQ(t1.datStatus, 0);
     for (int j = 0; j < 6; ++j)
-        for (int i = 0; i < 1000; ++i) ASSERT_EQ(t1.a->Channels[j].Raw[i], t3.a->Channels[j].Raw[i]);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(t1.recording.Channels[j].Raw[i], t3.recording.Channels[j].Raw[i]);
     const LoadedRecording ascii =
         Load(Shared("pycomtrade-ufsc/test3_ascii.cfg"), Shared("pycomtrade-ufsc/none.dat"));
-    EXPECT_EQ(ascii.a->Channels[30].Name, "IC_TF7");
-    EXPECT_EQ(ascii.a->Segments[0].Rate, 5760);
+    EXPECT_EQ(ascii.recording.Channels[30].Name, "IC_TF7");
+    EXPECT_EQ(ascii.recording.Segments[0].Rate, 5760);
 }
 
 // One record in several forms: the ASCII and the BINARY data file load to the same samples.
@@ -326,15 +327,16 @@ TEST_F(SharedRecordingTest, SiriusAsciiAndBinaryFormsAgree) {
         const LoadedRecording y = Load(Shared(base + p.binary + ".cfg"), Shared(base + p.binary + ".dat"));
         ASSERT_EQ(x.datStatus, 0);
         ASSERT_EQ(y.datStatus, 0);
-        ASSERT_EQ(x.a->SampleCount, y.a->SampleCount);
+        ASSERT_EQ(x.recording.SampleCount, y.recording.SampleCount);
         int differing = 0;
-        for (int i = 0; i < x.a->SampleCount; ++i) {
-            ASSERT_EQ(x.a->SampleTimes[i], y.a->SampleTimes[i]) << p.ascii << " " << i;
-            for (int j = 0; j < x.a->ChannelCount; ++j) {
-                const int32_t d = x.a->Channels[j].Raw[i] - y.a->Channels[j].Raw[i];
+        for (int i = 0; i < x.recording.SampleCount; ++i) {
+            ASSERT_EQ(x.recording.SampleTimes[i], y.recording.SampleTimes[i]) << p.ascii << " " << i;
+            for (int j = 0; j < x.recording.ChannelCount; ++j) {
+                const int32_t d = x.recording.Channels[j].Raw[i] - y.recording.Channels[j].Raw[i];
                 ASSERT_LE(std::abs(d), p.tolerance) << p.ascii << " channel " << j << " sample " << i;
                 if (d == 0) {
-                    ASSERT_EQ(x.a->Channels[j].Values[i], y.a->Channels[j].Values[i]) << p.ascii;
+                    ASSERT_EQ(x.recording.Channels[j].Values[i], y.recording.Channels[j].Values[i])
+                        << p.ascii;
                 } else {
                     ++differing;
                 }
@@ -348,11 +350,12 @@ TEST_F(SharedRecordingTest, SiriusAsciiAndBinaryFormsAgree) {
     const LoadedRecording mid =
         Load(Shared("sirius-multirev/sirius_1999_bin.cfg"), Shared("sirius-multirev/sirius_1999_bin.dat"));
     for (int j = 0; j < 36; ++j)
-        for (int i = 0; i < 2001; ++i) ASSERT_EQ(old.a->Channels[j].Raw[i], mid.a->Channels[j].Raw[i]);
-    EXPECT_EQ(static_cast<int>(old.a->TriggerTime.year), 2021);
-    EXPECT_EQ(static_cast<int>(old.a->TriggerTime.month), 11);
-    EXPECT_EQ(static_cast<int>(mid.a->TriggerTime.month), 11);
-    EXPECT_EQ(static_cast<int>(mid.a->TriggerTime.day), 15);
+        for (int i = 0; i < 2001; ++i)
+            ASSERT_EQ(old.recording.Channels[j].Raw[i], mid.recording.Channels[j].Raw[i]);
+    EXPECT_EQ(static_cast<int>(old.recording.TriggerTime.year), 2021);
+    EXPECT_EQ(static_cast<int>(old.recording.TriggerTime.month), 11);
+    EXPECT_EQ(static_cast<int>(mid.recording.TriggerTime.month), 11);
+    EXPECT_EQ(static_cast<int>(mid.recording.TriggerTime.day), 15);
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // Small recordings written by the tests themselves: configuration text, ASCII lines and
-// binary records, and a context that has read them.
+// binary records, and the recording the readers load from them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/cfg_reader.h"
+#include "comtrade/data_reader.h"
+#include "comtrade/recording.h"
 #include "support/temp_dir.h"
 
 // A 1999-form configuration: `analog` voltage channels (a = 0.5, b = 1, ratings 220000/100,
@@ -20,14 +21,15 @@ std::string MakeCfg1999(int analog, int status, int samples, const std::string& 
 std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const std::vector<int16_t>& analog,
                          const std::vector<int>& status);
 
-// A recording folder with R.CFG (and R.dat when given) and a context pointed at it.
+// A recording folder with R.CFG (and R.dat when given), and the recording read from it.
 struct TestRecording {
     TempDir dir;
-    std::unique_ptr<CFaultAnalyzer> context = std::make_unique<CFaultAnalyzer>();
+    std::string cfgPath, datPath;
+    const VelkornSampleOverride* sampleOverride = nullptr;
+    Recording recording;
 
     TestRecording(const std::string& cfg, const std::string* dat = nullptr);
-    CFaultAnalyzer& a() { return *context; }
-    int32_t ReadCfg() { return context->ReadConfiguration(); }
+    int32_t ReadCfg() { return velkorn::comtrade::ReadConfiguration(cfgPath, recording); }
     // Configuration then data; the configuration must succeed.
     int32_t ReadBoth();
 };
@@ -72,12 +74,12 @@ inline std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const s
 inline TestRecording::TestRecording(const std::string& cfg, const std::string* dat) {
     dir.write("R.CFG", cfg);
     if (dat) dir.write("R.dat", *dat);
-    context->CfgPath = dir.file("R.CFG");
-    context->DatPath = dir.file("R.dat");
+    cfgPath = dir.file("R.CFG");
+    datPath = dir.file("R.dat");
 }
 
 inline int32_t TestRecording::ReadBoth() {
-    const int32_t cfg = context->ReadConfiguration();
+    const int32_t cfg = ReadCfg();
     EXPECT_EQ(cfg, 0) << "configuration";
-    return cfg ? cfg : context->ReadData();
+    return cfg ? cfg : velkorn::comtrade::ReadData(datPath, sampleOverride, recording);
 }

@@ -1,5 +1,5 @@
 // The absolute time of relative time 0 ms: the first-sample time less the first sample's own
-// time stamp. Checked on the context alone and, through the export, on synthesised recordings
+// time stamp. Checked on the recording alone and, through the export, on synthesised recordings
 // whose fault inception is known in absolute time: the report header plus the fault start must
 // give the inception whatever the pre-trigger length and whether the recorder counts its time
 // stamps from the first sample or from the trigger.
@@ -12,13 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/recording.h"
+#include "comtrade/trigger_time.h"
+#include "interface/result_records.h"
 #include "sim/recording.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
 
 namespace {
+
+using velkorn::comtrade::PreciseTime;
+using velkorn::comtrade::TimeOfRelativeZero;
 
 std::vector<int> Fields(const PreciseTime& t) {
     return {t.time.year,   t.time.month,  t.time.day,         t.time.hour,
@@ -42,24 +47,24 @@ TEST(TimeZeroTest, FirstSampleTimeLessTheFirstStamp) {
         {"15/03/2026,10:20:30.000250", 1500.0f, {2026, 3, 15, 10, 20, 29, 998, 750}},
     };
     for (const Case& c : cases) {
-        CFaultAnalyzer a;
+        Recording a;
         a.RevisionYear = 1999;
         a.StartTimeText = c.firstSample;
         a.TriggerTime = {2000, 1, 1, 0, 0, 0, 0};
         a.SampleCount = 1;
         a.SampleTimes = std::make_unique<float[]>(1);
         a.SampleTimes[0] = c.firstStampUs;
-        EXPECT_EQ(Fields(a.TimeOfRelativeZero()), c.zero) << c.firstSample << " " << c.firstStampUs;
+        EXPECT_EQ(Fields(TimeOfRelativeZero(a)), c.zero) << c.firstSample << " " << c.firstStampUs;
     }
 }
 
 TEST(TimeZeroTest, UnusableFirstSampleTimeFallsBackToTheTrigger) {
-    CFaultAnalyzer a;
+    Recording a;
     a.RevisionYear = 1999;
     a.StartTimeText = "15/03/2026,10:20:30";  // no fraction
     a.TriggerTime = {2026, 3, 15, 10, 20, 30, 101};
     a.TriggerTimeWords[7] = 797;
-    EXPECT_EQ(Fields(a.TimeOfRelativeZero()), (std::vector<int>{2026, 3, 15, 10, 20, 30, 101, 797}));
+    EXPECT_EQ(Fields(TimeOfRelativeZero(a)), (std::vector<int>{2026, 3, 15, 10, 20, 30, 101, 797}));
 }
 
 namespace vs = velkorn::sim;

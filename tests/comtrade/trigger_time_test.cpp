@@ -1,14 +1,20 @@
+#include "comtrade/trigger_time.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/recording.h"
+#include "velkorn.h"
 
 namespace {
 
-std::vector<int> Fields(const RecordTime& t) {
+using velkorn::comtrade::ParseTriggerTime;
+using velkorn::comtrade::ShiftTime;
+
+std::vector<int> Fields(const VelkornRecordTime& t) {
     return {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
 }
 
@@ -31,10 +37,10 @@ TEST(TriggerTimeTest, AcceptedFormsOfBothRevisions) {
         {1999, "1/1/2000,1:2:3.", {2000, 1, 1, 1, 2, 3, 0}, 0},
     };
     for (const Case& c : cases) {
-        CFaultAnalyzer a;
+        Recording a;
         a.RevisionYear = c.revision;
         a.TriggerTimeText = c.text;
-        ASSERT_EQ(a.ParseTriggerTime(), 0) << c.text;
+        ASSERT_EQ(ParseTriggerTime(a), 0) << c.text;
         EXPECT_EQ(Fields(a.TriggerTime), c.fields) << c.text;
         std::vector<int> words(a.TriggerTimeWords.begin(), a.TriggerTimeWords.begin() + 7);
         EXPECT_EQ(words, c.fields) << c.text;
@@ -51,48 +57,48 @@ TEST(TriggerTimeTest, OutOfRangeAndMalformedTextsFail) {
         "15/03/2006 10:20:30.0",        "15/03/2006,10-20-30.0", "15/03/2006,10:20:30",
     };
     for (const char* text : bad1999) {
-        CFaultAnalyzer a;
+        Recording a;
         a.RevisionYear = 1999;
         a.TriggerTimeText = text;
-        EXPECT_EQ(a.ParseTriggerTime(), 1) << text;
+        EXPECT_EQ(ParseTriggerTime(a), 1) << text;
     }
     // In the 1991 form the day comes second.
-    CFaultAnalyzer a;
+    Recording a;
     a.TriggerTimeText = "15/03/06,10:20:30.0";
-    EXPECT_EQ(a.ParseTriggerTime(), 1);
+    EXPECT_EQ(ParseTriggerTime(a), 1);
     a.TriggerTimeText = "03/32/06,10:20:30.0";
-    EXPECT_EQ(a.ParseTriggerTime(), 1);
+    EXPECT_EQ(ParseTriggerTime(a), 1);
 }
 
 TEST(TriggerTimeTest, FieldsBeforeAFailureAreKept) {
-    CFaultAnalyzer a;
+    Recording a;
     a.RevisionYear = 1999;
     a.TriggerTimeText = "15/03/2006,10:20:30.250";
-    ASSERT_EQ(a.ParseTriggerTime(), 0);
+    ASSERT_EQ(ParseTriggerTime(a), 0);
     // Without a fraction nothing changes.
     a.TriggerTimeText = "16/04/2007,11:21:31";
-    EXPECT_EQ(a.ParseTriggerTime(), 1);
+    EXPECT_EQ(ParseTriggerTime(a), 1);
     EXPECT_EQ(Fields(a.TriggerTime), (std::vector<int>{2006, 3, 15, 10, 20, 30, 250}));
     // A bad hour: fraction, second and minute are new, the hour holds the bad value, the date
     // is the previous one.
     a.TriggerTimeText = "16/04/2007,25:21:31.5";
-    EXPECT_EQ(a.ParseTriggerTime(), 1);
+    EXPECT_EQ(ParseTriggerTime(a), 1);
     EXPECT_EQ(Fields(a.TriggerTime), (std::vector<int>{2006, 3, 15, 25, 21, 31, 500}));
     // A negative minute wraps in its 8-bit field and fails the bound.
     a.TriggerTimeText = "16/04/2007,10:-1:31.5";
-    EXPECT_EQ(a.ParseTriggerTime(), 1);
+    EXPECT_EQ(ParseTriggerTime(a), 1);
     EXPECT_EQ(static_cast<int>(a.TriggerTime.minute), 255);
 }
 
 TEST(TriggerTimeTest, AnOverlongTextIsCut) {
-    CFaultAnalyzer a;
+    Recording a;
     a.RevisionYear = 1999;
     a.TriggerTimeText = "15/03/2006,10:20:30." + std::string(300, '1');
-    EXPECT_EQ(a.ParseTriggerTime(), 0);
+    EXPECT_EQ(ParseTriggerTime(a), 0);
     EXPECT_EQ(static_cast<int>(a.TriggerTime.millisecond), 111);
     // The fraction lies beyond the 254 characters that are read: no "." is seen.
     a.TriggerTimeText = std::string(260, ' ') + "15/03/2006,10:20:30.5";
-    EXPECT_EQ(a.ParseTriggerTime(), 1);
+    EXPECT_EQ(ParseTriggerTime(a), 1);
 }
 
 TEST(ShiftTimeTest, OffsetsAcrossSecondsAndMidnight) {
@@ -131,13 +137,12 @@ TEST(ShiftTimeTest, OffsetsAcrossSecondsAndMidnight) {
         {{2006, 2, 31, 10, 0, 0, 0}, 0, {2006, 3, 3, 10, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        CFaultAnalyzer a;
-        a.TriggerTime = RecordTime{static_cast<uint16_t>(c.from[0]), static_cast<uint8_t>(c.from[1]),
-                                   static_cast<uint8_t>(c.from[2]),  static_cast<uint8_t>(c.from[3]),
-                                   static_cast<uint8_t>(c.from[4]),  static_cast<uint8_t>(c.from[5]),
-                                   static_cast<uint16_t>(c.from[6])};
-        EXPECT_EQ(a.ShiftTime(c.offset), 0);
-        EXPECT_EQ(Fields(a.ShiftedTime), c.to) << c.offset;
+        Recording a;
+        a.TriggerTime = VelkornRecordTime{static_cast<uint16_t>(c.from[0]), static_cast<uint8_t>(c.from[1]),
+                                          static_cast<uint8_t>(c.from[2]),  static_cast<uint8_t>(c.from[3]),
+                                          static_cast<uint8_t>(c.from[4]),  static_cast<uint8_t>(c.from[5]),
+                                          static_cast<uint16_t>(c.from[6])};
+        EXPECT_EQ(Fields(ShiftTime(a, c.offset)), c.to) << c.offset;
         EXPECT_EQ(Fields(a.TriggerTime), c.from);
     }
 }

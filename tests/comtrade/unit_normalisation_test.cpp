@@ -1,10 +1,12 @@
+#include "comtrade/unit_normalisation.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/recording.h"
 
 namespace {
 
@@ -17,10 +19,15 @@ struct ChannelSetup {
     float voltageRatio, currentRatio;
 };
 
-// A context holding already loaded analog channels (samples 10, -20, 30) as the configuration
+using velkorn::comtrade::NormaliseChannelUnits;
+
+// The recorder configuration's word when it says nothing else: the values are already scaled.
+constexpr int32_t kPrescaled = 1;
+
+// A recording holding already loaded analog channels (samples 10, -20, 30) as the configuration
 // and data readers leave them, and the ratios a recorder configuration reader would set.
-std::unique_ptr<CFaultAnalyzer> Loaded(uint16_t revision, const std::vector<ChannelSetup>& setups) {
-    auto a = std::make_unique<CFaultAnalyzer>();
+std::unique_ptr<Recording> Loaded(uint16_t revision, const std::vector<ChannelSetup>& setups) {
+    auto a = std::make_unique<Recording>();
     a->RevisionYear = revision;
     a->ChannelCount = a->AnalogCount = static_cast<int32_t>(setups.size());
     a->SampleCount = 3;
@@ -50,7 +57,7 @@ TEST(UnitNormalisation1999Test, PrimaryValuesAreDividedByTheRating) {
     auto a = Loaded(1999, {{1, "V", 4.0f, 2.2f, 220000.0f, 100.0f, 1, 0.0f, 0.0f},
                            {2, "A", 1.0f, 0.0f, 1200.0f, 1.0f, 1, 5.0f, 7.0f},
                            {1, "V", 4.0f, 2.2f, 220000.0f, 100.0f, 2, 0.0f, 3.0f}});
-    a->NormaliseChannelUnits();
+    NormaliseChannelUnits(kPrescaled, *a);
     const ComtradeChannel& u = a->Channels[0];
     const float g = 220000.0f / 100.0f;
     EXPECT_EQ(ValuesOf(u), (std::vector<float>{10.0f / g, -20.0f / g, 30.0f / g}));
@@ -86,7 +93,7 @@ TEST(UnitNormalisation1999Test, RevisionsFrom1999OnAndUnusableRatings) {
     };
     for (const Case& c : cases) {
         auto a = Loaded(c.revision, {{1, "V", 1.0f, 0.0f, c.primary, c.secondary, 1, 0.0f, 0.0f}});
-        a->NormaliseChannelUnits();
+        NormaliseChannelUnits(kPrescaled, *a);
         EXPECT_EQ(a->Channels[0].Values[0], c.expectedFirst)
             << c.revision << " " << c.primary << "/" << c.secondary;
     }
@@ -116,8 +123,7 @@ TEST(UnitNormalisation1991Test, UnitTextScalingWhenTheExtendedConfigurationAsksF
     };
     for (const Case& c : cases) {
         auto a = Loaded(0, {{c.kind, c.unit, 2.0f, -1.0f, 1.0f, 1.0f, 2, c.voltageRatio, c.currentRatio}});
-        a->UnitsPrescaled = c.prescaled;
-        a->NormaliseChannelUnits();
+        NormaliseChannelUnits(c.prescaled, *a);
         const ComtradeChannel& ch = a->Channels[0];
         EXPECT_EQ(ch.Unit, c.unitAfter) << c.unit;
         EXPECT_EQ(ValuesOf(ch), (std::vector<float>{10.0f * c.factor, -20.0f * c.factor, 30.0f * c.factor}))
@@ -129,18 +135,19 @@ TEST(UnitNormalisation1991Test, UnitTextScalingWhenTheExtendedConfigurationAsksF
 }
 
 TEST(UnitNormalisationTest, OnlyAnalogChannelsAreTouched) {
-    // Analog count beyond the table, status channels after it, and a context without samples.
+    // Analog count beyond the table, status channels after it, and a recording without samples.
     auto a = Loaded(1999, {{1, "V", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f},
                            {-1, "", 1.0f, 0.0f, 10.0f, 1.0f, 1, 0.0f, 0.0f}});
     a->AnalogCount = 1;
-    a->NormaliseChannelUnits();
+    NormaliseChannelUnits(kPrescaled, *a);
     EXPECT_EQ(a->Channels[0].Values[0], 1.0f);
     EXPECT_EQ(a->Channels[1].Values[0], 10.0f);
     a->AnalogCount = 5;
     a->Channels[0].Values.reset();
-    a->NormaliseChannelUnits();  // must not read past the table or through a null array
-    CFaultAnalyzer empty;
-    empty.NormaliseChannelUnits();
+    NormaliseChannelUnits(kPrescaled, *a);  // must not read past the table or through a null array
+    Recording empty;
+    NormaliseChannelUnits(kPrescaled, empty);
+    NormaliseChannelUnits(0, empty);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "config/ext_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,8 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
-#include "interface/pipeline.h"
+#include "analysis/fault_analyzer.h"
+#include "analysis/stage_runner.h"
+#include "comtrade/recording.h"
+#include "config/recorder_config.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 #include "support/temp_dir.h"
@@ -86,37 +90,41 @@ struct ExtFile {
     }
 };
 
-// A context whose recording has the given analog channel units (voltage channels "V", current
-// channels "A") and a number of status channels, as the configuration reader leaves it.
+// A recording with the given analog channel units (voltage channels "V", current channels "A")
+// and a number of status channels, as the configuration reader leaves it, and the recorder
+// configuration the .ext reader fills.
 struct ExtContext {
     TempDir dir;
-    std::unique_ptr<CFaultAnalyzer> a = std::make_unique<CFaultAnalyzer>();
+    std::string extPath;
+    Recording recording;
+    std::unique_ptr<RecorderConfig> config = std::make_unique<RecorderConfig>();
 
     explicit ExtContext(std::vector<std::string> units = {"V", "V", "V", "A", "A", "A"},
                         int statusCount = 4) {
-        a->AnalogCount = static_cast<int32_t>(units.size());
-        a->StatusCount = statusCount;
-        a->ChannelCount = a->AnalogCount + statusCount;
-        a->Channels = std::make_unique<ComtradeChannel[]>(static_cast<size_t>(a->ChannelCount));
-        for (int32_t i = 0; i < a->ChannelCount; ++i) {
-            ComtradeChannel& c = a->Channels[static_cast<size_t>(i)];
+        recording.AnalogCount = static_cast<int32_t>(units.size());
+        recording.StatusCount = statusCount;
+        recording.ChannelCount = recording.AnalogCount + statusCount;
+        recording.Channels = std::make_unique<ComtradeChannel[]>(static_cast<size_t>(recording.ChannelCount));
+        for (int32_t i = 0; i < recording.ChannelCount; ++i) {
+            ComtradeChannel& c = recording.Channels[static_cast<size_t>(i)];
             c.Index = i;
             c.Number = i + 1;
-            if (i < a->AnalogCount) {
+            if (i < recording.AnalogCount) {
                 c.Unit = units[static_cast<size_t>(i)];
                 c.Kind = c.Unit == "V" ? 1 : c.Unit == "A" ? 2 : 0;
             } else {
                 c.Kind = -1;
             }
         }
-        a->ExtPath = dir.file("REC.ext");
+        extPath = dir.file("REC.ext");
     }
+    int32_t Read() { return velkorn::config::ReadExtConfiguration(extPath, recording, *config); }
     int32_t Read(const std::string& text) {
         dir.write("REC.ext", text);
-        return a->ReadExtConfiguration();
+        return Read();
     }
     int32_t Read(const ExtFile& file) { return Read(file.Text()); }
-    ComtradeChannel& Channel(int number) { return a->Channels[static_cast<size_t>(number - 1)]; }
+    ComtradeChannel& Channel(int number) { return recording.Channels[static_cast<size_t>(number - 1)]; }
 };
 
 TEST(ExtReaderTest, ReadsACompleteFileIntoTheModel) {
@@ -124,13 +132,12 @@ TEST(ExtReaderTest, ReadsACompleteFileIntoTheModel) {
     ExtFile f;
     f.prescaled = "NO";
     ASSERT_EQ(c.Read(f), 0);
-    const CFaultAnalyzer& a = *c.a;
-    EXPECT_EQ(a.UnitsPrescaled, 0);
-    EXPECT_EQ(a.VoltageGroupCount, 1);
-    EXPECT_EQ(a.UnitCount, 1);
-    EXPECT_EQ(a.ExtSkipLines, 0);
+    const RecorderConfig& config = *c.config;
+    EXPECT_EQ(config.UnitsPrescaled, 0);
+    EXPECT_EQ(config.VoltageGroupCount, 1);
+    EXPECT_EQ(config.UnitCount, 1);
 
-    const VoltageGroup& g = a.VoltageGroups[0];
+    const VoltageGroup& g = config.VoltageGroups[0];
     EXPECT_EQ(g.id, 1);
     EXPECT_EQ(g.voltageChannels[0], 1);
     EXPECT_EQ(g.voltageChannels[1], 2);
@@ -139,7 +146,7 @@ TEST(ExtReaderTest, ReadsACompleteFileIntoTheModel) {
     EXPECT_EQ(g.primary, 110.0);
     EXPECT_EQ(g.secondary, 100.0);
 
-    const MonitoredUnit& u = a.Units[0];
+    const MonitoredUnit& u = config.Units[0];
     EXPECT_EQ(u.number, 1);
     EXPECT_STREQ(u.name, "L1");
     EXPECT_EQ(u.currentChannels[0], 4);
@@ -168,14 +175,14 @@ TEST(ExtReaderTest, ReadsACompleteFileIntoTheModel) {
     EXPECT_EQ(u.noVoltageGroup, 0);
     EXPECT_EQ(u.capacitanceOff, 1);
 
-    EXPECT_EQ(a.UnitStatusCount[0], 2);
-    EXPECT_EQ(a.UnitStatusChannels[0][0], 1);
-    EXPECT_EQ(a.UnitStatusRoles[0][0], 25);
-    EXPECT_EQ(a.UnitStatusChannels[0][1], 2);
-    EXPECT_EQ(a.UnitStatusRoles[0][1], 29);
-    EXPECT_EQ(a.UnitStatusChannels[0][2], 0);
+    EXPECT_EQ(config.UnitStatusCount[0], 2);
+    EXPECT_EQ(config.UnitStatusChannels[0][0], 1);
+    EXPECT_EQ(config.UnitStatusRoles[0][0], 25);
+    EXPECT_EQ(config.UnitStatusChannels[0][1], 2);
+    EXPECT_EQ(config.UnitStatusRoles[0][1], 29);
+    EXPECT_EQ(config.UnitStatusChannels[0][2], 0);
 
-    const AnalogChannelParam& ua = a.AnalogParams[0];
+    const AnalogChannelParam& ua = config.AnalogParams[0];
     EXPECT_EQ(ua.index, 1);
     EXPECT_EQ(ua.kind, 1);
     EXPECT_EQ(ua.primary, 110.0f);
@@ -183,10 +190,10 @@ TEST(ExtReaderTest, ReadsACompleteFileIntoTheModel) {
     EXPECT_FLOAT_EQ(ua.ratio, 1100.0f);
     EXPECT_STREQ(ua.primaryUnit, "KV");
     EXPECT_STREQ(ua.secondaryUnit, "V");
-    EXPECT_FLOAT_EQ(a.AnalogParams[5].ratio, 120.0f);
+    EXPECT_FLOAT_EQ(config.AnalogParams[5].ratio, 120.0f);
 
-    EXPECT_EQ(a.StartChannel, 4);
-    EXPECT_EQ(a.StartReason, 1);
+    EXPECT_EQ(config.StartChannel, 4);
+    EXPECT_EQ(config.StartReason, 1);
 }
 
 // Every way the file can be unusable, with the status the reader gives for it.
@@ -342,27 +349,27 @@ TEST(ExtReaderTest, ReportsTheEndOfTheFileByWhereItComes) {
 
 TEST(ExtReaderTest, AMissingFileCannotBeOpened) {
     ExtContext c;
-    c.a->ExtPath = c.dir.file("NONE.ext");
-    EXPECT_EQ(c.a->ReadExtConfiguration(), 1001);
-    c.a->ExtPath.clear();
-    EXPECT_EQ(c.a->ReadExtConfiguration(), 1001);
+    c.extPath = c.dir.file("NONE.ext");
+    EXPECT_EQ(c.Read(), 1001);
+    c.extPath.clear();
+    EXPECT_EQ(c.Read(), 1001);
 }
 
 TEST(ExtReaderTest, VersionSixAddsTheCapacitanceSwitch) {
+    // The version is the number after the "V" of the text after the last comma.
     struct Case {
         const char* header;
-        int32_t version;
         int32_t capacitanceOff;
     };
-    for (const Case& k : {Case{"COMTRADE_EXT, v6", 6, 0}, Case{"  COMTRADE_EXT,V7", 7, 0},
-                          Case{"COMTRADE_EXT,x,  V5", 5, 1}, Case{"COMTRADE_EXT, V4", 4, 1}}) {
+    for (const Case& k :
+         {Case{"COMTRADE_EXT, v6", 0}, Case{"  COMTRADE_EXT,V7", 0}, Case{"COMTRADE_EXT,x,  V5", 1},
+          Case{"COMTRADE_EXT,V6,V5", 1}, Case{"COMTRADE_EXT,V5,V60", 0}, Case{"COMTRADE_EXT, V4", 1}}) {
         ExtContext c;
         ExtFile f;
         f.header = k.header;
         f.units[0] = UnitLine({{33, "0"}, {34, "9"}});
         ASSERT_EQ(c.Read(f), 0) << k.header;
-        EXPECT_EQ(c.a->ExtVersion, k.version) << k.header;
-        EXPECT_EQ(c.a->Units[0].capacitanceOff, k.capacitanceOff) << k.header;
+        EXPECT_EQ(c.config->Units[0].capacitanceOff, k.capacitanceOff) << k.header;
     }
 }
 
@@ -373,7 +380,7 @@ TEST(ExtReaderTest, UnitsArePrescaledOnlyWhenLineTwoIsExactlyYes) {
         ExtFile f;
         f.prescaled = text;
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->UnitsPrescaled, prescaled) << "'" << text << "'";
+        EXPECT_EQ(c.config->UnitsPrescaled, prescaled) << "'" << text << "'";
     }
 }
 
@@ -387,9 +394,10 @@ TEST(ExtReaderTest, LineFiveGivesTheLinesToSkipAfterItsLastSeparator) {
         f.skipped = {"junk,1,2", "[CHANNELS_INFO_BEGIN]"};
         f.statusCounts = "0";
         f.statusLines.clear();
+        // Exactly two lines skipped: one fewer or more would put "[CHANNELS_INFO_BEGIN]" or the
+        // status count line out of place.
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->UnitCount, 2);
-        EXPECT_EQ(c.a->ExtSkipLines, 2);
+        EXPECT_EQ(c.config->UnitCount, 2);
     }
     {
         ExtContext c;
@@ -397,7 +405,10 @@ TEST(ExtReaderTest, LineFiveGivesTheLinesToSkipAfterItsLastSeparator) {
         f.line5 = " 1, 1, 9, 3";
         f.skipped = {"a", "b", "c"};
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->ExtSkipLines, 3);
+        // The status list after the three skipped lines is the file's own.
+        EXPECT_EQ(c.config->UnitStatusCount[0], 2);
+        EXPECT_EQ(c.config->UnitStatusChannels[0][1], 2);
+        EXPECT_EQ(c.config->UnitStatusRoles[0][1], 29);
     }
 }
 
@@ -420,8 +431,8 @@ TEST(ExtReaderTest, VoltageGroupSetsTheRatioOfItsChannelsAndKeepsItsRatings) {
         f.channels[0] = "1,1,0,KV,100,V,0,0,Ua";  // leaves the group's ratio on channel 1
         ASSERT_EQ(c.Read(f), 0);
         EXPECT_FLOAT_EQ(c.Channel(1).VoltageRatio, k.ratio) << k.fields.at(8);
-        EXPECT_EQ(c.a->VoltageGroups[0].primary, ParseLeadingDouble(k.fields.at(7)));
-        EXPECT_EQ(c.a->VoltageGroups[0].secondary, ParseLeadingDouble(k.fields.at(9)));
+        EXPECT_EQ(c.config->VoltageGroups[0].primary, ParseLeadingDouble(k.fields.at(7)));
+        EXPECT_EQ(c.config->VoltageGroups[0].secondary, ParseLeadingDouble(k.fields.at(9)));
     }
 }
 
@@ -431,7 +442,7 @@ TEST(ExtReaderTest, VoltageChannelZeroIsTakenAsChannelOne) {
     f.groups[0] = GroupLine({{3, "0"}, {4, " 2"}, {5, "3"}});
     f.channels[0] = "1,1,0,KV,100,V,0,0,Ua";
     ASSERT_EQ(c.Read(f), 0);
-    EXPECT_EQ(c.a->VoltageGroups[0].voltageChannels[0], 1);
+    EXPECT_EQ(c.config->VoltageGroups[0].voltageChannels[0], 1);
     EXPECT_FLOAT_EQ(c.Channel(1).VoltageRatio, 1100.0f);
 }
 
@@ -443,7 +454,7 @@ TEST(ExtReaderTest, MissingPhaseCurrentIsMarkedAndGetsNoRatio) {
     f.channels[0] = "1,1,0,KV,100,V,0,0,Ua";
     f.channels[4] = "5,2,0,A,5,A,0,0,Ib";
     ASSERT_EQ(c.Read(f), 0);
-    const MonitoredUnit& u = c.a->Units[0];
+    const MonitoredUnit& u = c.config->Units[0];
     EXPECT_EQ(u.currentChannels[0], 4);
     EXPECT_EQ(u.currentChannels[1], 1);
     EXPECT_EQ(u.currentChannels[2], 6);
@@ -462,7 +473,7 @@ TEST(ExtReaderTest, TwoMissingPhasesAreAcceptedWithZeroAsWellAs999999) {
     ExtFile f;
     f.units[0] = UnitLine({{3, "0"}, {5, "999999"}, {31, "8"}});
     ASSERT_EQ(c.Read(f), 0);
-    const MonitoredUnit& u = c.a->Units[0];
+    const MonitoredUnit& u = c.config->Units[0];
     EXPECT_EQ(u.currentPresence, 0x1010);
     EXPECT_EQ(u.missingPhaseCount, 2);
     EXPECT_EQ(u.currentChannels[0], 1);
@@ -489,9 +500,9 @@ TEST(ExtReaderTest, UnitKindDecidesWhetherTheCurrentsAreAnIncompleteSet) {
         if (k.phaseMissing) fields[5] = "999999";
         f.units[0] = UnitLine(fields);
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->Units[0].partialCurrents, k.partial)
+        EXPECT_EQ(c.config->Units[0].partialCurrents, k.partial)
             << "kind " << k.kind << " missing " << k.phaseMissing;
-        EXPECT_EQ(c.a->Units[0].missingPhaseCount, k.phaseMissing ? 1 : 0);
+        EXPECT_EQ(c.config->Units[0].missingPhaseCount, k.phaseMissing ? 1 : 0);
     }
 }
 
@@ -502,9 +513,9 @@ TEST(ExtReaderTest, UnitWithoutVoltageGroupIsNotConfigured) {
         ExtFile f;
         f.units[0] = UnitLine({{11, id}});
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->Units[0].voltageGroupId, ParseLeadingInt(id));
-        EXPECT_EQ(c.a->Units[0].noVoltageGroup, none) << id;
-        EXPECT_EQ(c.a->Units[0].configured, 1 - none) << id;
+        EXPECT_EQ(c.config->Units[0].voltageGroupId, ParseLeadingInt(id));
+        EXPECT_EQ(c.config->Units[0].noVoltageGroup, none) << id;
+        EXPECT_EQ(c.config->Units[0].configured, 1 - none) << id;
     }
 }
 
@@ -515,11 +526,11 @@ TEST(ExtReaderTest, UnitNumberIsStoredAsWrittenWhateverItsPosition) {
     f.statusCounts = "0";
     f.statusLines.clear();
     ASSERT_EQ(c.Read(f), 0);
-    EXPECT_EQ(c.a->Units[0].number, 7);
-    EXPECT_EQ(c.a->Units[0].kind, 4);
-    EXPECT_STREQ(c.a->Units[0].name, "T1 HV");
-    EXPECT_EQ(c.a->Units[1].number, 1);
-    EXPECT_EQ(c.a->Units[6].number, 0);  // the entry the number names is not touched
+    EXPECT_EQ(c.config->Units[0].number, 7);
+    EXPECT_EQ(c.config->Units[0].kind, 4);
+    EXPECT_STREQ(c.config->Units[0].name, "T1 HV");
+    EXPECT_EQ(c.config->Units[1].number, 1);
+    EXPECT_EQ(c.config->Units[6].number, 0);  // the entry the number names is not touched
 }
 
 TEST(ExtReaderTest, CtRatingsKeepTheirValuesAndTheirUnitTextsAreUpperCased) {
@@ -537,7 +548,7 @@ TEST(ExtReaderTest, CtRatingsKeepTheirValuesAndTheirUnitTextsAreUpperCased) {
         f.units[0] = UnitLine({{8, k.primaryUnit}, {10, k.secondaryUnit}});
         f.channels[3] = "4,2,0,A,5,A,0,0,Ia";  // channel 4 keeps the unit line's ratio
         ASSERT_EQ(c.Read(f), 0);
-        const MonitoredUnit& u = c.a->Units[0];
+        const MonitoredUnit& u = c.config->Units[0];
         EXPECT_EQ(u.ctPrimary, 600.0f);
         EXPECT_EQ(u.ctSecondary, 5.0f);
         EXPECT_STREQ(u.ctPrimaryUnit, k.storedPrimaryUnit);
@@ -555,17 +566,17 @@ TEST(ExtReaderTest, StatusChannelLinesGiveChannelAndRolePairs) {
     f.statusCounts = "1,3";
     f.statusLines = {"1, 12:25", "0,5:26,6:27,7:28", "1,13:29,junk,14:42"};
     ASSERT_EQ(c.Read(f), 0);
-    const CFaultAnalyzer& a = *c.a;
-    EXPECT_EQ(a.UnitStatusCount[0], 1);
-    EXPECT_EQ(a.UnitStatusCount[1], 3);
-    EXPECT_EQ(a.UnitStatusCount[2], 3);
+    const RecorderConfig& config = *c.config;
+    EXPECT_EQ(config.UnitStatusCount[0], 1);
+    EXPECT_EQ(config.UnitStatusCount[1], 3);
+    EXPECT_EQ(config.UnitStatusCount[2], 3);
     // The third line overwrote entry 0 and entry 2; entry 1 ("junk") kept nothing new.
-    EXPECT_EQ(a.UnitStatusChannels[0][0], 13);
-    EXPECT_EQ(a.UnitStatusRoles[0][0], 29);
-    EXPECT_EQ(a.UnitStatusChannels[0][1], 0);
-    EXPECT_EQ(a.UnitStatusChannels[0][2], 14);
-    EXPECT_EQ(a.UnitStatusRoles[0][2], 42);
-    for (int u = 1; u < 3; ++u) EXPECT_EQ(a.UnitStatusChannels[static_cast<size_t>(u)][0], 0) << u;
+    EXPECT_EQ(config.UnitStatusChannels[0][0], 13);
+    EXPECT_EQ(config.UnitStatusRoles[0][0], 29);
+    EXPECT_EQ(config.UnitStatusChannels[0][1], 0);
+    EXPECT_EQ(config.UnitStatusChannels[0][2], 14);
+    EXPECT_EQ(config.UnitStatusRoles[0][2], 42);
+    for (int u = 1; u < 3; ++u) EXPECT_EQ(config.UnitStatusChannels[static_cast<size_t>(u)][0], 0) << u;
 }
 
 TEST(ExtReaderTest, StatusLineWithFewerPairsRepeatsItsLastPair) {
@@ -575,10 +586,10 @@ TEST(ExtReaderTest, StatusLineWithFewerPairsRepeatsItsLastPair) {
     f.statusLines = {"1,12:25"};
     ASSERT_EQ(c.Read(f), 0);
     for (int j = 0; j < 3; ++j) {
-        EXPECT_EQ(c.a->UnitStatusChannels[0][static_cast<size_t>(j)], 12);
-        EXPECT_EQ(c.a->UnitStatusRoles[0][static_cast<size_t>(j)], 25);
+        EXPECT_EQ(c.config->UnitStatusChannels[0][static_cast<size_t>(j)], 12);
+        EXPECT_EQ(c.config->UnitStatusRoles[0][static_cast<size_t>(j)], 25);
     }
-    EXPECT_EQ(c.a->UnitStatusChannels[0][3], 0);
+    EXPECT_EQ(c.config->UnitStatusChannels[0][3], 0);
 }
 
 TEST(ExtReaderTest, StatusListsStayWithinTheirTables) {
@@ -591,17 +602,17 @@ TEST(ExtReaderTest, StatusListsStayWithinTheirTables) {
     f.statusCounts = "300,-5";
     f.statusLines = {"51,9:9"};
     ASSERT_EQ(c.Read(f), 0);
-    EXPECT_EQ(c.a->UnitStatusCount[0], 256);
-    EXPECT_EQ(c.a->UnitStatusCount[1], 0);
-    for (const auto& list : c.a->UnitStatusChannels) EXPECT_EQ(list[0], 0);
+    EXPECT_EQ(c.config->UnitStatusCount[0], 256);
+    EXPECT_EQ(c.config->UnitStatusCount[1], 0);
+    for (const auto& list : c.config->UnitStatusChannels) EXPECT_EQ(list[0], 0);
 
     ExtContext d;
     f.statusCounts = "40,0";
     f.statusLines = {pairs};
     ASSERT_EQ(d.Read(f), 0);
-    EXPECT_EQ(d.a->UnitStatusChannels[0][31], 32);
-    EXPECT_EQ(d.a->UnitStatusRoles[0][31], 132);
-    EXPECT_EQ(d.a->UnitStatusChannels[0][32], 0);  // one line gives at most 32 pairs
+    EXPECT_EQ(d.config->UnitStatusChannels[0][31], 32);
+    EXPECT_EQ(d.config->UnitStatusRoles[0][31], 132);
+    EXPECT_EQ(d.config->UnitStatusChannels[0][32], 0);  // one line gives at most 32 pairs
 }
 
 TEST(ExtReaderTest, ChannelWithoutUsableRatingsIsTakenAtFaceValue) {
@@ -613,7 +624,7 @@ TEST(ExtReaderTest, ChannelWithoutUsableRatingsIsTakenAtFaceValue) {
         f.units[0] = UnitLine({{4, "999999"}, {3, "999999"}, {5, "5"}});  // leaves channel 4 to this line
         f.channels[3] = line;
         ASSERT_EQ(c.Read(f), 0) << line;
-        const AnalogChannelParam& p = c.a->AnalogParams[3];
+        const AnalogChannelParam& p = c.config->AnalogParams[3];
         EXPECT_EQ(p.index, 4);
         EXPECT_EQ(p.kind, 2);
         EXPECT_EQ(p.primary, 1.0f);
@@ -655,12 +666,12 @@ TEST(ExtReaderTest, ChannelUnitFactorsFollowTheKindAndTheExactText) {
         ExtFile f;
         f.channels[0] = k.line;
         ASSERT_EQ(c.Read(f), 0) << k.line;
-        EXPECT_FLOAT_EQ(c.a->AnalogParams[0].ratio, k.ratio) << k.line;
+        EXPECT_FLOAT_EQ(c.config->AnalogParams[0].ratio, k.ratio) << k.line;
         EXPECT_FLOAT_EQ(c.Channel(1).VoltageRatio, k.ratio) << k.line;
         EXPECT_FLOAT_EQ(c.Channel(1).CurrentRatio, k.ratio) << k.line;
         // The ratings themselves stay as written.
         const std::string afterKind = k.line.substr(k.line.find(',', 2) + 1);
-        EXPECT_EQ(c.a->AnalogParams[0].primary, static_cast<float>(ParseLeadingDouble(afterKind)));
+        EXPECT_EQ(c.config->AnalogParams[0].primary, static_cast<float>(ParseLeadingDouble(afterKind)));
     }
 }
 
@@ -672,8 +683,8 @@ TEST(ExtReaderTest, ActionLineGivesTheStartChannelAndReason) {
         ExtFile f;
         f.action = line;
         ASSERT_EQ(c.Read(f), 0) << line;
-        EXPECT_EQ(c.a->StartChannel, channel) << line;
-        EXPECT_EQ(c.a->StartReason, reason) << line;
+        EXPECT_EQ(c.config->StartChannel, channel) << line;
+        EXPECT_EQ(c.config->StartReason, reason) << line;
     }
 }
 
@@ -686,11 +697,11 @@ TEST(ExtReaderTest, LongNamesAndUnitTextsAreCutToWholeCharacters) {
     f.units[0] = UnitLine({{2, name}, {8, "KAKAKAKAKA"}});
     f.channels[0] = "1,1,110," + std::string(40, 'K') + ",100,V";
     ASSERT_EQ(c.Read(f), 0);
-    const MonitoredUnit& u = c.a->Units[0];
+    const MonitoredUnit& u = c.config->Units[0];
     EXPECT_EQ(std::string(u.name), name.substr(0, 20 + 2 * 9));
     EXPECT_STREQ(u.ctPrimaryUnit, "KAKAKAK");
-    EXPECT_EQ(std::string(c.a->AnalogParams[0].primaryUnit), std::string(31, 'K'));
-    EXPECT_FLOAT_EQ(c.a->AnalogParams[0].ratio, 1.1f);
+    EXPECT_EQ(std::string(c.config->AnalogParams[0].primaryUnit), std::string(31, 'K'));
+    EXPECT_FLOAT_EQ(c.config->AnalogParams[0].ratio, 1.1f);
 }
 
 TEST(ExtReaderTest, RecordingWithMoreChannelsThanTheTablesStaysInBounds) {
@@ -702,33 +713,33 @@ TEST(ExtReaderTest, RecordingWithMoreChannelsThanTheTablesStaysInBounds) {
         f.channels.clear();
         for (int j = 1; j <= 600; ++j) f.channels.push_back(std::to_string(j) + ",2,600,A,5,A");
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->AnalogParams[511].index, 512);
+        EXPECT_EQ(c.config->AnalogParams[511].index, 512);
         EXPECT_FLOAT_EQ(c.Channel(600).CurrentRatio, 120.0f);
     }
     {
         // More analog channels claimed than the channel table holds.
         ExtContext c;
-        c.a->AnalogCount = 8;
-        c.a->ChannelCount = 6;
+        c.recording.AnalogCount = 8;
+        c.recording.ChannelCount = 6;
         ExtFile f;
         f.groups[0] = GroupLine({{5, "8"}});
         f.channelCount = "8";
         f.channels.push_back("7,1,1,V,1,V");
         f.channels.push_back("8,1,1,V,1,V");
         ASSERT_EQ(c.Read(f), 0);
-        EXPECT_EQ(c.a->VoltageGroups[0].voltageChannels[2], 8);
-        EXPECT_EQ(c.a->AnalogParams[7].index, 8);
+        EXPECT_EQ(c.config->VoltageGroups[0].voltageChannels[2], 8);
+        EXPECT_EQ(c.config->AnalogParams[7].index, 8);
     }
     {
         // No channel table at all.
         ExtContext c;
-        c.a->Channels.reset();
+        c.recording.Channels.reset();
         ExtFile f;
         f.channels[1] = "2,1,0,KV,100,V";  // unrated, and no recording unit to fall back on
         EXPECT_EQ(c.Read(f), 0);
-        EXPECT_STREQ(c.a->AnalogParams[0].primaryUnit, "KV");
-        EXPECT_STREQ(c.a->AnalogParams[1].primaryUnit, "");
-        EXPECT_EQ(c.a->AnalogParams[1].ratio, 1.0f);
+        EXPECT_STREQ(c.config->AnalogParams[0].primaryUnit, "KV");
+        EXPECT_STREQ(c.config->AnalogParams[1].primaryUnit, "");
+        EXPECT_EQ(c.config->AnalogParams[1].ratio, 1.0f);
     }
 }
 
@@ -744,40 +755,39 @@ struct FeederRecording {
         std::string line;
         cfg.ReadLine(line);
         cfg.ReadLine(line);
-        CFaultAnalyzer& a = *c.a;
-        a.ChannelCount = ParseLeadingInt(line);
-        a.AnalogCount = ParseLeadingInt(line.substr(line.find(',') + 1));
-        a.StatusCount = ParseLeadingInt(line.substr(line.rfind(',') + 1));
-        a.Channels = std::make_unique<ComtradeChannel[]>(static_cast<size_t>(a.ChannelCount));
-        for (int32_t i = 0; i < a.ChannelCount && cfg.ReadLine(line); ++i) {
+        Recording& recording = c.recording;
+        recording.ChannelCount = ParseLeadingInt(line);
+        recording.AnalogCount = ParseLeadingInt(line.substr(line.find(',') + 1));
+        recording.StatusCount = ParseLeadingInt(line.substr(line.rfind(',') + 1));
+        recording.Channels = std::make_unique<ComtradeChannel[]>(static_cast<size_t>(recording.ChannelCount));
+        for (int32_t i = 0; i < recording.ChannelCount && cfg.ReadLine(line); ++i) {
             std::vector<std::string> fields;
             for (size_t at = 0;; at = line.find(',', at) + 1) {
                 fields.push_back(line.substr(at, line.find(',', at) - at));
                 if (line.find(',', at) == std::string::npos) break;
             }
-            ComtradeChannel& ch = a.Channels[static_cast<size_t>(i)];
+            ComtradeChannel& ch = recording.Channels[static_cast<size_t>(i)];
             ch.Index = i;
             ch.Number = ParseLeadingInt(fields[0]);
             ch.Name = fields[1];
-            if (i < a.AnalogCount) ch.Unit = fields[4] == "Hz" ? "HZ" : fields[4];
+            if (i < recording.AnalogCount) ch.Unit = fields[4] == "Hz" ? "HZ" : fields[4];
         }
     }
 };
 
 TEST(ExtReaderTest, ReadsTheTractionSubstationFixture) {
     FeederRecording r;
-    ASSERT_EQ(r.c.a->ReadExtConfiguration(), 0);
-    const CFaultAnalyzer& a = *r.c.a;
-    ASSERT_EQ(a.AnalogCount, 14);
-    ASSERT_EQ(a.StatusCount, 6);
-    EXPECT_EQ(a.ExtVersion, 6);
-    EXPECT_EQ(a.UnitsPrescaled, 1);
-    EXPECT_EQ(a.VoltageGroupCount, 2);
-    EXPECT_EQ(a.UnitCount, 3);
-    EXPECT_EQ(a.ExtSkipLines, 1);
+    ASSERT_EQ(r.c.Read(), 0);
+    const Recording& recording = r.c.recording;
+    const RecorderConfig& config = *r.c.config;
+    ASSERT_EQ(recording.AnalogCount, 14);
+    ASSERT_EQ(recording.StatusCount, 6);
+    EXPECT_EQ(config.UnitsPrescaled, 1);
+    EXPECT_EQ(config.VoltageGroupCount, 2);
+    EXPECT_EQ(config.UnitCount, 3);
 
     // Feeder 1: railway feeder across A-C, phase B not instrumented.
-    const MonitoredUnit& f1 = a.Units[0];
+    const MonitoredUnit& f1 = config.Units[0];
     EXPECT_STREQ(f1.name, "1\xBA\xC5\xC0\xA1\xCF\xDF");  // 1号馈线
     EXPECT_EQ(f1.kind, 0);
     EXPECT_EQ(f1.currentPresence, 0x1101);
@@ -788,13 +798,13 @@ TEST(ExtReaderTest, ReadsTheTractionSubstationFixture) {
     EXPECT_EQ(f1.capacitanceOff, 1);
     EXPECT_FLOAT_EQ(f1.lengthKm, 18.5f);
     // Feeder 2: kind 8 across A-B, phase C not instrumented.
-    const MonitoredUnit& f2 = a.Units[1];
+    const MonitoredUnit& f2 = config.Units[1];
     EXPECT_EQ(f2.kind, 8);
     EXPECT_EQ(f2.currentPresence, 0x1011);
     EXPECT_EQ(f2.missingPhaseMask, 0x1011);
     EXPECT_EQ(f2.partialCurrents, 1);
     // Transformer HV side: kind 4, a full three-phase set.
-    const MonitoredUnit& t1 = a.Units[2];
+    const MonitoredUnit& t1 = config.Units[2];
     EXPECT_EQ(t1.number, 3);
     EXPECT_EQ(t1.kind, 4);
     EXPECT_EQ(t1.partialCurrents, 0);
@@ -803,37 +813,47 @@ TEST(ExtReaderTest, ReadsTheTractionSubstationFixture) {
 
     const float expected[14] = {1100, 1100, 1100, 275, 275, 275, 120, 120, 80, 80, 300, 300, 300, 0};
     for (int n = 1; n <= 14; ++n) {
-        EXPECT_FLOAT_EQ(a.Channels[static_cast<size_t>(n - 1)].VoltageRatio, expected[n - 1]) << n;
+        EXPECT_FLOAT_EQ(recording.Channels[static_cast<size_t>(n - 1)].VoltageRatio, expected[n - 1]) << n;
     }
-    EXPECT_STREQ(a.AnalogParams[13].primaryUnit, "HZ");
-    EXPECT_EQ(a.UnitStatusCount[2], 1);
-    EXPECT_EQ(a.UnitStatusChannels[2][0], 5);
-    EXPECT_EQ(a.UnitStatusRoles[2][0], 28);
-    EXPECT_EQ(a.StartChannel, 7);
-    EXPECT_EQ(a.Channels[6].Name, "1\xBA\xC5\xC0\xA1\xCF\xDFIa");
-    EXPECT_EQ(a.StartReason, 1);
+    EXPECT_STREQ(config.AnalogParams[13].primaryUnit, "HZ");
+    EXPECT_EQ(config.UnitStatusCount[2], 1);
+    EXPECT_EQ(config.UnitStatusChannels[2][0], 5);
+    EXPECT_EQ(config.UnitStatusRoles[2][0], 28);
+    EXPECT_EQ(config.StartChannel, 7);
+    EXPECT_EQ(recording.Channels[6].Name, "1\xBA\xC5\xC0\xA1\xCF\xDFIa");
+    EXPECT_EQ(config.StartReason, 1);
 }
 
 // The recorder configuration stage: the .ext file is read only when the .inf file gives
 // nothing usable, and it writes over what that reader left.
+// A context holding the recording of c, pointed at its .ext file and at a .inf file that
+// does not exist.
+std::unique_ptr<CFaultAnalyzer> ContextOf(ExtContext& c) {
+    auto a = std::make_unique<CFaultAnalyzer>();
+    a->recording = std::move(c.recording);
+    a->paths.InfPath = c.dir.file("REC.inf");
+    a->paths.ExtPath = c.extPath;
+    return a;
+}
+
 TEST(RecorderConfigurationTest, FallsBackToTheExtFileOnTopOfWhatWasThere) {
     ExtContext c;
-    c.a->InfPath = c.dir.file("REC.inf");  // no such file
-    c.a->StatusRoles[0] = 25;
-    c.a->Units[0].currentChannels[3] = 9;
-    c.a->Units[0].kind = 3;
-    c.a->Units[5].number = 6;
+    const auto a = ContextOf(c);
+    a->config.StatusRoles[0] = 25;
+    a->config.Units[0].currentChannels[3] = 9;
+    a->config.Units[0].kind = 3;
+    a->config.Units[5].number = 6;
     c.dir.write("REC.ext", ExtFile{}.Text());
-    ASSERT_EQ(ReadRecorderConfiguration(*c.a), 0);
-    EXPECT_EQ(c.a->UnitCount, 1);
-    EXPECT_EQ(c.a->Units[0].kind, 1);                // overwritten
-    EXPECT_EQ(c.a->Units[0].currentChannels[3], 9);  // not a field of the .ext file
-    EXPECT_EQ(c.a->Units[5].number, 6);
-    EXPECT_EQ(c.a->StatusRoles[0], 25);
+    ASSERT_EQ(ReadRecorderConfiguration(*a), 0);
+    EXPECT_EQ(a->config.UnitCount, 1);
+    EXPECT_EQ(a->config.Units[0].kind, 1);                // overwritten
+    EXPECT_EQ(a->config.Units[0].currentChannels[3], 9);  // not a field of the .ext file
+    EXPECT_EQ(a->config.Units[5].number, 6);
+    EXPECT_EQ(a->config.StatusRoles[0], 25);
+    EXPECT_FLOAT_EQ(a->recording.Channels[3].CurrentRatio, 120.0f);  // the recording's channels rated
 
     ExtContext none;
-    none.a->InfPath = none.dir.file("REC.inf");
-    EXPECT_NE(ReadRecorderConfiguration(*none.a), 0);
+    EXPECT_NE(ReadRecorderConfiguration(*ContextOf(none)), 0);
 }
 
 }  // namespace

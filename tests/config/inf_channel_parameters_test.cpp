@@ -15,7 +15,7 @@ TEST_F(InfChannelParametersTest, AVersionTwoEntryGivesKindRatingsAndUnits) {
         AnalogEntry(2, "TA", "1.2", " Ka ", "5", "A") + AnalogEntry(3, "HF", "3", "kV", "1", "x") +
         AnalogEntry(4, "AMP", "2", "unit", "4", "unit");
     ASSERT_EQ(ReadInf(Public() + section), 0);
-    const auto& p = a->AnalogParams;
+    const auto& p = config->AnalogParams;
     EXPECT_EQ(p[0].index, 0);
     EXPECT_EQ(p[0].kind, kAnalogTV);
     EXPECT_FLOAT_EQ(p[0].primary, 220000.0f);
@@ -52,12 +52,12 @@ TEST_F(InfChannelParametersTest, UnitPrefixesScaleVoltageAndCurrentRatings) {
         {"TV", "kVA", "V", 2.0f, 4.0f},
     };
     for (const Case& c : cases) {
-        a = std::make_unique<CFaultAnalyzer>();
+        Reset();
         SetRecording(1, 0);
         ASSERT_EQ(ReadInf(Public() + "[VOLQ Analog_Channels_Parameter]\r\n" +
                           AnalogEntry(1, c.type, "2", c.primaryUnit, "4", c.secondaryUnit)),
                   0);
-        const AnalogChannelParam& p = a->AnalogParams[0];
+        const AnalogChannelParam& p = config->AnalogParams[0];
         EXPECT_FLOAT_EQ(p.primary, c.primary) << c.primaryUnit;
         EXPECT_FLOAT_EQ(p.secondary, c.secondary) << c.secondaryUnit;
         EXPECT_FLOAT_EQ(p.ratio, c.primary / c.secondary);
@@ -69,11 +69,11 @@ TEST_F(InfChannelParametersTest, AVersionTwoSectionWithoutTheKeyOfChannelThree) 
     std::string section = "[VOLQ Analog_Channels_Parameter]\r\n";
     for (int n : {1, 2, 4}) section += AnalogEntry(n, "TA", "600", "A", "1", "A");
     EXPECT_EQ(ReadInf(Public() + section), 1);  // not every analog channel described
-    EXPECT_FLOAT_EQ(a->AnalogParams[1].primary, 600.0f);
-    EXPECT_FLOAT_EQ(a->AnalogParams[2].primary, 0.0f);
-    EXPECT_EQ(a->AnalogParams[2].index, 0);
-    EXPECT_FLOAT_EQ(a->AnalogParams[3].primary, 600.0f);
-    EXPECT_EQ(a->AnalogParams[3].index, 3);
+    EXPECT_FLOAT_EQ(config->AnalogParams[1].primary, 600.0f);
+    EXPECT_FLOAT_EQ(config->AnalogParams[2].primary, 0.0f);
+    EXPECT_EQ(config->AnalogParams[2].index, 0);
+    EXPECT_FLOAT_EQ(config->AnalogParams[3].primary, 600.0f);
+    EXPECT_EQ(config->AnalogParams[3].index, 3);
 }
 
 TEST_F(InfChannelParametersTest, AVersionOneSectionIsWalkedInFileOrder) {
@@ -86,13 +86,13 @@ TEST_F(InfChannelParametersTest, AVersionOneSectionIsWalkedInFileOrder) {
         "B=2,Ib,B,TA,1000,A,1,A,0,0,r\r\n"
         "A=1,Ua,A,TV,110,kV,100,V,0,0,r\r\n";
     EXPECT_EQ(ReadInf(Public("VOLQINF_V1") + section), 1);
-    EXPECT_EQ(a->AnalogParams[0].kind, kAnalogTA);
-    EXPECT_FLOAT_EQ(a->AnalogParams[0].primary, 1000.0f);
-    EXPECT_EQ(a->AnalogParams[1].kind, kAnalogTV);
-    EXPECT_FLOAT_EQ(a->AnalogParams[1].primary, 110000.0f);
-    EXPECT_EQ(a->AnalogParams[2].kind, 0);
+    EXPECT_EQ(config->AnalogParams[0].kind, kAnalogTA);
+    EXPECT_FLOAT_EQ(config->AnalogParams[0].primary, 1000.0f);
+    EXPECT_EQ(config->AnalogParams[1].kind, kAnalogTV);
+    EXPECT_FLOAT_EQ(config->AnalogParams[1].primary, 110000.0f);
+    EXPECT_EQ(config->AnalogParams[2].kind, 0);
 
-    a = std::make_unique<CFaultAnalyzer>();
+    Reset();
     SetRecording(2, 1);
     EXPECT_EQ(ReadInf(Public("VOLQINF_V1") + section), 0);
 }
@@ -112,12 +112,12 @@ TEST_F(InfChannelParametersTest, AnIncompleteEntryKeepsWhatWasStoredAndIsNotDesc
         {"1,Ia,A,TA,0,1200", kAnalogTA, 0.0f, 0.0f, 0.0f, ""},
     };
     for (const Case& c : cases) {
-        a = std::make_unique<CFaultAnalyzer>();
+        Reset();
         SetRecording(1, 1);
         EXPECT_EQ(ReadInf(Public() + "[VOLQ Analog_Channels_Parameter]\r\nCHNL_INFO_#1=" + c.value + "\r\n"),
                   1)
             << c.value;
-        const AnalogChannelParam& p = a->AnalogParams[0];
+        const AnalogChannelParam& p = config->AnalogParams[0];
         EXPECT_EQ(p.kind, c.kind) << c.value;
         EXPECT_FLOAT_EQ(p.primary, c.primary) << c.value;
         EXPECT_FLOAT_EQ(p.secondary, c.secondary) << c.value;
@@ -125,7 +125,7 @@ TEST_F(InfChannelParametersTest, AnIncompleteEntryKeepsWhatWasStoredAndIsNotDesc
         EXPECT_STREQ(p.secondaryUnit, c.secondaryUnit) << c.value;
     }
     // The final text needs no separator after it; an empty one is enough.
-    a = std::make_unique<CFaultAnalyzer>();
+    Reset();
     SetRecording(1, 1);
     EXPECT_EQ(
         ReadInf(Public() + "[VOLQ Analog_Channels_Parameter]\r\nCHNL_INFO_#1=1,Ia,A,TA,0,1,A,1,A,0,0,\r\n"),
@@ -156,9 +156,9 @@ TEST_F(InfChannelParametersTest, RoleTextsGiveTheirCodes) {
                    roles[i] + ",0\r\n";
     }
     ASSERT_EQ(ReadInf(Public() + section), 0);
-    EXPECT_EQ(a->StatusRolesComplete, 1);
+    EXPECT_EQ(config->StatusRolesComplete, 1);
     for (int i = 0; i < count; ++i)
-        EXPECT_EQ(a->StatusRoles[static_cast<std::size_t>(i)], codes[i]) << roles[i];
+        EXPECT_EQ(config->StatusRoles[static_cast<std::size_t>(i)], codes[i]) << roles[i];
 }
 
 TEST_F(InfChannelParametersTest, AStatusValueNeedsAnElementAfterTheRole) {
@@ -166,17 +166,17 @@ TEST_F(InfChannelParametersTest, AStatusValueNeedsAnElementAfterTheRole) {
     ASSERT_EQ(ReadInf(Public() + "[VOLQ Status_Channels_Parameter]\r\n"
                                  "CHNL_INFO_#1=1,K1,1,0,Jump_A\r\nCHNL_INFO_#2=2,K2,1,0,Jump_B,\r\n"),
               1);
-    EXPECT_EQ(a->StatusRoles[0], 0);
-    EXPECT_EQ(a->StatusRoles[1], kRoleTripB);
-    EXPECT_EQ(a->StatusRolesComplete, 0);
+    EXPECT_EQ(config->StatusRoles[0], 0);
+    EXPECT_EQ(config->StatusRoles[1], kRoleTripB);
+    EXPECT_EQ(config->StatusRolesComplete, 0);
 }
 
 TEST_F(InfChannelParametersTest, WithoutStatusChannelsTheRolesAreCompleteAtOnce) {
     for (const std::string& section : {std::string(), StatusSection(3)}) {
-        a = std::make_unique<CFaultAnalyzer>();
+        Reset();
         SetRecording(2, 0);
         EXPECT_EQ(ReadInf(Public() + section), 0);
-        EXPECT_EQ(a->StatusRolesComplete, 1);
+        EXPECT_EQ(config->StatusRolesComplete, 1);
     }
 }
 
@@ -187,10 +187,10 @@ TEST_F(InfChannelParametersTest, ChannelsBeyondTheTablesAreNotDescribed) {
     ASSERT_EQ(
         ReadInf(Public() + AnalogSection(kMaxAnalogParams + 4, 0) + StatusSection(kMaxStatusChannels + 4)),
         1);
-    EXPECT_FLOAT_EQ(a->AnalogParams[kMaxAnalogParams - 1].primary, 1200.0f);
-    EXPECT_EQ(a->StatusRoles[kMaxStatusChannels - 1], kRoleTripA);
-    EXPECT_EQ(a->StatusRolesComplete, 0);
-    EXPECT_EQ(a->UnitStatusRoles[0][0], 0);
+    EXPECT_FLOAT_EQ(config->AnalogParams[kMaxAnalogParams - 1].primary, 1200.0f);
+    EXPECT_EQ(config->StatusRoles[kMaxStatusChannels - 1], kRoleTripA);
+    EXPECT_EQ(config->StatusRolesComplete, 0);
+    EXPECT_EQ(config->UnitStatusRoles[0][0], 0);
 }
 
 }  // namespace

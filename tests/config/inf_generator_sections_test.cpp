@@ -10,16 +10,16 @@ class InfGeneratorSectionsTest : public InfFixture {
   protected:
     void SetUp() override {
         SetRecording(8, 2);
-        a->Channels[3].Primary = 6000.0f;
-        a->Channels[3].Secondary = 5.0f;
+        recording.Channels[3].Primary = 6000.0f;
+        recording.Channels[3].Secondary = 5.0f;
     }
 };
 
 TEST_F(InfGeneratorSectionsTest, OneGeneratorMakesTheFileUsable) {
     ASSERT_EQ(ReadInf(Public() + "[VOLQ Power_#3]\r\nDEV_ID=2,G2\r\n"), 0);
-    EXPECT_EQ(a->GeneratorCount, 1);
-    EXPECT_EQ(a->UnitCount, 0);
-    const GeneratorEntry& g = a->Generators[0];
+    EXPECT_EQ(config->GeneratorCount, 1);
+    EXPECT_EQ(config->UnitCount, 0);
+    const GeneratorEntry& g = config->Generators[0];
     EXPECT_EQ(g.devId, 2);
     EXPECT_STREQ(g.devName, "G2");
     EXPECT_STREQ(g.trmName, "TramName");
@@ -50,7 +50,7 @@ TEST_F(InfGeneratorSectionsTest, KeysAreReadWithTheirElementRules) {
                       "\r\nTV_CHNS=1,2,3\r\nTA_CHNS=4,5,6,7\r\nTA_Z2_CHNS=5,6,7\r\nTA_Z3_CHNS=99,1,2,3\r\n"
                       "Ufe_CHNS=1,2\r\nIfe_CHN=8\r\n"),
               0);
-    const GeneratorEntry& g = a->Generators[0];
+    const GeneratorEntry& g = config->Generators[0];
     EXPECT_EQ(g.devId, 5);
     EXPECT_STREQ(g.devName, "");  // "DEV_ID" without a comma: number only
     EXPECT_EQ(g.sysId, 3);
@@ -94,12 +94,12 @@ TEST_F(InfGeneratorSectionsTest, ABranchCountStopsAtTheFirstMissingBranch) {
         {"2,5", 2, 5, 0, 2},   {"4", 4, 0, 0, 1},     {"x", 0, 0, 0, 1},
     };
     for (const Case& c : cases) {
-        a = std::make_unique<CFaultAnalyzer>();
+        Reset();
         SetUp();
         ASSERT_EQ(ReadInf(Public() + "[VOLQ Power_#1]\r\nBRANCH_NUM=" + c.value +
                           "\r\nTA_Z2_CHNS=1,2,3,4\r\nTA_Z3_CHNS=1,2,3,4\r\n"),
                   0);
-        const GeneratorEntry& g = a->Generators[0];
+        const GeneratorEntry& g = config->Generators[0];
         EXPECT_EQ(g.branchNum[0], c.b0) << c.value;
         EXPECT_EQ(g.branchNum[1], c.b1) << c.value;
         EXPECT_EQ(g.branchNum[2], c.b2) << c.value;
@@ -116,11 +116,11 @@ TEST_F(InfGeneratorSectionsTest, UnknownObjectTypesAreReplaced) {
             "[VOLQ Power_#1]\r\nOBJECT_TYPE=water_turbine\r\n"
             "[VOLQ Excitation_#1]\r\nOBJECT_TYPE=BACKUP\r\n[VOLQ Excitation_#2]\r\nOBJECT_TYPE=SLAVE\r\n"),
         0);
-    EXPECT_EQ(a->Generators[0].objectType, kSteamTurbine);
-    EXPECT_STREQ(a->Generators[0].objectTypeText, "STEAM_TURBINE");
-    EXPECT_EQ(a->Excitations[0].objectType, kExcitationPrimary);
-    EXPECT_STREQ(a->Excitations[0].objectTypeText, "PRIMARY");
-    EXPECT_EQ(a->Excitations[1].objectType, kExcitationSlave);
+    EXPECT_EQ(config->Generators[0].objectType, kSteamTurbine);
+    EXPECT_STREQ(config->Generators[0].objectTypeText, "STEAM_TURBINE");
+    EXPECT_EQ(config->Excitations[0].objectType, kExcitationPrimary);
+    EXPECT_STREQ(config->Excitations[0].objectTypeText, "PRIMARY");
+    EXPECT_EQ(config->Excitations[1].objectType, kExcitationSlave);
 }
 
 TEST_F(InfGeneratorSectionsTest, FiveExcitationSectionsFillTheirTable) {
@@ -129,8 +129,8 @@ TEST_F(InfGeneratorSectionsTest, FiveExcitationSectionsFillTheirTable) {
         text += "[VOLQ Excitation_#" + std::to_string(k) + "]\r\nSYS_ID=" + std::to_string(k) + "\r\n";
     text += "[VOLQ Excitation_#6]\r\nSYS_ID=6\r\n";
     ASSERT_EQ(ReadInf(text), 0);
-    EXPECT_EQ(a->ExcitationCount, kMaxExcitations);
-    const ExcitationEntry& e = a->Excitations[4];
+    EXPECT_EQ(config->ExcitationCount, kMaxExcitations);
+    const ExcitationEntry& e = config->Excitations[4];
     EXPECT_EQ(e.sysId, 5);
     EXPECT_STREQ(e.devName, "DevName");
     EXPECT_STREQ(e.pwrName, "GenName");
@@ -144,7 +144,7 @@ TEST_F(InfGeneratorSectionsTest, ExcitationKeys) {
     ASSERT_EQ(ReadInf(Public() + "[VOLQ Excitation_#1]\r\nDEV_ID=3,E1\r\nPWR_ID=4\r\nFREQ=150\r\n"
                                  "TV_CHNS=5,6,7,8\r\nTA_CHNS=6,7\r\n"),
               0);
-    const ExcitationEntry& e = a->Excitations[0];
+    const ExcitationEntry& e = config->Excitations[0];
     EXPECT_EQ(e.devId, 3);
     EXPECT_STREQ(e.devName, "E1");
     EXPECT_EQ(e.pwrId, 4);

@@ -23,11 +23,11 @@ TEST_F(InfLineUnitsTest, TheNameIsTheTextAfterTheLastCommaOfDevId) {
     ASSERT_EQ(ReadLines(Line(1, "DEV_ID=3,Feeder A\r\n") + Line(2, "DEV_ID=Feeder B\r\n") +
                         Line(3, "LENGTH=1\r\n") + Line(4, "DEV_ID=1,2,\xCF\xDF\xC2\xB7\r\n")),
               0);
-    EXPECT_STREQ(a->Units[0].name, "Feeder A");
-    EXPECT_STREQ(a->Units[1].name, "Feeder B");
-    EXPECT_STREQ(a->Units[2].name, "DevName");
-    EXPECT_STREQ(a->Units[3].name, "\xCF\xDF\xC2\xB7");
-    for (int u = 0; u < 4; ++u) EXPECT_EQ(a->Units[u].number, u + 1);
+    EXPECT_STREQ(config->Units[0].name, "Feeder A");
+    EXPECT_STREQ(config->Units[1].name, "Feeder B");
+    EXPECT_STREQ(config->Units[2].name, "DevName");
+    EXPECT_STREQ(config->Units[3].name, "\xCF\xDF\xC2\xB7");
+    for (int u = 0; u < 4; ++u) EXPECT_EQ(config->Units[u].number, u + 1);
 }
 
 TEST_F(InfLineUnitsTest, TheTypeTextGivesTheKind) {
@@ -51,10 +51,10 @@ TEST_F(InfLineUnitsTest, TheTypeTextGivesTheKind) {
         {"VOLQINF_V2", "DEV_ID=1,x\r\n", kUnitBypass},
     };
     for (const Case& c : cases) {
-        a = std::make_unique<CFaultAnalyzer>();
-        a->Units[0].kind = 99;
+        Reset();
+        config->Units[0].kind = 99;
         ASSERT_EQ(ReadLines(Line(1, c.keys), c.version), 0);
-        EXPECT_EQ(a->Units[0].kind, c.kind) << c.version << " " << c.keys;
+        EXPECT_EQ(config->Units[0].kind, c.kind) << c.version << " " << c.keys;
     }
 }
 
@@ -76,9 +76,9 @@ TEST_F(InfLineUnitsTest, ImpedancesAndCapacitancesByVersion) {
         {"VOLQINF_V2", "LENGTH=12\r\n", 0, 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        a = std::make_unique<CFaultAnalyzer>();
+        Reset();
         ASSERT_EQ(ReadLines(Line(1, std::string("LENGTH=42.5\r\n") + c.keys), c.version), 0);
-        const MonitoredUnit& u = a->Units[0];
+        const MonitoredUnit& u = config->Units[0];
         EXPECT_FLOAT_EQ(u.lengthKm, 42.5f) << c.keys;
         EXPECT_FLOAT_EQ(u.r1, c.r1) << c.keys;
         EXPECT_FLOAT_EQ(u.x1, c.x1) << c.keys;
@@ -96,30 +96,30 @@ TEST_F(InfLineUnitsTest, AUnitIsConfiguredWhenItsCurrentAndVoltageChannelsWereRe
                   Line(3, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3\r\nSTATUS_CHNS=1\r\n") +
                   Line(4, "TA_CHNS=7,8,9,0\r\nTV_CHNS_#1=4,5,6,0\r\n") + Line(5, "TV_CHNS=1,2,3,0\r\n")),
         0);
-    EXPECT_EQ(a->UnitCount, 5);
-    const MonitoredUnit* u = a->Units.data();
+    EXPECT_EQ(config->UnitCount, 5);
+    const MonitoredUnit* u = config->Units.data();
     EXPECT_EQ(u[0].configured, 1);
     EXPECT_EQ(u[0].currentChannels[0], 7);
     EXPECT_EQ(u[0].currentChannels[2], 9);
     EXPECT_EQ(u[0].currentChannels[3], 0);  // no reader fills the fourth current
-    EXPECT_EQ(a->UnitStatusCount[0], 1);
+    EXPECT_EQ(config->UnitStatusCount[0], 1);
     // Three current channels only: not configured, neither voltage group nor switch list.
     EXPECT_EQ(u[1].configured, 0);
     EXPECT_EQ(u[1].currentChannels[0], 7);
     EXPECT_EQ(u[1].currentChannels[1], 8);
     EXPECT_EQ(u[1].currentChannels[2], 0);
     EXPECT_EQ(u[1].voltageGroupId, 0);
-    EXPECT_EQ(a->UnitStatusCount[1], 0);
+    EXPECT_EQ(config->UnitStatusCount[1], 0);
     // Two commas in the voltage channels: ratings read, unit not configured.
     EXPECT_EQ(u[2].configured, 0);
     EXPECT_FLOAT_EQ(u[2].ctPrimary, 1200.0f);
     EXPECT_EQ(u[2].voltageGroupId, 0);
-    EXPECT_EQ(a->UnitStatusCount[2], 0);
+    EXPECT_EQ(config->UnitStatusCount[2], 0);
     // The numbered voltage key stands in for the plain one.
     EXPECT_EQ(u[3].configured, 1);
     EXPECT_EQ(u[3].voltageGroupId, 2);
     EXPECT_EQ(u[4].configured, 0);
-    EXPECT_EQ(a->VoltageGroupCount, 2);
+    EXPECT_EQ(config->VoltageGroupCount, 2);
 }
 
 TEST_F(InfLineUnitsTest, UnitsOnTheSamePhaseAVoltageChannelShareOneGroup) {
@@ -127,13 +127,13 @@ TEST_F(InfLineUnitsTest, UnitsOnTheSamePhaseAVoltageChannelShareOneGroup) {
                         Line(2, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,5,6,0\r\n") +
                         Line(3, "TA_CHNS=7,8,9,0\r\nTV_CHNS=0,-2,4,9\r\n")),
               0);
-    EXPECT_EQ(a->VoltageGroupCount, 1);
-    EXPECT_EQ(a->Units[0].voltageGroupId, 1);
-    EXPECT_EQ(a->Units[1].voltageGroupId, 1);
+    EXPECT_EQ(config->VoltageGroupCount, 1);
+    EXPECT_EQ(config->Units[0].voltageGroupId, 1);
+    EXPECT_EQ(config->Units[1].voltageGroupId, 1);
     // Numbers below 1 become 1: the third unit is on the same group; its other channels
     // are not taken.
-    EXPECT_EQ(a->Units[2].voltageGroupId, 1);
-    const VoltageGroup& g = a->VoltageGroups[0];
+    EXPECT_EQ(config->Units[2].voltageGroupId, 1);
+    const VoltageGroup& g = config->VoltageGroups[0];
     EXPECT_EQ(g.id, 1);
     EXPECT_EQ(g.voltageChannels[0], 1);
     EXPECT_EQ(g.voltageChannels[1], 2);
@@ -141,7 +141,7 @@ TEST_F(InfLineUnitsTest, UnitsOnTheSamePhaseAVoltageChannelShareOneGroup) {
     EXPECT_EQ(g.voltageChannels[3], 0);
     EXPECT_DOUBLE_EQ(g.primary, 220000.0);
     EXPECT_DOUBLE_EQ(g.secondary, 100.0);
-    EXPECT_DOUBLE_EQ(a->VoltageGroups[1].primary, 1.0);  // untouched default
+    EXPECT_DOUBLE_EQ(config->VoltageGroups[1].primary, 1.0);  // untouched default
 }
 
 TEST_F(InfLineUnitsTest, UnitsFromTheFileKeepTheModelDefaultsTheyDoNotSet) {
@@ -150,13 +150,13 @@ TEST_F(InfLineUnitsTest, UnitsFromTheFileKeepTheModelDefaultsTheyDoNotSet) {
                         Line(3, "DEV_ID=x\r\n")),
               0);
     for (int u = 0; u < 3; ++u) {
-        EXPECT_EQ(a->Units[u].partialCurrents, 0);
-        EXPECT_EQ(a->Units[u].missingPhaseMask, 0);
-        EXPECT_EQ(a->Units[u].missingPhaseCount, 0);
-        EXPECT_EQ(a->Units[u].currentPresence, 0x1111);
-        EXPECT_EQ(a->Units[u].capacitanceOff, 1);
-        EXPECT_EQ(a->Units[u].noVoltageGroup, 0);
-        EXPECT_FLOAT_EQ(a->Units[u].auxR, 0.0f);
+        EXPECT_EQ(config->Units[u].partialCurrents, 0);
+        EXPECT_EQ(config->Units[u].missingPhaseMask, 0);
+        EXPECT_EQ(config->Units[u].missingPhaseCount, 0);
+        EXPECT_EQ(config->Units[u].currentPresence, 0x1111);
+        EXPECT_EQ(config->Units[u].capacitanceOff, 1);
+        EXPECT_EQ(config->Units[u].noVoltageGroup, 0);
+        EXPECT_FLOAT_EQ(config->Units[u].auxR, 0.0f);
     }
 }
 
@@ -171,16 +171,16 @@ TEST_F(InfLineUnitsTest, SwitchChannelsTakeTheirRolesAndSkipNumbersOutsideTheRec
         ReadInf(Public() + AnalogSection(9, 6) + status + Line(1, unit + "STATUS_CHNS=3,0,1,5,,4,-1,0\r\n") +
                 Line(2, unit + "STATUS_CHNS=2,\r\n") + Line(3, unit)),
         0);
-    ASSERT_EQ(a->UnitStatusCount[0], 3);
-    EXPECT_EQ(a->UnitStatusChannels[0][0], 3);
-    EXPECT_EQ(a->UnitStatusRoles[0][0], kRoleReclose);
-    EXPECT_EQ(a->UnitStatusChannels[0][1], 1);
-    EXPECT_EQ(a->UnitStatusRoles[0][1], kRoleTripA);
-    EXPECT_EQ(a->UnitStatusChannels[0][2], 4);
-    EXPECT_EQ(a->UnitStatusRoles[0][2], kRoleOther);
-    ASSERT_EQ(a->UnitStatusCount[1], 1);
-    EXPECT_EQ(a->UnitStatusRoles[1][0], kRoleTripC);
-    EXPECT_EQ(a->UnitStatusCount[2], 0);
+    ASSERT_EQ(config->UnitStatusCount[0], 3);
+    EXPECT_EQ(config->UnitStatusChannels[0][0], 3);
+    EXPECT_EQ(config->UnitStatusRoles[0][0], kRoleReclose);
+    EXPECT_EQ(config->UnitStatusChannels[0][1], 1);
+    EXPECT_EQ(config->UnitStatusRoles[0][1], kRoleTripA);
+    EXPECT_EQ(config->UnitStatusChannels[0][2], 4);
+    EXPECT_EQ(config->UnitStatusRoles[0][2], kRoleOther);
+    ASSERT_EQ(config->UnitStatusCount[1], 1);
+    EXPECT_EQ(config->UnitStatusRoles[1][0], kRoleTripC);
+    EXPECT_EQ(config->UnitStatusCount[2], 0);
 }
 
 TEST_F(InfLineUnitsTest, NoSwitchListWhenAStatusChannelLacksItsRole) {
@@ -188,9 +188,9 @@ TEST_F(InfLineUnitsTest, NoSwitchListWhenAStatusChannelLacksItsRole) {
     ASSERT_EQ(ReadInf(Public() + AnalogSection(9, 6) + StatusSection(3) +
                       Line(1, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=1,2\r\n")),
               0);
-    EXPECT_EQ(a->StatusRolesComplete, 0);
-    EXPECT_EQ(a->Units[0].configured, 1);
-    EXPECT_EQ(a->UnitStatusCount[0], 0);
+    EXPECT_EQ(config->StatusRolesComplete, 0);
+    EXPECT_EQ(config->Units[0].configured, 1);
+    EXPECT_EQ(config->UnitStatusCount[0], 0);
 }
 
 TEST_F(InfLineUnitsTest, ChannelNumbersOutsideTheRecordingLeaveTheUnitUnconfigured) {
@@ -202,13 +202,13 @@ TEST_F(InfLineUnitsTest, ChannelNumbersOutsideTheRecordingLeaveTheUnitUnconfigur
                         Line(6, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,2000000\r\n")),
               0);
     for (int u = 0; u < 5; ++u) {
-        EXPECT_EQ(a->Units[u].configured, 0) << u;
-        EXPECT_EQ(a->Units[u].voltageGroupId, 0) << u;
+        EXPECT_EQ(config->Units[u].configured, 0) << u;
+        EXPECT_EQ(config->Units[u].voltageGroupId, 0) << u;
     }
-    EXPECT_FLOAT_EQ(a->Units[0].ctPrimary, 0.0f);
+    EXPECT_FLOAT_EQ(config->Units[0].ctPrimary, 0.0f);
     // The fourth voltage number is not kept and not checked.
-    EXPECT_EQ(a->Units[5].configured, 1);
-    EXPECT_EQ(a->VoltageGroupCount, 1);
+    EXPECT_EQ(config->Units[5].configured, 1);
+    EXPECT_EQ(config->VoltageGroupCount, 1);
 }
 
 TEST_F(InfLineUnitsTest, LineSectionsBeyondTheUnitTableAreIgnored) {
@@ -216,8 +216,8 @@ TEST_F(InfLineUnitsTest, LineSectionsBeyondTheUnitTableAreIgnored) {
     for (int k = 1; k <= 60; ++k)
         lines += Line(k, "DEV_ID=" + std::to_string(k) + ",L" + std::to_string(k) + "\r\n");
     ASSERT_EQ(ReadLines(lines), 0);
-    EXPECT_EQ(a->UnitCount, kMaxUnits);
-    EXPECT_STREQ(a->Units[kMaxUnits - 1].name, "L50");
+    EXPECT_EQ(config->UnitCount, kMaxUnits);
+    EXPECT_STREQ(config->Units[kMaxUnits - 1].name, "L50");
 }
 
 TEST_F(InfLineUnitsTest, VoltageGroupsBeyondTheirTableLeaveTheUnitUnconfigured) {
@@ -228,13 +228,13 @@ TEST_F(InfLineUnitsTest, VoltageGroupsBeyondTheirTableLeaveTheUnitUnconfigured) 
         text += Line(k, "TA_CHNS=41,42,43,0\r\nTV_CHNS=" + std::to_string(k) + ",1,1,0\r\n");
     }
     ASSERT_EQ(ReadInf(text), 0);
-    EXPECT_EQ(a->UnitCount, 40);
-    EXPECT_EQ(a->VoltageGroupCount, kMaxVoltageGroups);
-    EXPECT_EQ(a->Units[31].voltageGroupId, 32);
-    EXPECT_EQ(a->Units[31].configured, 1);
+    EXPECT_EQ(config->UnitCount, 40);
+    EXPECT_EQ(config->VoltageGroupCount, kMaxVoltageGroups);
+    EXPECT_EQ(config->Units[31].voltageGroupId, 32);
+    EXPECT_EQ(config->Units[31].configured, 1);
     for (int u = 32; u < 40; ++u) {
-        EXPECT_EQ(a->Units[u].configured, 0) << u;
-        EXPECT_EQ(a->Units[u].voltageGroupId, 0) << u;
+        EXPECT_EQ(config->Units[u].configured, 0) << u;
+        EXPECT_EQ(config->Units[u].voltageGroupId, 0) << u;
     }
 }
 
@@ -247,9 +247,9 @@ TEST_F(InfLineUnitsTest, TextsLongerThanTheirFieldsAreCutAtAWholeCharacter) {
                                AnalogEntry(7, "XX", "1", "KILOAMPERE", "1", "AMPERES") +
                                AnalogEntry(8, "TA", "1", "A", "1", "A");
     ASSERT_EQ(ReadInf(Public() + analog + Line(1, "DEV_ID=1," + name + "\r\nTA_CHNS=7,8,9,0\r\n")), 0);
-    EXPECT_EQ(std::string(a->Units[0].name), std::string(38, 'n'));
-    EXPECT_STREQ(a->Units[0].ctPrimaryUnit, "KILOAMP");
-    EXPECT_STREQ(a->Units[0].ctSecondaryUnit, "AMPERES");
+    EXPECT_EQ(std::string(config->Units[0].name), std::string(38, 'n'));
+    EXPECT_STREQ(config->Units[0].ctPrimaryUnit, "KILOAMP");
+    EXPECT_STREQ(config->Units[0].ctSecondaryUnit, "AMPERES");
 }
 
 TEST_F(InfLineUnitsTest, ASwitchListCutByTheValueBufferLosesOnlyTheCutNumber) {
@@ -262,9 +262,9 @@ TEST_F(InfLineUnitsTest, ASwitchListCutByTheValueBufferLosesOnlyTheCutNumber) {
     ASSERT_EQ(ReadInf(Public() + AnalogSection(9, 6) + StatusSection(44) +
                       Line(1, "TA_CHNS=7,8,9,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=" + list + "\r\n")),
               0);
-    const int32_t count = a->UnitStatusCount[0];
+    const int32_t count = config->UnitStatusCount[0];
     ASSERT_EQ(count, 127);
-    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(a->UnitStatusChannels[0][i], 3) << i;
+    for (int32_t i = 0; i < count; ++i) EXPECT_EQ(config->UnitStatusChannels[0][i], 3) << i;
 }
 
 }  // namespace

@@ -4,18 +4,23 @@
 #include <vector>
 
 #include "config/inf_test_fixture.h"
+#include "config/inf_value_syntax.h"
 #include "platform/ini_file.h"
 
 namespace {
 
 class InfReaderTest : public InfFixture {};
 
-TEST_F(InfReaderTest, SplitFieldYieldsTheLastElementWithFalse) {
+using velkorn::config::InfVersionOf;
+using velkorn::config::NextSectionLine;
+using velkorn::config::SplitField;
+
+TEST(InfValueSyntaxTest, SplitFieldYieldsTheLastElementWithFalse) {
     std::string rest = "a,b,c";
     std::string field;
     std::vector<std::pair<bool, std::string>> got;
     for (int i = 0; i < 4; ++i) {
-        const bool more = a->SplitField(rest, field);
+        const bool more = SplitField(rest, field, ',');
         got.emplace_back(more, field);
     }
     const std::vector<std::pair<bool, std::string>> expected = {
@@ -24,35 +29,44 @@ TEST_F(InfReaderTest, SplitFieldYieldsTheLastElementWithFalse) {
     EXPECT_TRUE(rest.empty());
 
     rest = ",x,";
-    EXPECT_TRUE(a->SplitField(rest, field));
+    EXPECT_TRUE(SplitField(rest, field, ','));
     EXPECT_EQ(field, "");
-    EXPECT_TRUE(a->SplitField(rest, field));
+    EXPECT_TRUE(SplitField(rest, field, ','));
     EXPECT_EQ(field, "x");
-    EXPECT_FALSE(a->SplitField(rest, field));
+    EXPECT_FALSE(SplitField(rest, field, ','));
     EXPECT_EQ(field, "");
+
+    // Only the given separator splits.
+    rest = "a,b;c";
+    EXPECT_TRUE(SplitField(rest, field, ';'));
+    EXPECT_EQ(field, "a,b");
+    EXPECT_FALSE(SplitField(rest, field, ';'));
+    EXPECT_EQ(field, "c");
 }
 
-TEST_F(InfReaderTest, NextSectionLineWalksTheEntriesAndRestarts) {
+TEST(InfValueSyntaxTest, NextSectionLineWalksTheEntriesAndRestarts) {
     const std::string text("k1=a,b\0k2=c\0", 12);
     std::string line;
-    ASSERT_TRUE(a->NextSectionLine(text, true, line));
+    std::size_t position = 0;
+    ASSERT_TRUE(NextSectionLine(text, true, position, line));
     EXPECT_EQ(line, "k1=a,b");
-    ASSERT_TRUE(a->NextSectionLine(text, false, line));
+    ASSERT_TRUE(NextSectionLine(text, false, position, line));
     EXPECT_EQ(line, "k2=c");
-    EXPECT_FALSE(a->NextSectionLine(text, false, line));
-    EXPECT_FALSE(a->NextSectionLine(text, false, line));
-    ASSERT_TRUE(a->NextSectionLine(text, true, line));
+    EXPECT_FALSE(NextSectionLine(text, false, position, line));
+    EXPECT_FALSE(NextSectionLine(text, false, position, line));
+    ASSERT_TRUE(NextSectionLine(text, true, position, line));
     EXPECT_EQ(line, "k1=a,b");
-    EXPECT_FALSE(a->NextSectionLine(std::string(), true, line));
+    EXPECT_FALSE(NextSectionLine(std::string(), true, position, line));
 }
 
-TEST_F(InfReaderTest, NextSectionLineNeverPassesTheSectionBuffer) {
+TEST(InfValueSyntaxTest, NextSectionLineNeverPassesTheSectionBuffer) {
     // A text longer than the section buffer, without any NUL: the walk stops at the buffer.
     const std::string text(40000, 'x');
     std::string line;
-    ASSERT_TRUE(a->NextSectionLine(text, true, line));
+    std::size_t position = 0;
+    ASSERT_TRUE(NextSectionLine(text, true, position, line));
     EXPECT_EQ(line.size(), IniFile::kSectionBufferSize - 1);
-    EXPECT_FALSE(a->NextSectionLine(text, false, line));
+    EXPECT_FALSE(NextSectionLine(text, false, position, line));
 }
 
 TEST_F(InfReaderTest, TheVersionComesFromTheTextAfterTheLastCommaOfSource) {
@@ -69,10 +83,9 @@ TEST_F(InfReaderTest, TheVersionComesFromTheTextAfterTheLastCommaOfSource) {
     };
     SetRecording(0, 0);
     for (const Case& c : cases) {
-        a->InfVersion = -7;
+        EXPECT_EQ(InfVersionOf(c.source), c.version) << c.source;
         EXPECT_EQ(ReadInf(std::string("[Public Record_Information]\r\nSource=") + c.source + "\r\n"), 0)
             << c.source;
-        EXPECT_EQ(a->InfVersion, c.version) << c.source;
     }
 }
 
@@ -83,8 +96,8 @@ TEST_F(InfReaderTest, VersionsUpToOneReadTheOldKeys) {
         Public(" VOLQINF_V2") +
         "[VOLQ Line_#1]\r\nTYPE=LINE_ABC\r\nOBJECT_TYPE=LINE\r\nR1=0.5\r\nRX=9,9,9,9\r\n";
     EXPECT_EQ(ReadInf(text), 0);
-    EXPECT_EQ(a->Units[0].kind, kUnitLine);
-    EXPECT_FLOAT_EQ(a->Units[0].r1, 0.5f);
+    EXPECT_EQ(config->Units[0].kind, kUnitLine);
+    EXPECT_FLOAT_EQ(config->Units[0].r1, 0.5f);
 }
 
 TEST_F(InfReaderTest, TheResultFollowsWhatTheSectionsProduced) {
@@ -109,7 +122,7 @@ TEST_F(InfReaderTest, TheResultFollowsWhatTheSectionsProduced) {
         {"a dropped transformer", 6, 2, "[VOLQ Transformer_#1]\r\nH_TV_CHNS=1,99,3,1\r\n", 1},
     };
     for (const Case& c : cases) {
-        a = std::make_unique<CFaultAnalyzer>();
+        Reset();
         SetRecording(c.analog, c.status);
         EXPECT_EQ(ReadInf(Public() + c.body), c.result) << c.what;
     }
@@ -117,17 +130,16 @@ TEST_F(InfReaderTest, TheResultFollowsWhatTheSectionsProduced) {
 
 TEST_F(InfReaderTest, AnUnusableFileOrPublicSectionReturnsOne) {
     SetRecording(0, 0);  // every other condition would hold
-    a->InfPath = dir.file("missing.inf");
-    EXPECT_EQ(a->ReadInfConfiguration(), 1);
+    EXPECT_EQ(velkorn::config::ReadInfConfiguration(dir.file("missing.inf"), recording, *config), 1);
     for (const std::string& text :
          {std::string(""), std::string("[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\n"),
           std::string("[Public Record_Information]\r\n"),
           std::string("[Public Record_Information]\r\nSource=\r\nOther=1\r\n"),
           std::string("[Public Record_Information]\r\nOther=1\r\n[VOLQ Line_#1]\r\nDEV_ID=1\r\n")}) {
-        a->UnitCount = 9;
+        config->UnitCount = 9;
         EXPECT_EQ(ReadInf(text), 1) << text;
-        EXPECT_EQ(a->UnitCount, 0);
-        EXPECT_EQ(a->VoltageGroupCount, 0);
+        EXPECT_EQ(config->UnitCount, 0);
+        EXPECT_EQ(config->VoltageGroupCount, 0);
     }
 }
 
@@ -140,16 +152,16 @@ TEST_F(InfReaderTest, LinesUseChannelParametersAndRolesWhereverTheirSectionsStan
         "[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\nTA_CHNS=4,5,6,0\r\nTV_CHNS=1,2,3,0\r\nSTATUS_CHNS=2,1\r\n" +
         AnalogSection(6, 3) + StatusSection(2, "Close_Break");
     ASSERT_EQ(ReadInf(text), 0);
-    const MonitoredUnit& u = a->Units[0];
+    const MonitoredUnit& u = config->Units[0];
     EXPECT_FLOAT_EQ(u.ctPrimary, 1200.0f);
     EXPECT_FLOAT_EQ(u.ctSecondary, 5.0f);
     EXPECT_STREQ(u.ctSecondaryUnit, "A");
     EXPECT_EQ(u.configured, 1);
-    EXPECT_DOUBLE_EQ(a->VoltageGroups[0].primary, 220000.0);
-    EXPECT_DOUBLE_EQ(a->VoltageGroups[0].secondary, 100.0);
-    ASSERT_EQ(a->UnitStatusCount[0], 2);
-    EXPECT_EQ(a->UnitStatusChannels[0][0], 2);
-    EXPECT_EQ(a->UnitStatusRoles[0][0], kRoleReclose);
+    EXPECT_DOUBLE_EQ(config->VoltageGroups[0].primary, 220000.0);
+    EXPECT_DOUBLE_EQ(config->VoltageGroups[0].secondary, 100.0);
+    ASSERT_EQ(config->UnitStatusCount[0], 2);
+    EXPECT_EQ(config->UnitStatusChannels[0][0], 2);
+    EXPECT_EQ(config->UnitStatusRoles[0][0], kRoleReclose);
 }
 
 TEST_F(InfReaderTest, TheLineSearchStopsAtTheFirstMissingSection) {
@@ -157,9 +169,9 @@ TEST_F(InfReaderTest, TheLineSearchStopsAtTheFirstMissingSection) {
     const std::string text = Public() + "[VOLQ Line_#1]\r\nDEV_ID=1,L1\r\n[VOLQ Line_#2]\r\nDEV_ID=2,L2\r\n" +
                              "[VOLQ Line_#4]\r\nDEV_ID=4,L4\r\n";
     EXPECT_EQ(ReadInf(text), 0);
-    EXPECT_EQ(a->UnitCount, 2);
-    EXPECT_STREQ(a->Units[1].name, "L2");
-    EXPECT_EQ(a->Units[2].number, 0);
+    EXPECT_EQ(config->UnitCount, 2);
+    EXPECT_STREQ(config->Units[1].name, "L2");
+    EXPECT_EQ(config->Units[2].number, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A context with a channel table as the configuration file reader leaves it, and a .inf file
-// written beside it.
+// A recording with a channel table as the configuration file reader leaves it, the recorder
+// configuration the .inf reader fills, and a .inf file written beside them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,19 +7,21 @@
 #include <memory>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "comtrade/recording.h"
+#include "config/inf_reader.h"
+#include "config/recorder_config.h"
 #include "support/temp_dir.h"
 
 class InfFixture : public ::testing::Test {
   protected:
     // Analog channels first (voltages, then currents, by the unit text), then status channels.
     void SetRecording(int analog, int status) {
-        a->AnalogCount = analog;
-        a->StatusCount = status;
-        a->ChannelCount = analog + status;
-        a->Channels = std::make_unique<ComtradeChannel[]>(static_cast<std::size_t>(analog + status));
+        recording.AnalogCount = analog;
+        recording.StatusCount = status;
+        recording.ChannelCount = analog + status;
+        recording.Channels = std::make_unique<ComtradeChannel[]>(static_cast<std::size_t>(analog + status));
         for (int i = 0; i < analog + status; ++i) {
-            ComtradeChannel& c = a->Channels[static_cast<std::size_t>(i)];
+            ComtradeChannel& c = recording.Channels[static_cast<std::size_t>(i)];
             c.Index = i;
             c.Number = i + 1;
             c.Kind = i < analog ? 1 : -1;
@@ -29,8 +31,13 @@ class InfFixture : public ::testing::Test {
 
     int32_t ReadInf(const std::string& text) {
         dir.write("REC1.inf", text);
-        a->InfPath = dir.file("REC1.inf");
-        return a->ReadInfConfiguration();
+        return velkorn::config::ReadInfConfiguration(dir.file("REC1.inf"), recording, *config);
+    }
+
+    // A fresh recording and configuration, as before any reader ran.
+    void Reset() {
+        recording = Recording{};
+        config = std::make_unique<RecorderConfig>();
     }
 
     // The public section of a file of the given version mark ("" for none).
@@ -67,5 +74,6 @@ class InfFixture : public ::testing::Test {
     }
 
     TempDir dir;
-    std::unique_ptr<CFaultAnalyzer> a = std::make_unique<CFaultAnalyzer>();
+    Recording recording;
+    std::unique_ptr<RecorderConfig> config = std::make_unique<RecorderConfig>();
 };

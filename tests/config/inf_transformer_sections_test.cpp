@@ -12,29 +12,31 @@ class InfTransformerSectionsTest : public InfFixture {
     void SetUp() override {
         SetRecording(12, 0);
         for (int i = 0; i < 12; ++i) {
-            a->Channels[static_cast<std::size_t>(i)].Primary = 100000.0f;
-            a->Channels[static_cast<std::size_t>(i)].Secondary = 100.0f;
-            a->Channels[static_cast<std::size_t>(i)].Ratio = 1000.0f;
+            recording.Channels[static_cast<std::size_t>(i)].Primary = 100000.0f;
+            recording.Channels[static_cast<std::size_t>(i)].Secondary = 100.0f;
+            recording.Channels[static_cast<std::size_t>(i)].Ratio = 1000.0f;
         }
     }
     static std::string Transformer(int k, const std::string& keys) {
         return "[VOLQ Transformer_#" + std::to_string(k) + "]\r\n" + keys;
     }
-    const ComtradeChannel& Channel(int n) const { return a->Channels[static_cast<std::size_t>(n - 1)]; }
+    const ComtradeChannel& Channel(int n) const {
+        return recording.Channels[static_cast<std::size_t>(n - 1)];
+    }
 };
 
 TEST_F(InfTransformerSectionsTest, EveryCounterIsTriedAndEntriesArePacked) {
     ASSERT_EQ(ReadInf(Public() + Transformer(2, "DEV_ID=7,T2\r\n") + Transformer(4, "DEV_ID=T4\r\n")), 0);
-    EXPECT_EQ(a->TransformerCount, 2);
-    EXPECT_EQ(a->Transformers[0].devId, 7);
-    EXPECT_STREQ(a->Transformers[0].devName, "T2");
-    EXPECT_EQ(a->Transformers[1].devId, 0);
-    EXPECT_STREQ(a->Transformers[1].devName, "T4");
+    EXPECT_EQ(config->TransformerCount, 2);
+    EXPECT_EQ(config->Transformers[0].devId, 7);
+    EXPECT_STREQ(config->Transformers[0].devName, "T2");
+    EXPECT_EQ(config->Transformers[1].devId, 0);
+    EXPECT_STREQ(config->Transformers[1].devName, "T4");
 }
 
 TEST_F(InfTransformerSectionsTest, AbsentKeysTakeTheirDefaults) {
     ASSERT_EQ(ReadInf(Public() + Transformer(1, "SYS=1\r\n")), 0);
-    const TransformerEntry& t = a->Transformers[0];
+    const TransformerEntry& t = config->Transformers[0];
     EXPECT_STREQ(t.devName, "DevName");
     EXPECT_STREQ(t.objectTypeText, "MAIN");
     EXPECT_EQ(t.objectType, kTransformerMain);
@@ -68,7 +70,7 @@ TEST_F(InfTransformerSectionsTest, KeysAreReadWithTheirElementRules) {
                                   "M_TV_CHNS=4,5,6\r\nL_TV_CHNS=7,8,99,-3\r\n"
                                   "STATUS_CHNS=1,2,3\r\nTA_Idcw_#5=40,50,60,1\r\n")),
               0);
-    const TransformerEntry& t = a->Transformers[0];
+    const TransformerEntry& t = config->Transformers[0];
     EXPECT_EQ(t.objectType, kTransformerPlant);
     EXPECT_FLOAT_EQ(t.capacity, 180.0f);
     EXPECT_EQ(t.selfCompensation, 2);
@@ -113,7 +115,7 @@ TEST_F(InfTransformerSectionsTest, TwoWindingsSkipTheMediumSide) {
                                              "WINDING_NUM=2\r\nM_PARAM=Y,66,2\r\nTA_Id_#3=1,2,3,4\r\n"
                                              "M_TV_CHNS=1,2,3,4\r\nTA_Idcw_#5=1,2,3,4\r\n")),
               0);
-    const TransformerEntry& t = a->Transformers[0];
+    const TransformerEntry& t = config->Transformers[0];
     EXPECT_EQ(t.windingCount, 2);
     EXPECT_STREQ(t.medium.connection, "");
     EXPECT_DOUBLE_EQ(t.medium.ratedKv, 0.0);
@@ -155,17 +157,17 @@ TEST_F(InfTransformerSectionsTest, HighSideChannelsOutsideTheRecording) {
         {"H_TV_CHNS=1,2,3,1\r\nH_PARAM=Y,110,1\r\nTA_Id_#1=4,5,13,1\r\n", 0, 110000.0f},
     };
     for (const Case& c : cases) {
-        a = std::make_unique<CFaultAnalyzer>();
+        Reset();
         SetUp();
         ReadInf(Public() + Transformer(1, c.keys) + Transformer(2, "DEV_ID=1,next\r\n"));
-        EXPECT_EQ(a->TransformerCount, c.count + 1) << c.keys;
-        EXPECT_STREQ(a->Transformers[static_cast<std::size_t>(c.count)].devName, "next") << c.keys;
+        EXPECT_EQ(config->TransformerCount, c.count + 1) << c.keys;
+        EXPECT_STREQ(config->Transformers[static_cast<std::size_t>(c.count)].devName, "next") << c.keys;
         EXPECT_FLOAT_EQ(Channel(1).Primary, c.primaryOfChannel1) << c.keys;
     }
 }
 
 TEST_F(InfTransformerSectionsTest, AChannelWithoutARatioIsNotReRated) {
-    a->Channels[0].Ratio = 0.0f;
+    recording.Channels[0].Ratio = 0.0f;
     ASSERT_EQ(ReadInf(Public() + Transformer(1, "H_TV_CHNS=1,2,3,1\r\nH_PARAM=Y,110,1\r\n")), 0);
     EXPECT_FLOAT_EQ(Channel(1).Primary, 100000.0f);
     EXPECT_FLOAT_EQ(Channel(1).Secondary, 100.0f);
@@ -176,8 +178,8 @@ TEST_F(InfTransformerSectionsTest, FiveSectionsFillTheTableAndASixthIsNotRead) {
     std::string text = Public();
     for (int k = 1; k <= 6; ++k) text += Transformer(k, "DEV_ID=" + std::to_string(k) + ",T\r\n");
     ASSERT_EQ(ReadInf(text), 0);
-    EXPECT_EQ(a->TransformerCount, kMaxTransformers);
-    EXPECT_EQ(a->Transformers[4].devId, 5);
+    EXPECT_EQ(config->TransformerCount, kMaxTransformers);
+    EXPECT_EQ(config->Transformers[4].devId, 5);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(DoubleEndEntry, NothingLocatedLeavesTheResultZero) {
     localRec.rate = remoteRec.rate = 1000;
     localRec.count = remoteRec.count = 300;
     Build(Fault{Kind::PhaseGround, 0, 42.0, 0.0});
-    pair.local->LineLength = 0.0f;
+    pair.local->line.LineLength = 0.0f;
     EXPECT_EQ(Run(), VELKORN_E_NO_OVERLAP);
     EXPECT_TRUE(ResultIsZero());
 }

@@ -98,7 +98,8 @@ TEST_F(DoubleEndLocation, ALocalFaultSegmentSlowerThan500HzGivesNothing) {
 TEST_F(DoubleEndLocation, AUnitWithoutFirstFaultSamplesHasNoCommonDuration) {
     Build();
     // What the analysis of a unit with two instrumented phases leaves.
-    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) c->FirstFaultStart = c->FirstFaultEnd = 0;
+    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()})
+        c->findings.FirstFaultStart = c->findings.FirstFaultEnd = 0;
     const Outcome out = Run();
     EXPECT_EQ(out.status, VELKORN_E_NO_OVERLAP);
     EXPECT_FALSE(out.located);
@@ -113,29 +114,34 @@ TEST_F(DoubleEndLocation, StatusesWithoutAResultFile) {
         int32_t status;
     };
     const Case cases[] = {
-        {"no line length, equal rates", 1000, [](two_end::FaultPair& p) { p.local->LineLength = 0.0f; },
+        {"no line length, equal rates", 1000, [](two_end::FaultPair& p) { p.local->line.LineLength = 0.0f; },
          VELKORN_E_NO_OVERLAP},
-        {"no line length, different rates", 2000, [](two_end::FaultPair& p) { p.local->LineLength = -3.0f; },
+        {"no line length, different rates", 2000,
+         [](two_end::FaultPair& p) { p.local->line.LineLength = -3.0f; }, VELKORN_E_NO_OVERLAP},
+        {"line length beyond any line", 1000, [](two_end::FaultPair& p) { p.local->line.LineLength = 1e30f; },
          VELKORN_E_NO_OVERLAP},
-        {"line length beyond any line", 1000, [](two_end::FaultPair& p) { p.local->LineLength = 1e30f; },
+        {"no fault segment kept", 1000, [](two_end::FaultPair& p) { p.remote->findings.FaultSegment = -1; },
          VELKORN_E_NO_OVERLAP},
-        {"no fault segment kept", 1000, [](two_end::FaultPair& p) { p.remote->FaultSegment = -1; },
-         VELKORN_E_NO_OVERLAP},
-        {"fault segment beyond the table", 2000, [](two_end::FaultPair& p) { p.local->FaultSegment = 1; },
-         VELKORN_E_NO_OVERLAP},
+        {"fault segment beyond the table", 2000,
+         [](two_end::FaultPair& p) { p.local->findings.FaultSegment = 1; }, VELKORN_E_NO_OVERLAP},
         {"no samples, equal rates", 1000,
-         [](two_end::FaultPair& p) { p.local->Segments[0].Count = p.remote->Segments[0].Count = 0; }, 0},
+         [](two_end::FaultPair& p) {
+             p.local->recording.Segments[0].Count = p.remote->recording.Segments[0].Count = 0;
+         },
+         0},
         {"no samples, different rates", 2000,
-         [](two_end::FaultPair& p) { p.local->Segments[0].Count = p.remote->Segments[0].Count = 0; },
+         [](two_end::FaultPair& p) {
+             p.local->recording.Segments[0].Count = p.remote->recording.Segments[0].Count = 0;
+         },
          VELKORN_E_NO_SAMPLES},
         {"fault start in the last cycle, equal rates", 1000,
          [](two_end::FaultPair& p) {
-             p.local->FirstFaultStart = 295;
-             p.local->FirstFaultEnd = 299;
+             p.local->findings.FirstFaultStart = 295;
+             p.local->findings.FirstFaultEnd = 299;
          },
          VELKORN_E_NO_OVERLAP},
         {"no common instant, different rates", 2000,
-         [](two_end::FaultPair& p) { p.local->FirstFaultEnd = p.local->FirstFaultStart; },
+         [](two_end::FaultPair& p) { p.local->findings.FirstFaultEnd = p.local->findings.FirstFaultStart; },
          VELKORN_E_NO_SAMPLES},
     };
     for (const Case& c : cases) {
@@ -188,7 +194,7 @@ TEST_F(DoubleEndLocation, ARemoteStartMovedBeforeTheFirstSampleIsHeldAtIt) {
             remoteRec.inceptionTime = 0.0;
             pair = two_end::FaultPair{};
             Build();
-            pair.remote->FirstFaultStart = pair.remote->DisturbanceStart = 0;
+            pair.remote->findings.FirstFaultStart = pair.remote->findings.DisturbanceStart = 0;
             const Outcome out = Run();
             ASSERT_EQ(out.status, 0) << localStep << " " << step;
             EXPECT_NEAR(out.distanceKm, 30.0, 0.1) << localStep << " " << step;
@@ -205,7 +211,7 @@ TEST_F(DoubleEndLocation, WindowsEndAtTheSegmentsLastFullCycle) {
         pair = two_end::FaultPair{};
         Build();
         for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) {
-            c->FirstFaultEnd = c->FaultEnd = c->Segments[0].Count + 40;
+            c->findings.FirstFaultEnd = c->findings.FaultEnd = c->recording.Segments[0].Count + 40;
         }
         const Outcome out = Run();
         ASSERT_EQ(out.status, 0) << remoteRate;
@@ -219,7 +225,7 @@ TEST_F(DoubleEndLocation, ANearbyLocalSingleEndedDistanceConfinesTheDifferentRat
     remoteRec.rate = 2000;
     remoteRec.count = 600;
     Build();
-    pair.local->SingleEndDistance = 1.0f;  // 0.02 of the line
+    pair.local->findings.SingleEndDistance = 1.0f;  // 0.02 of the line
     const Outcome out = Run();
     ASSERT_EQ(out.status, 0);
     EXPECT_LE(out.distanceKm, 4.5f);
@@ -248,9 +254,9 @@ TEST_F(DoubleEndLocation, DifferentRateFileBytes) {
     remoteRec.count = 600;
     Build();
     // The first fault ends with the last faulted sample at both ends.
-    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) c->FirstFaultEnd -= 1;
-    const int32_t sA = pair.local->FirstFaultStart, eA = pair.local->FirstFaultEnd;
-    const int32_t sB = pair.remote->FirstFaultStart, eB = pair.remote->FirstFaultEnd;
+    for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) c->findings.FirstFaultEnd -= 1;
+    const int32_t sA = pair.local->findings.FirstFaultStart, eA = pair.local->findings.FirstFaultEnd;
+    const int32_t sB = pair.remote->findings.FirstFaultStart, eB = pair.remote->findings.FirstFaultEnd;
     ASSERT_EQ(sA, 101);  // 100.3 ms at 1000 Hz
     ASSERT_EQ(eA, 180);  // 180.3 ms
     ASSERT_EQ(sB, 186);  // 93 ms into the remote recording at 2000 Hz
@@ -289,14 +295,14 @@ TEST_F(DoubleEndLocation, ContextsOutOfShapeGiveAStatusNotAWrongRead) {
         pair = two_end::FaultPair{};
         Build();
         for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) {
-            c->FirstFaultStart = next(-40, 700);
-            c->FirstFaultEnd = next(-40, 700);
-            c->DisturbanceStart = next(-40, 700);
-            c->FaultEnd = next(-40, 700);
-            if (next(0, 3) == 0) c->Segments[0].Rate = rates[next(0, 8)];
-            if (next(0, 3) == 0) c->Segments[0].Count = next(0, 900);
-            if (next(0, 5) == 0) c->SignalSamples[kUa].clear();
-            c->SingleEndDistance = static_cast<float>(next(-1000, 150));
+            c->findings.FirstFaultStart = next(-40, 700);
+            c->findings.FirstFaultEnd = next(-40, 700);
+            c->findings.DisturbanceStart = next(-40, 700);
+            c->findings.FaultEnd = next(-40, 700);
+            if (next(0, 3) == 0) c->recording.Segments[0].Rate = rates[next(0, 8)];
+            if (next(0, 3) == 0) c->recording.Segments[0].Count = next(0, 900);
+            if (next(0, 5) == 0) c->work.SignalSamples[kUa].clear();
+            c->findings.SingleEndDistance = static_cast<float>(next(-1000, 150));
         }
         const Outcome out = Run();
         const int32_t allowed[] = {0, VELKORN_E_NO_SAMPLES, VELKORN_E_NO_OVERLAP};

@@ -11,8 +11,8 @@
 namespace {
 
 using cd = std::complex<double>;
-using doubleend::CandidateStep;
-using doubleend::CandidateZone;
+using velkorn::doubleend::CandidateStep;
+using velkorn::doubleend::CandidateZone;
 
 // Negative-sequence quantities of both ends of a fault at x0 on a line of length L: the
 // fault-point voltage seen from each end is the same phasor.
@@ -27,9 +27,9 @@ Ends FaultAt(double x0, double length, cd z) {
 }
 
 float Scan(const Ends& e, float length, cd z, const CandidateZone& zone, CandidateStep step) {
-    return doubleend::ScanPosition(e.u2a.real(), e.u2a.imag(), e.i2a.real(), e.i2a.imag(), e.u2b.real(),
-                                   e.u2b.imag(), e.i2b.real(), e.i2b.imag(), length, z.real(), z.imag(), zone,
-                                   step);
+    return velkorn::doubleend::ScanPosition(e.u2a.real(), e.u2a.imag(), e.i2a.real(), e.i2a.imag(),
+                                            e.u2b.real(), e.u2b.imag(), e.i2b.real(), e.i2b.imag(), length,
+                                            z.real(), z.imag(), zone, step);
 }
 
 TEST(PositionScan, FindsThePointWhereBothEndsSeeTheSameVoltage) {
@@ -58,7 +58,7 @@ TEST(PositionScan, EqualErrorsKeepTheSmallestPosition) {
 TEST(PositionScan, CandidatesOutsideTheZoneAreNeverChosen) {
     const cd z(0.02, 0.2);
     const Ends e = FaultAt(30.0, 50.0, z);
-    const CandidateZone zone = doubleend::DifferentRateZone(1.0f, -1000.0f, 50.0f);
+    const CandidateZone zone = velkorn::doubleend::DifferentRateZone(1.0f, -1000.0f, 50.0f);
     const float x = Scan(e, 50.0f, z, zone, CandidateStep::Single);
     EXPECT_LE(x, 4.5f);
     EXPECT_NEAR(x, 4.5f, 0.01f);  // the best allowed candidate is the zone's edge
@@ -87,7 +87,7 @@ TEST(AllowedZone, SingleEndedDistancesNextToAStationRestrictTheCandidates) {
         {-1000.0f, -1000.0f, 50.0f, noLow, none}  // no single-ended distance at either end
     };
     for (const Case& c : cases) {
-        const CandidateZone z = doubleend::DifferentRateZone(c.localKm, c.remoteKm, c.lengthKm);
+        const CandidateZone z = velkorn::doubleend::DifferentRateZone(c.localKm, c.remoteKm, c.lengthKm);
         EXPECT_DOUBLE_EQ(z.lowest, c.lowest) << c.localKm << " " << c.remoteKm;
         EXPECT_DOUBLE_EQ(z.highest, c.highest) << c.localKm << " " << c.remoteKm;
     }
@@ -108,16 +108,16 @@ TEST(CommonGrid, LargestDivisorBelowTheSmallerRate) {
         {1, 600, 1, 600, 600, 1},
     };
     for (const Case& c : cases) {
-        doubleend::CommonGrid g;
-        ASSERT_TRUE(doubleend::FindCommonGrid(c.rA, c.rB, g));
+        velkorn::doubleend::CommonGrid g;
+        ASSERT_TRUE(velkorn::doubleend::FindCommonGrid(c.rA, c.rB, g));
         EXPECT_EQ(g.divisor, c.d) << c.rA << "/" << c.rB;
         EXPECT_EQ(g.rate, c.m) << c.rA << "/" << c.rB;
         EXPECT_EQ(g.localStep, c.fA) << c.rA << "/" << c.rB;
         EXPECT_EQ(g.remoteStep, c.fB) << c.rA << "/" << c.rB;
     }
-    doubleend::CommonGrid g;
-    EXPECT_FALSE(doubleend::FindCommonGrid(0, 1000, g));
-    EXPECT_FALSE(doubleend::FindCommonGrid(1000, -50, g));
+    velkorn::doubleend::CommonGrid g;
+    EXPECT_FALSE(velkorn::doubleend::FindCommonGrid(0, 1000, g));
+    EXPECT_FALSE(velkorn::doubleend::FindCommonGrid(1000, -50, g));
 }
 
 TEST(EqualRateMeanWindow, DropsTheFirstAndLastCycleWhenTheFaultIsLongEnough) {
@@ -135,7 +135,7 @@ TEST(EqualRateMeanWindow, DropsTheFirstAndLastCycleWhenTheFaultIsLongEnough) {
     };
     for (const Case& c : cases) {
         int32_t first = -1, last = -1;
-        doubleend::EqualRateMeanWindow(c.instants, spc, first, last);
+        velkorn::doubleend::EqualRateMeanWindow(c.instants, spc, first, last);
         EXPECT_EQ(first, c.first) << c.instants;
         EXPECT_EQ(last, c.last) << c.instants;
     }
@@ -167,19 +167,20 @@ TEST(RemoteStartAlignment, MovesByTheCrossingOffsetWithinTheFirstHalfCycle) {
     };
     for (const Case& c : cases) {
         const std::vector<float> ua = remoteRisingAt(c.remoteCrossing);
-        EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 40, ua.data(), 60, spc, c.start), c.aligned)
+        EXPECT_EQ(velkorn::doubleend::AlignRemoteStart(angle.data(), 40, ua.data(), 60, spc, c.start),
+                  c.aligned)
             << c.remoteCrossing;
     }
     // Crossings of different senses, a crossing at index 0, or none at all: no move.
     std::vector<float> falling = remoteRisingAt(5);
     for (float& v : falling) v = -v;
-    EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 40, falling.data(), 60, spc, 100), 100);
+    EXPECT_EQ(velkorn::doubleend::AlignRemoteStart(angle.data(), 40, falling.data(), 60, spc, 100), 100);
     std::vector<float> atZero(40);
     for (int i = 0; i < 40; ++i) atZero[i] = 18.0f * i - 0.0f;
     const std::vector<float> ua = remoteRisingAt(5);
-    EXPECT_EQ(doubleend::AlignRemoteStart(atZero.data(), 40, ua.data(), 60, spc, 100), 100);
-    EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 0, ua.data(), 60, spc, 100), 100);
-    EXPECT_EQ(doubleend::AlignRemoteStart(angle.data(), 40, ua.data(), 0, spc, 100), 100);
+    EXPECT_EQ(velkorn::doubleend::AlignRemoteStart(atZero.data(), 40, ua.data(), 60, spc, 100), 100);
+    EXPECT_EQ(velkorn::doubleend::AlignRemoteStart(angle.data(), 0, ua.data(), 60, spc, 100), 100);
+    EXPECT_EQ(velkorn::doubleend::AlignRemoteStart(angle.data(), 40, ua.data(), 0, spc, 100), 100);
 }
 
 }  // namespace

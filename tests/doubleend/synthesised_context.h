@@ -7,8 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "sim/recording.h"
+#include "support/synthesised_fault.h"
 
 namespace synthesised {
 
@@ -49,11 +50,11 @@ inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec
     const int* bus = rec.groups.at(0).channels;
     const int channels[6] = {
         bus[0], bus[1], bus[2], line.currentChannels[0], line.currentChannels[1], line.currentChannels[2]};
-    c.ChannelCount = c.AnalogCount = 6;
-    c.Channels = std::make_unique<ComtradeChannel[]>(6);
+    c.recording.ChannelCount = c.recording.AnalogCount = 6;
+    c.recording.Channels = std::make_unique<ComtradeChannel[]>(6);
     for (int ch = 0; ch < 6; ++ch) {
         const velkorn::sim::AnalogChannel& src = rec.analog.at(channels[ch] - 1);
-        ComtradeChannel& dst = c.Channels[ch];
+        ComtradeChannel& dst = c.recording.Channels[ch];
         dst.Index = ch;
         dst.Number = ch + 1;
         dst.Kind = ch < 3 ? 1 : 2;
@@ -61,38 +62,37 @@ inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec
         dst.Values = std::make_unique<float[]>(count);
         for (int i = 0; i < count; ++i) dst.Values[i] = static_cast<float>(src.raw[i] * src.a + src.b);
     }
-    c.SegmentCount = static_cast<int32_t>(rec.segments.size());
-    c.SampleCount = count;
-    c.Segments = std::make_unique<SampleSegment[]>(rec.segments.size());
+    c.recording.SegmentCount = static_cast<int32_t>(rec.segments.size());
+    c.recording.SampleCount = count;
+    c.recording.Segments = std::make_unique<SampleSegment[]>(rec.segments.size());
     int first = 0;
     int32_t longest = 0;
     for (size_t s = 0; s < rec.segments.size(); ++s) {
         const int n = rec.segments[s].count;
-        c.Segments[s] = SampleSegment{static_cast<int32_t>(rec.segments[s].rateHz), n, first, first + n - 1};
+        c.recording.Segments[s] =
+            SampleSegment{static_cast<int32_t>(rec.segments[s].rateHz), n, first, first + n - 1};
         first += n;
         longest = std::max(longest, n);
     }
-    c.BoundChannels = {0, 1, 2, 3, 4, 5, 0};
-    c.BufferLength = longest;
-    for (int slot = 0; slot < kSignalSlots; ++slot) c.SignalSamples[slot].assign(longest, 0.0f);
-    c.FaultSegment = end.inception.segment;
+    c.work.BoundChannels = {0, 1, 2, 3, 4, 5, 0};
+    c.work.BufferLength = longest;
+    for (int slot = 0; slot < kSignalSlots; ++slot) c.work.SignalSamples[slot].assign(longest, 0.0f);
+    c.findings.FaultSegment = end.inception.segment;
     // The analysis leaves the samples of the segment it examined last: here the fault segment.
     for (int k = 0; k < 3; ++k) {
-        c.CopySegmentSamples(c.SignalSamples[kUa + k], k, c.FaultSegment);
-        c.CopySegmentSamples(c.SignalSamples[kIa + k], 3 + k, c.FaultSegment);
+        c.CopySegmentSamples(c.work.SignalSamples[kUa + k], k, c.findings.FaultSegment);
+        c.CopySegmentSamples(c.work.SignalSamples[kIa + k], 3 + k, c.findings.FaultSegment);
     }
-    c.FaultCount = 1;
-    c.FirstFaultStart = c.DisturbanceStart = end.inception.position;
+    c.findings.FaultCount = 1;
+    c.findings.FirstFaultStart = c.findings.DisturbanceStart = end.inception.position;
     const double open = FirstFaultedPoleOpen(truth, remote);
     const int endPosition = open >= 0 ? PositionAt(rec, open, offset) : -1;
-    c.FirstFaultEnd = c.FaultEnd = endPosition >= 0 ? endPosition : c.Segments[c.FaultSegment].Count - 1;
-    c.FirstFaultPhases = c.FaultType = truth.phaseCode;
-    const double impedanceRatio = truth.vtRatio / truth.ctRatio;
-    c.LineLength = c.LineLengthKm = static_cast<float>(truth.lineLengthKm);
-    c.SecR1 = static_cast<float>(truth.z1PerKm.real() / impedanceRatio);
-    c.SecX1 = static_cast<float>(truth.z1PerKm.imag() / impedanceRatio);
-    c.CfgPath = cfgPath;
-    c.StationName = rec.setup.station;
+    c.findings.FirstFaultEnd = c.findings.FaultEnd =
+        endPosition >= 0 ? endPosition : c.recording.Segments[c.findings.FaultSegment].Count - 1;
+    c.findings.FirstFaultPhases = c.findings.FaultType = truth.phaseCode;
+    c.line = synthesised_fault::LineModelOf(rec);
+    c.paths.CfgPath = cfgPath;
+    c.recording.StationName = rec.setup.station;
     c.Summary().FaultTypeCode = truth.summaryCode;
     std::strncpy(c.Summary().UnitName, line.name.c_str(), sizeof c.Summary().UnitName - 1);
 }
@@ -110,8 +110,8 @@ inline void Build(Pair& pair, const velkorn::sim::SimSpec& setup, const std::str
     FillContext(*pair.local, r.local, r.truth.local, r.truth, localCfg, false, 0.0);
     FillContext(*pair.remote, r.remote, r.truth.remote, r.truth, remoteCfg, true,
                 setup.remote.startOffsetMs * 1e-3);
-    pair.local->SingleEndDistance = static_cast<float>(r.truth.distanceKm);
-    pair.remote->SingleEndDistance = static_cast<float>(r.truth.lineLengthKm - r.truth.distanceKm);
+    pair.local->findings.SingleEndDistance = static_cast<float>(r.truth.distanceKm);
+    pair.remote->findings.SingleEndDistance = static_cast<float>(r.truth.lineLengthKm - r.truth.distanceKm);
 }
 
 }  // namespace synthesised

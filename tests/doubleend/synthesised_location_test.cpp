@@ -61,14 +61,14 @@ TEST(DoubleEndSynthesised, EachEndIsReadAtItsFaultSegmentWhateverItsAnalysisLeft
             for (int left = 0; left < 2; ++left) {
                 synthesised::Pair pair;
                 synthesised::Build(pair, setup, dir.file("A.CFG"), dir.file("B.CFG"));
-                ASSERT_EQ(pair.local->FaultSegment, 0) << c.name;
-                ASSERT_EQ(pair.remote->FaultSegment, 0) << c.name;
+                ASSERT_EQ(pair.local->findings.FaultSegment, 0) << c.name;
+                ASSERT_EQ(pair.remote->findings.FaultSegment, 0) << c.name;
                 if (left) {
                     // What an analysis of the 1 kHz segment and a later fault there leave behind.
                     for (CFaultAnalyzer* end : {pair.local.get(), pair.remote.get()}) {
-                        doubleend::LoadSegmentChannels(*end, end->SegmentCount - 1);
-                        end->DisturbanceStart = 60;
-                        end->FaultEnd = 140;
+                        velkorn::doubleend::LoadSegmentChannels(*end, end->recording.SegmentCount - 1);
+                        end->findings.DisturbanceStart = 60;
+                        end->findings.FaultEnd = 140;
                     }
                 }
                 CDoubleEndLocator locator;

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/line_constants.h"
 
 namespace two_end {
 
@@ -147,14 +148,33 @@ struct Recording {
 // leave it: six channels (bus voltages A, B, C, currents A, B, C) in one segment, the working
 // sample buffers holding that segment, the first fault's start, end and phases, the fault
 // segment, the line data and the names the result file takes.
+// The line model the line analysis derives for the network's line: CT 1 A and VT 100 V secondary,
+// with LineLengthKm set as the location sets it.
+inline LineModel LineModelOf(const Network& n) {
+    MonitoredUnit unit;
+    unit.ctPrimary = static_cast<float>(n.ctRatio);
+    unit.ctSecondary = 1.0f;
+    unit.r1 = static_cast<float>(n.z1PerKm.real());
+    unit.x1 = static_cast<float>(n.z1PerKm.imag());
+    unit.r0 = static_cast<float>(n.z0PerKm.real());
+    unit.x0 = static_cast<float>(n.z0PerKm.imag());
+    unit.lengthKm = static_cast<float>(n.lengthKm);
+    VoltageGroup bus;
+    bus.primary = n.vtRatio * 100.0;
+    bus.secondary = 100.0;
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    model.LineLengthKm = unit.lengthKm;
+    return model;
+}
+
 inline void FillContext(CFaultAnalyzer& c, const Network& n, const EndPhasors& p, const Recording& r,
                         int32_t phases, const std::string& cfgPath) {
     const double omega = 2.0 * kPi * 50.0;
-    c.ChannelCount = 6;
-    c.AnalogCount = 6;
-    c.Channels = std::make_unique<ComtradeChannel[]>(6);
+    c.recording.ChannelCount = 6;
+    c.recording.AnalogCount = 6;
+    c.recording.Channels = std::make_unique<ComtradeChannel[]>(6);
     for (int ch = 0; ch < 6; ++ch) {
-        ComtradeChannel& channel = c.Channels[ch];
+        ComtradeChannel& channel = c.recording.Channels[ch];
         channel.Index = ch;
         channel.Number = ch + 1;
         channel.Kind = ch < 3 ? 1 : 2;
@@ -174,32 +194,29 @@ inline void FillContext(CFaultAnalyzer& c, const Network& n, const EndPhasors& p
             channel.Values[i] = static_cast<float>(std::real(phasor * std::polar(1.0, omega * t)) / ratio);
         }
     }
-    c.SegmentCount = 1;
-    c.SampleCount = r.count;
-    c.Segments = std::make_unique<SampleSegment[]>(1);
-    c.Segments[0] = SampleSegment{r.rate, r.count, 0, r.count - 1};
-    c.BoundChannels = {0, 1, 2, 3, 4, 5, 0};
-    c.BufferLength = r.count;
-    for (int slot = 0; slot < kSignalSlots; ++slot) c.SignalSamples[slot].assign(r.count, 0.0f);
+    c.recording.SegmentCount = 1;
+    c.recording.SampleCount = r.count;
+    c.recording.Segments = std::make_unique<SampleSegment[]>(1);
+    c.recording.Segments[0] = SampleSegment{r.rate, r.count, 0, r.count - 1};
+    c.work.BoundChannels = {0, 1, 2, 3, 4, 5, 0};
+    c.work.BufferLength = r.count;
+    for (int slot = 0; slot < kSignalSlots; ++slot) c.work.SignalSamples[slot].assign(r.count, 0.0f);
     for (int k = 0; k < 3; ++k) {
-        c.CopySegmentSamples(c.SignalSamples[kUa + k], k, 0);
-        c.CopySegmentSamples(c.SignalSamples[kIa + k], 3 + k, 0);
+        c.CopySegmentSamples(c.work.SignalSamples[kUa + k], k, 0);
+        c.CopySegmentSamples(c.work.SignalSamples[kIa + k], 3 + k, 0);
     }
 
     const auto firstSampleFrom = [&](double t) {
         return static_cast<int32_t>(std::ceil((t - r.startTime) * r.rate - 1e-9));
     };
-    c.FaultSegment = 0;
-    c.FaultCount = 1;
-    c.FirstFaultStart = c.DisturbanceStart = firstSampleFrom(r.inceptionTime);
-    c.FirstFaultEnd = c.FaultEnd = firstSampleFrom(r.clearTime);
-    c.FirstFaultPhases = c.FaultType = phases;
+    c.findings.FaultSegment = 0;
+    c.findings.FaultCount = 1;
+    c.findings.FirstFaultStart = c.findings.DisturbanceStart = firstSampleFrom(r.inceptionTime);
+    c.findings.FirstFaultEnd = c.findings.FaultEnd = firstSampleFrom(r.clearTime);
+    c.findings.FirstFaultPhases = c.findings.FaultType = phases;
 
-    const double impedanceRatio = n.vtRatio / n.ctRatio;
-    c.LineLength = c.LineLengthKm = static_cast<float>(n.lengthKm);
-    c.SecR1 = static_cast<float>(n.z1PerKm.real() / impedanceRatio);
-    c.SecX1 = static_cast<float>(n.z1PerKm.imag() / impedanceRatio);
-    c.CfgPath = cfgPath;
+    c.line = LineModelOf(n);
+    c.paths.CfgPath = cfgPath;
 }
 
 // The two contexts of one fault, with the names and fault type the entry would see.
@@ -214,14 +231,14 @@ inline void Build(FaultPair& pair, const Network& n, const Fault& f, const Recor
     Solve(n, f, a, b);
     FillContext(*pair.local, n, a, localRec, PhaseCode(f), localCfg);
     FillContext(*pair.remote, n, b, remoteRec, PhaseCode(f), remoteCfg);
-    pair.local->SingleEndDistance = static_cast<float>(f.positionKm);
-    pair.remote->SingleEndDistance = static_cast<float>(n.lengthKm - f.positionKm);
+    pair.local->findings.SingleEndDistance = static_cast<float>(f.positionKm);
+    pair.remote->findings.SingleEndDistance = static_cast<float>(n.lengthKm - f.positionKm);
     for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()})
         c->Summary().FaultTypeCode = SummaryCode(f);
-    pair.local->StationName = "StationA";
-    pair.remote->StationName = "StationB";
+    pair.local->recording.StationName = "StationA";
+    pair.remote->recording.StationName = "StationB";
     std::strncpy(pair.local->Summary().UnitName, "Line1", sizeof pair.local->Summary().UnitName - 1);
-    pair.local->TriggerTimeText = "2026-12-18 10:00:00.000";
+    pair.local->recording.TriggerTimeText = "2026-12-18 10:00:00.000";
 }
 
 }  // namespace two_end

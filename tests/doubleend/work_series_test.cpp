@@ -7,9 +7,12 @@
 
 namespace {
 
-std::vector<const std::vector<float>*> AllSeries(const CDoubleEndLocator& l) {
+using velkorn::doubleend::EndSeries;
+using velkorn::doubleend::WorkSeries;
+
+std::vector<const std::vector<float>*> AllSeries(const WorkSeries& w) {
     std::vector<const std::vector<float>*> all;
-    for (const EndSeries* end : {&l.Local, &l.Remote}) {
+    for (const EndSeries* end : {&w.Local, &w.Remote}) {
         for (int p = 0; p < 3; ++p) {
             for (const auto* s :
                  {&end->VoltageRe[p], &end->VoltageIm[p], &end->CurrentRe[p], &end->CurrentIm[p]})
@@ -17,30 +20,40 @@ std::vector<const std::vector<float>*> AllSeries(const CDoubleEndLocator& l) {
         }
         for (const auto* s : {&end->U2Re, &end->U2Im, &end->I2Re, &end->I2Im}) all.push_back(s);
     }
-    for (const auto* s : {&l.PreFaultUaRe, &l.PreFaultUaIm, &l.PreFaultIaRe, &l.PreFaultIaIm, &l.FarEndRe,
-                          &l.FarEndIm, &l.FarEndAngle, &l.InstantDistance})
+    for (const auto* s : {&w.PreFaultUaRe, &w.PreFaultUaIm, &w.PreFaultIaRe, &w.PreFaultIaIm, &w.FarEndRe,
+                          &w.FarEndIm, &w.FarEndAngle, &w.InstantDistance})
         all.push_back(s);
     return all;
 }
 
 TEST(WorkSeries, AllFortySeriesHaveTheWorkingLengthUntilReleased) {
-    CDoubleEndLocator locator;
-    ASSERT_EQ(AllSeries(locator).size(), 40u);
-    ASSERT_TRUE(locator.AllocateWork(1234));
-    EXPECT_EQ(locator.WorkLength(), 1234u);
-    for (const auto* s : AllSeries(locator)) EXPECT_EQ(s->size(), 1234u);
-    locator.ReleaseWork();
-    EXPECT_EQ(locator.WorkLength(), 0u);
-    for (const auto* s : AllSeries(locator)) EXPECT_EQ(s->capacity(), 0u);
+    WorkSeries work;
+    ASSERT_EQ(AllSeries(work).size(), 40u);
+    ASSERT_TRUE(work.Allocate(1234));
+    EXPECT_EQ(work.Length(), 1234u);
+    for (const auto* s : AllSeries(work)) EXPECT_EQ(s->size(), 1234u);
+    work.Release();
+    EXPECT_EQ(work.Length(), 0u);
+    for (const auto* s : AllSeries(work)) EXPECT_EQ(s->capacity(), 0u);
 }
 
 TEST(WorkSeries, AFailedRequestKeepsNothing) {
-    CDoubleEndLocator locator;
-    ASSERT_TRUE(locator.AllocateWork(10));
+    WorkSeries work;
+    ASSERT_TRUE(work.Allocate(10));
     // More than any vector can hold: refused before anything is obtained.
-    EXPECT_FALSE(locator.AllocateWork(std::vector<float>().max_size() + 1));
+    EXPECT_FALSE(work.Allocate(std::vector<float>().max_size() + 1));
+    EXPECT_EQ(work.Length(), 0u);
+    for (const auto* s : AllSeries(work)) EXPECT_EQ(s->capacity(), 0u);
+}
+
+TEST(WorkSeries, TheLocatorHoldsTheSeriesOfItsCall) {
+    CDoubleEndLocator locator;
+    ASSERT_TRUE(locator.AllocateWork(64));
+    EXPECT_EQ(locator.WorkLength(), 64u);
+    for (const auto* s : AllSeries(locator.Work)) EXPECT_EQ(s->size(), 64u);
+    locator.ReleaseWork();
     EXPECT_EQ(locator.WorkLength(), 0u);
-    for (const auto* s : AllSeries(locator)) EXPECT_EQ(s->capacity(), 0u);
+    for (const auto* s : AllSeries(locator.Work)) EXPECT_EQ(s->capacity(), 0u);
 }
 
 }  // namespace

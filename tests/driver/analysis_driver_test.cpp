@@ -19,8 +19,8 @@ struct Driver : ::testing::Test {
     int32_t result = -2;
     void Run(const Plan& plan, int32_t searchMode = 0) {
         Load(a, dir, plan);
-        a.ProgressWindow = progress.target();
-        a.StatusSearchMode = searchMode;
+        a.options.ProgressWindow = progress.target();
+        a.options.StatusSearchMode = searchMode;
         result = a.AnalyseAllUnits();
         body = ReportBody(a);
     }
@@ -129,7 +129,7 @@ TEST_F(Driver, LineWithoutLengthOrReactanceIsNeverChosen) {
     plan.units[0].x1 = 0.0f;
     Load(x, d, plan);
     EXPECT_EQ(x.AnalyseAllUnits(), -1);
-    EXPECT_EQ(x.SelectedUnitCount, 0);
+    EXPECT_EQ(x.findings.SelectedUnitCount, 0);
 }
 
 TEST_F(Driver, RecordingAt500HzHasNoFaultedLine) {
@@ -141,7 +141,7 @@ TEST_F(Driver, RecordingAt500HzHasNoFaultedLine) {
     EXPECT_EQ(result, -1);
     EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
     const uint16_t year = a.Summary().TriggerTime.year;
-    EXPECT_EQ(year, a.TriggerTime.year);
+    EXPECT_EQ(year, a.recording.TriggerTime.year);
 }
 
 TEST_F(Driver, RecordingWithoutCurrentChangeHasNoFaultedLine) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
 
@@ -12,13 +12,13 @@ namespace {
 
 // A context as the readers leave it: two segments, companion paths in a temporary folder.
 void Prepare(CFaultAnalyzer& a, const TempDir& dir, const std::string& station) {
-    a.CfgPath = dir.file("REC.CFG");
+    a.paths.CfgPath = dir.file("REC.CFG");
     ASSERT_TRUE(a.MakeCompanionPaths());
-    a.StationName = station;
-    a.SegmentCount = 2;
-    a.Segments = std::make_unique<SampleSegment[]>(2);
-    a.Segments[0] = {1000, 1200, 0, 1199};
-    a.Segments[1] = {2000, 2400, 1200, 3599};
+    a.recording.StationName = station;
+    a.recording.SegmentCount = 2;
+    a.recording.Segments = std::make_unique<SampleSegment[]>(2);
+    a.recording.Segments[0] = {1000, 1200, 0, 1199};
+    a.recording.Segments[1] = {2000, 2400, 1200, 3599};
 }
 
 TEST(ReportOpeningTest, NewReportHasTheThreeHeaderLinesAndTheWorkingArrays) {
@@ -28,11 +28,11 @@ TEST(ReportOpeningTest, NewReportHasTheThreeHeaderLinesAndTheWorkingArrays) {
     Prepare(a, dir, station);
     std::memset(&a.Brief(), 0x5A, sizeof(BriefReportRecord));
     ASSERT_EQ(a.OpenReport(0), 0);
-    EXPECT_EQ(a.BufferLength, 2400);
-    for (const auto* group : {&a.SignalSamples, &a.SignalRms, &a.PhasorRe, &a.PhasorIm})
+    EXPECT_EQ(a.work.BufferLength, 2400);
+    for (const auto* group : {&a.work.SignalSamples, &a.work.SignalRms, &a.work.PhasorRe, &a.work.PhasorIm})
         for (const auto& arr : *group) EXPECT_EQ(arr.size(), 2400u);
-    for (const auto& arr : a.ImpedanceMagnitude) EXPECT_EQ(arr.size(), 2400u);
-    a.ReportFile.reset();
+    for (const auto& arr : a.work.ImpedanceMagnitude) EXPECT_EQ(arr.size(), 2400u);
+    a.results.ReportFile.reset();
 
     const std::string expected = std::string(35, ' ') + Gbk("故障分析简表") + std::string(33, ' ') + "\r\n" +
                                  std::string(81, '=') + "\r\n" + Gbk("电站名称: ") + station + "\r\n";
@@ -40,7 +40,7 @@ TEST(ReportOpeningTest, NewReportHasTheThreeHeaderLinesAndTheWorkingArrays) {
 
     // The brief record is cleared and carries the station and the path.
     EXPECT_STREQ(a.Brief().SubStation, station.c_str());
-    EXPECT_STREQ(a.Brief().FileName, a.CfgPath.c_str());
+    EXPECT_STREQ(a.Brief().FileName, a.paths.CfgPath.c_str());
     EXPECT_EQ(a.Brief().Bay[0], 0);
     const auto* tail = reinterpret_cast<const unsigned char*>(&a.Brief()) + 352;
     for (size_t i = 0; i < VELKORN_BRIEF_RECORD_SIZE - 352; ++i) ASSERT_EQ(tail[i], 0) << i;
@@ -52,7 +52,7 @@ TEST(ReportOpeningTest, AppendedReportAddsTheShortHeaderAfterTheExistingText) {
     CFaultAnalyzer a;
     Prepare(a, dir, "S");
     ASSERT_EQ(a.OpenReport(1), 0);
-    a.ReportFile.reset();
+    a.results.ReportFile.reset();
     EXPECT_EQ(ReadFileBytes(dir.file("REC.rpt")),
               "earlier report\r\n" + Gbk("\r\n故障线路分析：\r\n") + std::string(80, '-') + "\r\n");
 }
@@ -63,7 +63,7 @@ TEST(ReportOpeningTest, LongNamesAreCutInTheRecordButWholeInTheReport) {
     const std::string station(40, 'S');
     Prepare(a, dir, station);
     ASSERT_EQ(a.OpenReport(0), 0);
-    a.ReportFile.reset();
+    a.results.ReportFile.reset();
     EXPECT_EQ(std::string(a.Brief().SubStation), std::string(31, 'S'));
     EXPECT_NE(ReadFileBytes(dir.file("REC.rpt")).find(station + "\r\n"), std::string::npos);
 }
@@ -73,8 +73,8 @@ TEST(ReportOpeningTest, FailuresGiveTheirStatus) {
         TempDir dir;
         CFaultAnalyzer a;
         Prepare(a, dir, "S");
-        a.Segments[0].Count = 0;
-        a.Segments[1].Count = -5;
+        a.recording.Segments[0].Count = 0;
+        a.recording.Segments[1].Count = -5;
         std::memset(&a.Brief(), 0x5A, sizeof(BriefReportRecord));
         EXPECT_EQ(a.OpenReport(0), VELKORN_E_FORMAT);
         EXPECT_EQ(a.Brief().SubStation[0], 0x5A);  // not cleared

@@ -16,7 +16,7 @@ struct StartReason : ::testing::Test {
     void Prepare(Plan plan = Plan{}) {
         plan.units[0].kind = 4;
         Load(a, dir, plan);
-        a.Channels[4].Name = "IB-L1";
+        a.recording.Channels[4].Name = "IB-L1";
     }
 };
 
@@ -77,9 +77,9 @@ TEST(StartReasonTable, EveryCodeHasItsLine) {
         Plan plan;
         plan.units[0].kind = 4;
         Load(a, dir, plan);
-        a.Channels[4].Name = "IB-L1";
-        a.StartReason = c.reason;
-        a.StartChannel = c.channel;
+        a.recording.Channels[4].Name = "IB-L1";
+        a.config.StartReason = c.reason;
+        a.config.StartChannel = c.channel;
         EXPECT_EQ(a.AnalyseStartReason(0, 1), 0);
         EXPECT_EQ(ReportBody(a), Gbk(c.line)) << c.reason << "/" << c.channel;
         const int32_t code = a.Summary().FaultTypeCode;
@@ -92,8 +92,8 @@ TEST_F(StartReason, FaultFormReportsStartPhasesUnitReasonAndTable) {
     plan.timeZeroSample = 200;  // the trigger is the fault inception
     plan.faults = {{200, -1}};
     Prepare(plan);
-    a.StartReason = 1;
-    a.StartChannel = 4;
+    a.config.StartReason = 1;
+    a.config.StartChannel = 4;
     EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
     const std::vector<std::string> lines = Lines(ReportBody(a));
     ASSERT_GE(lines.size(), 4u);
@@ -106,8 +106,8 @@ TEST_F(StartReason, FaultFormReportsStartPhasesUnitReasonAndTable) {
     const int32_t code = a.Summary().FaultTypeCode;
     EXPECT_EQ(code, 1);
     EXPECT_STREQ(a.Summary().UnitName, "L1");
-    EXPECT_FLOAT_EQ(a.VtRatio, 2200.0f);
-    EXPECT_FLOAT_EQ(a.CtRatio, 1200.0f);
+    EXPECT_FLOAT_EQ(a.line.VtRatio, 2200.0f);
+    EXPECT_FLOAT_EQ(a.line.CtRatio, 1200.0f);
 }
 
 TEST_F(StartReason, FaultFormWithoutPhasesMarksTheSummary) {
@@ -127,7 +127,7 @@ TEST_F(StartReason, AllTimesBeforeTheTriggerWriteNothing) {
     Plan plan;
     plan.timeZeroSample = 599;
     Prepare(plan);
-    for (int k = 0; k < a.SampleCount; ++k) a.SampleTimes[k] -= 1000.0f;
+    for (int k = 0; k < a.recording.SampleCount; ++k) a.recording.SampleTimes[k] -= 1000.0f;
     EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
     EXPECT_EQ(ReportBody(a), "");
 }
@@ -149,9 +149,9 @@ TEST(StartReasonSummary, TheTriggerTimeIsKept) {
         plan.timeZeroSample = c.timeZeroSample;
         Load(a, dir, plan);
         if (c.timeZeroSample == 599)
-            for (int k = 0; k < a.SampleCount; ++k) a.SampleTimes[k] -= 1000.0f;
-        a.Units[0].voltageGroupId = c.voltageGroupId;
-        a.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
+            for (int k = 0; k < a.recording.SampleCount; ++k) a.recording.SampleTimes[k] -= 1000.0f;
+        a.config.Units[0].voltageGroupId = c.voltageGroupId;
+        a.recording.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
         a.AnalyseStartReason(0, c.noFault);
         const RecordTime t = a.Summary().TriggerTime;
         const std::vector<int> fields = {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
@@ -162,7 +162,7 @@ TEST(StartReasonSummary, TheTriggerTimeIsKept) {
 
 TEST_F(StartReason, UnbindableUnitWritesOneLine) {
     Prepare();
-    a.Units[0].voltageGroupId = 3;
+    a.config.Units[0].voltageGroupId = 3;
     EXPECT_EQ(a.AnalyseStartReason(0, 0), 1);
     EXPECT_EQ(ReportBody(a), Gbk("线路的参数不正确\r\n"));
 }

@@ -62,9 +62,9 @@ TEST(StatusChangesTest, HeadingNumbersTheChannelInTheWholeTable) {
     for (int u = 0; u < 9; ++u) plan.units.push_back(UnitSpec{});  // 3 + 30 analog channels
     Load(a, dir, plan);
     // Drop the last analog channel: 32 analog channels remain.
-    a.Channels[32] = std::move(a.Channels[33]);
-    a.AnalogCount = 32;
-    a.ChannelCount = 33;
+    a.recording.Channels[32] = std::move(a.recording.Channels[33]);
+    a.recording.AnalogCount = 32;
+    a.recording.ChannelCount = 33;
     a.ListStatusChanges();
     const std::string body = ReportBody(a);
     EXPECT_NE(body.find(Gbk("第033通道: S1 :\r\n")), std::string::npos) << body;

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "signal/phasor_filter.h"
 #include "support/progress_log.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
@@ -46,34 +47,34 @@ TEST(ExportsTest, FlagsWordChoosesTheLocationMethods) {
         AnalysisOptions o;
         o.flags = c.flags;
         a.StoreOptions(o);
-        EXPECT_EQ(a.FlagBit1, c.bit1) << std::hex << c.flags;
-        EXPECT_EQ(a.FlagBit10 != 0, c.bit10 != 0) << std::hex << c.flags;
-        EXPECT_EQ(a.Flags, c.stored) << std::hex << c.flags;
+        EXPECT_EQ(a.options.FlagBit1, c.bit1) << std::hex << c.flags;
+        EXPECT_EQ(a.options.FlagBit10 != 0, c.bit10 != 0) << std::hex << c.flags;
+        EXPECT_EQ(a.options.Flags, c.stored) << std::hex << c.flags;
     }
 }
 
 TEST(ExportsTest, ContextStartsWithItsDefaults) {
     CFaultAnalyzer a;
-    EXPECT_EQ(a.FaultedUnit, -1);
-    EXPECT_FLOAT_EQ(a.FaultDistance, -100.0f);
-    EXPECT_FLOAT_EQ(a.SingleEndDistance, -1000.0f);
-    EXPECT_EQ(a.FaultSegment, -1);
-    EXPECT_FLOAT_EQ(a.TimeMultiplier, 1.0f);
-    EXPECT_EQ(a.Pi, 3.1415927f);
-    EXPECT_EQ(a.Separator, ',');
-    EXPECT_EQ(a.UnitsPrescaled, 1);
-    EXPECT_EQ(a.Flags, 0x10);
-    EXPECT_EQ(a.FlagBit10, 1);
-    EXPECT_EQ(a.FlagBit1, 0);
-    EXPECT_EQ(a.Units[49].currentPresence, 0x1111);
-    EXPECT_EQ(a.Units[0].capacitanceOff, 1);
-    EXPECT_EQ(a.VoltageGroups[31].primary, 1.0);
-    EXPECT_EQ(a.VoltageGroups[0].secondary, 1.0);
-    EXPECT_TRUE(AllBytesAre(&a.Records, sizeof a.Records, 0));
+    EXPECT_EQ(a.findings.FaultedUnit, -1);
+    EXPECT_FLOAT_EQ(a.findings.FaultDistance, -100.0f);
+    EXPECT_FLOAT_EQ(a.findings.SingleEndDistance, -1000.0f);
+    EXPECT_EQ(a.findings.FaultSegment, -1);
+    EXPECT_FLOAT_EQ(a.recording.TimeMultiplier, 1.0f);
+    EXPECT_EQ(velkorn::signal::kPi, 3.1415927f);
+    EXPECT_EQ(a.recording.Separator, ',');
+    EXPECT_EQ(a.config.UnitsPrescaled, 1);
+    EXPECT_EQ(a.options.Flags, 0x10);
+    EXPECT_EQ(a.options.FlagBit10, 1);
+    EXPECT_EQ(a.options.FlagBit1, 0);
+    EXPECT_EQ(a.config.Units[49].currentPresence, 0x1111);
+    EXPECT_EQ(a.config.Units[0].capacitanceOff, 1);
+    EXPECT_EQ(a.config.VoltageGroups[31].primary, 1.0);
+    EXPECT_EQ(a.config.VoltageGroups[0].secondary, 1.0);
+    EXPECT_TRUE(AllBytesAre(&a.results.Records, sizeof a.results.Records, 0));
     EXPECT_EQ(reinterpret_cast<const char*>(&a.Brief()) - reinterpret_cast<const char*>(&a.Summary()),
               VELKORN_FAULT_SUMMARY_SIZE);
-    EXPECT_EQ(a.ReportFile, nullptr);
-    EXPECT_EQ(a.Channels, nullptr);
+    EXPECT_EQ(a.results.ReportFile, nullptr);
+    EXPECT_EQ(a.recording.Channels, nullptr);
 }
 
 TEST(ExportsTest, SampleOverrideEntryLayout) {

@@ -4,6 +4,10 @@
 
 namespace {
 
+using velkorn::lineanalysis::DistanceFarOutside;
+using velkorn::lineanalysis::DistanceOutsideLine;
+using velkorn::lineanalysis::PullIntoLine;
+
 struct RangeCase {
     float distance, length;
     bool outside, farOutside;

@@ -1,3 +1,5 @@
+#include "lineanalysis/fault_end.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lineanalysis/disturbance_start.h"
 #include "lineanalysis/line_recording.h"
+#include "lineanalysis/sample_access.h"
+#include "lineanalysis/segment_signals.h"
 #include "support/gbk.h"
 
 namespace {
@@ -20,11 +25,11 @@ struct FaultEnd : ::testing::Test {
         plan.units[0].ctSecondary = ctSecondary;
         Load(a, dir, plan);
         a.BindChannels(0);
-        a.FaultedUnitRecord = &a.Units[0];
+        a.findings.FaultedUnitRecord = &a.config.Units[0];
         a.FillSegmentSignals(0);
-        a.DisturbanceStart = start;
-        a.FaultType = faultType;
-        a.FaultEnd = -7;
+        a.findings.DisturbanceStart = start;
+        a.findings.FaultType = faultType;
+        a.findings.FaultEnd = -7;
         status = a.DetectFaultEnd(0);
     }
     int32_t status = -1;
@@ -48,37 +53,37 @@ TEST_F(FaultEnd, GroundFaultEndsWhenTheCurrentHasStayedLow) {
     Run(plan, 9, 5.0f);
     EXPECT_EQ(status, 1);
     // Phasors from 300 on see no current; confirmed N/4 positions later, less N/5.
-    EXPECT_EQ(a.FaultEnd, 300 + 20 / 4 - 1 - 20 / 5);
+    EXPECT_EQ(a.findings.FaultEnd, 300 + 20 / 4 - 1 - 20 / 5);
 }
 
 TEST_F(FaultEnd, FaultThatNeverClearsEndsAtTheLastSample) {
     Run(PhaseToPhase(-1), 6);
-    EXPECT_EQ(a.FaultEnd, 599);
+    EXPECT_EQ(a.findings.FaultEnd, 599);
 }
 
 TEST_F(FaultEnd, PhaseToPhaseFaultEndsWhenTheLoopImpedanceRises) {
     Run(PhaseToPhase(320), 6);
-    EXPECT_GT(a.FaultEnd, 300);
-    EXPECT_LE(a.FaultEnd, 320);
+    EXPECT_GT(a.findings.FaultEnd, 300);
+    EXPECT_LE(a.findings.FaultEnd, 320);
 }
 
 TEST_F(FaultEnd, FaultClearedWithinItsFirstCycleEndsJustAfterThatCycle) {
     // The first cycle only sets the reference; the earliest confirmation, N/4 positions after
     // it, less N/5, lies one sample past it at 1 kHz.
     Run(PhaseToPhase(205), 6);
-    EXPECT_GE(a.FaultEnd, 220);
-    EXPECT_LE(a.FaultEnd, 221);
+    EXPECT_GE(a.findings.FaultEnd, 220);
+    EXPECT_LE(a.findings.FaultEnd, 221);
 }
 
 TEST_F(FaultEnd, StartInTheLastCycleLeavesTheEndUnchanged) {
     Run(PhaseToPhase(-1), 6, 1.0f, 580);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(a.FaultEnd, -7);
+    EXPECT_EQ(a.findings.FaultEnd, -7);
 }
 
 TEST_F(FaultEnd, UnknownTypeScansToTheEnd) {
     Run(PhaseToPhase(300), 8);
-    EXPECT_EQ(a.FaultEnd, 599);
+    EXPECT_EQ(a.findings.FaultEnd, 599);
 }
 
 // Disturbance start: a DC step of the given height in phase A at sample 200.
@@ -90,7 +95,7 @@ struct Disturbance : ::testing::Test {
         plan.faults.clear();
         plan.units[0].preCurrent = PhaseSet{};
         Load(a, dir, plan);
-        for (int k = 200; k < 600; ++k) a.Channels[3].Values[k] = height;
+        for (int k = 200; k < 600; ++k) a.recording.Channels[3].Values[k] = height;
         a.BindChannels(0);
         a.FillSegmentSignals(0);
     }
@@ -106,7 +111,7 @@ TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
         {1.0f, 0.7f, 199}, {1.0f, 0.45f, 0}, {10.0f, 0.7f, 0}, {10.0f, 1.2f, 199}, {20.0f, 1.2f, 0}};
     for (const Case& c : cases) {
         Prepare(c.height);
-        a.RatedSecondaryCurrent = c.rated;
+        a.line.RatedSecondaryCurrent = c.rated;
         EXPECT_EQ(a.DetectDisturbanceStart(0), c.expected) << c.rated << " A rated, step " << c.height;
     }
 }
@@ -114,8 +119,8 @@ TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
 // A scan that begins after a disturbance already judged finds the next one, or none.
 TEST_F(Disturbance, ScanFromALaterPositionFindsTheNextStep) {
     Prepare(0.0f);
-    a.RatedSecondaryCurrent = 1.0f;
-    for (int k = 200; k < 600; ++k) a.Channels[3].Values[k] = k < 400 ? 1.0f : 3.0f;
+    a.line.RatedSecondaryCurrent = 1.0f;
+    for (int k = 200; k < 600; ++k) a.recording.Channels[3].Values[k] = k < 400 ? 1.0f : 3.0f;
     a.FillSegmentSignals(0);
     EXPECT_EQ(a.DetectDisturbanceStart(0), 199);
     EXPECT_EQ(a.DetectDisturbanceStart(0, 220), 399);
@@ -126,7 +131,7 @@ TEST_F(Disturbance, ScanFromALaterPositionFindsTheNextStep) {
 TEST_F(Disturbance, CurrentJumpMeasuresTheCycleChangeAfterTheConfirmation) {
     Prepare(3.0f);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 0.4f), 6.0f);
-    EXPECT_EQ(a.DisturbanceStart, 20 + 181);
+    EXPECT_EQ(a.findings.DisturbanceStart, 20 + 181);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 7.0f), -10.0f);
     EXPECT_FLOAT_EQ(a.MeasureCurrentJump(41, 20, 0.4f), -10.0f);
 }
@@ -159,12 +164,12 @@ struct FaultEndThreshold : ::testing::Test {
         const std::string where =
             std::to_string(c.ctSecondary) + " A rated, residual " + std::to_string(c.residualRms) + " A";
         ASSERT_EQ(a.AnalyseLineUnit(0), 0) << where;
-        ASSERT_EQ(a.FirstFaultPhases, expectedType) << where;
+        ASSERT_EQ(a.findings.FirstFaultPhases, expectedType) << where;
         const std::vector<std::string> lines = Lines(ReportBody(a));
         const std::string endLine =
             Gbk(c.ends ? "    故障结束时间      : 300.0 ms" : "    故障结束时间      : 599.0 ms");
         EXPECT_NE(std::find(lines.begin(), lines.end(), endLine), lines.end()) << where;
-        EXPECT_EQ(a.FirstFaultEnd, c.ends ? 300 : 599) << where;
+        EXPECT_EQ(a.findings.FirstFaultEnd, c.ends ? 300 : 599) << where;
         EXPECT_DOUBLE_EQ(a.Brief().Duration, c.ends ? 101.0 : 400.0) << where;
     }
 };
@@ -204,6 +209,62 @@ TEST_F(FaultEndThreshold, TwoPhaseToGroundZeroSequenceAgainstAFixedThreshold) {
         u.residualCurrent.c = -loop + Polar(c.residualRms * std::sqrt(2.0), 0.0);
         Check(plan, c, 7);
     }
+}
+
+// The same analyses as functions of the segment work alone: a 1 kHz segment (N = 20) of 600
+// samples whose phase A current (and with it the summed current) flows from sample 200 to 299.
+struct WorkOnly : ::testing::Test {
+    SegmentWork work;
+    const SampleSegment seg{1000, 600, 0, 599};
+    void Fill(float peak, int32_t from, int32_t to) {
+        velkorn::lineanalysis::BeginSegment(work, seg);
+        for (int s = 0; s < kSignalSlots; ++s) {
+            work.SignalSamples[s].assign(600, 0.0f);
+            work.SignalRms[s].assign(600, 0.0f);
+            work.PhasorRe[s].assign(600, 0.0f);
+            work.PhasorIm[s].assign(600, 0.0f);
+        }
+        for (auto& z : work.ImpedanceMagnitude) z.assign(600, 0.0f);
+        for (int32_t j = from; j < to; ++j)
+            work.SignalSamples[kIa][j] = work.SignalSamples[kI0sum][j] =
+                peak * static_cast<float>(std::cos(2.0 * 3.14159265358979 * j / 20.0));
+        for (int s = 0; s < kSignalSlots; ++s)
+            velkorn::lineanalysis::PhasorFilter(seg, work.SignalSamples[s], work.PhasorRe[s],
+                                                work.PhasorIm[s]);
+    }
+};
+
+TEST_F(WorkOnly, DisturbanceStartScansOnlyTheSamplesItIsGiven) {
+    Fill(0.7f, 200, 600);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 1.0f, 0), 199);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 300, 1.0f, 0), 199);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 150, 1.0f, 0), 0);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 10.0f, 0), 0);  // step below 1 A
+}
+
+// A caller whose series are shorter than the segment: the scan stops at the shortest series it
+// reads (the sanitizer build catches a read past it).
+TEST_F(WorkOnly, DisturbanceStartReadsNoFurtherThanItsShortestCurrent) {
+    Fill(0.7f, 200, 600);
+    work.SignalSamples[kIc].resize(150);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 1.0f, 0), 0);
+    work.SignalSamples[kIc].resize(600, 0.0f);
+    work.SignalSamples[kI0sum].resize(300);
+    EXPECT_EQ(velkorn::lineanalysis::DetectDisturbanceStart(work, 600, 1.0f, 0), 199);
+}
+
+TEST_F(WorkOnly, FaultEndOfAGroundFaultAndNoneForAStartWithoutPhasors) {
+    Fill(5.0f, 200, 300);
+    EXPECT_EQ(velkorn::lineanalysis::FindFaultEnd(work, 600, 200, 9, 5.0f), 300 + 20 / 4 - 1 - 20 / 5);
+    // The RMS series it examined hold the current, the segment fields stay as the fill left them.
+    EXPECT_NEAR(work.SignalRms[kIa][250], 5.0f / std::sqrt(2.0f), 0.01f);
+    EXPECT_EQ(work.SignalRms[kIa][100], 0.0f);
+    EXPECT_EQ(work.SamplesPerCycle, 20);
+    EXPECT_EQ(work.SegmentLength, 600);
+    EXPECT_EQ(velkorn::lineanalysis::FindFaultEnd(work, 600, 580, 9, 5.0f),
+              velkorn::lineanalysis::kNoFaultEnd);
+    EXPECT_EQ(velkorn::lineanalysis::FindFaultEnd(work, 600, -1, 9, 5.0f),
+              velkorn::lineanalysis::kNoFaultEnd);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <complex>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_quantities.h"
 #include "support/fault_circuit.h"
 
@@ -31,7 +31,7 @@ struct Fault {
             ctx.LocateFaultA(0);
         else
             ctx.LocateFaultB(0);
-        return ctx.FaultDistance;
+        return ctx.findings.FaultDistance;
     }
 };
 
@@ -96,7 +96,7 @@ TEST(FaultLocationTest, NonHomogeneousErrorIsTheReactanceEffectOfEachMethodsRefe
     const double d = 80.0, rf = 15.0;
     Fault f(net, 9, d, rf);
     const fault_circuit::FaultState& st = f.state;
-    const Complex k0(f.ctx.K0Re, f.ctx.K0Im);
+    const Complex k0(f.ctx.line.K0Re, f.ctx.line.K0Im);
     const Complex i0 = (st.current.a + st.current.b + st.current.c) / 3.0;
     const Complex ic = st.current.a + k0 * 3.0 * i0;
     const Complex a(-0.5, std::sqrt(3.0) / 2.0);
@@ -118,15 +118,15 @@ TEST(FaultLocationTest, BoltedPhaseToGroundFaultOfMethodBIsAPureReactanceMeasure
     Fault f(net, 9, 55.0, 0.0);
     const float b = f.Locate(Method::kB);
     const CFaultAnalyzer& c = f.ctx;
-    const int32_t s = c.DisturbanceStart, N = 20;
-    const Complex k0(c.K0Re, c.K0Im);
+    const int32_t s = c.findings.DisturbanceStart, N = 20;
+    const Complex k0(c.line.K0Re, c.line.K0Im);
     double sum = 0.0;
     for (int32_t p = s + N; p < s + 2 * N; ++p) {
         // The voltage phasors were filtered into the context by the test fixture.
-        const Complex u(c.PhasorRe[kUa][p], c.PhasorIm[kUa][p]);
-        const Complex i = Complex(c.PhasorRe[kIa][p], c.PhasorIm[kIa][p]) +
-                          k0 * Complex(c.PhasorRe[kI0sum][p], c.PhasorIm[kI0sum][p]);
-        sum += (u / i).imag() / c.SecX1;
+        const Complex u(c.work.PhasorRe[kUa][p], c.work.PhasorIm[kUa][p]);
+        const Complex i = Complex(c.work.PhasorRe[kIa][p], c.work.PhasorIm[kIa][p]) +
+                          k0 * Complex(c.work.PhasorRe[kI0sum][p], c.work.PhasorIm[kI0sum][p]);
+        sum += (u / i).imag() / c.line.SecX1;
     }
     EXPECT_NEAR(b, sum / N, 1e-3);
     EXPECT_NEAR(b, 55.0, 0.05);
@@ -137,7 +137,7 @@ TEST(FaultLocationTest, PhaseBToGroundUsesPhaseBQuantities) {
     const Network net;
     EXPECT_NEAR(Locate(Method::kA, net, 5, 45.0, 0.0), 45.0, 0.05);
     Fault wrong(net, 5, 45.0, 0.0);
-    wrong.ctx.FaultType = 9;
+    wrong.ctx.findings.FaultType = 9;
     EXPECT_GT(std::fabs(wrong.Locate(Method::kA) - 45.0f), 5.0f);
 }
 
@@ -147,31 +147,35 @@ TEST(FaultLocationTest, FaultVoltageAndCurrentAreLoopPeaksHalfACycleAfterTheStar
         // Phase to ground: phase voltage and the uncompensated phase current.
         Fault g(net, 3, 30.0, 5.0);
         g.Locate(m);
-        EXPECT_NEAR(g.ctx.FaultVoltage, std::abs(g.state.voltage.c), 1e-3 * std::abs(g.state.voltage.c));
-        EXPECT_NEAR(g.ctx.FaultCurrent, std::abs(g.state.current.c), 1e-3 * std::abs(g.state.current.c));
+        EXPECT_NEAR(g.ctx.findings.FaultVoltage, std::abs(g.state.voltage.c),
+                    1e-3 * std::abs(g.state.voltage.c));
+        EXPECT_NEAR(g.ctx.findings.FaultCurrent, std::abs(g.state.current.c),
+                    1e-3 * std::abs(g.state.current.c));
         // Phase pair: the loop between the faulted phases.
         Fault p(net, 12, 30.0, 5.0);
         p.Locate(m);
         const double u = std::abs(p.state.voltage.a - p.state.voltage.b);
         const double i = std::abs(p.state.current.a - p.state.current.b);
-        EXPECT_NEAR(p.ctx.FaultVoltage, u, 1e-3 * u);
-        EXPECT_NEAR(p.ctx.FaultCurrent, i, 1e-3 * i);
+        EXPECT_NEAR(p.ctx.findings.FaultVoltage, u, 1e-3 * u);
+        EXPECT_NEAR(p.ctx.findings.FaultCurrent, i, 1e-3 * i);
         // Three phases: phase A in secondary values.
         Fault t(net, 14, 30.0, 5.0);
         t.Locate(m);
-        EXPECT_NEAR(t.ctx.FaultVoltage, std::abs(t.state.voltage.a), 1e-3 * std::abs(t.state.voltage.a));
-        EXPECT_NEAR(t.ctx.FaultCurrent, std::abs(t.state.current.a), 1e-3 * std::abs(t.state.current.a));
+        EXPECT_NEAR(t.ctx.findings.FaultVoltage, std::abs(t.state.voltage.a),
+                    1e-3 * std::abs(t.state.voltage.a));
+        EXPECT_NEAR(t.ctx.findings.FaultCurrent, std::abs(t.state.current.a),
+                    1e-3 * std::abs(t.state.current.a));
     }
 }
 
 TEST(FaultLocationTest, SuperimposedCycleFollowsTheConfiguredLineFrequency) {
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1000, 50, 20), 20);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 60, 24), 20);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 50, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1000, 50, 20), 20);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 60, 24), 20);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 50, 24), 24);
     // No usable line frequency: the nominal cycle of the phasor filter.
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 0, 24), 24);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, -60, 24), 24);
-    EXPECT_EQ(velkorn::location::SuperimposedCycleLength(1200, 5000, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 0, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, -60, 24), 24);
+    EXPECT_EQ(velkorn::lineanalysis::SuperimposedCycleLength(1200, 5000, 24), 24);
 }
 
 TEST(FaultLocationTest, SixtyHertzRecordingTakesItsPreFaultReferenceOneSixtyHertzCycleEarlier) {
@@ -214,17 +218,17 @@ TEST(FaultLocationTest, TypesOutsideTheTableLeaveEverythingUnchanged) {
     for (int32_t type : {8, 0, 1, 2, 4, 16, -1}) {
         for (Method m : {Method::kA, Method::kB}) {
             Fault f(net, 9, 30.0, 0.0);
-            f.ctx.FaultType = type;
-            f.ctx.FaultDistance = 12.5f;
-            f.ctx.FaultVoltage = 7.0;
-            f.ctx.UseWindow = 1;
-            f.ctx.WindowStart = 0;
-            f.ctx.WindowEnd = 100000;
+            f.ctx.findings.FaultType = type;
+            f.ctx.findings.FaultDistance = 12.5f;
+            f.ctx.findings.FaultVoltage = 7.0;
+            f.ctx.options.UseWindow = 1;
+            f.ctx.options.WindowStart = 0;
+            f.ctx.options.WindowEnd = 100000;
             f.Locate(m);
-            EXPECT_EQ(f.ctx.FaultDistance, 12.5f) << type;
-            EXPECT_EQ(f.ctx.FaultVoltage, 7.0) << type;
-            EXPECT_EQ(f.ctx.WindowStart, 0) << type;
-            EXPECT_EQ(f.ctx.WindowEnd, 100000) << type;
+            EXPECT_EQ(f.ctx.findings.FaultDistance, 12.5f) << type;
+            EXPECT_EQ(f.ctx.findings.FaultVoltage, 7.0) << type;
+            EXPECT_EQ(f.ctx.options.WindowStart, 0) << type;
+            EXPECT_EQ(f.ctx.options.WindowEnd, 100000) << type;
         }
     }
 }
@@ -234,9 +238,9 @@ TEST(FaultLocationTest, TypesOutsideTheTableLeaveEverythingUnchanged) {
 // window over the expected positions must give exactly the same mean.
 float WithCallerWindow(Method m, int32_t type, const Recording& rec, int32_t begin, int32_t end) {
     Fault f(Network{}, type, 30.0, 5.0, rec);
-    f.ctx.UseWindow = 1;
-    f.ctx.WindowStart = begin;
-    f.ctx.WindowEnd = end;
+    f.ctx.options.UseWindow = 1;
+    f.ctx.options.WindowStart = begin;
+    f.ctx.options.WindowEnd = end;
     return f.Locate(m);
 }
 
@@ -290,19 +294,19 @@ TEST(FaultLocationTest, PhasePairLoopsUseTheRecordedSamplesBeyondTheFaultEnd) {
 TEST(FaultLocationTest, CallerWindowIsMovedToTheFaultStartAndStaysMoved) {
     const Network net;
     Fault f(net, 9, 30.0, 0.0);
-    const int32_t s = f.ctx.DisturbanceStart;
-    f.ctx.UseWindow = 1;
-    f.ctx.WindowStart = 10;    // before the fault
-    f.ctx.WindowEnd = 100000;  // beyond the last phasor
+    const int32_t s = f.ctx.findings.DisturbanceStart;
+    f.ctx.options.UseWindow = 1;
+    f.ctx.options.WindowStart = 10;    // before the fault
+    f.ctx.options.WindowEnd = 100000;  // beyond the last phasor
     f.Locate(Method::kA);
-    EXPECT_EQ(f.ctx.WindowStart, s);
-    EXPECT_EQ(f.ctx.WindowEnd, 400 - 20);
-    const float a = f.ctx.FaultDistance;
+    EXPECT_EQ(f.ctx.options.WindowStart, s);
+    EXPECT_EQ(f.ctx.options.WindowEnd, 400 - 20);
+    const float a = f.ctx.findings.FaultDistance;
     // The other method and a later call see the clamped window.
-    f.ctx.DisturbanceStart = s + 30;
+    f.ctx.findings.DisturbanceStart = s + 30;
     f.Locate(Method::kB);
-    EXPECT_EQ(f.ctx.WindowStart, s + 30);
-    EXPECT_EQ(f.ctx.WindowEnd, 380);
+    EXPECT_EQ(f.ctx.options.WindowStart, s + 30);
+    EXPECT_EQ(f.ctx.options.WindowEnd, 380);
     // The window includes the inception cycle: not the same mean as the automatic window.
     const float automatic = Locate(Method::kA, net, 9, 30.0, 0.0);
     EXPECT_NE(a, automatic);
@@ -311,9 +315,9 @@ TEST(FaultLocationTest, CallerWindowIsMovedToTheFaultStartAndStaysMoved) {
 
 TEST(FaultLocationTest, EmptyCallerWindowGivesZero) {
     Fault f(Network{}, 9, 30.0, 0.0);
-    f.ctx.UseWindow = 1;
-    f.ctx.WindowStart = 300;
-    f.ctx.WindowEnd = 200;
+    f.ctx.options.UseWindow = 1;
+    f.ctx.options.WindowStart = 300;
+    f.ctx.options.WindowEnd = 200;
     EXPECT_EQ(f.Locate(Method::kA), 0.0f);
 }
 
@@ -337,8 +341,8 @@ TEST(FaultLocationTest, FaultsStartingNearTheSegmentEndStayInsideTheArrays) {
                 if (!c.located) {
                     EXPECT_EQ(d, 0.0f) << c.inception << " " << type;
                 }
-                EXPECT_TRUE(std::isfinite(f.ctx.FaultVoltage));
-                EXPECT_TRUE(std::isfinite(f.ctx.FaultCurrent));
+                EXPECT_TRUE(std::isfinite(f.ctx.findings.FaultVoltage));
+                EXPECT_TRUE(std::isfinite(f.ctx.findings.FaultCurrent));
             }
         }
     }
@@ -346,23 +350,25 @@ TEST(FaultLocationTest, FaultsStartingNearTheSegmentEndStayInsideTheArrays) {
 
 TEST(FaultLocationTest, MissingWorkingArraysComputeNothing) {
     Fault f(Network{}, 9, 30.0, 0.0);
-    f.ctx.PhasorRe[kIb].resize(10);
-    f.ctx.FaultDistance = -100.0f;
+    f.ctx.work.PhasorRe[kIb].resize(10);
+    f.ctx.findings.FaultDistance = -100.0f;
     f.Locate(Method::kA);
-    EXPECT_EQ(f.ctx.FaultDistance, -100.0f);
-    f.ctx.Segments[0].Count = 100000;  // more samples than the arrays hold
-    f.ctx.PhasorRe[kIb].resize(400);
+    EXPECT_EQ(f.ctx.findings.FaultDistance, -100.0f);
+    f.ctx.recording.Segments[0].Count = 100000;  // more samples than the arrays hold
+    f.ctx.work.PhasorRe[kIb].resize(400);
     f.Locate(Method::kB);
-    EXPECT_EQ(f.ctx.FaultDistance, -100.0f);
+    EXPECT_EQ(f.ctx.findings.FaultDistance, -100.0f);
 }
 
-TEST(FaultLocationTest, LocationSetsTheSegmentFields) {
+TEST(FaultLocationTest, LocationLeavesTheSegmentFieldsToTheFillStage) {
     Fault f(Network{}, 9, 30.0, 0.0);
-    f.ctx.SegmentLength = 0;
-    f.ctx.SamplesPerCycle = 0;
+    EXPECT_EQ(f.ctx.work.SegmentLength, 400);
+    EXPECT_EQ(f.ctx.work.SamplesPerCycle, 20);
+    f.ctx.work.SegmentLength = 7;
+    f.ctx.work.SamplesPerCycle = 3;
     f.Locate(Method::kA);
-    EXPECT_EQ(f.ctx.SegmentLength, 400);
-    EXPECT_EQ(f.ctx.SamplesPerCycle, 20);
+    EXPECT_EQ(f.ctx.work.SegmentLength, 7);
+    EXPECT_EQ(f.ctx.work.SamplesPerCycle, 3);
 }
 
 }  // namespace

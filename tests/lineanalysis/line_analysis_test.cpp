@@ -114,13 +114,13 @@ TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
     EXPECT_NEAR(b.Cyc1After[0], faultRms, 0.01 * faultRms);
     EXPECT_NEAR(b.Cyc2After[0], faultRms, 0.01 * faultRms);
 
-    EXPECT_EQ(a.FaultSegment, 0);
-    EXPECT_EQ(a.FirstFaultStart, 199);
-    EXPECT_EQ(a.FirstFaultEnd, 300);
-    EXPECT_EQ(a.FirstFaultPhases, 9);
-    EXPECT_NEAR(a.SingleEndDistance, 30.0f, 0.5f);
-    EXPECT_FLOAT_EQ(a.LineLengthKm, 100.0f);
-    EXPECT_FLOAT_EQ(a.LineLength, 100.0f);
+    EXPECT_EQ(a.findings.FaultSegment, 0);
+    EXPECT_EQ(a.findings.FirstFaultStart, 199);
+    EXPECT_EQ(a.findings.FirstFaultEnd, 300);
+    EXPECT_EQ(a.findings.FirstFaultPhases, 9);
+    EXPECT_NEAR(a.findings.SingleEndDistance, 30.0f, 0.5f);
+    EXPECT_FLOAT_EQ(a.line.LineLengthKm, 100.0f);
+    EXPECT_FLOAT_EQ(a.line.LineLength, 100.0f);
 }
 
 // Reclosure onto the fault in a second segment, and once more in a third.
@@ -173,7 +173,7 @@ TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
     EXPECT_EQ(minute, 20u);
     EXPECT_EQ(second, 30u);
     EXPECT_EQ(millisecond, 822u);
-    EXPECT_EQ(a.FaultCount, 2);
+    EXPECT_EQ(a.findings.FaultCount, 2);
 }
 
 TEST_F(LineAnalysis, ThirdFaultStoresItsTypeCode) {
@@ -181,7 +181,7 @@ TEST_F(LineAnalysis, ThirdFaultStoresItsTypeCode) {
     const FaultSummary s = a.Summary();
     const int32_t third = s.ThirdFaultTypeCode;
     EXPECT_EQ(third, 1);
-    EXPECT_EQ(a.FaultCount, 3);
+    EXPECT_EQ(a.findings.FaultCount, 3);
     EXPECT_LT(IndexOf("    第3次故障时故障距离  : "), lines.size());
 }
 
@@ -215,7 +215,7 @@ TEST_F(LineAnalysis, EveryReclosureAfterTheTripIsReported) {
         plan.counts = c.counts;
         plan.contacts.push_back({3, 29, 0, c.pulses});
         Load(fresh, folder, plan);
-        fresh.FaultedUnitName = "L1";
+        fresh.findings.FaultedUnitName = "L1";
         ASSERT_EQ(fresh.AnalyseLineUnit(0), 0);
         const std::vector<std::string> report = Lines(ReportBody(fresh));
         std::vector<std::string> found;
@@ -235,7 +235,7 @@ TEST_F(LineAnalysis, EveryReclosureAfterTheTripIsReported) {
         EXPECT_DOUBLE_EQ(fresh.Brief().CHZTime, c.chzTime);
         const int32_t delay = fresh.Summary().RecloseDelay;
         EXPECT_EQ(delay, c.delay);  // from the breaker trip at the fault end, 300 ms
-        EXPECT_EQ(fresh.FaultCount, 1);
+        EXPECT_EQ(fresh.findings.FaultCount, 1);
     }
 }
 
@@ -280,8 +280,8 @@ TEST_F(LineAnalysis, FaultWithoutBusVoltagesIsNotReported) {
     Run(plan);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], Gbk("    本段无故障或区外故障！"));
-    EXPECT_EQ(a.FaultCount, 0);
-    EXPECT_EQ(a.FaultSegment, -1);
+    EXPECT_EQ(a.findings.FaultCount, 0);
+    EXPECT_EQ(a.findings.FaultSegment, -1);
 }
 
 TEST_F(LineAnalysis, ChangeWithoutPhaseSelectionIsCountedButNotLocated) {
@@ -295,7 +295,7 @@ TEST_F(LineAnalysis, ChangeWithoutPhaseSelectionIsCountedButNotLocated) {
     Run(plan);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[3], Gbk("第0001段故障判相无结果！"));
-    EXPECT_EQ(a.FaultCount, 1);
+    EXPECT_EQ(a.findings.FaultCount, 1);
 }
 
 TEST_F(LineAnalysis, LineWithoutLengthStopsAfterTheFaultEnd) {
@@ -309,7 +309,7 @@ TEST_F(LineAnalysis, LineWithoutLengthStopsAfterTheFaultEnd) {
 TEST_F(LineAnalysis, UnbindableUnitWritesOneLine) {
     Plan plan = ClearedGroundFault();
     Load(a, dir, plan);
-    a.Units[0].voltageGroupId = 7;
+    a.config.Units[0].voltageGroupId = 7;
     EXPECT_EQ(a.AnalyseLineUnit(0), 1);
     lines = Lines(ReportBody(a));
     ASSERT_EQ(lines.size(), 1u);
@@ -328,11 +328,11 @@ TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
     const int32_t code = a.Summary().FaultTypeCode;
     EXPECT_EQ(code, 0);
     EXPECT_STREQ(a.Brief().Range, "InSide");
-    EXPECT_FLOAT_EQ(a.SingleEndDistance, -1000.0f);
+    EXPECT_FLOAT_EQ(a.findings.SingleEndDistance, -1000.0f);
     // The brief table calls the fault "区外", and the XML's Range agrees with it.
     a.WriteBriefReport();
-    EXPECT_NE(ReadFileBytes(a.TxtPath).find(Gbk("┃故障范围      ┃区外")), std::string::npos);
-    EXPECT_NE(ReadFileBytes(a.XmlPath).find("<Range value=\"OutSide\">"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(a.paths.TxtPath).find(Gbk("┃故障范围      ┃区外")), std::string::npos);
+    EXPECT_NE(ReadFileBytes(a.paths.XmlPath).find("<Range value=\"OutSide\">"), std::string::npos);
 }
 
 TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
@@ -340,7 +340,7 @@ TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
     plan.faults = {{200, 300}};
     Run(plan);
     EXPECT_STREQ(a.Brief().Range, "OutSide");
-    EXPECT_EQ(a.FaultCount, 0);
+    EXPECT_EQ(a.findings.FaultCount, 0);
     EXPECT_EQ(lines.back(), Gbk("    本段无故障或区外故障！"));
     EXPECT_EQ(IndexOf("    故障距离"), lines.size());
 }
@@ -357,9 +357,9 @@ TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
     plan.counts = {500, 500};
     plan.faults = {{200, 300}};
     Load(a, dir, plan);
-    a.FaultedUnitName = "L1";
+    a.findings.FaultedUnitName = "L1";
     ProgressLog progress;
-    a.ProgressWindow = progress.target();
+    a.options.ProgressWindow = progress.target();
     a.AnalyseLineUnit(0);
     // Two segments: 80 / 2 per segment, from 10 on; the second segment has no fault.
     const std::vector<std::pair<uintptr_t, intptr_t>> expected = {
@@ -381,8 +381,8 @@ TEST(LineAnalysisSegmentEnd, LateFaultsAreAnalysedWithinTheArrays) {
         Plan plan = GroundFault(30.0);
         plan.faults = {{inception, -1}};
         Load(a, dir, plan);
-        ASSERT_EQ(a.BufferLength, 600);
-        a.FaultedUnitName = "L1";
+        ASSERT_EQ(a.work.BufferLength, 600);
+        a.findings.FaultedUnitName = "L1";
         EXPECT_EQ(a.AnalyseLineUnit(0), 0) << inception;
         EXPECT_GE(a.AnalyseAllUnits(), -1);
         const std::string body = ReportBody(a);

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "support/temp_dir.h"
 
 namespace line_recording {
@@ -82,19 +82,19 @@ inline float Sample(const Complex& phasor, int64_t k, int32_t rate, int64_t segm
 
 // Builds the recording into a (fresh) context and opens its report in dir.
 inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
-    a.CfgPath = dir.file("REC.CFG");
+    a.paths.CfgPath = dir.file("REC.CFG");
     a.MakeCompanionPaths();
-    a.StationName = "STATION";
+    a.recording.StationName = "STATION";
     const int32_t segments = static_cast<int32_t>(plan.rates.size());
-    a.SegmentCount = segments;
-    a.Segments = std::make_unique<SampleSegment[]>(segments);
+    a.recording.SegmentCount = segments;
+    a.recording.Segments = std::make_unique<SampleSegment[]>(segments);
     int32_t first = 0;
     for (int32_t s = 0; s < segments; ++s) {
-        a.Segments[s] = {plan.rates[s], plan.counts[s], first, first + plan.counts[s] - 1};
+        a.recording.Segments[s] = {plan.rates[s], plan.counts[s], first, first + plan.counts[s] - 1};
         first += plan.counts[s];
     }
     const int32_t total = first;
-    a.SampleCount = total;
+    a.recording.SampleCount = total;
     // Time of every sample (s) from the first sample, each segment at its own interval.
     std::vector<double> seconds(total);
     std::vector<double> segmentStart(segments);
@@ -102,20 +102,20 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
     for (int32_t s = 0; s < segments; ++s) {
         segmentStart[s] = t;
         for (int32_t k = 0; k < plan.counts[s]; ++k)
-            seconds[a.Segments[s].First + k] = t + static_cast<double>(k) / plan.rates[s];
+            seconds[a.recording.Segments[s].First + k] = t + static_cast<double>(k) / plan.rates[s];
         t += static_cast<double>(plan.counts[s]) / plan.rates[s];
     }
-    a.SampleTimes = std::make_unique<float[]>(total);
+    a.recording.SampleTimes = std::make_unique<float[]>(total);
     for (int32_t k = 0; k < total; ++k)
-        a.SampleTimes[k] = static_cast<float>((seconds[k] - seconds[plan.timeZeroSample]) * 1e6);
+        a.recording.SampleTimes[k] = static_cast<float>((seconds[k] - seconds[plan.timeZeroSample]) * 1e6);
 
     const int32_t units = static_cast<int32_t>(plan.units.size());
-    a.AnalogCount = 3 + 3 * units;
-    a.StatusCount = static_cast<int32_t>(plan.contacts.size());
-    a.ChannelCount = a.AnalogCount + a.StatusCount;
-    a.Channels = std::make_unique<ComtradeChannel[]>(a.ChannelCount);
+    a.recording.AnalogCount = 3 + 3 * units;
+    a.recording.StatusCount = static_cast<int32_t>(plan.contacts.size());
+    a.recording.ChannelCount = a.recording.AnalogCount + a.recording.StatusCount;
+    a.recording.Channels = std::make_unique<ComtradeChannel[]>(a.recording.ChannelCount);
     auto channel = [&](int32_t c, const std::string& name, int32_t number) -> float* {
-        ComtradeChannel& ch = a.Channels[c];
+        ComtradeChannel& ch = a.recording.Channels[c];
         ch.Index = c;
         ch.Number = number;
         ch.Name = name;
@@ -126,7 +126,7 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
     // Which segment a sample belongs to.
     auto segmentOf = [&](int64_t k) {
         int32_t s = 0;
-        while (s + 1 < segments && k > a.Segments[s].Last) ++s;
+        while (s + 1 < segments && k > a.recording.Segments[s].Last) ++s;
         return s;
     };
     // 0 pre-fault, 1 fault, 2 open.
@@ -143,7 +143,7 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
         for (int32_t k = 0; k < total; ++k) {
             const int32_t s = segmentOf(k);
             v[k] = Sample((stateAt(k) == 1 ? plan.faultVoltage : plan.preVoltage).*phases[q], k,
-                          plan.rates[s], a.Segments[s].First, segmentStart[s]);
+                          plan.rates[s], a.recording.Segments[s].First, segmentStart[s]);
         }
     }
     for (int32_t u = 0; u < units; ++u) {
@@ -158,10 +158,11 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
                 const PhaseSet& set = open         ? us.residualCurrent
                                       : state == 1 ? us.faultCurrent
                                                    : us.preCurrent;
-                v[k] = Sample(set.*phases[q], k, plan.rates[s], a.Segments[s].First, segmentStart[s]);
+                v[k] =
+                    Sample(set.*phases[q], k, plan.rates[s], a.recording.Segments[s].First, segmentStart[s]);
             }
         }
-        MonitoredUnit& m = a.Units[u];
+        MonitoredUnit& m = a.config.Units[u];
         m.number = u + 1;
         std::strncpy(m.name, us.name.c_str(), sizeof(m.name) - 1);
         for (int q = 0; q < 3; ++q) m.currentChannels[q] = 3 + 3 * u + q + 1;
@@ -178,18 +179,18 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
         m.kind = us.kind;
         m.configured = 1;
     }
-    a.UnitCount = units;
-    a.VoltageGroupCount = 1;
-    a.VoltageGroups[0].id = 1;
-    for (int q = 0; q < 3; ++q) a.VoltageGroups[0].voltageChannels[q] = q + 1;
-    a.VoltageGroups[0].primary = plan.vtPrimary;
-    a.VoltageGroups[0].secondary = plan.vtSecondary;
-    std::strcpy(a.VoltageGroups[0].primaryUnit, "KV");
-    std::strcpy(a.VoltageGroups[0].secondaryUnit, "KV");
+    a.config.UnitCount = units;
+    a.config.VoltageGroupCount = 1;
+    a.config.VoltageGroups[0].id = 1;
+    for (int q = 0; q < 3; ++q) a.config.VoltageGroups[0].voltageChannels[q] = q + 1;
+    a.config.VoltageGroups[0].primary = plan.vtPrimary;
+    a.config.VoltageGroups[0].secondary = plan.vtSecondary;
+    std::strcpy(a.config.VoltageGroups[0].primaryUnit, "KV");
+    std::strcpy(a.config.VoltageGroups[0].secondaryUnit, "KV");
 
-    for (int32_t s = 0; s < a.StatusCount; ++s) {
+    for (int32_t s = 0; s < a.recording.StatusCount; ++s) {
         const StatusContact& sc = plan.contacts[s];
-        float* v = channel(a.AnalogCount + s, sc.name, sc.number);
+        float* v = channel(a.recording.AnalogCount + s, sc.name, sc.number);
         int32_t state = sc.initial;
         size_t next = 0;
         for (int32_t k = 0; k < total; ++k) {
@@ -200,9 +201,9 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
             v[k] = static_cast<float>(state);
         }
         if (sc.unit >= 0 && sc.role != 0) {
-            const int32_t e = a.UnitStatusCount[sc.unit]++;
-            a.UnitStatusChannels[sc.unit][e] = sc.number;
-            a.UnitStatusRoles[sc.unit][e] = sc.role;
+            const int32_t e = a.config.UnitStatusCount[sc.unit]++;
+            a.config.UnitStatusChannels[sc.unit][e] = sc.number;
+            a.config.UnitStatusRoles[sc.unit][e] = sc.role;
         }
     }
     a.OpenReport(0);
@@ -211,19 +212,19 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
 // What the analysis driver sets before it hands unit 0 of a loaded recording to an analysis:
 // the trigger time, the revision, the faulted unit and its bus.
 inline void HandOverUnit(CFaultAnalyzer& a) {
-    a.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
-    a.TriggerTimeWords = {2026, 3, 15, 10, 20, 30, 123, 456};
-    a.TriggerTimeText = "15/03/2026,10:20:30.123456";
-    a.RevisionYear = 1999;
-    a.FaultedUnitName = a.Units[0].name;
-    a.FaultedUnitRecord = &a.Units[0];
-    a.FaultedBusRecord = &a.VoltageGroups[0];
+    a.recording.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
+    a.recording.TriggerTimeWords = {2026, 3, 15, 10, 20, 30, 123, 456};
+    a.recording.TriggerTimeText = "15/03/2026,10:20:30.123456";
+    a.recording.RevisionYear = 1999;
+    a.findings.FaultedUnitName = a.config.Units[0].name;
+    a.findings.FaultedUnitRecord = &a.config.Units[0];
+    a.findings.FaultedBusRecord = &a.config.VoltageGroups[0];
 }
 
 // The report written so far, without the header lines of a new report.
 inline std::string ReportBody(CFaultAnalyzer& a) {
-    a.ReportFile.reset();
-    const std::string bytes = ReadFileBytes(a.RptPath);
+    a.results.ReportFile.reset();
+    const std::string bytes = ReadFileBytes(a.paths.RptPath);
     size_t p = 0;
     for (int line = 0; line < 3 && p != std::string::npos; ++line) {
         p = bytes.find("\r\n", p);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_combination.h"
 #include "support/fault_circuit.h"
 
@@ -55,10 +55,10 @@ struct Result {
 Result LocateBoth(const Network& net, int32_t type, double d, double rf, const Recording& rec) {
     CFaultAnalyzer ctx;
     fault_circuit::FillContext(ctx, net, fault_circuit::Solve(net, type, d, rf), type, rec);
-    ctx.FlagBit1 = 1;
-    ctx.FlagBit10 = 0x10;
-    velkorn::location::LocateWithChosenMethods(ctx, 0, MonitoredUnit{});  // no capacitance: LineC1 = 0
-    return {ctx.DistanceMethodA, ctx.DistanceMethodB, ctx.FaultDistance};
+    ctx.options.FlagBit1 = 1;
+    ctx.options.FlagBit10 = 0x10;
+    ctx.LocateWithChosenMethods(0, MonitoredUnit{});  // no capacitance: LineC1 = 0
+    return {ctx.findings.DistanceMethodA, ctx.findings.DistanceMethodB, ctx.findings.FaultDistance};
 }
 
 Network Line(double lengthKm) {

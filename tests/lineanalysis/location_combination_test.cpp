@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "support/fault_circuit.h"
 
 namespace {
 
-using velkorn::location::CapacitanceCorrectedDistance;
-using velkorn::location::CapacitanceFactor;
-using velkorn::location::CombinedDistance;
+using velkorn::lineanalysis::CapacitanceCorrectedDistance;
+using velkorn::lineanalysis::CapacitanceFactor;
+using velkorn::lineanalysis::CombinedDistance;
 
 TEST(LocationCombinationTest, CapacitanceFactorByFaultClass) {
     for (int32_t t : {6, 10, 12}) EXPECT_EQ(CapacitanceFactor(t), 0.9) << t;
@@ -57,13 +57,12 @@ struct Located {
     Located(int32_t flagB, int32_t flagA, float c1, int32_t capacitanceOff) {
         const fault_circuit::Network net;
         fault_circuit::FillContext(a, net, fault_circuit::Solve(net, 9, 60.0, 20.0), 9, {});
-        a.FlagBit1 = flagB;
-        a.FlagBit10 = flagA;
-        a.LineC1 = c1;
-        a.LineL1 = a.LineX1 / (a.Pi * 100.0f);
-        a.Omega = a.Pi * 100.0;
+        a.options.FlagBit1 = flagB;
+        a.options.FlagBit10 = flagA;
+        // The derived model carries L1 and omega; the line's C1 as a unit with that constant gives it.
+        a.line.LineC1 = c1;
         unit.capacitanceOff = capacitanceOff;
-        velkorn::location::LocateWithChosenMethods(a, 0, unit);
+        a.LocateWithChosenMethods(0, unit);
     }
 };
 
@@ -71,24 +70,26 @@ TEST(LocationCombinationTest, ChosenMethodsRunAndCombine) {
     Located both(1, 0x10, 0.0f, 0);
     Located onlyA(0, 0x10, 0.0f, 0);
     Located onlyB(1, 0, 0.0f, 0);
-    EXPECT_NEAR(onlyA.a.FaultDistance, 60.0f, 0.5f);
-    EXPECT_NEAR(onlyB.a.FaultDistance, 60.0f, 0.5f);
-    EXPECT_EQ(onlyA.a.FaultDistance, onlyA.a.DistanceMethodA);
-    EXPECT_EQ(onlyB.a.FaultDistance, onlyB.a.DistanceMethodB);
-    EXPECT_EQ(both.a.DistanceMethodA, onlyA.a.FaultDistance);
-    EXPECT_EQ(both.a.DistanceMethodB, onlyB.a.FaultDistance);
-    EXPECT_EQ(both.a.FaultDistance, (onlyA.a.FaultDistance + onlyB.a.FaultDistance) * 0.5f);
+    EXPECT_NEAR(onlyA.a.findings.FaultDistance, 60.0f, 0.5f);
+    EXPECT_NEAR(onlyB.a.findings.FaultDistance, 60.0f, 0.5f);
+    EXPECT_EQ(onlyA.a.findings.FaultDistance, onlyA.a.findings.DistanceMethodA);
+    EXPECT_EQ(onlyB.a.findings.FaultDistance, onlyB.a.findings.DistanceMethodB);
+    EXPECT_EQ(both.a.findings.DistanceMethodA, onlyA.a.findings.FaultDistance);
+    EXPECT_EQ(both.a.findings.DistanceMethodB, onlyB.a.findings.FaultDistance);
+    EXPECT_EQ(both.a.findings.FaultDistance,
+              (onlyA.a.findings.FaultDistance + onlyB.a.findings.FaultDistance) * 0.5f);
 }
 
 TEST(LocationCombinationTest, CapacitanceCorrectionOnlyWhenTheLineHasItAndTheUnitAllowsIt) {
     Located plain(0, 0x10, 0.0f, 0);
     Located corrected(0, 0x10, 0.0129f, 0);
     Located switchedOff(0, 0x10, 0.0129f, 1);
-    EXPECT_EQ(switchedOff.a.FaultDistance, plain.a.FaultDistance);
-    EXPECT_LT(corrected.a.FaultDistance, plain.a.FaultDistance);
+    EXPECT_EQ(switchedOff.a.findings.FaultDistance, plain.a.findings.FaultDistance);
+    EXPECT_LT(corrected.a.findings.FaultDistance, plain.a.findings.FaultDistance);
     const CFaultAnalyzer& c = corrected.a;
-    EXPECT_EQ(c.FaultDistance, CapacitanceCorrectedDistance(plain.a.FaultDistance, c.LineLengthKm, 0.5,
-                                                            c.LineC1, c.LineL1, c.Omega));
+    EXPECT_EQ(c.findings.FaultDistance,
+              CapacitanceCorrectedDistance(plain.a.findings.FaultDistance, c.line.LineLengthKm, 0.5,
+                                           c.line.LineC1, c.line.LineL1, c.line.Omega));
 }
 
 }  // namespace

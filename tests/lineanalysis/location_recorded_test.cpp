@@ -1,28 +1,21 @@
 // The location methods on recordings read from disk: the synthesiser writes .CFG, .dat and
 // .inf, the readers load them into a context, and the fault segment of the main line is
-// prepared from what they loaded (its channels, its CT and VT ratings with their unit texts,
-// its line settings), as the line analysis prepares it.
+// prepared from what they loaded as the line analysis prepares it: the unit's channels bound, the
+// segment's signals filled, the line model derived from its CT and VT ratings with their unit
+// texts and its line settings.
 #include <gtest/gtest.h>
-#include <strings.h>
 
 #include <cmath>
-#include <complex>
 #include <string>
 
-#include "interface/fault_analyzer.h"
-#include "lineanalysis/location_combination.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/line_constants.h"
 #include "sim/recording.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace sim = velkorn::sim;
-
-double Multiplier(const char* unit, const char* mega, const char* kilo) {
-    if (strcasecmp(unit, mega) == 0) return 1e6;
-    if (strcasecmp(unit, kilo) == 0) return 1e3;
-    return 1.0;
-}
 
 struct RecordedFault {
     TempDir dir;
@@ -40,57 +33,33 @@ struct RecordedFault {
         a.MakeCompanionPaths();
         if (a.ReadConfiguration() != 0 || a.ReadData() != 0 || a.ReadInfConfiguration() != 0) return false;
         a.NormaliseChannelUnits();
-        if (a.OpenReport(0) != 0 || a.UnitCount < 1) return false;
+        if (a.OpenReport(0) != 0 || a.config.UnitCount < 1) return false;
 
-        const MonitoredUnit& unit = a.Units[0];
-        const VoltageGroup* bus = nullptr;
-        for (int32_t g = 0; g < a.VoltageGroupCount; ++g)
-            if (a.VoltageGroups[g].id == unit.voltageGroupId) bus = &a.VoltageGroups[g];
+        const MonitoredUnit& unit = a.config.Units[0];
+        const VoltageGroup* bus = a.FindVoltageGroup(unit);
         if (!bus) return false;
         const int32_t segment = truth.local.inception.segment;
-        if (segment < 0 || segment >= a.SegmentCount) return false;
+        if (segment < 0 || segment >= a.recording.SegmentCount) return false;
+        // The unit's channels and the segment's signals, as the line analysis binds and fills them.
+        if (!a.BindChannels(0)) return false;
+        a.FillSegmentSignals(segment);
+        const int32_t count = a.recording.Segments[segment].Count;
 
-        const int channels[6] = {bus->voltageChannels[0], bus->voltageChannels[1], bus->voltageChannels[2],
-                                 unit.currentChannels[0], unit.currentChannels[1], unit.currentChannels[2]};
-        const int slots[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
-        for (int k = 0; k < 6; ++k) a.CopySegmentSamples(a.SignalSamples[slots[k]], channels[k] - 1, segment);
-        const int32_t count = a.Segments[segment].Count;
-        for (int32_t j = 0; j < count; ++j) {
-            auto& x = a.SignalSamples;
-            x[kU0sum][j] = x[kUa][j] + x[kUb][j] + x[kUc][j];
-            x[kI0sum][j] = x[kIa][j] + x[kIb][j] + x[kIc][j];
-        }
-        for (int s = 0; s < kSignalSlots; ++s)
-            a.PhasorFilter(a.SignalSamples[s], a.PhasorRe[s], a.PhasorIm[s], segment);
+        // The line model as the line analysis derives it, its length as the location sets it.
+        a.line = velkorn::lineanalysis::DeriveLineModel(unit, bus);
+        a.line.LineLengthKm = unit.lengthKm;
 
-        a.VtRatio = static_cast<float>(Multiplier(bus->primaryUnit, "MV", "KV") * bus->primary /
-                                       (Multiplier(bus->secondaryUnit, "MV", "KV") * bus->secondary));
-        a.CtRatio = static_cast<float>(Multiplier(unit.ctPrimaryUnit, "MA", "KA") * unit.ctPrimary /
-                                       (Multiplier(unit.ctSecondaryUnit, "MA", "KA") * unit.ctSecondary));
-        a.ImpedanceRatio = a.VtRatio / a.CtRatio;
-        a.LineR1 = unit.r1;
-        a.LineX1 = unit.x1;
-        a.SecR1 = unit.r1 / a.ImpedanceRatio;
-        a.SecX1 = unit.x1 / a.ImpedanceRatio;
-        a.SecR0 = unit.r0 / a.ImpedanceRatio;
-        a.SecX0 = unit.x0 / a.ImpedanceRatio;
-        const std::complex<double> z1(a.SecR1, a.SecX1), z0(a.SecR0, a.SecX0);
-        const std::complex<double> k0 = (z0 - z1) / (3.0 * z1);
-        a.K0Re = static_cast<float>(k0.real());
-        a.K0Im = static_cast<float>(k0.imag());
-        a.LineLengthKm = unit.lengthKm;
-
-        a.DisturbanceStart = truth.local.inception.position - 1;
-        a.FaultEnd = truth.local.clear.segment == segment ? truth.local.clear.position : count - 1;
-        a.FaultType = truth.phaseCode;
+        a.findings.DisturbanceStart = truth.local.inception.position - 1;
+        a.findings.FaultEnd = truth.local.clear.segment == segment ? truth.local.clear.position : count - 1;
+        a.findings.FaultType = truth.phaseCode;
         return true;
     }
 
     float Locate(int32_t flags) {
-        a.FlagBit1 = flags & 0x1;
-        a.FlagBit10 = flags & 0x10;
-        velkorn::location::LocateWithChosenMethods(a, truth.local.inception.segment, a.Units[0]);
-        return a.FaultDistance;
+        a.options.FlagBit1 = flags & 0x1;
+        a.options.FlagBit10 = flags & 0x10;
+        a.LocateWithChosenMethods(truth.local.inception.segment, a.config.Units[0]);
+        return a.findings.FaultDistance;
     }
 };
 
@@ -128,7 +97,8 @@ TEST(LocationRecordedTest, FaultsReadFromTheirFilesAreLocated) {
         const float d = f.Locate(c.flags);
         EXPECT_NEAR(d, f.truth.distanceKm, 0.005 * f.truth.lineLengthKm) << c.name;
         // The report's secondary reactance of the fault: SecX1 times the distance.
-        EXPECT_NEAR(f.a.SecX1 * d, f.truth.secondaryReactance, 0.01 * std::fabs(f.truth.secondaryReactance))
+        EXPECT_NEAR(f.a.line.SecX1 * d, f.truth.secondaryReactance,
+                    0.01 * std::fabs(f.truth.secondaryReactance))
             << c.name;
     }
 }

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_combination.h"
 #include "sim/recording.h"
 #include "support/synthesised_fault.h"
@@ -27,14 +27,14 @@ Result Locate(const sim::SimSpec& setup) {
     CFaultAnalyzer ctx;
     Result out;
     if (!synthesised_fault::Prepare(ctx, r)) return out;
-    ctx.FlagBit1 = 1;
-    ctx.FlagBit10 = 0x10;
-    velkorn::location::LocateWithChosenMethods(ctx, 0, MonitoredUnit{});  // no capacitance constant
+    ctx.options.FlagBit1 = 1;
+    ctx.options.FlagBit10 = 0x10;
+    ctx.LocateWithChosenMethods(0, MonitoredUnit{});  // no capacitance constant
     const double d = r.truth.distanceKm, l = r.truth.lineLengthKm;
     out.ok = true;
-    out.a = (ctx.DistanceMethodA - d) / l * 100.0;
-    out.b = (ctx.DistanceMethodB - d) / l * 100.0;
-    out.mean = (ctx.FaultDistance - d) / l * 100.0;
+    out.a = (ctx.findings.DistanceMethodA - d) / l * 100.0;
+    out.b = (ctx.findings.DistanceMethodB - d) / l * 100.0;
+    out.mean = (ctx.findings.FaultDistance - d) / l * 100.0;
     return out;
 }
 
@@ -193,13 +193,12 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
                 MonitoredUnit unit;
                 ASSERT_TRUE(synthesised_fault::Prepare(ctx, r));
                 unit.capacitanceOff = correct ? 0 : 1;
-                ctx.LineC1 = static_cast<float>(s.system.line.c1);
-                ctx.LineL1 = ctx.LineX1 / (ctx.Pi * 100.0f);
-                ctx.Omega = ctx.Pi * 100.0;
-                ctx.FlagBit1 = 0;
-                ctx.FlagBit10 = 0x10;
-                velkorn::location::LocateWithChosenMethods(ctx, 0, unit);
-                errors[correct] = (ctx.FaultDistance - r.truth.distanceKm) / 300.0 * 100.0;
+                // The line model carries the line's C1 and the correction's L1 and omega.
+                ASSERT_EQ(ctx.line.LineC1, static_cast<float>(s.system.line.c1));
+                ctx.options.FlagBit1 = 0;
+                ctx.options.FlagBit10 = 0x10;
+                ctx.LocateWithChosenMethods(0, unit);
+                errors[correct] = (ctx.findings.FaultDistance - r.truth.distanceKm) / 300.0 * 100.0;
             }
             std::printf(" %+.2f / %+.2f |", errors[0], errors[1]);
             // The correction only ever shortens, and it shortens towards the truth.

@@ -6,12 +6,10 @@
 #include <limits>
 #include <vector>
 
-#include "interface/fault_analyzer.h"
-
 namespace {
 
-using velkorn::location::FaultLoop;
-using velkorn::location::PositionWindow;
+using velkorn::lineanalysis::FaultLoop;
+using velkorn::lineanalysis::PositionWindow;
 
 TEST(LocationWindowTest, FaultTypesChooseTheirLoopAndPhase) {
     struct Case {
@@ -30,14 +28,14 @@ TEST(LocationWindowTest, FaultTypesChooseTheirLoopAndPhase) {
     for (const Case& c : cases) {
         FaultLoop loop = FaultLoop::kThreePhase;
         int32_t phase = 0;
-        ASSERT_TRUE(velkorn::location::FaultLoopOf(c.type, loop, phase)) << c.type;
+        ASSERT_TRUE(velkorn::lineanalysis::FaultLoopOf(c.type, loop, phase)) << c.type;
         EXPECT_EQ(loop, c.loop) << c.type;
         EXPECT_EQ(phase, c.phase) << c.type;
     }
     for (int32_t type : {0, 1, 2, 4, 8, 16, -3}) {
         FaultLoop loop;
         int32_t phase = 0;
-        EXPECT_FALSE(velkorn::location::FaultLoopOf(type, loop, phase)) << type;
+        EXPECT_FALSE(velkorn::lineanalysis::FaultLoopOf(type, loop, phase)) << type;
     }
 }
 
@@ -59,13 +57,13 @@ TEST(LocationWindowTest, DefaultMethodRulesAtTheirBoundaries) {
         {0, 110, 115},
     };
     for (const Case& c : cases) {
-        const PositionWindow w = velkorn::location::DefaultMethodWindow(kS, c.end, kN);
+        const PositionWindow w = velkorn::lineanalysis::DefaultMethodWindow(kS, c.end, kN);
         EXPECT_EQ(w.begin, c.begin) << c.end;
         EXPECT_EQ(w.end, c.stop) << c.end;
     }
     // 1.5 cycles by integer division: N = 25 gives 37.
-    EXPECT_EQ(velkorn::location::DefaultMethodWindow(0, 37 + 5, 25).end, 12);
-    EXPECT_EQ(velkorn::location::DefaultMethodWindow(0, 37 + 4, 25).end, 6 + 5);
+    EXPECT_EQ(velkorn::lineanalysis::DefaultMethodWindow(0, 37 + 5, 25).end, 12);
+    EXPECT_EQ(velkorn::lineanalysis::DefaultMethodWindow(0, 37 + 4, 25).end, 6 + 5);
 }
 
 TEST(LocationWindowTest, ResistanceMethodRulesAtTheirBoundariesPerLoop) {
@@ -89,42 +87,42 @@ TEST(LocationWindowTest, ResistanceMethodRulesAtTheirBoundariesPerLoop) {
         {ppp, 0, 110, 115},
     };
     for (const Case& c : cases) {
-        const PositionWindow w = velkorn::location::ResistanceMethodWindow(kS, c.end, kN, c.loop);
+        const PositionWindow w = velkorn::lineanalysis::ResistanceMethodWindow(kS, c.end, kN, c.loop);
         EXPECT_EQ(w.begin, c.begin) << static_cast<int>(c.loop) << " " << c.end;
         EXPECT_EQ(w.end, c.stop) << static_cast<int>(c.loop) << " " << c.end;
     }
 }
 
 TEST(LocationWindowTest, ExtremeStartsAndEndsDoNotOverflow) {
-    const PositionWindow w = velkorn::location::DefaultMethodWindow(INT32_MAX - 3, INT32_MAX, 400);
+    const PositionWindow w = velkorn::lineanalysis::DefaultMethodWindow(INT32_MAX - 3, INT32_MAX, 400);
     EXPECT_EQ(w.end, INT32_MAX);
     const PositionWindow v =
-        velkorn::location::ResistanceMethodWindow(INT32_MIN, INT32_MAX, 400, FaultLoop::kPhaseToPhase);
+        velkorn::lineanalysis::ResistanceMethodWindow(INT32_MIN, INT32_MAX, 400, FaultLoop::kPhaseToPhase);
     EXPECT_LT(v.begin, v.end);
 }
 
 TEST(LocationWindowTest, CallerWindowIsClampedToTheFaultAndTheLastPhasorPersistently) {
-    CFaultAnalyzer a;
+    CallOptions options;
     const PositionWindow automatic{7, 9};
-    a.UseWindow = 0;
-    a.WindowStart = 5;
-    a.WindowEnd = 5000;
-    PositionWindow w = velkorn::location::ChooseWindow(a, automatic, 100, 400, 20);
+    options.UseWindow = 0;
+    options.WindowStart = 5;
+    options.WindowEnd = 5000;
+    PositionWindow w = velkorn::lineanalysis::ChooseWindow(options, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 7);
     EXPECT_EQ(w.end, 9);
-    EXPECT_EQ(a.WindowStart, 5);  // untouched without UseWindow
-    EXPECT_EQ(a.WindowEnd, 5000);
+    EXPECT_EQ(options.WindowStart, 5);  // untouched without UseWindow
+    EXPECT_EQ(options.WindowEnd, 5000);
 
-    a.UseWindow = 1;
-    w = velkorn::location::ChooseWindow(a, automatic, 100, 400, 20);
+    options.UseWindow = 1;
+    w = velkorn::lineanalysis::ChooseWindow(options, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 100);
     EXPECT_EQ(w.end, 380);
-    EXPECT_EQ(a.WindowStart, 100);
-    EXPECT_EQ(a.WindowEnd, 380);
+    EXPECT_EQ(options.WindowStart, 100);
+    EXPECT_EQ(options.WindowEnd, 380);
     // A window inside the fault is kept as given.
-    a.WindowStart = 150;
-    a.WindowEnd = 170;
-    w = velkorn::location::ChooseWindow(a, automatic, 100, 400, 20);
+    options.WindowStart = 150;
+    options.WindowEnd = 170;
+    w = velkorn::lineanalysis::ChooseWindow(options, automatic, 100, 400, 20);
     EXPECT_EQ(w.begin, 150);
     EXPECT_EQ(w.end, 170);
 }
@@ -134,15 +132,15 @@ TEST(LocationWindowTest, MeanUsesOnlyComputedFinitePositions) {
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> d = {nan, nan, 10.0f, 12.0f, inf, 14.0f, 30.0f};
     // Computed from 2 to 6 (exclusive): 30 at position 6 lies beyond.
-    EXPECT_FLOAT_EQ(velkorn::location::WindowMean(d, {0, 100}, 2, 6), 12.0f);
-    EXPECT_FLOAT_EQ(velkorn::location::WindowMean(d, {3, 4}, 2, 6), 12.0f);
-    EXPECT_FLOAT_EQ(velkorn::location::WindowMean(d, {2, 7}, 2, 100), 16.5f);
-    EXPECT_EQ(velkorn::location::WindowMean(d, {4, 5}, 2, 6), 0.0f);   // only an infinite value
-    EXPECT_EQ(velkorn::location::WindowMean(d, {5, 5}, 2, 6), 0.0f);   // empty
-    EXPECT_EQ(velkorn::location::WindowMean(d, {5, 3}, 2, 6), 0.0f);   // reversed
-    EXPECT_EQ(velkorn::location::WindowMean(d, {6, 50}, 2, 6), 0.0f);  // beyond the computed part
-    EXPECT_EQ(velkorn::location::WindowMean(d, {-50, 2}, 2, 6), 0.0f);
-    EXPECT_EQ(velkorn::location::WindowMean({}, {0, 5}, 0, 5), 0.0f);
+    EXPECT_FLOAT_EQ(velkorn::lineanalysis::WindowMean(d, {0, 100}, 2, 6), 12.0f);
+    EXPECT_FLOAT_EQ(velkorn::lineanalysis::WindowMean(d, {3, 4}, 2, 6), 12.0f);
+    EXPECT_FLOAT_EQ(velkorn::lineanalysis::WindowMean(d, {2, 7}, 2, 100), 16.5f);
+    EXPECT_EQ(velkorn::lineanalysis::WindowMean(d, {4, 5}, 2, 6), 0.0f);   // only an infinite value
+    EXPECT_EQ(velkorn::lineanalysis::WindowMean(d, {5, 5}, 2, 6), 0.0f);   // empty
+    EXPECT_EQ(velkorn::lineanalysis::WindowMean(d, {5, 3}, 2, 6), 0.0f);   // reversed
+    EXPECT_EQ(velkorn::lineanalysis::WindowMean(d, {6, 50}, 2, 6), 0.0f);  // beyond the computed part
+    EXPECT_EQ(velkorn::lineanalysis::WindowMean(d, {-50, 2}, 2, 6), 0.0f);
+    EXPECT_EQ(velkorn::lineanalysis::WindowMean({}, {0, 5}, 0, 5), 0.0f);
 }
 
 }  // namespace

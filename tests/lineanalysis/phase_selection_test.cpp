@@ -4,7 +4,8 @@
 #include <complex>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/segment_signals.h"
 #include "platform/trace_file.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
@@ -27,29 +28,30 @@ struct Selection {
 
     Selection(const CurrentSet& before, const CurrentSet& after, float ctPrimary, float ctSecondary,
               int32_t start, int inception = 100) {
-        a.CfgPath = dir.file("SEL.CFG");
-        a.SegmentCount = 1;
-        a.Segments = std::make_unique<SampleSegment[]>(1);
-        a.Segments[0] = {1000, 400, 0, 399};
-        a.Units[0].ctPrimary = ctPrimary;
-        a.Units[0].ctSecondary = ctSecondary;
+        a.paths.CfgPath = dir.file("SEL.CFG");
+        a.recording.SegmentCount = 1;
+        a.recording.Segments = std::make_unique<SampleSegment[]>(1);
+        a.recording.Segments[0] = {1000, 400, 0, 399};
+        a.config.Units[0].ctPrimary = ctPrimary;
+        a.config.Units[0].ctSecondary = ctSecondary;
         for (int slot = 0; slot < kSignalSlots; ++slot) {
-            a.SignalSamples[slot].assign(400, 0.0f);
-            a.SignalRms[slot].assign(400, 0.0f);
-            a.PhasorRe[slot].assign(400, 0.0f);
-            a.PhasorIm[slot].assign(400, 0.0f);
+            a.work.SignalSamples[slot].assign(400, 0.0f);
+            a.work.SignalRms[slot].assign(400, 0.0f);
+            a.work.PhasorRe[slot].assign(400, 0.0f);
+            a.work.PhasorIm[slot].assign(400, 0.0f);
         }
         for (int j = 0; j < 400; ++j) {
             const CurrentSet& s = j < inception ? before : after;
             const Phasor w = std::polar(1.0, kTwoPi * 50.0 * j / 1000.0);
-            a.SignalSamples[kIa][j] = static_cast<float>((s.a * w).real());
-            a.SignalSamples[kIb][j] = static_cast<float>((s.b * w).real());
-            a.SignalSamples[kIc][j] = static_cast<float>((s.c * w).real());
-            a.SignalSamples[kI0sum][j] =
-                a.SignalSamples[kIa][j] + a.SignalSamples[kIb][j] + a.SignalSamples[kIc][j];
+            a.work.SignalSamples[kIa][j] = static_cast<float>((s.a * w).real());
+            a.work.SignalSamples[kIb][j] = static_cast<float>((s.b * w).real());
+            a.work.SignalSamples[kIc][j] = static_cast<float>((s.c * w).real());
+            a.work.SignalSamples[kI0sum][j] =
+                a.work.SignalSamples[kIa][j] + a.work.SignalSamples[kIb][j] + a.work.SignalSamples[kIc][j];
         }
-        a.PhasorFilter(a.SignalSamples[kI0sum], a.PhasorRe[kI0sum], a.PhasorIm[kI0sum], 0);
-        a.FaultType = 0;
+        velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
+        a.PhasorFilter(a.work.SignalSamples[kI0sum], a.work.PhasorRe[kI0sum], a.work.PhasorIm[kI0sum], 0);
+        a.findings.FaultType = 0;
         status = a.SelectFaultPhases(0, 0, start);
     }
 };
@@ -78,7 +80,7 @@ TEST(PhaseSelectionTest, ClassifiesTheFaultedPhasesFromSuperimposedCurrents) {
     for (const Case& c : cases) {
         Selection s(kLoad, c.fault, 600.0f, 5.0f, 110);
         EXPECT_EQ(s.status, 1) << c.name;
-        EXPECT_EQ(s.a.FaultType, c.expected) << c.name;
+        EXPECT_EQ(s.a.findings.FaultType, c.expected) << c.name;
     }
 }
 
@@ -99,7 +101,8 @@ TEST(PhaseSelectionTest, GroundThresholdIs300PrimaryAmperesInSecondary) {
     for (const Case& c : cases) {
         const CurrentSet fault{kLoad.a + P(c.deltaPeak, -80), kLoad.b, kLoad.c};
         Selection s(kLoad, fault, c.primary, c.secondary, 110);
-        EXPECT_EQ(s.a.FaultType, c.expected) << c.primary << "/" << c.secondary << " " << c.deltaPeak;
+        EXPECT_EQ(s.a.findings.FaultType, c.expected)
+            << c.primary << "/" << c.secondary << " " << c.deltaPeak;
     }
 }
 
@@ -110,22 +113,22 @@ TEST(PhaseSelectionTest, LateStartsMakeNoSelectionAndNoTraceLine) {
     EXPECT_EQ(last.status, 1);
     Selection late(kLoad, fault, 600, 5, 360, 100);
     EXPECT_EQ(late.status, 0);
-    EXPECT_EQ(late.a.FaultType, 0);
+    EXPECT_EQ(late.a.findings.FaultType, 0);
     Selection inLastCycle(kLoad, fault, 600, 5, 395, 100);
     EXPECT_EQ(inLastCycle.status, 0);
 
     const std::string trace = ReadFileBytes(PhaseTracePath());
-    EXPECT_NE(trace.find(last.a.CfgPath + ": IA-B="), std::string::npos);
-    EXPECT_EQ(trace.find(late.a.CfgPath + ":"), std::string::npos);
-    EXPECT_EQ(trace.find(inLastCycle.a.CfgPath + ":"), std::string::npos);
+    EXPECT_NE(trace.find(last.a.paths.CfgPath + ": IA-B="), std::string::npos);
+    EXPECT_EQ(trace.find(late.a.paths.CfgPath + ":"), std::string::npos);
+    EXPECT_EQ(trace.find(inLastCycle.a.paths.CfgPath + ":"), std::string::npos);
 }
 
 TEST(PhaseSelectionTest, TraceLineCarriesTheAveragesAndTheTypeName) {
     const CurrentSet fault{kLoad.a, P(15, -170), P(15, 10)};
     Selection s(kLoad, fault, 600, 5, 110);
-    ASSERT_EQ(s.a.FaultType, 6);
+    ASSERT_EQ(s.a.findings.FaultType, 6);
     const std::string trace = ReadFileBytes(PhaseTracePath());
-    const size_t at = trace.find(s.a.CfgPath + ": IA-B=");
+    const size_t at = trace.find(s.a.paths.CfgPath + ": IA-B=");
     ASSERT_NE(at, std::string::npos);
     const std::string line = trace.substr(at, trace.find("\r\n", at) + 2 - at);
     EXPECT_NE(line.find(", TYPE=" + Gbk("ＢＣ") + "\r\n"), std::string::npos) << line;

@@ -26,12 +26,12 @@ struct Fragments : ::testing::Test {
 };
 
 TEST_F(Fragments, BreakerTripOfTheFirstFaultNamesAndStoresTheTripPhases) {
-    a.FaultCount = 1;
+    a.findings.FaultCount = 1;
     a.ReportEventTime(0, 600, 4, 6);
     EXPECT_EQ(Body(), Gbk("    断路器跳闸时间    : 60.0 ms\r\n    跳闸相别: Ｂ、Ｃ\r\n"));
     const uint16_t trip = a.Summary().TripPhases;
     EXPECT_EQ(trip, 6);
-    EXPECT_FLOAT_EQ(a.BreakerTripTime, 60.0f);
+    EXPECT_FLOAT_EQ(a.findings.BreakerTripTime, 60.0f);
     EXPECT_STREQ(a.Brief().JPT, Gbk("Ｂ、Ｃ").c_str());
     // The ten-byte name of all three phases is cut at a whole character within the field.
     a.ReportEventTime(0, 700, 4, 14);
@@ -39,28 +39,28 @@ TEST_F(Fragments, BreakerTripOfTheFirstFaultNamesAndStoresTheTripPhases) {
 }
 
 TEST_F(Fragments, BreakerTripWithoutPhasesWritesOnlyTheTime) {
-    a.FaultCount = 1;
+    a.findings.FaultCount = 1;
     a.ReportEventTime(0, 1234, 4, 0);
     EXPECT_EQ(Body(), Gbk("    断路器跳闸时间    : 123.4 ms\r\n"));
-    EXPECT_FLOAT_EQ(a.BreakerTripTime, 123.4f);
+    EXPECT_FLOAT_EQ(a.findings.BreakerTripTime, 123.4f);
     const uint16_t trip = a.Summary().TripPhases;
     EXPECT_EQ(trip, 0);
 }
 
 TEST_F(Fragments, RepeatedFaultTripGoesToTheRepeatedFields) {
-    a.FaultCount = 2;
-    a.BreakerTripTime = 60.0f;
+    a.findings.FaultCount = 2;
+    a.findings.BreakerTripTime = 60.0f;
     a.ReportEventTime(0, 9000, 4, 14);
     EXPECT_EQ(Body(), Gbk("    断路器跳闸时间    : 900.0 ms\r\n    再次故障后的跳闸相别: Ａ、Ｂ、Ｃ\r\n"));
     const uint16_t trip = a.Summary().RepeatedTripPhases, first = a.Summary().TripPhases;
     EXPECT_EQ(trip, 14);
     EXPECT_EQ(first, 0);
-    EXPECT_FLOAT_EQ(a.BreakerTripTime, 60.0f);
+    EXPECT_FLOAT_EQ(a.findings.BreakerTripTime, 60.0f);
 }
 
 TEST_F(Fragments, ReclosureDelayCountsFromTheBreakerTrip) {
-    a.FaultCount = 1;
-    a.BreakerTripTime = 60.0f;
+    a.findings.FaultCount = 1;
+    a.findings.BreakerTripTime = 60.0f;
     a.ReportEventTime(0, 9104, 6, 0);
     EXPECT_EQ(Body(), Gbk("    重合闸时间        : 910.4 ms\r\n"));
     const int32_t delay = a.Summary().RecloseDelay;
@@ -68,7 +68,7 @@ TEST_F(Fragments, ReclosureDelayCountsFromTheBreakerTrip) {
 }
 
 TEST_F(Fragments, EventCaptionsAndUnknownKinds) {
-    a.FaultCount = 1;
+    a.findings.FaultCount = 1;
     a.ReportEventTime(0, 2000, 0, 0);
     a.ReportEventTime(0, 2400, 2, 8);
     a.ReportEventTime(0, 2450, 3, 0);
@@ -79,7 +79,7 @@ TEST_F(Fragments, EventCaptionsAndUnknownKinds) {
 }
 
 TEST_F(Fragments, RepeatedFaultStartUsesFourDigitsAndTheRepeatedTime) {
-    a.FaultCount = 2;
+    a.findings.FaultCount = 2;
     a.ReportEventTime(0, 70, 0, 0);
     EXPECT_EQ(Body(), Gbk("    故障开始时间      :  7.0 ms\r\n"));
     EXPECT_DOUBLE_EQ(a.Brief().RET, 0.0);
@@ -102,7 +102,7 @@ TEST_F(Fragments, FaultPhasesFillTheSummaryAndTheBriefRecord) {
     };
     for (const PhaseCase& c : cases) {
         std::memset(&a.Brief(), 0, sizeof(BriefReportRecord));
-        a.FaultType = c.faultType;
+        a.findings.FaultType = c.faultType;
         a.ReportFaultPhases();
         const int32_t code = a.Summary().FaultTypeCode;
         EXPECT_EQ(code, c.code) << c.faultType;
@@ -110,7 +110,7 @@ TEST_F(Fragments, FaultPhasesFillTheSummaryAndTheBriefRecord) {
         EXPECT_EQ(a.Brief().Grounded, c.grounded) << c.faultType;
         EXPECT_STREQ(a.Brief().FPT, Gbk(c.fpt).c_str()) << c.faultType;
     }
-    a.FaultType = 15;
+    a.findings.FaultType = 15;
     a.ReportFaultPhases();
     const std::string body = Body();
     EXPECT_NE(body.find(Gbk("    故障相别          : ＡＢＣＮ\r\n")), std::string::npos);
@@ -118,7 +118,7 @@ TEST_F(Fragments, FaultPhasesFillTheSummaryAndTheBriefRecord) {
 
 TEST_F(Fragments, NoFaultTypeWritesNoLineAndNamesNone) {
     a.Summary().FaultTypeCode = 64;
-    a.FaultType = 8;
+    a.findings.FaultType = 8;
     a.ReportFaultPhases();
     EXPECT_EQ(Body(), "");
     const int32_t code = a.Summary().FaultTypeCode;
@@ -127,7 +127,7 @@ TEST_F(Fragments, NoFaultTypeWritesNoLineAndNamesNone) {
 }
 
 TEST_F(Fragments, RepeatedFaultPhasesSetTheFlagWhateverTheType) {
-    a.FaultType = 4;
+    a.findings.FaultType = 4;
     a.ReportRepeatedFaultPhases();
     EXPECT_EQ(Body(), Gbk("    再次故障相别      : Ｂ\r\n"));
     const int32_t flag = a.Summary().RepeatedFault, code = a.Summary().RepeatedFaultTypeCode;
@@ -157,17 +157,17 @@ struct CycleValues : ::testing::Test {
         Load(a, dir, plan);
         a.BindChannels(0);
         a.FillSegmentSignals(0);
-        a.FillRmsSeries(a.SegmentLength, a.SamplesPerCycle);
-        a.ComputeLineConstants(a.Units[0], &a.VoltageGroups[0]);
-        a.FaultedUnitRecord = &a.Units[0];
-        a.DisturbanceStart = start;
-        a.FaultCount = 1;
+        a.FillRmsSeries(a.work.SegmentLength, a.work.SamplesPerCycle);
+        a.ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0]);
+        a.findings.FaultedUnitRecord = &a.config.Units[0];
+        a.findings.DisturbanceStart = start;
+        a.findings.FaultCount = 1;
     }
 };
 
 TEST_F(CycleValues, NeutralCurrentLinesFollowThePresenceBit) {
     Prepare(100);
-    a.Units[0].currentPresence = 0x0111;
+    a.config.Units[0].currentPresence = 0x0111;
     a.ReportCycleValues();
     const std::vector<std::string> lines = Lines(ReportBody(a));
     // Voltage groups with A, B, C, N; current groups without N.
@@ -208,11 +208,11 @@ TEST(CycleValuesBoundary, TheCycleBeforeNeedsOneAndAHalfCycles) {
         Load(a, dir, plan);
         a.BindChannels(0);
         a.FillSegmentSignals(0);
-        a.FillRmsSeries(a.SegmentLength, a.SamplesPerCycle);
-        a.ComputeLineConstants(a.Units[0], &a.VoltageGroups[0]);
-        a.FaultedUnitRecord = &a.Units[0];
-        a.DisturbanceStart = c.start;
-        a.FaultCount = 1;
+        a.FillRmsSeries(a.work.SegmentLength, a.work.SamplesPerCycle);
+        a.ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0]);
+        a.findings.FaultedUnitRecord = &a.config.Units[0];
+        a.findings.DisturbanceStart = c.start;
+        a.findings.FaultCount = 1;
         a.ReportCycleValues();
         EXPECT_EQ(Lines(ReportBody(a)).size(), c.lines) << c.start;
     }
@@ -231,11 +231,11 @@ TEST(CycleValuesBefore, LateDetectedStartLeavesTheFaultOutOfTheCycleBefore) {
         Load(a, dir, plan);
         a.BindChannels(0);
         a.FillSegmentSignals(0);
-        a.FillRmsSeries(a.SegmentLength, a.SamplesPerCycle);
-        a.ComputeLineConstants(a.Units[0], &a.VoltageGroups[0]);
-        a.FaultedUnitRecord = &a.Units[0];
-        a.DisturbanceStart = 200 + lag;
-        a.FaultCount = 1;
+        a.FillRmsSeries(a.work.SegmentLength, a.work.SamplesPerCycle);
+        a.ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0]);
+        a.findings.FaultedUnitRecord = &a.config.Units[0];
+        a.findings.DisturbanceStart = 200 + lag;
+        a.findings.FaultCount = 1;
         a.ReportCycleValues();
         double before[16];  // copied out of the packed record, whose doubles are not aligned
         std::memcpy(before, a.Brief().CycBefort, sizeof before);

@@ -88,8 +88,8 @@ TEST_F(Synthesised, GroundFaultOnTheMainLineIsFoundWithItsPhasesAndTimes) {
     const uint16_t trip = s.TripPhases;
     EXPECT_EQ(trip, 9);
     EXPECT_STREQ(a.Brief().Bay, "L1");
-    EXPECT_EQ(a.FaultedUnit, 0);
-    EXPECT_EQ(a.FirstFaultPhases, recording.truth.phaseCode);
+    EXPECT_EQ(a.findings.FaultedUnit, 0);
+    EXPECT_EQ(a.findings.FirstFaultPhases, recording.truth.phaseCode);
     const double distance = s.Distance;
     EXPECT_NEAR(distance, recording.truth.distanceKm, 3.0);
 }
@@ -114,7 +114,7 @@ TEST_F(Synthesised, EveryFaultTypeComesBackWithItsPhases) {
         EXPECT_NE(body.find(Gbk(std::string("    故障相别          : ") + c.name + "\r\n")),
                   std::string::npos)
             << c.name;
-        EXPECT_EQ(x.FirstFaultPhases, r.truth.phaseCode) << c.name;
+        EXPECT_EQ(x.findings.FirstFaultPhases, r.truth.phaseCode) << c.name;
         const FaultSummary sum = x.Summary();
         const int32_t code = sum.FaultTypeCode;
         const double distance = sum.Distance;
@@ -142,7 +142,7 @@ TEST_F(Synthesised, SecondaryVoltagesOfThreeVoltsAreAcceptedInTheRelaxedPass) {
         ProgressLog progress;  // the driver sends one per-unit message per examined unit and pass
         const velkorn::sim::Recording r = velkorn::sim::Synthesise(s);
         synthesised::Load(x, d, r.local);
-        x.ProgressWindow = progress.target();
+        x.options.ProgressWindow = progress.target();
         EXPECT_EQ(x.AnalyseAllUnits(), 0) << vtSecondary;
         EXPECT_EQ(progress.UnitMessages(), vtSecondary > 50 ? 1 : 2) << vtSecondary;
     }
@@ -188,7 +188,7 @@ TEST_F(Synthesised, ReclosureOntoAPermanentFaultIsTheRepeatedFault) {
     EXPECT_EQ(repeated, 1);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(a.Brief().CHZ, 1);
-    EXPECT_EQ(a.FaultCount, 2);
+    EXPECT_EQ(a.findings.FaultCount, 2);
     const double repeatedDistance = sum.RepeatedDistance;
     EXPECT_NEAR(repeatedDistance, recording.truth.distanceKm, 3.0);
     const uint16_t repeatedTrip = sum.RepeatedTripPhases;
@@ -220,7 +220,7 @@ TEST_F(Synthesised, CycleBeforeTheFaultHoldsTheTruePreFaultValues) {
         const velkorn::sim::Recording r = velkorn::sim::Synthesise(plan);
         synthesised::Load(x, d, r.local);
         ASSERT_EQ(x.AnalyseAllUnits(), 0);
-        ASSERT_EQ(x.FirstFaultPhases, r.truth.phaseCode);
+        ASSERT_EQ(x.findings.FirstFaultPhases, r.truth.phaseCode);
         // Copied out of the packed record, whose doubles are not aligned.
         double before[16];
         std::memcpy(before, x.Brief().CycBefort, sizeof before);

@@ -85,7 +85,7 @@ TEST_P(SuccessfulReclosure, IsReportedWithItsTimeAndDelayAndIsNoRepeatedFault) {
     EXPECT_NEAR(delay, Analysed::TruthMs(truth.recloseCommand - truth.clear), 10.0);
 
     // The load that returns to the healthy line is not a fault.
-    EXPECT_EQ(r.a.FaultCount, 1);
+    EXPECT_EQ(r.a.findings.FaultCount, 1);
     EXPECT_EQ(repeated, 0);
     EXPECT_EQ(code, r.recording.truth.summaryCode);
     EXPECT_TRUE(r.Find("    再次故障相别").empty());
@@ -119,8 +119,8 @@ TEST_P(FaultAcrossSegments, IsOneFault) {
     const std::vector<size_t> starts = r.Find("    故障开始时间");
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_NEAR(r.Ms(starts[0]), Analysed::TruthMs(r.recording.truth.times.inception), 2.0);
-    EXPECT_EQ(r.a.FaultCount, 1);
-    EXPECT_EQ(r.a.FaultSegment, 0);
+    EXPECT_EQ(r.a.findings.FaultCount, 1);
+    EXPECT_EQ(r.a.findings.FaultSegment, 0);
     EXPECT_TRUE(r.Find("第0002段故障判相无结果").empty());
     ASSERT_EQ(r.Find("第0002段: ").size(), 1u);
     EXPECT_NE(r.lines[r.Find("第0002段: ")[0]].find(Gbk("本段无故障!")), std::string::npos);
@@ -149,7 +149,7 @@ TEST_P(PermanentFaultAcrossSegments, RepeatedFaultIsTheSecond) {
     Analysed r(GetParam().settings);
     const velkorn::sim::EventTimes& truth = r.recording.truth.times;
     ASSERT_EQ(r.result, 0);
-    EXPECT_EQ(r.a.FaultCount, 2);
+    EXPECT_EQ(r.a.findings.FaultCount, 2);
     const std::vector<size_t> starts = r.Find("    故障开始时间");
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_NEAR(r.Ms(starts[1]), Analysed::TruthMs(truth.secondInception), 2.0);

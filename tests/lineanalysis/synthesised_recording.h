@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/civil_date.h"
 #include "sim/recording.h"
 #include "support/temp_dir.h"
@@ -34,46 +34,48 @@ inline RecordTime CivilTime(int64_t us, uint16_t* microsecond) {
 }
 
 inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::RecorderData& rec) {
-    a.CfgPath = dir.file("SIM.CFG");
+    a.paths.CfgPath = dir.file("SIM.CFG");
     a.MakeCompanionPaths();
-    a.StationName = rec.setup.station;
+    a.recording.StationName = rec.setup.station;
     const int32_t total = rec.SampleCount();
-    a.SampleCount = total;
-    a.SegmentCount = static_cast<int32_t>(rec.segments.size());
-    a.Segments = std::make_unique<SampleSegment[]>(a.SegmentCount);
+    a.recording.SampleCount = total;
+    a.recording.SegmentCount = static_cast<int32_t>(rec.segments.size());
+    a.recording.Segments = std::make_unique<SampleSegment[]>(a.recording.SegmentCount);
     int32_t first = 0;
-    for (int32_t s = 0; s < a.SegmentCount; ++s) {
+    for (int32_t s = 0; s < a.recording.SegmentCount; ++s) {
         const int32_t count = rec.segments[s].count;
-        a.Segments[s] = {static_cast<int32_t>(rec.segments[s].rateHz), count, first, first + count - 1};
+        a.recording.Segments[s] = {static_cast<int32_t>(rec.segments[s].rateHz), count, first,
+                                   first + count - 1};
         first += count;
     }
     // Time stamps count from the first sample, as the data file carries them.
-    a.SampleTimes = std::make_unique<float[]>(total);
-    for (int32_t k = 0; k < total; ++k) a.SampleTimes[k] = static_cast<float>(rec.times[k] * 1e6);
+    a.recording.SampleTimes = std::make_unique<float[]>(total);
+    for (int32_t k = 0; k < total; ++k) a.recording.SampleTimes[k] = static_cast<float>(rec.times[k] * 1e6);
     // The first-sample time line as the configuration file writes it (1999 form).
     uint16_t micro = 0;
     const RecordTime t0 = CivilTime(rec.startUs, &micro);
     char firstText[64];
     std::snprintf(firstText, sizeof firstText, "%02d/%02d/%04d,%02d:%02d:%02d.%03d%03d", t0.day, t0.month,
                   t0.year, t0.hour, t0.minute, t0.second, t0.millisecond, micro);
-    a.StartTimeText = firstText;
-    a.RevisionYear = 1999;
-    a.TriggerTime = CivilTime(rec.triggerUs, &micro);
-    a.TriggerTimeWords = {
-        a.TriggerTime.year,   a.TriggerTime.month,  a.TriggerTime.day,         a.TriggerTime.hour,
-        a.TriggerTime.minute, a.TriggerTime.second, a.TriggerTime.millisecond, micro};
-    a.LineFrequency = static_cast<int32_t>(rec.frequencyHz);
+    a.recording.StartTimeText = firstText;
+    a.recording.RevisionYear = 1999;
+    a.recording.TriggerTime = CivilTime(rec.triggerUs, &micro);
+    a.recording.TriggerTimeWords = {a.recording.TriggerTime.year,        a.recording.TriggerTime.month,
+                                    a.recording.TriggerTime.day,         a.recording.TriggerTime.hour,
+                                    a.recording.TriggerTime.minute,      a.recording.TriggerTime.second,
+                                    a.recording.TriggerTime.millisecond, micro};
+    a.recording.LineFrequency = static_cast<int32_t>(rec.frequencyHz);
 
-    a.AnalogCount = static_cast<int32_t>(rec.analog.size());
-    a.StatusCount = static_cast<int32_t>(rec.status.size());
-    a.ChannelCount = a.AnalogCount + a.StatusCount;
-    a.Channels = std::make_unique<ComtradeChannel[]>(a.ChannelCount);
-    for (int32_t c = 0; c < a.ChannelCount; ++c) {
-        ComtradeChannel& ch = a.Channels[c];
+    a.recording.AnalogCount = static_cast<int32_t>(rec.analog.size());
+    a.recording.StatusCount = static_cast<int32_t>(rec.status.size());
+    a.recording.ChannelCount = a.recording.AnalogCount + a.recording.StatusCount;
+    a.recording.Channels = std::make_unique<ComtradeChannel[]>(a.recording.ChannelCount);
+    for (int32_t c = 0; c < a.recording.ChannelCount; ++c) {
+        ComtradeChannel& ch = a.recording.Channels[c];
         ch.Index = c;
         ch.SampleCount = total;
         ch.Values = std::make_unique<float[]>(total);
-        if (c < a.AnalogCount) {
+        if (c < a.recording.AnalogCount) {
             const velkorn::sim::AnalogChannel& an = rec.analog[c];
             ch.Number = c + 1;
             ch.Name = an.name;
@@ -82,19 +84,19 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
             const double toSecondary = rec.setup.primaryValues ? an.secondary / an.primary : 1.0;
             for (int32_t k = 0; k < total; ++k)
                 ch.Values[k] = static_cast<float>((an.raw[k] * an.a + an.b) * toSecondary);
-            a.AnalogParams[c].primary = static_cast<float>(an.primary);
-            a.AnalogParams[c].secondary = static_cast<float>(an.secondary);
+            a.config.AnalogParams[c].primary = static_cast<float>(an.primary);
+            a.config.AnalogParams[c].secondary = static_cast<float>(an.secondary);
         } else {
-            const velkorn::sim::StatusChannelData& st = rec.status[c - a.AnalogCount];
-            ch.Number = c - a.AnalogCount + 1;  // status channels are numbered from 1
+            const velkorn::sim::StatusChannelData& st = rec.status[c - a.recording.AnalogCount];
+            ch.Number = c - a.recording.AnalogCount + 1;  // status channels are numbered from 1
             ch.Name = st.name;
             ch.Kind = -1;
             for (int32_t k = 0; k < total; ++k) ch.Values[k] = st.state[k];
         }
     }
 
-    a.VoltageGroupCount = 1;
-    VoltageGroup& g = a.VoltageGroups[0];
+    a.config.VoltageGroupCount = 1;
+    VoltageGroup& g = a.config.VoltageGroups[0];
     g.id = 1;
     const velkorn::sim::VoltageGroupData& bus = rec.groups[0];
     for (int q = 0; q < 3; ++q) g.voltageChannels[q] = bus.channels[q];
@@ -103,10 +105,10 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
     std::strcpy(g.primaryUnit, "V");
     std::strcpy(g.secondaryUnit, "V");
 
-    a.UnitCount = static_cast<int32_t>(rec.units.size());
-    for (int32_t u = 0; u < a.UnitCount; ++u) {
+    a.config.UnitCount = static_cast<int32_t>(rec.units.size());
+    for (int32_t u = 0; u < a.config.UnitCount; ++u) {
         const velkorn::sim::UnitDescription& d = rec.units[u];
-        MonitoredUnit& m = a.Units[u];
+        MonitoredUnit& m = a.config.Units[u];
         m.number = u + 1;
         std::strncpy(m.name, d.name.c_str(), sizeof(m.name) - 1);
         for (int q = 0; q < 3; ++q) m.currentChannels[q] = d.currentChannels[q];
@@ -123,11 +125,11 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
         m.x0 = static_cast<float>(d.line.x0);
         m.kind = d.extKind;
         m.configured = 1;
-        int32_t& n = a.UnitStatusCount[u];
+        int32_t& n = a.config.UnitStatusCount[u];
         for (int number : d.statusChannels) {
-            if (number < 1 || number > a.StatusCount || n >= kMaxStatusChannels) continue;
-            a.UnitStatusChannels[u][n] = number;
-            a.UnitStatusRoles[u][n] = rec.status[number - 1].roleCode;
+            if (number < 1 || number > a.recording.StatusCount || n >= kMaxStatusChannels) continue;
+            a.config.UnitStatusChannels[u][n] = number;
+            a.config.UnitStatusRoles[u][n] = rec.status[number - 1].roleCode;
             ++n;
         }
     }

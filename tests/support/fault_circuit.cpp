@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
+#include "lineanalysis/line_constants.h"
+#include "lineanalysis/segment_signals.h"
 
 namespace fault_circuit {
 namespace {
@@ -117,18 +119,37 @@ FaultState Solve(const Network& n, int32_t faultType, double d, double rf) {
     return s;
 }
 
+LineModel LineModelOf(const Network& net) {
+    // The ratings: 1 A and 1 V secondary, the line constants in primary ohms per km.
+    const double impedanceRatio = net.vtRatio / net.ctRatio;
+    MonitoredUnit unit;
+    unit.ctPrimary = static_cast<float>(net.ctRatio);
+    unit.ctSecondary = 1.0f;
+    unit.r1 = static_cast<float>(net.z1.real() * impedanceRatio);
+    unit.x1 = static_cast<float>(net.z1.imag() * impedanceRatio);
+    unit.r0 = static_cast<float>(net.z0.real() * impedanceRatio);
+    unit.x0 = static_cast<float>(net.z0.imag() * impedanceRatio);
+    unit.lengthKm = static_cast<float>(net.lengthKm);
+    VoltageGroup bus;
+    bus.primary = net.vtRatio;
+    bus.secondary = 1.0;
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    model.LineLengthKm = unit.lengthKm;
+    return model;
+}
+
 void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, int32_t faultType,
                  const Recording& rec) {
     const int32_t count = rec.count;
-    a.SegmentCount = 1;
-    a.Segments = std::make_unique<SampleSegment[]>(1);
-    a.Segments[0] = {rec.rate, count, 0, count - 1};
-    a.LineFrequency = rec.lineFrequency;
+    a.recording.SegmentCount = 1;
+    a.recording.Segments = std::make_unique<SampleSegment[]>(1);
+    a.recording.Segments[0] = {rec.rate, count, 0, count - 1};
+    a.recording.LineFrequency = rec.lineFrequency;
     for (int slot = 0; slot < kSignalSlots; ++slot) {
-        a.SignalSamples[slot].assign(static_cast<size_t>(count), 0.0f);
-        a.SignalRms[slot].assign(static_cast<size_t>(count), 0.0f);
-        a.PhasorRe[slot].assign(static_cast<size_t>(count), 0.0f);
-        a.PhasorIm[slot].assign(static_cast<size_t>(count), 0.0f);
+        a.work.SignalSamples[slot].assign(static_cast<size_t>(count), 0.0f);
+        a.work.SignalRms[slot].assign(static_cast<size_t>(count), 0.0f);
+        a.work.PhasorRe[slot].assign(static_cast<size_t>(count), 0.0f);
+        a.work.PhasorIm[slot].assign(static_cast<size_t>(count), 0.0f);
     }
 
     const Complex pre[6] = {st.preVoltage.a, st.preVoltage.b, st.preVoltage.c,
@@ -150,39 +171,26 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
             if (isCurrent && rec.dcTimeConstant > 0.0 && j >= rec.inception)
                 x += jump * std::exp(-(j - rec.inception) / (rec.dcTimeConstant * rec.rate));
             if (sigma > 0.0) x += sigma * noise.next();
-            a.SignalSamples[slots[k]][static_cast<size_t>(j)] = static_cast<float>(x);
+            a.work.SignalSamples[slots[k]][static_cast<size_t>(j)] = static_cast<float>(x);
         }
     }
     for (int32_t j = 0; j < count; ++j) {
         const auto p = static_cast<size_t>(j);
-        a.SignalSamples[kU0sum][p] =
-            a.SignalSamples[kUa][p] + a.SignalSamples[kUb][p] + a.SignalSamples[kUc][p];
-        a.SignalSamples[kI0sum][p] =
-            a.SignalSamples[kIa][p] + a.SignalSamples[kIb][p] + a.SignalSamples[kIc][p];
+        a.work.SignalSamples[kU0sum][p] =
+            a.work.SignalSamples[kUa][p] + a.work.SignalSamples[kUb][p] + a.work.SignalSamples[kUc][p];
+        a.work.SignalSamples[kI0sum][p] =
+            a.work.SignalSamples[kIa][p] + a.work.SignalSamples[kIb][p] + a.work.SignalSamples[kIc][p];
     }
+    velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
     for (int slot = 0; slot < kSignalSlots; ++slot)
-        a.PhasorFilter(a.SignalSamples[slot], a.PhasorRe[slot], a.PhasorIm[slot], 0);
+        a.PhasorFilter(a.work.SignalSamples[slot], a.work.PhasorRe[slot], a.work.PhasorIm[slot], 0);
 
     // The disturbance detector reports the sample before the first changed one.
-    a.DisturbanceStart = rec.inception - 1;
-    a.FaultEnd = rec.faultEnd >= 0 ? rec.faultEnd : count - 1;
-    a.FaultType = faultType;
+    a.findings.DisturbanceStart = rec.inception - 1;
+    a.findings.FaultEnd = rec.faultEnd >= 0 ? rec.faultEnd : count - 1;
+    a.findings.FaultType = faultType;
 
-    const double impedanceRatio = net.vtRatio / net.ctRatio;
-    a.VtRatio = static_cast<float>(net.vtRatio);
-    a.CtRatio = static_cast<float>(net.ctRatio);
-    a.ImpedanceRatio = static_cast<float>(impedanceRatio);
-    a.SecR1 = static_cast<float>(net.z1.real());
-    a.SecX1 = static_cast<float>(net.z1.imag());
-    a.SecR0 = static_cast<float>(net.z0.real());
-    a.SecX0 = static_cast<float>(net.z0.imag());
-    a.LineR1 = static_cast<float>(net.z1.real() * impedanceRatio);
-    a.LineX1 = static_cast<float>(net.z1.imag() * impedanceRatio);
-    const Complex k0 = (net.z0 - net.z1) / (3.0 * net.z1);
-    a.K0Re = static_cast<float>(k0.real());
-    a.K0Im = static_cast<float>(k0.imag());
-    a.LineLengthKm = static_cast<float>(net.lengthKm);
-    a.LineLength = static_cast<float>(net.lengthKm);
+    a.line = LineModelOf(net);
 }
 
 }  // namespace fault_circuit

@@ -8,6 +8,8 @@
 #include <complex>
 #include <cstdint>
 
+#include "analysis/line_model.h"
+
 class CFaultAnalyzer;
 
 namespace fault_circuit {
@@ -55,7 +57,11 @@ struct Recording {
     uint32_t seed = 1;
 };
 
-// Fills the context with one segment of the fault and the line constants of the network.
+// The line model the line analysis derives for the network's line (CT and VT secondaries of
+// 1 A and 1 V), with LineLengthKm set as the location sets it.
+LineModel LineModelOf(const Network& net);
+
+// Fills the context with one segment of the fault and the line model of the network.
 void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& state, int32_t faultType,
                  const Recording& rec);
 

@@ -56,7 +56,7 @@ TEST(PairDisturbanceThreshold, StepJustBelowOrAboveTheThresholdOfTheRatedCurrent
         TempDir dir;
         CFaultAnalyzer a;
         lr::Load(a, dir, RailwayFault(c.ctSecondary, c.peak));
-        MonitoredUnit& unit = a.Units[0];
+        MonitoredUnit& unit = a.config.Units[0];
         unit.partialCurrents = 1;
         unit.missingPhaseMask = 0x1011;
         unit.currentPresence = 0x1011;
@@ -71,7 +71,7 @@ TEST(PairDisturbanceThreshold, StepJustBelowOrAboveTheThresholdOfTheRatedCurrent
         // A-B, ended within the cycle before the opening at 400 ms (the loop impedance rises as
         // the current leaves the filter's window).
         ASSERT_GE(lines.size(), 3u) << where;
-        EXPECT_EQ(a.FaultCount, 1) << where;
+        EXPECT_EQ(a.findings.FaultCount, 1) << where;
         const std::string startLabel = Gbk("    故障开始时间      : ");
         ASSERT_EQ(lines[0].compare(0, startLabel.size(), startLabel), 0) << where;
         const double startMs = std::strtod(lines[0].c_str() + startLabel.size(), nullptr);

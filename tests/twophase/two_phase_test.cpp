@@ -2,47 +2,65 @@
 
 #include <cmath>
 #include <complex>
+#include <optional>
 #include <tuple>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_window.h"
+#include "signal/phasor_filter.h"
 #include "signal/phasor_rms.h"
+#include "twophase/pair_analyses.h"
 
 namespace {
+
+namespace twophase = velkorn::twophase;
 
 using Phasor = std::complex<double>;
 constexpr double kTwoPi = 6.283185307179586;
 Phasor P(double rms, double degrees) { return std::polar(rms * std::sqrt(2.0), degrees * kTwoPi / 360.0); }
 
-// A context with one segment at `rate` Hz whose signal slots hold steady sinusoids; slots
-// may change to other phasors from sample `change` on.
+// The parts the two-phase analyses read: one segment at `rate` Hz whose signal slots hold steady
+// sinusoids (slots may change to other phasors from sample `change` on), the line model and the
+// call options.
 struct Bench {
-    CFaultAnalyzer a;
+    SampleSegment seg;
+    SegmentWork work;
+    LineModel line;
+    CallOptions options;
     int32_t count;
-    explicit Bench(int32_t rate = 1000, int32_t samples = 400) : count(samples) {
-        a.SegmentCount = 1;
-        a.Segments = std::make_unique<SampleSegment[]>(1);
-        a.Segments[0] = {rate, samples, 0, samples - 1};
-        a.BufferLength = samples;
-        a.SamplesPerCycle = rate / 50;
+    explicit Bench(int32_t rate = 1000, int32_t samples = 400)
+        : seg{rate, samples, 0, samples - 1}, count(samples) {
+        work.BufferLength = samples;
+        work.SamplesPerCycle = velkorn::signal::SamplesPerCycleOf(rate);
         for (int s = 0; s < kSignalSlots; ++s) {
-            a.SignalSamples[s].assign(samples, 0.0f);
-            a.SignalRms[s].assign(samples, 0.0f);
-            a.PhasorRe[s].assign(samples, 0.0f);
-            a.PhasorIm[s].assign(samples, 0.0f);
+            work.SignalSamples[s].assign(samples, 0.0f);
+            work.SignalRms[s].assign(samples, 0.0f);
+            work.PhasorRe[s].assign(samples, 0.0f);
+            work.PhasorIm[s].assign(samples, 0.0f);
         }
     }
     void Set(int slot, Phasor before, Phasor after, int32_t change) {
-        const double rate = a.Segments[0].Rate;
         for (int32_t j = 0; j < count; ++j) {
-            const Phasor w = std::polar(1.0, kTwoPi * 50.0 * j / rate);
-            a.SignalSamples[slot][j] = static_cast<float>(((j < change ? before : after) * w).real());
+            const Phasor w = std::polar(1.0, kTwoPi * 50.0 * j / seg.Rate);
+            work.SignalSamples[slot][j] = static_cast<float>(((j < change ? before : after) * w).real());
         }
     }
     void Set(int slot, Phasor x) { Set(slot, x, x, 0); }
     // The return current's phasors, as the analysis filters slot 7.
     void FilterReturnCurrent() {
-        a.PhasorFilter(a.SignalSamples[kI0sum], a.PhasorRe[kI0sum], a.PhasorIm[kI0sum], 0);
+        velkorn::signal::PhasorFilter(work.SignalSamples[kI0sum].data(), count, seg.Rate,
+                                      work.PhasorRe[kI0sum].data(), work.PhasorIm[kI0sum].data());
+    }
+    // A context holding these parts, for the operations that also read the recording.
+    std::unique_ptr<CFaultAnalyzer> Context() const {
+        auto a = std::make_unique<CFaultAnalyzer>();
+        a->recording.SegmentCount = 1;
+        a->recording.Segments = std::make_unique<SampleSegment[]>(1);
+        a->recording.Segments[0] = seg;
+        a->work = work;
+        a->line = line;
+        a->options = options;
+        return a;
     }
 };
 
@@ -74,7 +92,18 @@ TEST(PairSelectionTest, ReturnCurrentSelector) {
         b.Set(second, c.i2);
         b.Set(kI0sum, c.i4);
         b.FilterReturnCurrent();
-        EXPECT_EQ(b.a.SelectPairPhasesReturn(0, 100, c.mask, c.rated), c.expected) << c.name;
+        EXPECT_EQ(twophase::SelectPairPhasesReturn(b.work, b.seg, 100, c.mask, c.rated), c.expected)
+            << c.name;
+        // The context's selector: the same on its parts; a segment it does not have selects nothing.
+        const auto a = b.Context();
+        EXPECT_EQ(a->SelectPairPhasesReturn(0, 100, c.mask, c.rated), c.expected) << c.name;
+        EXPECT_EQ(a->SelectPairPhasesReturn(1, 100, c.mask, c.rated), 0) << c.name;
+        // A second phase or return current shorter than the segment selects nothing (and is not
+        // read past its end).
+        b.work.PhasorIm[kI0sum].resize(50);
+        EXPECT_EQ(twophase::SelectPairPhasesReturn(b.work, b.seg, 100, c.mask, c.rated), 0) << c.name;
+        b.work.SignalSamples[second].resize(50);
+        EXPECT_EQ(twophase::SelectPairPhasesDelta(b.work, b.seg, 100, c.mask), 0) << c.name;
     }
 }
 
@@ -100,7 +129,8 @@ TEST(PairSelectionTest, SuperimposedSelector) {
         const Phasor load1 = P(1, -20), load2 = P(1, -140);
         b.Set(first, load1, load1 + c.d1, 100);
         b.Set(second, load2, load2 + c.d2, 100);
-        EXPECT_EQ(b.a.SelectPairPhasesDelta(0, 100, c.mask, 5.0f), c.expected) << c.name;
+        EXPECT_EQ(twophase::SelectPairPhasesDelta(b.work, b.seg, 100, c.mask), c.expected) << c.name;
+        EXPECT_EQ(b.Context()->SelectPairPhasesDelta(0, 100, c.mask, 5.0f), c.expected) << c.name;
     }
 }
 
@@ -112,7 +142,7 @@ TEST(PairSelectionTest, StartMustLeaveOneCycle) {
         b.Set(kIa, P(3, 0));
         b.Set(kIb, P(3, 180));
         b.FilterReturnCurrent();
-        EXPECT_EQ(b.a.SelectPairPhasesReturn(0, start, 0x1011, 5.0f), expected) << start;
+        EXPECT_EQ(twophase::SelectPairPhasesReturn(b.work, b.seg, start, 0x1011, 5.0f), expected) << start;
     }
 }
 
@@ -124,7 +154,8 @@ TEST(FaultLocationCTest, WindowFollowsTheFaultDuration) {
     const Case cases[] = {
         {165, 112, 136}, {159, 112, 130}, {153, 112, 124}, {141, 106, 112}, {140, 106, 111}};
     for (const Case& c : cases) {
-        const velkorn::location::PositionWindow w = velkorn::location::DefaultMethodWindow(100, c.e, 24);
+        const velkorn::lineanalysis::PositionWindow w =
+            velkorn::lineanalysis::DefaultMethodWindow(100, c.e, 24);
         EXPECT_EQ(w.begin, c.begin) << c.e;
         EXPECT_EQ(w.end, c.end) << c.e;
     }
@@ -142,8 +173,8 @@ TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
     const Case cases[] = {{"A to ground", 9, 20.0f}, {"C to ground", 3, 20.0f}, {"A to B", 12, 40.0f}};
     for (const Case& c : cases) {
         Bench b;
-        b.a.SecX0 = 0.1f;
-        b.a.SecX1 = 0.05f;
+        b.line.SecX0 = 0.1f;
+        b.line.SecX1 = 0.05f;
         const Phasor ia = P(5, -70), ib = P(5, 110), ic = P(5, -70);
         b.Set(kIa, ia);
         b.Set(kIb, ib);
@@ -156,60 +187,67 @@ TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
             b.Set(kUa, j2 * ia);
             b.Set(kUc, j2 * ic);
         }
-        b.a.FaultType = c.faultType;
-        b.a.DisturbanceStart = 100;
-        b.a.FaultEnd = 399;
-        b.a.LocateFaultC(0);
-        EXPECT_NEAR(b.a.FaultDistance, c.expectedKm, 1e-3) << c.name;
+        const std::optional<float> d =
+            twophase::LocateFaultC(b.work, b.seg, b.line, c.faultType, 100, 399, b.options);
+        ASSERT_TRUE(d.has_value()) << c.name;
+        EXPECT_NEAR(*d, c.expectedKm, 1e-3) << c.name;
     }
 }
 
 TEST(FaultLocationCTest, UnlocatedTypesKeepTheDistanceAndAnEarlyCallerWindowGivesZero) {
     Bench b;
-    b.a.SecX0 = 0.1f;
-    b.a.FaultDistance = -100.0f;
-    b.a.FaultType = 14;  // three-phase: nothing is computed
-    b.a.DisturbanceStart = 100;
-    b.a.FaultEnd = 399;
-    b.a.LocateFaultC(0);
-    EXPECT_EQ(b.a.FaultDistance, -100.0f);
-    // A caller's window that ends before the fault start gives 0.
-    b.a.FaultType = 9;
+    b.line.SecX0 = 0.1f;
+    // Three-phase: nothing is computed, and the context keeps its previous distance.
+    EXPECT_FALSE(twophase::LocateFaultC(b.work, b.seg, b.line, 14, 100, 399, b.options).has_value());
+    const auto a = b.Context();
+    a->findings.FaultDistance = -100.0f;
+    a->findings.FaultType = 14;
+    a->findings.DisturbanceStart = 100;
+    a->findings.FaultEnd = 399;
+    a->LocateFaultC(0);
+    EXPECT_EQ(a->findings.FaultDistance, -100.0f);
+    // A caller's window that ends before the fault start gives 0, and is clamped to the start.
     b.Set(kIa, P(5, -70));
     b.Set(kUa, Phasor(0, 2) * P(5, -70));
-    b.a.UseWindow = 1;
-    b.a.WindowStart = 10;
-    b.a.WindowEnd = 90;
-    b.a.LocateFaultC(0);
-    EXPECT_EQ(b.a.FaultDistance, 0.0f);
-    EXPECT_EQ(b.a.WindowStart, 100);
+    b.options.UseWindow = 1;
+    b.options.WindowStart = 10;
+    b.options.WindowEnd = 90;
+    const std::optional<float> d = twophase::LocateFaultC(b.work, b.seg, b.line, 9, 100, 399, b.options);
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(*d, 0.0f);
+    EXPECT_EQ(b.options.WindowStart, 100);
 }
-
-}  // namespace
-
-namespace {
 
 TEST(PairDisturbanceTest, MeasureFindsTheCurrentStepAndScoresIt) {
     Bench b;  // 1000 Hz, N = 20
     b.Set(kIa, P(1, 0), P(10, -60), 150);
     b.Set(kIb, P(1, -120), P(1, -120), 0);
-    b.a.DisturbanceStart = -7;
-    const float score = b.a.MeasurePairDisturbance(400, 20, 1.0f, 0x0011);
+    const twophase::PairDisturbance d = twophase::MeasurePairDisturbance(b.work, 400, 20, 1.0f, 0x0011);
     // The one-cycle change of the step shows from a cycle before it.
-    EXPECT_GT(b.a.DisturbanceStart, 150 - 20);
-    EXPECT_LE(b.a.DisturbanceStart, 150 + 3);
+    ASSERT_TRUE(d.found);
+    EXPECT_GT(d.start, 150 - 20);
+    EXPECT_LE(d.start, 150 + 3);
     // The change of a two-sample sum across the step is at most twice the new peak plus the old.
-    EXPECT_GT(score, 5.0f);
-    EXPECT_LT(score, 2.0f * (10.0f + 1.0f) * std::sqrt(2.0f));
+    EXPECT_GT(d.score, 5.0f);
+    EXPECT_LT(d.score, 2.0f * (10.0f + 1.0f) * std::sqrt(2.0f));
+    // The context's operation keeps the start as the disturbance start.
+    const auto a = b.Context();
+    a->findings.DisturbanceStart = -7;
+    EXPECT_EQ(a->MeasurePairDisturbance(400, 20, 1.0f, 0x0011), d.score);
+    EXPECT_EQ(a->findings.DisturbanceStart, d.start);
 
-    // Too short for two cycles and a sample: no score, start untouched.
-    b.a.DisturbanceStart = -7;
-    EXPECT_EQ(b.a.MeasurePairDisturbance(41, 20, 1.0f, 0x0011), -10.0f);
-    EXPECT_EQ(b.a.DisturbanceStart, -7);
+    // Too short for two cycles and a sample: no score, and the context's start untouched.
+    EXPECT_FALSE(twophase::MeasurePairDisturbance(b.work, 41, 20, 1.0f, 0x0011).found);
+    a->findings.DisturbanceStart = -7;
+    EXPECT_EQ(a->MeasurePairDisturbance(41, 20, 1.0f, 0x0011), -10.0f);
+    EXPECT_EQ(a->findings.DisturbanceStart, -7);
     // Steady currents: no score.
     Bench steady;
     steady.Set(kIa, P(3, 0));
-    EXPECT_EQ(steady.a.MeasurePairDisturbance(400, 20, 1.0f, 0x0001), -10.0f);
+    const twophase::PairDisturbance none =
+        twophase::MeasurePairDisturbance(steady.work, 400, 20, 1.0f, 0x0001);
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.score, -10.0f);
 }
 
 TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
@@ -217,16 +255,20 @@ TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
     // a 1 A rated unit and below the 1.0 A of a 5 A rated one.
     for (const auto& [rated, found] : {std::pair{1.0f, true}, std::pair{5.0f, false}}) {
         Bench b;
-        MonitoredUnit unit;
-        unit.currentPresence = 0x0111;
-        b.a.FaultedUnitRecord = &unit;
-        b.a.RatedSecondaryCurrent = rated;
         b.Set(kIa, P(0.1 / std::sqrt(2.0), 0), P(1.0 / std::sqrt(2.0), 0), 200);
-        const int32_t start = b.a.DetectPairDisturbanceStart(0);
+        const int32_t start = twophase::DetectPairDisturbanceStart(b.work, b.seg, 0x0111, rated);
         EXPECT_EQ(start != 0, found) << rated;
         if (found) {
             EXPECT_NEAR(start, 200, 20);
         }
+        // The context's operation reads the presence of the faulted unit; without one nothing.
+        const auto a = b.Context();
+        a->line.RatedSecondaryCurrent = rated;
+        EXPECT_EQ(a->DetectPairDisturbanceStart(0), 0) << rated;
+        MonitoredUnit unit;
+        unit.currentPresence = 0x0111;
+        a->findings.FaultedUnitRecord = &unit;
+        EXPECT_EQ(a->DetectPairDisturbanceStart(0), start) << rated;
     }
 }
 
@@ -235,38 +277,56 @@ TEST(PairSignalsTest, ReturnCurrentIsWhatThePresentPhasesDoNotBringBack) {
     for (const auto& [presence, first, second] : {std::tuple{uint16_t{0x1011}, int{kIa}, int{kIb}},
                                                   std::tuple{uint16_t{0x1110}, int{kIb}, int{kIc}}}) {
         Bench b;
-        CFaultAnalyzer& a = b.a;
-        a.ChannelCount = 6;
-        a.Channels = std::make_unique<ComtradeChannel[]>(6);
-        for (int c = 0; c < 6; ++c) {
-            a.Channels[c].SampleCount = b.count;
-            a.Channels[c].Values = std::make_unique<float[]>(static_cast<size_t>(b.count));
-        }
         // Channels 3..5 carry the phase currents; 9 A to ground in the first phase, 1 A of load
         // between the two.
         const Phasor load = P(1, -30), fault = P(9, -80);
         const Phasor currents[3] = {load + fault, -load, P(4, 100)};
-        for (int q = 0; q < 3; ++q) {
-            b.Set(kIa + q, currents[q]);
-            std::copy(a.SignalSamples[kIa + q].begin(), a.SignalSamples[kIa + q].end(),
-                      a.Channels[3 + q].Values.get());
+        for (int q = 0; q < 3; ++q) b.Set(kIa + q, currents[q]);
+        const std::unique_ptr<CFaultAnalyzer> context = b.Context();
+        CFaultAnalyzer& a = *context;
+        a.recording.ChannelCount = 6;
+        a.recording.Channels = std::make_unique<ComtradeChannel[]>(6);
+        for (int c = 0; c < 6; ++c) {
+            a.recording.Channels[c].SampleCount = b.count;
+            a.recording.Channels[c].Values = std::make_unique<float[]>(static_cast<size_t>(b.count));
         }
-        for (int q = 0; q < 6; ++q) a.BoundChannels[q] = static_cast<uint8_t>(q);
-        a.SignalSamples[kI0sum].assign(b.count, 5.0f);
+        for (int q = 0; q < 3; ++q)
+            std::copy(b.work.SignalSamples[kIa + q].begin(), b.work.SignalSamples[kIa + q].end(),
+                      a.recording.Channels[3 + q].Values.get());
+        for (int q = 0; q < 6; ++q) a.work.BoundChannels[q] = static_cast<uint8_t>(q);
+        a.work.SignalSamples[kI0sum].assign(b.count, 5.0f);
         const int missing = kIa + kIb + kIc - first - second;
-        std::fill(a.SignalSamples[missing].begin(), a.SignalSamples[missing].end(), 7.0f);
+        std::fill(a.work.SignalSamples[missing].begin(), a.work.SignalSamples[missing].end(), 7.0f);
 
         a.FillPairSegmentSignals(0, presence);
         for (int32_t k = 0; k < b.count; ++k) {
-            ASSERT_FLOAT_EQ(a.SignalSamples[kI0sum][k],
-                            a.SignalSamples[first][k] + a.SignalSamples[second][k])
+            ASSERT_FLOAT_EQ(a.work.SignalSamples[kI0sum][k],
+                            a.work.SignalSamples[first][k] + a.work.SignalSamples[second][k])
                 << k;
         }
         // Its phasor is the sum of the two phase phasors.
         const Phasor expected = currents[first - kIa] + currents[second - kIa];
         const float rms =
-            velkorn::signal::PhasorRms(a.PhasorRe[kI0sum].data(), a.PhasorIm[kI0sum].data(), 100);
+            velkorn::signal::PhasorRms(a.work.PhasorRe[kI0sum].data(), a.work.PhasorIm[kI0sum].data(), 100);
         EXPECT_NEAR(rms, std::abs(expected) / std::sqrt(2.0), 0.01 * std::abs(expected)) << presence;
+    }
+}
+
+TEST(PairSignalsTest, SummedVoltageAndNoReturnCurrentWithoutTheFourthPresenceBit) {
+    Bench b;
+    b.Set(kUa, P(57, 0));
+    b.Set(kUb, P(57, -120));
+    b.Set(kUc, P(20, 120));
+    b.Set(kIa, P(3, -30));
+    b.Set(kIb, P(2, 150));
+    b.work.SignalSamples[kI0sum].assign(b.count, 5.0f);
+    twophase::DerivePairSignals(b.work, static_cast<size_t>(b.count), 0x0011);
+    for (int32_t k = 0; k < b.count; ++k) {
+        ASSERT_FLOAT_EQ(
+            b.work.SignalSamples[kU0sum][k],
+            b.work.SignalSamples[kUa][k] + b.work.SignalSamples[kUb][k] + b.work.SignalSamples[kUc][k])
+            << k;
+        ASSERT_EQ(b.work.SignalSamples[kI0sum][k], 5.0f) << k;  // left as it was
     }
 }
 

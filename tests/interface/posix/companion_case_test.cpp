@@ -2,7 +2,7 @@
 // whatever the case of their extension (a Windows file system does this itself).
 #include <gtest/gtest.h>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -15,12 +15,12 @@ TEST(CompanionPathsTest, ReadFilesAreFoundWhateverTheCaseOfTheirExtension) {
     dir.write("REC.DAT", "");
     dir.write("REC.INF", "");
     CFaultAnalyzer a;
-    a.CfgPath = dir.file("REC.CFG");
+    a.paths.CfgPath = dir.file("REC.CFG");
     ASSERT_TRUE(a.MakeCompanionPaths());
-    EXPECT_EQ(a.DatPath, dir.file("REC.DAT"));
-    EXPECT_EQ(a.InfPath, dir.file("REC.INF"));
-    EXPECT_EQ(a.ExtPath, dir.file("REC.ext"));  // absent: the name as formed
-    EXPECT_EQ(a.RptPath, dir.file("REC.rpt"));
+    EXPECT_EQ(a.paths.DatPath, dir.file("REC.DAT"));
+    EXPECT_EQ(a.paths.InfPath, dir.file("REC.INF"));
+    EXPECT_EQ(a.paths.ExtPath, dir.file("REC.ext"));  // absent: the name as formed
+    EXPECT_EQ(a.paths.RptPath, dir.file("REC.rpt"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "interface/pipeline.h"
+#include "analysis/stage_runner.h"
 
 #include <cstring>
 #include <memory>
@@ -7,6 +7,8 @@
 namespace {
 
 constexpr uint32_t kProgressDone = 100;
+
+}  // namespace
 
 int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summary,
                   const PipelineVariant& variant) {
@@ -25,7 +27,8 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
     if (int32_t status = a.ReadData(); status != 0) return failWith(status);
     a.SendProgress(3, 3);
 
-    if (ReadRecorderConfiguration(a) != 0) {
+    if (int32_t status = ReadRecorderConfiguration(a); status != 0) {
+        if (variant.configurationRequired) return failWith(status);
         // Nothing describes the channels: not an error for the caller, but nothing to report.
         if (summary) std::memset(summary, 0, VELKORN_FAULT_SUMMARY_SIZE);
         failWith(0);
@@ -44,16 +47,14 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
         a.AnalyseUnit(options.unitNumber - 1);
     }
 
-    a.ReportFile.reset();
+    a.results.ReportFile.reset();
     a.SendProgress(kProgressDone, kProgressDone);
 
     if (summary) std::memcpy(summary, &a.Summary(), VELKORN_FAULT_SUMMARY_SIZE);
-    a.WriteBriefReport();
+    if (variant.writeBriefReport) a.WriteBriefReport();
     if (variant.briefRecord) std::memcpy(variant.briefRecord, &a.Brief(), VELKORN_BRIEF_RECORD_SIZE);
     return 0;
 }
-
-}  // namespace
 
 int32_t ReadRecorderConfiguration(CFaultAnalyzer& a) {
     if (a.ReadInfConfiguration() == 0) return 0;

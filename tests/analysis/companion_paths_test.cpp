@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/path_split.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
@@ -37,23 +37,23 @@ class CompanionPathsTest : public ::testing::TestWithParam<CompanionCase> {};
 TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     const CompanionCase& c = GetParam();
     CFaultAnalyzer a;
-    a.CfgPath = c.cfg;
+    a.paths.CfgPath = c.cfg;
     ASSERT_EQ(a.MakeCompanionPaths(), c.formed);
-    EXPECT_EQ(a.CfgPath, c.cfg);  // the input keeps its letter case
+    EXPECT_EQ(a.paths.CfgPath, c.cfg);  // the input keeps its letter case
     if (!c.formed) {
-        for (const std::string* p :
-             {&a.DatPath, &a.RptPath, &a.ExtPath, &a.InfPath, &a.TxtPath, &a.XmlPath}) {
+        for (const std::string* p : {&a.paths.DatPath, &a.paths.RptPath, &a.paths.ExtPath, &a.paths.InfPath,
+                                     &a.paths.TxtPath, &a.paths.XmlPath}) {
             EXPECT_TRUE(p->empty()) << *p;
         }
         return;
     }
     const std::string stem = c.stem;
-    EXPECT_EQ(a.DatPath, stem + ".dat");
-    EXPECT_EQ(a.RptPath, stem + ".rpt");
-    EXPECT_EQ(a.ExtPath, stem + ".ext");
-    EXPECT_EQ(a.InfPath, stem + ".inf");
-    EXPECT_EQ(a.TxtPath, stem + ".txt");
-    EXPECT_EQ(a.XmlPath, stem + ".xml");
+    EXPECT_EQ(a.paths.DatPath, stem + ".dat");
+    EXPECT_EQ(a.paths.RptPath, stem + ".rpt");
+    EXPECT_EQ(a.paths.ExtPath, stem + ".ext");
+    EXPECT_EQ(a.paths.InfPath, stem + ".inf");
+    EXPECT_EQ(a.paths.TxtPath, stem + ".txt");
+    EXPECT_EQ(a.paths.XmlPath, stem + ".xml");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CompanionPathsTest,

@@ -2,27 +2,27 @@
 // the same drive, directory and base name and its own lower-case extension.
 #include <string>
 
-#include "interface/fault_analyzer.h"
+#include "analysis/fault_analyzer.h"
 #include "platform/path_lookup.h"
 #include "platform/path_split.h"
 
 bool CFaultAnalyzer::MakeCompanionPaths() {
-    const SplitPathParts parts = SplitPath(CfgPath);
+    const SplitPathParts parts = SplitPath(paths.CfgPath);
     std::string upper = parts.extension;
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     if (upper != ".CFG") return false;
 
-    DatPath = JoinPath(parts, ".dat");
-    RptPath = JoinPath(parts, ".rpt");
-    ExtPath = JoinPath(parts, ".ext");
-    InfPath = JoinPath(parts, ".inf");
-    TxtPath = JoinPath(parts, ".txt");
-    XmlPath = JoinPath(parts, ".xml");
+    paths.DatPath = JoinPath(parts, ".dat");
+    paths.RptPath = JoinPath(parts, ".rpt");
+    paths.ExtPath = JoinPath(parts, ".ext");
+    paths.InfPath = JoinPath(parts, ".inf");
+    paths.TxtPath = JoinPath(parts, ".txt");
+    paths.XmlPath = JoinPath(parts, ".xml");
     // The files that are read may carry their extension in any letter case (REC001.DAT).
-    DatPath = ExistingPathIgnoringCase(DatPath);
-    InfPath = ExistingPathIgnoringCase(InfPath);
-    ExtPath = ExistingPathIgnoringCase(ExtPath);
+    paths.DatPath = ExistingPathIgnoringCase(paths.DatPath);
+    paths.InfPath = ExistingPathIgnoringCase(paths.InfPath);
+    paths.ExtPath = ExistingPathIgnoringCase(paths.ExtPath);
     return true;
 }

@@ -1,0 +1,40 @@
+// What an export was asked to do, and the companion files of the recording it names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "velkorn.h"
+
+// Options an export hands to the stage runner.
+struct AnalysisOptions {
+    const char* cfgPath = nullptr;
+    int32_t flags = 0;
+    int32_t unitNumber = 0;
+    int32_t useWindow = 0;
+    int32_t windowStart = 0;
+    int32_t windowEnd = 0;
+    const VelkornSampleOverride* sampleOverride = nullptr;
+    int32_t statusSearchMode = 0;
+    VelkornProgressTarget progressWindow = nullptr;
+    int32_t appendReport = 0;
+};
+
+// The options as the stages read them: the location methods chosen, the caller's window and
+// sample arrays, the status-search mode and the progress target.
+struct CallOptions {
+    VelkornProgressTarget ProgressWindow = nullptr;
+    uint16_t Flags = 0x10;
+    int32_t FlagBit10 = 1;
+    int32_t FlagBit1 = 0;
+    int32_t UseWindow = 0;
+    int32_t WindowStart = 0;
+    int32_t WindowEnd = 0;
+    const VelkornSampleOverride* SampleOverride = nullptr;  // caller's, never freed
+    int32_t StatusSearchMode = 0;
+};
+
+// The recording's files: the configuration file named by the caller and its companions.
+struct CompanionPaths {
+    std::string CfgPath, DatPath, InfPath, ExtPath, RptPath, TxtPath, XmlPath;
+};

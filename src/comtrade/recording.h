@@ -1,0 +1,31 @@
+// The recording as the COMTRADE readers leave it: the channel table with its samples, the
+// sampling-rate segments, the sample times, the trigger and first-sample times and the
+// configuration file's own fields. Filled by the .CFG and data file readers only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "comtrade/comtrade_channel.h"
+#include "velkorn.h"
+
+struct Recording {
+    int32_t ChannelCount = 0;
+    int32_t AnalogCount = 0;
+    int32_t StatusCount = 0;
+    std::unique_ptr<ComtradeChannel[]> Channels;
+    std::unique_ptr<SampleSegment[]> Segments;
+    std::unique_ptr<float[]> SampleTimes;  // ms, SampleCount entries
+    int32_t SegmentCount = 0;
+    int32_t SampleCount = 0;
+    int32_t LineFrequency = 0;
+    uint16_t RevisionYear = 0;
+    char Separator = ',';
+    float TimeMultiplier = 1.0f;
+    VelkornRecordTime TriggerTime{};
+    std::array<uint16_t, 8> TriggerTimeWords{};
+    std::string TriggerTimeText, StartTimeText, FileTypeText;
+    std::string StationName, RecorderId;
+};

@@ -1,0 +1,152 @@
+// Double-ended fault location as functions of what it reads of the two analysed ends.
+//
+// The fault is located by matching, along the line, the magnitude of the negative-sequence
+// voltage at the candidate fault point as computed from each end:
+//     VA(x) = U2A - x Z I2A,   VB(x) = U2B - (L - x) Z I2B,   minimise | |VA| - |VB| |.
+// At the true fault point both give the same negative-sequence voltage, whatever the fault
+// resistance and the infeed of either source, since neither enters the negative-sequence network
+// between the two buses.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/call_options.h"
+#include "analysis/findings.h"
+#include "analysis/segment_work.h"
+#include "comtrade/recording.h"
+#include "interface/result_records.h"
+
+namespace velkorn::doubleend {
+
+// Longest line the location accepts (km): beyond it the line data cannot describe a real line,
+// and the scan (ten candidates per km and instant) would not end in useful time.
+constexpr float kLongestLineKm = 10000.0f;
+
+// Phasor series of one end during the fault: the three phase voltages and currents and their
+// negative-sequence components.
+struct EndSeries {
+    std::array<std::vector<float>, 3> VoltageRe, VoltageIm;
+    std::array<std::vector<float>, 3> CurrentRe, CurrentIm;
+    std::vector<float> U2Re, U2Im, I2Re, I2Im;
+};
+
+// The forty working series of one location, each of the working length, obtained together and
+// released together.
+struct WorkSeries {
+    EndSeries Local, Remote;
+    std::vector<float> PreFaultUaRe, PreFaultUaIm, PreFaultIaRe, PreFaultIaIm;
+    std::vector<float> FarEndRe, FarEndIm, FarEndAngle;
+    std::vector<float> InstantDistance;
+
+    // All forty of n values; false (with none kept) when any one cannot be obtained.
+    bool Allocate(size_t n);
+    void Release();
+    size_t Length() const { return length_; }
+
+  private:
+    template <typename Visit>
+    void ForEach(Visit visit);
+    size_t length_ = 0;
+};
+
+// What the location reads of one analysed end: the segments, station name and trigger time of
+// its recording; the fault segment, first fault and single-ended distance of its findings; its
+// input path; its summary record (the local end's line name); and its working sample buffers,
+// holding the six bound channels of the fault segment (bus voltages in slots Ua..Uc, phase
+// currents in Ia..Ic).
+struct AnalysedEnd {
+    const Recording& recording;
+    const Findings& findings;
+    const CompanionPaths& paths;
+    const FaultSummary& summary;
+    const SegmentWork& work;
+};
+
+// The line data of the location, taken from the local end: length and per-km positive-sequence
+// resistance and reactance in secondary ohms.
+struct LineData {
+    float lengthKm = 0.0f;
+    float resistancePerKm = 0.0f;
+    float reactancePerKm = 0.0f;
+};
+
+// What a location method yields: its status, and the distance in km from the local end when
+// located (the .ddt file is then written). A status of 0 with located false means nothing
+// could be located and nothing was written.
+struct Location {
+    int32_t status = 0;
+    bool located = false;
+    float distanceKm = 0.0f;
+};
+
+// Whether the end's analysis kept a fault segment that lies in its recording.
+bool HasFaultSegment(const Recording& recording, const Findings& findings);
+
+// The equal-rate method (method S): the first faults of both ends, the remote start aligned by
+// the local far-end voltage, the mean over the common fault duration.
+Location LocateEqualRates(const AnalysedEnd& local, const AnalysedEnd& remote, const LineData& line,
+                          WorkSeries& work);
+
+// The different-rate method (method D): both ends' first faults compared at the instants of a
+// common time grid, the candidates restricted by the single-ended distances.
+Location LocateDifferentRates(const AnalysedEnd& local, const AnalysedEnd& remote, const LineData& line,
+                              WorkSeries& work);
+
+// Largest sample count of any segment of a recording (0 without segments).
+int64_t LargestSegment(const Recording& recording);
+
+// Allowed zone of the candidate positions of one instant.
+struct CandidateZone {
+    double lowest = -1.0e300;
+    double highest = 1.0e300;
+};
+
+// Candidate positions are stored in double (equal rates) or single precision (different rates)
+// between steps of 0.1 km.
+enum class CandidateStep { Double, Single };
+
+// Scans x = 0, 0.1, ... up to L for the position where the negative-sequence voltage computed
+// from both ends has the same magnitude; the first of equal minima wins. Returns 0 when no
+// candidate inside the zone gives an error below 1e8.
+float ScanPosition(float u2aRe, float u2aIm, float i2aRe, float i2aIm, float u2bRe, float u2bIm, float i2bRe,
+                   float i2bIm, float lineLengthKm, float resistancePerKm, float reactancePerKm,
+                   const CandidateZone& zone, CandidateStep step);
+
+// The zone of the different-rate method from the single-ended distances of both ends: near the
+// local end, near the remote end, or the whole line.
+CandidateZone DifferentRateZone(float localDistanceKm, float remoteDistanceKm, float lineLengthKm);
+
+// Common sampling grid of two rates: d the largest integer below the smaller rate dividing both,
+// M = rA rB / d, and the grid steps fA = M / rA, fB = M / rB.
+struct CommonGrid {
+    int64_t divisor = 0;
+    int64_t rate = 0;
+    int64_t localStep = 0;
+    int64_t remoteStep = 0;
+};
+// False when a rate is not positive.
+bool FindCommonGrid(int32_t localRate, int32_t remoteRate, CommonGrid& grid);
+
+// Mean window of the equal-rate method over N instants at spc samples per cycle: first and last
+// index (inclusive).
+void EqualRateMeanWindow(int32_t instants, int32_t samplesPerCycle, int32_t& first, int32_t& last);
+
+// Remote fault start of the equal-rate method, moved by the offset between the first zero
+// crossing of the far-end voltage angle (degrees, local pre-fault) and that of the remote
+// phase-A samples, when both lie strictly inside the first half cycle and cross in the same
+// sense; never before sample 0.
+int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const float* remoteUa,
+                         int32_t remoteCount, int32_t spc, int32_t remoteStart);
+
+// Fills one end's phasor and negative-sequence series from its working sample buffers (bound
+// voltages in slots Ua..Uc, currents in Ia..Ic), windows starting at startSample, at the given
+// rate, over the samples of the segment up to sampleCount. Returns the number of full one-cycle
+// windows (the defined positions); nothing beyond the buffers or the series is read or written.
+int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, int32_t rate, int32_t sampleCount,
+                      EndSeries& series);
+
+}  // namespace velkorn::doubleend

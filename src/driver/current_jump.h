@@ -1,0 +1,23 @@
+// The driver's measure of a candidate line unit: where a sustained phase-current change starts
+// in the segment in hand, and its size.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/segment_work.h"
+
+namespace velkorn::driver {
+
+struct CurrentJump {
+    float score = -10.0f;  // -10 when no change was seen
+    bool found = false;    // a change was seen: start is where it was confirmed
+    int32_t start = 0;
+};
+
+// The change of the two-sample sum over one cycle must exceed the threshold at three positions
+// of one of the four current slots (Ia .. I0sum); the score is the largest such change of a
+// phase current over the cycle after the start. Reads work's current samples only.
+CurrentJump MeasureCurrentJump(const SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle,
+                               float threshold);
+
+}  // namespace velkorn::driver

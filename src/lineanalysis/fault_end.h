@@ -1,0 +1,21 @@
+// Fault end in the segment in hand.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/segment_work.h"
+
+namespace velkorn::lineanalysis {
+
+// No fault end can be sought: the start lies outside the formed phasors.
+constexpr int32_t kNoFaultEnd = -1;
+
+// Reads work.SamplesPerCycle and the phasors of the segment's first segmentCount samples
+// (bounded by the series), the fault start and faulted-phase code, and the rated secondary
+// current (the current threshold); writes the SignalRms and ImpedanceMagnitude series at the
+// positions it examines. The fault end (the segment's last position when the fault is still on
+// there), or kNoFaultEnd.
+int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int32_t faultType,
+                     float ctSecondary);
+
+}  // namespace velkorn::lineanalysis

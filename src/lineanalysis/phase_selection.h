@@ -1,0 +1,28 @@
+// Fault phase selection from the superimposed currents of the segment in hand.
+#pragma once
+
+#include <cstdint>
+
+#include "analysis/segment_work.h"
+#include "comtrade/recording.h"
+#include "config/unit_model.h"
+
+namespace velkorn::lineanalysis {
+
+// What a selection found: status 1 with the faulted-phase code (0 for no fault) and the cycle
+// averages of the superimposed phase-to-phase currents that decided it; status 0 when the
+// segment leaves no complete window at start (nothing else set); VELKORN_E_MEMORY when the
+// working series could not be obtained.
+struct PhaseSelection {
+    int32_t status = 0;
+    int32_t faultType = 0;
+    float dab = 0.0f, dbc = 0.0f, dca = 0.0f;
+};
+
+// Reads the segment's rate and sample count, work.SamplesPerCycle, the current slots' samples
+// (Ia .. I0sum) and the I0sum phasors, and the unit's CT ratings (the ground threshold: 300 A
+// primary); writes work.SignalRms[kI0sum] at positions start .. start+N.
+PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, int32_t start,
+                                 const MonitoredUnit& unit);
+
+}  // namespace velkorn::lineanalysis

@@ -1,0 +1,42 @@
+// Access to one segment's samples of the recording and its phasor filters: thin wrappers over
+// the signal kernels that keep every read inside the recording's arrays and every write inside
+// the arrays they are given. Segment is a 0-based position in the recording's Segments, channel
+// a 0-based position in its Channels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "comtrade/recording.h"
+
+namespace velkorn::lineanalysis {
+
+// The segment, or null when the recording has no such segment.
+const SampleSegment* SegmentOf(const Recording& recording, int32_t segment);
+
+// The channel's samples of the segment into destination (as many as both hold); zeros for a
+// channel whose samples do not cover the segment, nothing for a segment that does not exist.
+void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment,
+                        std::vector<float>& destination);
+
+// The first position of the segment at which a status channel leaves referenceState (from
+// position `from` on for the departure), or 0; 0 too for a channel or segment that does not exist.
+int32_t FindStatusChange(const Recording& recording, int32_t channel, int32_t segment,
+                         int32_t referenceState);
+int32_t FindStatusDeparture(const Recording& recording, int32_t channel, int32_t segment,
+                            int32_t referenceState, int32_t from);
+
+// Time of a sample of the recording in ms (f32); samples outside the recording read as the
+// nearest one, and a recording without times as 0.
+float SampleTimeMs(const Recording& recording, int64_t sample);
+
+// Phasor series of samples of a segment recorded at seg.Rate over its first
+// min(seg.Count, input.size()) samples: re and im at every defined position (all of them) or at
+// positions start .. start+N only. Nothing is written when re or im cannot hold every defined
+// position.
+void PhasorFilter(const SampleSegment& seg, const std::vector<float>& input, std::vector<float>& re,
+                  std::vector<float>& im);
+void PhasorFilterAt(const SampleSegment& seg, int32_t start, const std::vector<float>& input,
+                    std::vector<float>& re, std::vector<float>& im);
+
+}  // namespace velkorn::lineanalysis
