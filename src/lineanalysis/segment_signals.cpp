@@ -12,9 +12,10 @@ namespace velkorn::lineanalysis {
 void BeginSegment(SegmentWork& work, const SampleSegment& seg) {
     work.SegmentLength = seg.Count;
     work.SamplesPerCycle = velkorn::signal::SamplesPerCycleOf(seg.Rate);
+    work.Filter.UseRate(seg.Rate);
 }
 
-void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
+void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork& work) {
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
     BeginSegment(work, *seg);
@@ -32,8 +33,77 @@ void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork
         work.SignalSamples[kI0sum][k] =
             work.SignalSamples[kIa][k] + work.SignalSamples[kIb][k] + work.SignalSamples[kIc][k];
     }
-    for (int slot = 0; slot < kSignalSlots; ++slot)
+}
+
+void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg) return;
+    FillSegmentSamples(recording, segment, work);
+    for (int slot = 0; slot < kSignalSlots; ++slot) {
         PhasorFilter(*seg, work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot]);
+        work.Unformed[slot].owed = false;
+    }
+}
+
+void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
+    if (work.WholeSeries) {
+        FillSegmentSignals(recording, segment, work);
+        return;
+    }
+    FillSegmentSamples(recording, segment, work);
+    if (SegmentOf(recording, segment))
+        for (int slot = 0; slot < kSignalSlots; ++slot) OweWholeSeries(work, slot, segment);
+}
+
+void OweWholeSeries(SegmentWork& work, int slot, int32_t segment, int loopFirst, int loopSecond) {
+    if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
+    work.Unformed[slot] = UnformedSeries{true, segment, work.BoundChannels, loopFirst, loopSecond};
+}
+
+void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot) {
+    if (slot < 0 || slot >= kSignalSlots || !work.Unformed[slot].owed) return;
+    const UnformedSeries owed = work.Unformed[slot];
+    work.Unformed[slot].owed = false;
+    const SampleSegment* seg = SegmentOf(recording, owed.segment);
+    if (!seg) return;
+    // The slot's samples as the fill (and the loop) wrote them: arrays of the slot's length,
+    // the phase channels copied, the sums and differences over the same samples in the same
+    // order.
+    const size_t length = work.SignalSamples[slot].size();
+    for (auto& a : work.UnformedSamples) a.resize(length);
+    const bool current = slot >= kIa;
+    const int base = current ? 3 : 0;
+    const size_t count = std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), length);
+    std::vector<float>& out = work.UnformedSamples[3];
+    auto phase = [&](int q, std::vector<float>& into) {
+        CopySegmentSamples(recording, owed.channels[base + q], owed.segment, into);
+    };
+    const int q = slot - (current ? kIa : kUa);
+    if (owed.loopFirst >= 0 && owed.loopSecond >= 0) {
+        phase(owed.loopFirst, work.UnformedSamples[0]);
+        phase(owed.loopSecond, work.UnformedSamples[1]);
+        for (size_t k = 0; k < count; ++k) out[k] = work.UnformedSamples[0][k] - work.UnformedSamples[1][k];
+    } else if (q == 3) {
+        for (int p = 0; p < 3; ++p) phase(p, work.UnformedSamples[p]);
+        for (size_t k = 0; k < count; ++k)
+            out[k] = work.UnformedSamples[0][k] + work.UnformedSamples[1][k] + work.UnformedSamples[2][k];
+    } else {
+        phase(q, out);
+    }
+    PhasorFilter(*seg, out, work.PhasorRe[slot], work.PhasorIm[slot]);
+}
+
+void FormPhasors(SegmentWork& work, int slot, int64_t first, int64_t last) {
+    if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
+    const std::vector<float>& x = work.SignalSamples[slot];
+    std::vector<float>& re = work.PhasorRe[slot];
+    std::vector<float>& im = work.PhasorIm[slot];
+    // The samples and positions the whole-series filter of the segment would use.
+    const int64_t count = std::min<int64_t>(work.SegmentLength, static_cast<int64_t>(x.size()));
+    const int32_t positions =
+        velkorn::signal::PhasorPositionCount(static_cast<int32_t>(count), work.SamplesPerCycle);
+    if (count <= 0 || static_cast<size_t>(positions) > std::min(re.size(), im.size())) return;
+    work.Filter.Evaluate(x.data(), static_cast<int>(count), first, last, re.data(), im.data());
 }
 
 void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle) {

@@ -10,7 +10,7 @@
 namespace velkorn::lineanalysis {
 
 // Makes seg the segment in hand: writes SegmentLength (its sample count) and SamplesPerCycle
-// (rate / 50, truncating). The only writer of the two.
+// (rate / 50, truncating), the only writer of the two, and sets the work's filter to its rate.
 void BeginSegment(SegmentWork& work, const SampleSegment& seg);
 
 // Reads the recording's samples of the segment through the channels bound in work.BoundChannels
@@ -18,6 +18,30 @@ void BeginSegment(SegmentWork& work, const SampleSegment& seg);
 // SignalSamples slots and their PhasorRe and PhasorIm series. Nothing for a segment that does
 // not exist.
 void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork& work);
+
+// The samples of FillSegmentSignals only: begins the segment and writes the eight SignalSamples
+// slots; the phasor series are left as they are.
+void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork& work);
+
+// The samples of the segment in hand as a screening step reads them: with the whole-series
+// evaluation FillSegmentSignals, otherwise FillSegmentSamples, and the step then forms the
+// positions it reads with FormPhasors.
+void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work);
+
+// Forms the phasors of one slot at positions first .. last (bounded by the defined positions
+// of the segment in hand and by the series) from its samples, each value bit for bit as the
+// whole-series filter gives it; nothing with the whole-series evaluation, where they are formed.
+void FormPhasors(SegmentWork& work, int slot, int64_t first, int64_t last);
+
+// Marks the slot's whole series as one the whole-series evaluation would have formed from the
+// samples now in the slot (the segment in hand, the bound channels; loopFirst/loopSecond >= 0
+// for the direction check's loop of two phases) and the default one has not.
+void OweWholeSeries(SegmentWork& work, int slot, int32_t segment, int loopFirst = -1, int loopSecond = -1);
+
+// Forms, over its whole segment, the series a slot is owed (see OweWholeSeries), into the
+// slot's phasor series, without touching its samples or the segment in hand; for a step that
+// reads the slot's series without forming it. Clears the debt; nothing when none is owed.
+void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot);
 
 // Reads the phasors of the eight slots at positions 0 .. count-samplesPerCycle-1 (bounded by the
 // series) and writes their SignalRms and the four ImpedanceMagnitude series (|U| / |I| of A, B,

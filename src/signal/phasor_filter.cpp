@@ -11,16 +11,8 @@
 namespace velkorn::signal {
 namespace {
 
-// Basis of one filter call, as pairs of doubles per k: {C[k], C[k], -S[k], -S[k]}. The values
-// are the f32 coefficients widened exactly; the sine is negated so that the imaginary sum
-// d * (-S) equals (-d) * S bit for bit while both sums have the same multiply-add form.
-struct PhasorBasis {
-    int n = 0;
-    bool zero = true;  // fewer than five samples per cycle, or zero differencing gain
-    std::vector<double> pairs;
-    double Cos(int k) const { return pairs[4 * static_cast<std::size_t>(k)]; }
-    double NegSin(int k) const { return pairs[4 * static_cast<std::size_t>(k) + 2]; }
-};
+double CosOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k)]; }
+double NegSinOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k) + 2]; }
 
 PhasorBasis MakeBasis(int rateHz) {
     PhasorBasis basis;
@@ -63,8 +55,8 @@ inline void FilterOne(const double* d, const PhasorBasis& basis, float* re, floa
     double accRe = 0.0;
     double accIm = 0.0;
     for (int k = 0; k < basis.n; ++k) {
-        accRe += d[k] * basis.Cos(k);
-        accIm += d[k] * basis.NegSin(k);
+        accRe += d[k] * CosOf(basis, k);
+        accIm += d[k] * NegSinOf(basis, k);
     }
     *re = static_cast<float>(accRe);
     *im = static_cast<float>(accIm);
@@ -136,8 +128,8 @@ void PhasorFilterBasis(int rateHz, std::vector<float>& cosines, std::vector<floa
     sines.clear();
     if (basis.zero) return;
     for (int k = 0; k < basis.n; ++k) {
-        cosines.push_back(static_cast<float>(basis.Cos(k)));
-        sines.push_back(static_cast<float>(-basis.NegSin(k)));
+        cosines.push_back(static_cast<float>(CosOf(basis, k)));
+        sines.push_back(static_cast<float>(-NegSinOf(basis, k)));
     }
 }
 
@@ -184,6 +176,36 @@ int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, 
     Differences(x, from, evaluated + n - 1, d);
     FilterPositions(d.data(), basis, evaluated, re + from, im + from);
     return n;
+}
+
+int PhasorEvaluator::UseRate(int rateHz) {
+    if (!built_ || rateHz != rateHz_) {
+        basis_ = MakeBasis(rateHz);
+        rateHz_ = rateHz;
+        samplesPerCycle_ = SamplesPerCycleOf(rateHz);
+        built_ = true;
+    }
+    return samplesPerCycle_;
+}
+
+void PhasorEvaluator::Evaluate(const float* x, int count, long long first, long long last, float* re,
+                               float* im) {
+    if (!built_) return;
+    const int n = samplesPerCycle_;
+    const int positions = PhasorPositionCount(count, n);
+    first = std::max<long long>(first, 0);
+    last = std::min<long long>(last, static_cast<long long>(positions) - 1);
+    if (first > last) return;
+    const int from = static_cast<int>(first);
+    const int evaluated = static_cast<int>(last - first) + 1;
+    if (basis_.zero) {
+        ZeroPositions(re + from, im + from, evaluated);
+        return;
+    }
+    // The differences of these windows only: from .. from+evaluated+N-2, formed as the whole
+    // series forms them; every window sums them against the basis in the same order.
+    Differences(x, from, evaluated + n - 1, differences_);
+    FilterPositions(differences_.data(), basis_, evaluated, re + from, im + from);
 }
 
 }  // namespace velkorn::signal
