@@ -26,15 +26,27 @@ inline std::size_t ShortestOf(std::initializer_list<const std::vector<float>*> s
     return n;
 }
 
-// A whole-segment phasor series that the whole-series evaluation leaves in a slot and the
-// default evaluation has not formed there: the segment, the channels whose samples the slot
-// held, and for the direction check's loop (slots Ua and Ia) the two phases subtracted.
+// A whole-segment phasor series written into a slot's phasor arrays, as the whole-series
+// evaluation writes it: positions 0 .. cover-1 of the segment's filter. Owed when the default
+// evaluation has not formed it there: then the segment, the channels whose samples the slot
+// held and, for the direction check's loop (slots Ua and Ia), the two phases subtracted say how
+// to form it.
 struct UnformedSeries {
     bool owed = false;
+    int32_t cover = 0;
     int32_t segment = 0;
     std::array<uint8_t, 7> channels{};
     int loopFirst = -1;  // phase 0..2 of the loop's minuend, -1 for the slot's own signal
     int loopSecond = -1;
+};
+
+// The series of one slot that still show in its phasor arrays, oldest first: each later one
+// covers fewer positions (a later series hides every earlier one it covers), so an earlier one
+// shows at positions from the next one's cover to its own.
+struct SeriesLayers {
+    static constexpr int kMax = 8;
+    std::array<UnformedSeries, kMax> layers{};
+    int count = 0;
 };
 
 struct SegmentWork {
@@ -60,10 +72,12 @@ struct SegmentWork {
     // selection window): grown once to the largest window, never freed between segments.
     std::array<std::vector<float>, 4> SelectionDelta, SelectionRe, SelectionIm;
     std::vector<float> SelectionRms;
-    // Per slot, the series the whole-series evaluation would have left there last, and the
-    // working samples from which such a series is formed when a later step reads it whole.
-    std::array<UnformedSeries, kSignalSlots> Unformed{};
-    std::array<std::vector<float>, 4> UnformedSamples;
+    // Per slot, the whole series that show in its phasor arrays as the whole-series evaluation
+    // leaves them, and the filter and working samples with which the owed ones are formed when
+    // a later step reads them.
+    std::array<SeriesLayers, kSignalSlots> Layers{};
+    velkorn::signal::PhasorEvaluator LayerFilter;
+    std::array<std::vector<float>, 4> LayerSamples;
 
     // Entries that every series of the work holds.
     std::size_t CommonLength() const {

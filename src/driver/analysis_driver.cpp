@@ -91,8 +91,8 @@ bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
             a.PhasorFilter(a.work.SignalSamples[kUa], a.work.PhasorRe[kUa], a.work.PhasorIm[kUa], segment);
             a.PhasorFilter(a.work.SignalSamples[kIa], a.work.PhasorRe[kIa], a.work.PhasorIm[kIa], segment);
         } else {
-            velkorn::lineanalysis::OweWholeSeries(a.work, kUa, segment, loop.first, loop.second);
-            velkorn::lineanalysis::OweWholeSeries(a.work, kIa, segment, loop.first, loop.second);
+            velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kUa, segment, loop.first, loop.second);
+            velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kIa, segment, loop.first, loop.second);
         }
     }
     const float* U =

@@ -33,23 +33,21 @@ void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWo
 // whole-series filter gives it; nothing with the whole-series evaluation, where they are formed.
 void FormPhasors(SegmentWork& work, int slot, int64_t first, int64_t last);
 
-// Marks the slot's whole series as one the whole-series evaluation would have formed from the
-// samples now in the slot (the segment in hand, the bound channels; loopFirst/loopSecond >= 0
-// for the direction check's loop of two phases) and the default one has not.
-void OweWholeSeries(SegmentWork& work, int slot, int32_t segment, int loopFirst = -1, int loopSecond = -1);
+// Notes that the whole-series evaluation would now have filtered the slot's samples over the
+// segment in hand (the bound channels' samples; loopFirst/loopSecond >= 0 for the direction
+// check's loop of two phases) and that the default one has not: the series is owed.
+void OweWholeSeries(const Recording& recording, SegmentWork& work, int slot, int32_t segment,
+                    int loopFirst = -1, int loopSecond = -1);
 
-// Forms, over its whole segment, the series a slot is owed (see OweWholeSeries), into the
-// slot's phasor series, without touching its samples or the segment in hand; for a step that
-// reads the slot's series without forming it. Clears the debt; nothing when none is owed.
+// Notes that the slot's whole series over the segment has been formed (by the filter
+// of its samples), and forms the parts of owed earlier series that still show beyond it.
+void WholeSeriesFormed(const Recording& recording, SegmentWork& work, int slot, int32_t segment);
+
+// Forms every part of the owed series that still shows in the slot's phasor arrays, without
+// touching its samples or the segment in hand: for a step that reads the slot's arrays without
+// forming them. Afterwards the arrays hold what the whole-series evaluation leaves there.
 void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot);
 
-// Reads the phasors of the eight slots at positions 0 .. count-samplesPerCycle-1 (bounded by the
-// series) and writes their SignalRms and the four ImpedanceMagnitude series (|U| / |I| of A, B,
-// C and the sums) there.
-void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle);
-
-// The nearest position of the segment in hand at which a phasor was formed
-// (0 .. SegmentLength-SamplesPerCycle-1, bounded by the series).
 int32_t PhasorPosition(const SegmentWork& work, int64_t position);
 
 }  // namespace velkorn::lineanalysis

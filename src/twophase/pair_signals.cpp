@@ -66,12 +66,12 @@ void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) 
     velkorn::twophase::DerivePairSignals(work, count, presence);
     for (int slot = kUa; slot <= kU0sum; ++slot) {
         PhasorFilter(work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot], segment);
-        work.Unformed[slot].owed = false;
+        velkorn::lineanalysis::WholeSeriesFormed(recording, work, slot, segment);
     }
     for (int c = 0; c < 4; ++c)
         if (presence & kPresence[c]) {
             PhasorFilter(work.SignalSamples[kIa + c], work.PhasorRe[kIa + c], work.PhasorIm[kIa + c],
                          segment);
-            work.Unformed[kIa + c].owed = false;
+            velkorn::lineanalysis::WholeSeriesFormed(recording, work, kIa + c, segment);
         }
 }
