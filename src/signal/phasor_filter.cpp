@@ -113,9 +113,64 @@ inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, f
 }
 #endif
 
+// Sixteen neighbouring windows at a time in four-double vectors, where the processor has them
+// (reads d[0 .. N+14]): each lane again sums its own window over k in FilterOne's order, with a
+// multiply and a separate add (no fused multiply-add: the target enables none), so the result
+// bits are those of FilterOne.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VELKORN_PHASOR_WIDE 1
+typedef double Double4 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void FilterBlocks16(const double* d, const PhasorBasis& basis, int blocks,
+                                                     float* re, float* im) {
+    for (int b = 0; b < blocks; ++b, d += 16, re += 16, im += 16) {
+        Double4 r0 = {}, r1 = {}, r2 = {}, r3 = {};
+        Double4 i0 = {}, i1 = {}, i2 = {}, i3 = {};
+        const double* pair = basis.pairs.data();
+        const double* dk = d;
+        for (int k = 0; k < basis.n; ++k, pair += 4, ++dk) {
+            const Double4 c = {pair[0], pair[0], pair[0], pair[0]};
+            const Double4 s = {pair[2], pair[2], pair[2], pair[2]};
+            Double4 d0, d1, d2, d3;
+            std::memcpy(&d0, dk, sizeof d0);
+            std::memcpy(&d1, dk + 4, sizeof d1);
+            std::memcpy(&d2, dk + 8, sizeof d2);
+            std::memcpy(&d3, dk + 12, sizeof d3);
+            r0 += d0 * c;
+            r1 += d1 * c;
+            r2 += d2 * c;
+            r3 += d3 * c;
+            i0 += d0 * s;
+            i1 += d1 * s;
+            i2 += d2 * s;
+            i3 += d3 * s;
+        }
+        const Double4 rs[4] = {r0, r1, r2, r3};
+        const Double4 is[4] = {i0, i1, i2, i3};
+        for (int v = 0; v < 4; ++v)
+            for (int lane = 0; lane < 4; ++lane) {
+                re[4 * v + lane] = static_cast<float>(rs[v][lane]);
+                im[4 * v + lane] = static_cast<float>(is[v][lane]);
+            }
+    }
+}
+
+bool HaveWideVectors() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 // Windows 0 .. positions-1 over the differences d (which hold positions + N - 1 values).
 void FilterPositions(const double* d, const PhasorBasis& basis, int positions, float* re, float* im) {
     int i = 0;
+#if defined(VELKORN_PHASOR_WIDE)
+    if (positions >= 16 && HaveWideVectors()) {
+        const int blocks = positions / 16;
+        FilterBlocks16(d, basis, blocks, re, im);
+        i = 16 * blocks;
+    }
+#endif
     for (; i + 8 <= positions; i += 8) FilterBlock8(d + i, basis, re + i, im + i);
     for (; i < positions; ++i) FilterOne(d + i, basis, re + i, im + i);
 }
