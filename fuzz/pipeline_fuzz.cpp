@@ -219,12 +219,15 @@ void Mutate(RecorderData& rec, uint8_t kind, uint16_t a, uint16_t b, uint16_t c,
             }
             break;
         case 12:  // the bus voltage channels and ratings
-            if (a % 5 < 3)
-                rec.voltageChannels[a % 5] = static_cast<int16_t>(c);
-            else if (a % 5 == 3)
-                rec.residualVoltageChannel = static_cast<int16_t>(c);
-            else
-                rec.setup.vtPrimary = Scaled(c, 0.01);
+            if (!rec.groups.empty()) {
+                VoltageGroupData& g = rec.groups[b % rec.groups.size()];
+                if (a % 5 < 3)
+                    g.channels[a % 5] = static_cast<int16_t>(c);
+                else if (a % 5 == 3)
+                    g.residualChannel = static_cast<int16_t>(c);
+                else
+                    g.primary = Scaled(c, 0.01);
+            }
             break;
         case 13:  // recorder fields: form, data type, time multiplier, frequency, start
             switch (a % 8) {

@@ -47,8 +47,9 @@ inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec
                         const std::string& cfgPath, bool remote, double offset) {
     const int count = rec.SampleCount();
     const velkorn::sim::UnitDescription& line = rec.units.at(0);
-    const int channels[6] = {rec.voltageChannels[0],  rec.voltageChannels[1],  rec.voltageChannels[2],
-                             line.currentChannels[0], line.currentChannels[1], line.currentChannels[2]};
+    const int* bus = rec.groups.at(0).channels;
+    const int channels[6] = {
+        bus[0], bus[1], bus[2], line.currentChannels[0], line.currentChannels[1], line.currentChannels[2]};
     c.recording.ChannelCount = c.recording.AnalogCount = 6;
     c.recording.Channels = std::make_unique<ComtradeChannel[]>(6);
     for (int ch = 0; ch < 6; ++ch) {

@@ -98,9 +98,10 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
     a.config.VoltageGroupCount = 1;
     VoltageGroup& g = a.config.VoltageGroups[0];
     g.id = 1;
-    for (int q = 0; q < 3; ++q) g.voltageChannels[q] = rec.voltageChannels[q];
-    g.primary = rec.analog[rec.voltageChannels[0] - 1].primary;
-    g.secondary = rec.analog[rec.voltageChannels[0] - 1].secondary;
+    const velkorn::sim::VoltageGroupData& bus = rec.groups[0];
+    for (int q = 0; q < 3; ++q) g.voltageChannels[q] = bus.channels[q];
+    g.primary = rec.analog[bus.channels[0] - 1].primary;
+    g.secondary = rec.analog[bus.channels[0] - 1].secondary;
     std::strcpy(g.primaryUnit, "V");
     std::strcpy(g.secondaryUnit, "V");
 

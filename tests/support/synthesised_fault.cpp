@@ -46,9 +46,13 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
     const SampleSegment seg = a.recording.Segments[segment];
     a.recording.LineFrequency = static_cast<int32_t>(rec.frequencyHz);
 
-    const int channels[6] = {rec.voltageChannels[0],          rec.voltageChannels[1],
-                             rec.voltageChannels[2],          rec.units[0].currentChannels[0],
-                             rec.units[0].currentChannels[1], rec.units[0].currentChannels[2]};
+    const velkorn::sim::VoltageGroupData& bus = rec.groups[0];
+    const int channels[6] = {bus.channels[0],
+                             bus.channels[1],
+                             bus.channels[2],
+                             rec.units[0].currentChannels[0],
+                             rec.units[0].currentChannels[1],
+                             rec.units[0].currentChannels[2]};
     const int slots[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
     for (int s = 0; s < kSignalSlots; ++s) {
         a.work.SignalSamples[s].assign(static_cast<size_t>(seg.Count), 0.0f);

@@ -110,6 +110,16 @@ const char* InfTypeText(int extKind, int version) {
     }
 }
 
+// The voltage group of a unit's bus; a unit that names no group of the recording reads the
+// channels of none (0).
+VoltageGroupData GroupOf(const RecorderData& rec, const UnitDescription& ud) {
+    if (ud.group >= 0 && ud.group < static_cast<int>(rec.groups.size()))
+        return rec.groups[static_cast<size_t>(ud.group)];
+    VoltageGroupData none;
+    none.channels[0] = none.channels[1] = none.channels[2] = 0;
+    return none;
+}
+
 int MissingMask(MissingPhase m) {
     switch (m) {
         case MissingPhase::A:
@@ -303,8 +313,9 @@ std::string FormatInf(const RecorderData& rec, int version) {
         }
         out << "TA_CHNS=" + Join({I(ud.currentChannels[0]), I(ud.currentChannels[1]),
                                   I(ud.currentChannels[2]), I(ud.residualChannel)});
-        out << "TV_CHNS=" + Join({I(rec.voltageChannels[0]), I(rec.voltageChannels[1]),
-                                  I(rec.voltageChannels[2]), I(rec.residualVoltageChannel)});
+        const VoltageGroupData g = GroupOf(rec, ud);
+        out << "TV_CHNS=" +
+                   Join({I(g.channels[0]), I(g.channels[1]), I(g.channels[2]), I(g.residualChannel)});
         if (!ud.statusChannels.empty()) {
             std::vector<std::string> f;
             for (int n : ud.statusChannels) f.push_back(I(n));
@@ -322,11 +333,15 @@ std::string FormatExt(const RecorderData& rec) {
     out << (r.extPrescaled ? "YES" : "NO");
     out << Utf8ToGbk(r.station);
     out << Utf8ToGbk(r.recorderId);
-    out << "1," + I(static_cast<long long>(rec.units.size())) + ",0";
-    // Ratings in volts and amperes, so that no unit factor is needed to read them.
-    out << Join({"1", "BUS", I(rec.voltageChannels[0]), I(rec.voltageChannels[1]), I(rec.voltageChannels[2]),
-                 I(rec.residualVoltageChannel), FormatNumber(r.vtPrimary), "V", FormatNumber(r.vtSecondary),
-                 "V"});
+    out << I(static_cast<long long>(rec.groups.size())) + "," + I(static_cast<long long>(rec.units.size())) +
+               ",0";
+    // One line per bus; ratings in volts and amperes, so that no unit factor is needed to read them.
+    for (size_t k = 0; k < rec.groups.size(); ++k) {
+        const VoltageGroupData& g = rec.groups[k];
+        out << Join({I(static_cast<long long>(k + 1)), g.name, I(g.channels[0]), I(g.channels[1]),
+                     I(g.channels[2]), I(g.residualChannel), FormatNumber(g.primary), "V",
+                     FormatNumber(g.secondary), "V"});
+    }
     for (size_t u = 0; u < rec.units.size(); ++u) {
         const UnitDescription& ud = rec.units[u];
         const LineSpec& l = ud.line;
@@ -335,7 +350,7 @@ std::string FormatExt(const RecorderData& rec) {
         f.push_back(I(ud.residualChannel));
         for (const std::string& s :
              {FormatNumber(l.ctPrimary), std::string("A"), FormatNumber(l.ctSecondary), std::string("A"),
-              std::string("1"), FormatNumber(l.lengthKm), FormatNumber(l.x1), FormatNumber(l.x0),
+              I(ud.group + 1), FormatNumber(l.lengthKm), FormatNumber(l.x1), FormatNumber(l.x0),
               FormatNumber(l.r1), FormatNumber(l.r0), FormatNumber(l.c1), FormatNumber(l.c0),
               std::string("0"), std::string("0")})
             f.push_back(s);

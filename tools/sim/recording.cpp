@@ -90,8 +90,10 @@ SamplePosition PositionOf(const RecorderData& rec, double tLocal, double offset)
     return p;
 }
 
-// Source of one analog channel: a scenario quantity, or the sum of three (residual channels).
+// Source of one analog channel: a quantity of its bus's scenario, or the sum of three (residual
+// channels).
 struct ChannelSource {
+    int bus;
     int q[3];
     int count;
     double ratio;  // primary / secondary
@@ -120,15 +122,35 @@ void Quantise(AnalogChannel* ch, const std::vector<double>& values, double nomin
     }
 }
 
+// The set-up and the time behaviour of every bus; the recording's time axis and trigger are those
+// of the faulted bus.
+struct Station {
+    std::vector<SimSpec> setups;
+    std::vector<Scenario> scenarios;
+    int faultedBus = 0;
+    // 0-based index among the units of every bus of unit u of bus b.
+    int UnitIndex(int b, int u) const {
+        int k = u;
+        for (int i = 0; i < b; ++i) k += scenarios[static_cast<size_t>(i)].UnitCount();
+        return k;
+    }
+    int FaultedUnit() const {
+        const int u = scenarios[static_cast<size_t>(faultedBus)].FaultedUnit();
+        return u < 0 ? -1 : UnitIndex(faultedBus, u);
+    }
+};
+
 struct BuildInput {
     const SimSpec* setup;
-    const Scenario* sc;
+    const Station* station;
     bool remote;
 };
 
 RecorderData BuildRecorder(const BuildInput& in) {
     const SimSpec& setup = *in.setup;
-    const Scenario& sc = *in.sc;
+    const Station& station = *in.station;
+    // The far end records the first bus's main line.
+    const Scenario& sc = station.scenarios[in.remote ? 0 : static_cast<size_t>(station.faultedBus)];
     const RecorderSpec& r = in.remote ? setup.remote.recorder : setup.recorder;
     if (r.revision != 1991 && r.revision != 1999)
         throw std::invalid_argument("revision must be 1991 or 1999");
@@ -142,95 +164,115 @@ RecorderData BuildRecorder(const BuildInput& in) {
     rec.times = SampleTimes(r.segments.empty() ? std::vector<RateSegment>{RateSegment{}} : r.segments,
                             sc.EndTime() - offset, &rec.segments);
 
-    const double vtRatio = r.vtPrimary / r.vtSecondary;
-    const double vPeakSec = r.vtSecondary / std::sqrt(3.0) * std::sqrt(2.0);
-    std::vector<ChannelSource> sources;
-    auto addVoltage = [&](const std::string& name, const std::string& phase, int q0, int n) {
-        AnalogChannel ch;
-        ch.name = name;
-        ch.phase = phase;
-        ch.circuit = "BUS";
-        ch.voltage = true;
-        ch.primary = r.vtPrimary;
-        ch.secondary = r.vtSecondary;
-        rec.analog.push_back(ch);
-        ChannelSource s{{q0, q0 + 1, q0 + 2}, n, vtRatio, r.noise.voltageStd * vPeakSec};
-        sources.push_back(s);
+    // Per bus: its voltages (UA, UB, UC and 3U0), then its monitored units: at the local end the
+    // main line and the feeders, at the far end the main line.
+    struct UnitOrigin {
+        int bus, unit;
     };
-    const int v0 = in.remote ? sc.RemoteVoltage(0) : Scenario::LocalVoltage(0);
-    for (int p = 0; p < 3; ++p) addVoltage(std::string("U") + kPhaseName[p], kPhaseName[p], v0 + p, 1);
-    rec.voltageChannels[0] = 1;
-    rec.voltageChannels[1] = 2;
-    rec.voltageChannels[2] = 3;
-    if (r.recordResidual) {
-        addVoltage("3U0", "N", v0, 3);
-        rec.residualVoltageChannel = 4;
-    }
-
-    // Monitored units: at the local end the main line and the feeders, at the far end the main line.
-    const int unitCount = in.remote ? 1 : sc.UnitCount();
-    for (int u = 0; u < unitCount; ++u) {
-        UnitDescription ud;
-        if (u == 0) {
-            ud.line = setup.system.line;
-            if (in.remote) ud.line.name = setup.remote.name;
-        } else {
-            const FeederSpec& f = setup.system.feeders[u - 1];
-            ud.line = f.line;
-            ud.extKind = f.extKind;
-            ud.missing = f.missing;
-        }
-        ud.name = Utf8ToGbk(ud.line.name);
-        const double ctRatio = ud.line.ctPrimary / ud.line.ctSecondary;
-        const double iPeakSec = ud.line.ctSecondary * std::sqrt(2.0);
-        const bool present[3] = {ud.missing != MissingPhase::A, ud.missing != MissingPhase::B,
-                                 ud.missing != MissingPhase::C};
-        for (int p = 0; p < 3; ++p) {
-            if (!present[p]) continue;
+    std::vector<UnitOrigin> origin;
+    std::vector<ChannelSource> sources;
+    const int busCount = in.remote ? 1 : static_cast<int>(station.setups.size());
+    for (int bus = 0; bus < busCount; ++bus) {
+        const SimSpec& bs = station.setups[static_cast<size_t>(bus)];
+        const Scenario& bsc = station.scenarios[static_cast<size_t>(bus)];
+        const RecorderSpec& vt = in.remote ? r : bs.recorder;
+        const std::string busName = bus == 0 ? std::string("BUS") : Utf8ToGbk(setup.buses[bus - 1].name);
+        const std::string prefix = bus == 0 ? std::string() : busName + "_";
+        const double vtRatio = vt.vtPrimary / vt.vtSecondary;
+        const double vPeakSec = vt.vtSecondary / std::sqrt(3.0) * std::sqrt(2.0);
+        VoltageGroupData group;
+        group.name = busName;
+        group.primary = vt.vtPrimary;
+        group.secondary = vt.vtSecondary;
+        auto addVoltage = [&](const std::string& name, const std::string& phase, int q0, int n) {
             AnalogChannel ch;
-            ch.name = ud.name + "_I" + kPhaseName[p];
-            ch.phase = kPhaseName[p];
-            ch.circuit = ud.name;
-            ch.voltage = false;
-            ch.unitNumber = u + 1;
-            ch.primary = ud.line.ctPrimary;
-            ch.secondary = ud.line.ctSecondary;
+            ch.name = prefix + name;
+            ch.phase = phase;
+            ch.circuit = busName;
+            ch.voltage = true;
+            ch.primary = vt.vtPrimary;
+            ch.secondary = vt.vtSecondary;
             rec.analog.push_back(ch);
-            const int q = in.remote ? sc.RemoteCurrent(p) : sc.UnitCurrent(u, p);
-            sources.push_back(ChannelSource{{q, 0, 0}, 1, ctRatio, r.noise.currentStd * iPeakSec});
-            ud.currentChannels[p] = static_cast<int>(rec.analog.size());
+            sources.push_back(
+                ChannelSource{bus, {q0, q0 + 1, q0 + 2}, n, vtRatio, r.noise.voltageStd * vPeakSec});
+            return static_cast<int>(rec.analog.size());
+        };
+        const int v0 = in.remote ? bsc.RemoteVoltage(0) : Scenario::LocalVoltage(0);
+        for (int p = 0; p < 3; ++p)
+            group.channels[p] = addVoltage(std::string("U") + kPhaseName[p], kPhaseName[p], v0 + p, 1);
+        if (r.recordResidual) group.residualChannel = addVoltage("3U0", "N", v0, 3);
+        rec.groups.push_back(group);
+
+        const int unitCount = in.remote ? 1 : bsc.UnitCount();
+        for (int u = 0; u < unitCount; ++u) {
+            UnitDescription ud;
+            ud.group = bus;
+            if (u == 0) {
+                ud.line = bs.system.line;
+                if (in.remote) ud.line.name = setup.remote.name;
+            } else {
+                const FeederSpec& f = bs.system.feeders[u - 1];
+                ud.line = f.line;
+                ud.extKind = f.extKind;
+                ud.missing = f.missing;
+            }
+            ud.name = Utf8ToGbk(ud.line.name);
+            const int unitNumber = static_cast<int>(rec.units.size()) + 1;
+            const double ctRatio = ud.line.ctPrimary / ud.line.ctSecondary;
+            const double iPeakSec = ud.line.ctSecondary * std::sqrt(2.0);
+            const bool present[3] = {ud.missing != MissingPhase::A, ud.missing != MissingPhase::B,
+                                     ud.missing != MissingPhase::C};
+            for (int p = 0; p < 3; ++p) {
+                if (!present[p]) continue;
+                AnalogChannel ch;
+                ch.name = ud.name + "_I" + kPhaseName[p];
+                ch.phase = kPhaseName[p];
+                ch.circuit = ud.name;
+                ch.voltage = false;
+                ch.unitNumber = unitNumber;
+                ch.primary = ud.line.ctPrimary;
+                ch.secondary = ud.line.ctSecondary;
+                rec.analog.push_back(ch);
+                const int q = in.remote ? bsc.RemoteCurrent(p) : bsc.UnitCurrent(u, p);
+                sources.push_back(ChannelSource{bus, {q, 0, 0}, 1, ctRatio, r.noise.currentStd * iPeakSec});
+                ud.currentChannels[p] = static_cast<int>(rec.analog.size());
+            }
+            if (r.recordResidual && ud.missing == MissingPhase::None) {
+                AnalogChannel ch = rec.analog.back();
+                ch.name = ud.name + "_3I0";
+                ch.phase = "N";
+                rec.analog.push_back(ch);
+                const int q = in.remote ? bsc.RemoteCurrent(0) : bsc.UnitCurrent(u, 0);
+                sources.push_back(
+                    ChannelSource{bus, {q, q + 1, q + 2}, 3, ctRatio, r.noise.currentStd * iPeakSec});
+                ud.residualChannel = static_cast<int>(rec.analog.size());
+            }
+            rec.units.push_back(ud);
+            origin.push_back(UnitOrigin{bus, u});
         }
-        if (r.recordResidual && ud.missing == MissingPhase::None) {
-            AnalogChannel ch = rec.analog.back();
-            ch.name = ud.name + "_3I0";
-            ch.phase = "N";
-            rec.analog.push_back(ch);
-            const int q = in.remote ? sc.RemoteCurrent(0) : sc.UnitCurrent(u, 0);
-            sources.push_back(ChannelSource{{q, q + 1, q + 2}, 3, ctRatio, r.noise.currentStd * iPeakSec});
-            ud.residualChannel = static_cast<int>(rec.analog.size());
-        }
-        rec.units.push_back(ud);
     }
 
-    // Contacts: trip A/B/C, trip ABC, breaker poles open, reclose, for the main line and for the
-    // feeders that ask for them.
+    // Contacts: trip A/B/C, trip ABC, breaker poles open, reclose, for the main line of every bus
+    // and for the feeders that ask for them.
     static const char* kContact[kStatusPerUnit] = {"TRIP_A",     "TRIP_B",     "TRIP_C",     "TRIP_ABC",
                                                    "BRK_A_OPEN", "BRK_B_OPEN", "BRK_C_OPEN", "RECLOSE"};
     static const char* kRole[kStatusPerUnit] = {"Jump_A", "Jump_B", "Jump_C", "Jump_ABC",
                                                 "Normal", "Normal", "Normal", "Close_Break"};
     static const int kRoleCode[kStatusPerUnit] = {25, 26, 27, 28, 51, 51, 51, 29};
-    for (int u = 0; u < unitCount; ++u) {
-        if (u > 0 && !setup.system.feeders[u - 1].statusChannels) continue;
+    for (size_t k = 0; k < rec.units.size(); ++k) {
+        const UnitOrigin o = origin[k];
+        const SystemSpec& sys = station.setups[static_cast<size_t>(o.bus)].system;
+        if (o.unit > 0 && !sys.feeders[static_cast<size_t>(o.unit - 1)].statusChannels) continue;
         for (int c = 0; c < kStatusPerUnit; ++c) {
             StatusChannelData s;
-            s.name = rec.units[u].name + "_" + kContact[c];
-            s.unitNumber = u + 1;
+            s.name = rec.units[k].name + "_" + kContact[c];
+            s.unitNumber = static_cast<int>(k) + 1;
             s.contact = c;
             const bool breaker = c >= kBreakerA && c <= kBreakerC;
             s.roleText = breaker ? r.breakerRoleText : kRole[c];
             s.roleCode = breaker ? r.breakerRoleCode : kRoleCode[c];
             rec.status.push_back(s);
-            rec.units[u].statusChannels.push_back(static_cast<int>(rec.status.size()));
+            rec.units[k].statusChannels.push_back(static_cast<int>(rec.status.size()));
         }
     }
 
@@ -238,30 +280,38 @@ RecorderData BuildRecorder(const BuildInput& in) {
     const int n = rec.SampleCount();
     const size_t na = rec.analog.size();
     std::vector<std::vector<double>> values(na, std::vector<double>(n));
-    std::vector<double> q(sc.QuantityCount());
+    std::vector<std::vector<double>> q(static_cast<size_t>(busCount));
+    for (int bus = 0; bus < busCount; ++bus)
+        q[static_cast<size_t>(bus)].resize(station.scenarios[static_cast<size_t>(bus)].QuantityCount());
+    std::vector<Scenario::Cursor> cursors(static_cast<size_t>(busCount));
     Gaussian noise(r.noise.seed + (in.remote ? 0x9E3779B9u : 0u));
-    Scenario::Cursor cursor;
     const bool primary = r.primaryValues;
     for (int i = 0; i < n; ++i) {
         const double t = rec.times[i] + offset;
-        sc.Values(t, &cursor, q.data());
+        for (int bus = 0; bus < busCount; ++bus)
+            station.scenarios[static_cast<size_t>(bus)].Values(t, &cursors[static_cast<size_t>(bus)],
+                                                               q[static_cast<size_t>(bus)].data());
         for (size_t c = 0; c < na; ++c) {
             const ChannelSource& s = sources[c];
+            const std::vector<double>& qb = q[static_cast<size_t>(s.bus)];
             double v = 0;
-            for (int k = 0; k < s.count; ++k) v += q[s.q[k]];
+            for (int k = 0; k < s.count; ++k) v += qb[s.q[k]];
             v /= s.ratio;  // secondary
             if (s.noiseStd > 0) v += s.noiseStd * noise.Next();
             values[c][i] = primary ? v * s.ratio : v;
         }
         for (StatusChannelData& s : rec.status) {
-            const int v =
-                in.remote ? sc.RemoteStatus(s.contact, t) : sc.LocalStatus(s.unitNumber - 1, s.contact, t);
+            const UnitOrigin o = origin[static_cast<size_t>(s.unitNumber - 1)];
+            const Scenario& osc = station.scenarios[static_cast<size_t>(o.bus)];
+            const int v = in.remote ? osc.RemoteStatus(s.contact, t) : osc.LocalStatus(o.unit, s.contact, t);
             s.state.push_back(static_cast<uint8_t>(v));
         }
     }
     for (size_t c = 0; c < na; ++c) {
         const ChannelSource& s = sources[c];
-        double nominal = rec.analog[c].voltage ? vPeakSec : rec.analog[c].secondary * std::sqrt(2.0);
+        const AnalogChannel& ch = rec.analog[c];
+        double nominal =
+            ch.voltage ? ch.secondary / std::sqrt(3.0) * std::sqrt(2.0) : ch.secondary * std::sqrt(2.0);
         if (primary) nominal *= s.ratio;
         Quantise(&rec.analog[c], values[c], nominal, r);
     }
@@ -281,7 +331,7 @@ RecorderData BuildRecorder(const BuildInput& in) {
         (inception >= offset ? static_cast<int64_t>(std::llround((inception - offset) * 1e6)) : 0);
 
     // Start channel of the .ext action block: the first faulted phase current of the faulted unit.
-    const int fu = in.remote ? (sc.FaultedUnit() == 0 ? 0 : -1) : sc.FaultedUnit();
+    const int fu = in.remote ? (sc.FaultedUnit() == 0 ? 0 : -1) : station.FaultedUnit();
     if (fu >= 0) {
         const FaultPhases ph = PhasesOf(setup.fault.type);
         const bool on[3] = {ph.a, ph.b, ph.c};
@@ -301,8 +351,19 @@ std::string FormatNumber(double v, int digits) {
 }
 
 Recording Synthesise(const SimSpec& setup) {
-    const SystemSpec& sys = setup.system;
-    if (sys.line.lengthKm <= 0) throw std::invalid_argument("line length must be positive");
+    const int busCount = BusCount(setup);
+    if (setup.fault.bus < 0 || setup.fault.bus >= busCount) throw std::invalid_argument("no such bus");
+    if (setup.remote.enabled && setup.fault.bus != 0)
+        throw std::invalid_argument("the far end records the first bus's main line: fault it there");
+    Station station;
+    station.faultedBus = setup.fault.bus;
+    for (int b = 0; b < busCount; ++b) {
+        station.setups.push_back(BusSetup(setup, b));
+        if (station.setups.back().system.line.lengthKm <= 0)
+            throw std::invalid_argument("line length must be positive");
+    }
+    const SimSpec& faulted = station.setups[static_cast<size_t>(setup.fault.bus)];
+    const SystemSpec& sys = faulted.system;
     if (setup.fault.enabled && setup.fault.place == FaultPlace::Line &&
         (setup.fault.distanceKm < 0 || setup.fault.distanceKm > sys.line.lengthKm))
         throw std::invalid_argument("fault distance outside the line");
@@ -320,11 +381,12 @@ Recording Synthesise(const SimSpec& setup) {
     if (setup.fault.resistanceOhm < 0 || setup.fault.groundOhm < 0)
         throw std::invalid_argument("fault resistance must not be negative");
 
-    const Scenario sc(setup);
+    for (const SimSpec& b : station.setups) station.scenarios.emplace_back(b);
+    const Scenario& sc = station.scenarios[static_cast<size_t>(setup.fault.bus)];
     Recording out;
-    out.local = BuildRecorder(BuildInput{&setup, &sc, false});
+    out.local = BuildRecorder(BuildInput{&setup, &station, false});
     out.hasRemote = setup.remote.enabled;
-    if (out.hasRemote) out.remote = BuildRecorder(BuildInput{&setup, &sc, true});
+    if (out.hasRemote) out.remote = BuildRecorder(BuildInput{&setup, &station, true});
 
     RecordingTruth& t = out.truth;
     const FaultSpec& f = setup.fault;
@@ -332,10 +394,12 @@ Recording Synthesise(const SimSpec& setup) {
     t.phaseCode = f.enabled ? PhaseCode(f.type) : 0;
     t.summaryCode = f.enabled ? SummaryCode(f.type) : 0;
     t.place = f.place;
-    t.faultedUnit = sc.FaultedUnit();
+    // The faulted unit among the units of its own bus (0 its main line) and among all units.
+    const int busUnit = sc.FaultedUnit();
+    t.faultedUnit = station.FaultedUnit();
     if (t.faultedUnit >= 0) t.faultedUnitName = out.local.units[t.faultedUnit].name;
     t.distanceKm = f.place == FaultPlace::LocalBus ? 0.0 : f.distanceKm;
-    t.lineLengthKm = t.faultedUnit > 0 ? sys.feeders[t.faultedUnit - 1].line.lengthKm : sys.line.lengthKm;
+    t.lineLengthKm = busUnit > 0 ? sys.feeders[busUnit - 1].line.lengthKm : sys.line.lengthKm;
     t.resistanceOhm = f.resistanceOhm;
     t.times = sc.Times();
     const double tf = t.times.inception;
@@ -353,11 +417,11 @@ Recording Synthesise(const SimSpec& setup) {
     fill(out.local, 0.0, &t.local);
     if (out.hasRemote) fill(out.remote, setup.remote.startOffsetMs * 1e-3, &t.remote);
 
-    const LineSpec& line = t.faultedUnit > 0 ? sys.feeders[t.faultedUnit - 1].line : sys.line;
+    const LineSpec& line = busUnit > 0 ? sys.feeders[busUnit - 1].line : sys.line;
     t.z1PerKm = Cx(line.r1, line.x1);
     t.z0PerKm = Cx(line.r0, line.x0);
     t.k0 = (t.z0PerKm - t.z1PerKm) / (3.0 * t.z1PerKm);
-    t.vtRatio = setup.recorder.vtPrimary / setup.recorder.vtSecondary;
+    t.vtRatio = faulted.recorder.vtPrimary / faulted.recorder.vtSecondary;
     t.ctRatio = line.ctPrimary / line.ctSecondary;
     t.apparentPrimary = t.distanceKm * t.z1PerKm;
     t.apparentSecondary = t.apparentPrimary * t.ctRatio / t.vtRatio;
@@ -367,7 +431,7 @@ Recording Synthesise(const SimSpec& setup) {
     t.prefaultCurrent = sc.Prefault().unitCurrent[0];
     if (!sc.Fault().unitCurrent.empty()) {
         t.faultVoltage = sc.Fault().localBus;
-        t.faultCurrent = sc.Fault().unitCurrent[std::max(0, t.faultedUnit)];
+        t.faultCurrent = sc.Fault().unitCurrent[std::max(0, busUnit)];
         t.remoteFaultVoltage = sc.Fault().remoteBus;
         t.remoteFaultCurrent = sc.Fault().remoteCurrent;
         t.faultPointCurrent = sc.Fault().faultCurrent;

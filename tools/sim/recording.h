@@ -31,9 +31,18 @@ struct StatusChannelData {
     std::vector<uint8_t> state;
 };
 
+// The voltage channels of one bus (1-based channel numbers; 0 = not recorded) and their ratings.
+struct VoltageGroupData {
+    std::string name = "BUS";
+    int channels[3] = {1, 2, 3};
+    int residualChannel = 0;
+    double primary = 220000.0, secondary = 100.0;  // voltage transformer ratings, V
+};
+
 // A monitored unit as the recorder describes it (1-based channel numbers; 0 = not recorded).
 struct UnitDescription {
     std::string name;
+    int group = 0;  // 0-based in RecorderData::groups: the bus the unit hangs on
     int extKind = 1;
     MissingPhase missing = MissingPhase::None;
     LineSpec line;
@@ -56,10 +65,9 @@ struct RecorderData {
     std::vector<double> times;  // seconds from this recorder's first sample
     int64_t startUs = 0;        // first sample, microseconds since 1970-01-01 (civil time)
     int64_t triggerUs = 0;
-    int voltageChannels[3] = {1, 2, 3};
-    int residualVoltageChannel = 0;
-    std::vector<UnitDescription> units;
-    int startChannel = 0;  // .ext action block
+    std::vector<VoltageGroupData> groups;  // one per bus, in bus order
+    std::vector<UnitDescription> units;    // the units of every bus, bus by bus
+    int startChannel = 0;                  // .ext action block
     int SampleCount() const { return static_cast<int>(times.size()); }
 };
 
@@ -80,7 +88,9 @@ struct RecordingTruth {
     int phaseCode = 0;    // A = 8, B = 4, C = 2, ground = 1
     int summaryCode = 0;  // AN 1 .. ABCN 1024
     FaultPlace place = FaultPlace::Line;
-    int faultedUnit = -1;  // 0-based unit index at the local end (0 = main line), -1 = none
+    // 0-based unit index at the local end (0 = the first bus's main line; the units of every bus
+    // counted bus by bus), -1 = none.
+    int faultedUnit = -1;
     std::string faultedUnitName;
     double distanceKm = 0, lineLengthKm = 0, resistanceOhm = 0;
     EventTimes times;                      // seconds from the first local sample

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/fleet.h"
+
 namespace velkorn::sim {
 
 namespace {
@@ -203,6 +205,34 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
         "noise seed"};
 }
 
+constexpr int kMaxBuses = 32;  // voltage groups a recorder configuration holds
+
+// Further buses: a new bus copies the first bus's system and voltage transformer, with its own
+// name and its lines named after it, so that every unit of the recording has its own name.
+void SetBusCount(SimSpec* s, const std::string& key, int n) {
+    if (n < 1 || n > kMaxBuses) throw std::invalid_argument(key + ": 1 to 32 buses");
+    while (BusCount(*s) > n) s->buses.pop_back();
+    while (BusCount(*s) < n) {
+        const int k = BusCount(*s) + 1;
+        const std::string prefix = "B" + std::to_string(k) + "_";
+        BusSpec b;
+        b.name = "BUS" + std::to_string(k);
+        b.system = s->system;
+        b.system.line.name = prefix + b.system.line.name;
+        for (FeederSpec& f : b.system.feeders) f.line.name = prefix + f.line.name;
+        b.vtPrimary = s->recorder.vtPrimary;
+        b.vtSecondary = s->recorder.vtSecondary;
+        s->buses.push_back(b);
+    }
+}
+
+// The keys of the first bus that bus<k>.KEY sets for bus k.
+bool IsBusKey(const std::string& what) {
+    for (const char* p : {"source1.", "source2.", "line.", "feeder"})
+        if (what.rfind(p, 0) == 0) return true;
+    return what == "kv" || what == "vt";
+}
+
 const std::map<std::string, Entry>& Table() {
     static const std::map<std::string, Entry> table = [] {
         std::map<std::string, Entry> m;
@@ -250,6 +280,28 @@ const std::map<std::string, Entry>& Table() {
                             "line, feeder (reverse) or bus (reverse)"};
         m["fault.feeder"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.feederIndex = Int(k, v) - 1; },
                              "faulted feeder, 1-based"};
+        m["fault.bus"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.bus = Int(k, v) - 1; },
+                          "bus of the faulted line or feeder, 1-based (see buses)"};
+        m["buses"] = {[](SimSpec* s, auto& k, auto& v) { SetBusCount(s, k, Int(k, v)); },
+                      "number of buses, each with its own voltage channels; a new bus k copies the "
+                      "first bus as set so far, its lines named Bk_<name> (then bus<k>.* keys)"};
+        m["fleet"] = {[](SimSpec* s, auto& k, auto& v) {
+                          FleetShape shape;
+                          shape.units = Int(k, v);
+                          if (shape.units < 1 || shape.units > 50)
+                              throw std::invalid_argument(k + ": 1 to 50 units");
+                          shape.format = s->recorder.format;
+                          const SimSpec f = FleetSetup(shape);
+                          s->system = f.system;
+                          s->buses = f.buses;
+                          s->fault = f.fault;
+                          s->recorder.segments = f.recorder.segments;
+                          s->recorder.vtPrimary = f.recorder.vtPrimary;
+                          s->recorder.vtSecondary = f.recorder.vtSecondary;
+                      },
+                      "a station of this many line units, 7 per bus (21: 96 analog and 64 status channels), "
+                      "40,000 samples at 4 kHz, the second bus's main line faulted; replaces the system, "
+                      "buses, fault and sampling set so far"};
         m["fault.km"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.distanceKm = Num(k, v); },
                          "distance from the local bus, km"};
         m["fault.rf"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.resistanceOhm = Num(k, v); },
@@ -319,6 +371,36 @@ const std::map<std::string, Entry>& Table() {
 
 void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& value) {
     const std::string key = Lower(Trim(rawKey));
+    // Bus settings: bus<k>.<key of the first bus>, k from 2 up to the number of buses.
+    if (key.rfind("bus", 0) == 0 && key.size() > 3 && std::isdigit(static_cast<unsigned char>(key[3]))) {
+        const size_t dot = key.find('.');
+        if (dot == std::string::npos) throw std::invalid_argument(key + ": unknown setting");
+        const int k = Int(key, key.substr(3, dot - 3));
+        if (k < 2 || k > BusCount(*setup))
+            throw std::invalid_argument(key + ": bus number 2 to the number of buses (set buses first)");
+        BusSpec& bus = setup->buses[static_cast<size_t>(k - 2)];
+        const std::string what = key.substr(dot + 1);
+        if (what == "name") {
+            bus.name = Trim(value);
+            return;
+        }
+        if (!IsBusKey(what)) throw std::invalid_argument(key + ": unknown setting");
+        SimSpec one;
+        one.system = bus.system;
+        one.recorder.vtPrimary = bus.vtPrimary;
+        one.recorder.vtSecondary = bus.vtSecondary;
+        const size_t before = one.system.feeders.size();
+        ApplySetting(&one, what, value);
+        // Feeders that the key added are named after the bus.
+        for (size_t i = before; i < one.system.feeders.size(); ++i) {
+            std::string& name = one.system.feeders[i].line.name;
+            if (name == "L" + std::to_string(i + 2)) name = "B" + std::to_string(k) + "_" + name;
+        }
+        bus.system = one.system;
+        bus.vtPrimary = one.recorder.vtPrimary;
+        bus.vtSecondary = one.recorder.vtSecondary;
+        return;
+    }
     // Feeder settings: feeder<k>.<what>, k from 1; the feeder list grows as needed.
     if (key.rfind("feeder", 0) == 0 && key.size() > 6 && std::isdigit(static_cast<unsigned char>(key[6]))) {
         size_t dot = key.find('.');
@@ -379,6 +461,9 @@ std::vector<std::string> SettingHelp() {
     out.push_back(
         std::string("feeder<k>.load/.pf/.kind/.missing/.status\tfeeder k load MW, power factor, "
                     ".ext unit kind, missing phase, contacts recorded"));
+    out.push_back(
+        std::string("bus<k>.name, bus<k>.<key>\tbus k (2 up to buses): its name, and kv, vt, source1.*, "
+                    "source2.*, line.*, feeders, feeder<j>.* as for the first bus"));
     return out;
 }
 

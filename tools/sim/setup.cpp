@@ -73,4 +73,20 @@ SimSpec::SimSpec() {
     remote.recorder.recorderId = "REC_B";
 }
 
+int BusCount(const SimSpec& setup) { return 1 + static_cast<int>(setup.buses.size()); }
+
+SimSpec BusSetup(const SimSpec& setup, int bus) {
+    SimSpec s = setup;
+    s.buses.clear();
+    if (bus > 0) {
+        const BusSpec& b = setup.buses[static_cast<size_t>(bus - 1)];
+        s.system = b.system;
+        s.system.frequencyHz = setup.system.frequencyHz;
+        s.recorder.vtPrimary = b.vtPrimary;
+        s.recorder.vtSecondary = b.vtSecondary;
+    }
+    if (setup.fault.bus != bus) s.fault.enabled = false;
+    return s;
+}
+
 }  // namespace velkorn::sim

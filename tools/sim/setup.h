@@ -90,6 +90,9 @@ struct FaultSpec {
     bool permanent = false;
     // When > 0 the fault goes out by itself this long after inception (no protection needed).
     double selfClearMs = 0.0;
+    // Bus whose line or feeder is faulted: 0 the first bus (SimSpec::system), k the further bus
+    // SimSpec::buses[k - 1].
+    int bus = 0;
 };
 
 enum class TripMode {
@@ -160,6 +163,15 @@ struct RecorderSpec {
     NoiseSpec noise;
 };
 
+// A further bus of the recording station with its own voltage transformer and voltage channels (its
+// own voltage group), its own sources, main line and feeders. The bus sections run apart (bus
+// coupler open), so a fault on one bus leaves every other bus at its load flow.
+struct BusSpec {
+    std::string name = "BUS2";  // circuit of its voltage channels and name of its voltage group
+    SystemSpec system;          // its frequency is the first bus's
+    double vtPrimary = 220000.0, vtSecondary = 100.0;
+};
+
 // The far end of the main line, recorded by its own recorder.
 struct RemoteSpec {
     bool enabled = false;
@@ -177,7 +189,14 @@ struct SimSpec {
     TimingSpec timing;
     RecorderSpec recorder;
     RemoteSpec remote;
+    std::vector<BusSpec> buses;  // further buses beside the first one (system)
     SimSpec();
 };
+
+// Number of buses of a recording (the first one and the further ones).
+int BusCount(const SimSpec& setup);
+// The set-up of bus b alone (0 the first bus): its system and voltage transformer, the common
+// frequency, timing and recorder, and the fault only when it lies on this bus.
+SimSpec BusSetup(const SimSpec& setup, int bus);
 
 }  // namespace velkorn::sim
