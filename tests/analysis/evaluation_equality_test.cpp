@@ -144,6 +144,9 @@ const SimCase kSimCases[] = {
     {"buses_ascii", "--fault=AB --fault.km=60 --buses=2 --fault.bus=2 --feeders=1 --format=ascii"},
     {"fleet", "--fleet=21"},
     {"fleet_ascii_ext", "--fleet=7 --format=ascii --inf=0 --ext=yes"},
+    // Bus voltages below 5 V secondary: the relaxed pass of the screening finds the unit.
+    {"relaxed_an", "--fault=AN --fault.km=30 --vt=220000/5 --feeders=2"},
+    {"relaxed_bc_segments", "--fault=BC --fault.km=50 --vt=220000/5 --feeders=1 --rates=4000:900,2000:0"},
     // Several segments, rates, reclosures.
     {"segments", "--fault=BC --fault.km=30 --rates=5000:1500,1000:200,2000:0"},
     {"segment_boundary", "--fault=AN --fault.km=30 --rates=4000:420,2000:0 --feeders=2"},
