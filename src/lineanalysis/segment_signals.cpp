@@ -60,9 +60,10 @@ namespace {
 // arrays cannot hold them (the filter then writes nothing).
 int32_t CoverOf(const SegmentWork& work, int slot, const SampleSegment& seg) {
     const int64_t count = std::min<int64_t>(std::max(seg.Count, 0), work.SignalSamples[slot].size());
-    const int32_t positions =
-        velkorn::signal::PhasorPositionCount(static_cast<int32_t>(count), velkorn::signal::SamplesPerCycleOf(seg.Rate));
-    if (count <= 0 || static_cast<size_t>(positions) > std::min(work.PhasorRe[slot].size(), work.PhasorIm[slot].size()))
+    const int32_t positions = velkorn::signal::PhasorPositionCount(
+        static_cast<int32_t>(count), velkorn::signal::SamplesPerCycleOf(seg.Rate));
+    if (count <= 0 ||
+        static_cast<size_t>(positions) > std::min(work.PhasorRe[slot].size(), work.PhasorIm[slot].size()))
         return 0;
     return positions;
 }
@@ -70,8 +71,8 @@ int32_t CoverOf(const SegmentWork& work, int slot, const SampleSegment& seg) {
 // Forms positions from .. to-1 of an owed series: the slot's samples as the fill (and the
 // loop) wrote them, rebuilt in working arrays of the slot's length (the phase channels copied,
 // the sums and differences over the same samples in the same order), filtered there.
-void FormLayer(const Recording& recording, SegmentWork& work, int slot, const UnformedSeries& owed, int32_t from,
-               int32_t to) {
+void FormLayer(const Recording& recording, SegmentWork& work, int slot, const UnformedSeries& owed,
+               int32_t from, int32_t to) {
     const SampleSegment* seg = SegmentOf(recording, owed.segment);
     if (!seg || from >= to) return;
     const size_t length = work.SignalSamples[slot].size();
@@ -128,8 +129,9 @@ void OweWholeSeries(const Recording& recording, SegmentWork& work, int slot, int
     if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
-    PushLayer(recording, work, slot,
-              UnformedSeries{true, CoverOf(work, slot, *seg), segment, work.BoundChannels, loopFirst, loopSecond});
+    PushLayer(
+        recording, work, slot,
+        UnformedSeries{true, CoverOf(work, slot, *seg), segment, work.BoundChannels, loopFirst, loopSecond});
 }
 
 void WholeSeriesFormed(const Recording& recording, SegmentWork& work, int slot, int32_t segment) {

@@ -122,7 +122,7 @@ inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, f
 typedef double Double4 __attribute__((vector_size(32)));
 
 __attribute__((target("avx2"))) void FilterBlocks16(const double* d, const PhasorBasis& basis, int blocks,
-                                                     float* re, float* im) {
+                                                    float* re, float* im) {
     for (int b = 0; b < blocks; ++b, d += 16, re += 16, im += 16) {
         Double4 r0 = {}, r1 = {}, r2 = {}, r3 = {};
         Double4 i0 = {}, i1 = {}, i2 = {}, i3 = {};

@@ -81,7 +81,7 @@ int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, 
 // and the differences are held in an array that only grows, so that evaluating chosen
 // positions allocates nothing once it has grown to the longest range asked for.
 class PhasorEvaluator {
-public:
+  public:
     // Makes rateHz the filter's rate; returns N. Builds the basis only for a new rate.
     int UseRate(int rateHz);
     int SamplesPerCycle() const { return samplesPerCycle_; }
@@ -94,7 +94,7 @@ public:
     // zeroed, as PhasorFilter zeroes every defined position.
     void Evaluate(const float* x, int count, long long first, long long last, float* re, float* im);
 
-private:
+  private:
     int rateHz_ = 0;
     int samplesPerCycle_ = 0;
     bool built_ = false;

@@ -46,7 +46,7 @@ enum class Call { kSingle, kStatusSearch, kWindow, kUnit2, kPair };
 
 // The process-wide evaluation for the duration of a scope; the default again after it.
 class EvaluationScope {
-public:
+  public:
     explicit EvaluationScope(bool wholeSeries) : before_(velkorn::analysis::WholeSeriesEvaluation()) {
         velkorn::analysis::UseWholeSeriesEvaluation(wholeSeries);
     }
@@ -54,7 +54,7 @@ public:
     EvaluationScope(const EvaluationScope&) = delete;
     EvaluationScope& operator=(const EvaluationScope&) = delete;
 
-private:
+  private:
     bool before_;
 };
 
@@ -71,17 +71,19 @@ CallResult RunIn(const TempDir& dir, const FolderBytes& inputs, const std::strin
     const std::string path = dir.file(cfg);
     switch (call) {
         case Call::kSingle:
-            r.status = AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x10, 0, 0, 0, 0, brief.data(), nullptr);
+            r.status =
+                AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x10, 0, 0, 0, 0, brief.data(), nullptr);
             break;
         case Call::kStatusSearch:
             r.status = Velkorn_UseIOFlag(path.c_str(), summary.data(), 0x10, 0, 0, 0, 0, nullptr, 1);
             break;
         case Call::kWindow:
-            r.status =
-                AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x11, 0, 1, 260, 300, brief.data(), nullptr);
+            r.status = AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x11, 0, 1, 260, 300, brief.data(),
+                                            nullptr);
             break;
         case Call::kUnit2:
-            r.status = AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x10, 2, 0, 0, 0, brief.data(), nullptr);
+            r.status =
+                AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x10, 2, 0, 0, 0, brief.data(), nullptr);
             break;
         case Call::kPair:
             r.status = DoubleSideAna(path.c_str(), dir.file(remoteCfg).c_str(), summary.data());
@@ -151,7 +153,8 @@ const SimCase kSimCases[] = {
     {"segments", "--fault=BC --fault.km=30 --rates=5000:1500,1000:200,2000:0"},
     {"segment_boundary", "--fault=AN --fault.km=30 --rates=4000:420,2000:0 --feeders=2"},
     {"reclose_permanent",
-     "--fault=AN --fault.km=20 --fault.permanent=yes --reclose=yes --rates=4000:800,1000:200,4000:0 --feeders=2"},
+     "--fault=AN --fault.km=20 --fault.permanent=yes --reclose=yes --rates=4000:800,1000:200,4000:0 "
+     "--feeders=2"},
     {"reclose_success", "--fault=BCN --fault.km=40 --reclose=yes --rates=4000:1000,2000:0 --feeders=1"},
     {"rate_1000", "--fault=CA --fault.km=30 --rates=1000:0"},
     {"rate_10000_ascii", "--fault=AB --fault.km=70 --rates=10000:0 --format=ascii"},
@@ -178,15 +181,17 @@ const SimCase kSimCases[] = {
      "--feeder1.missing=c --rates=4000:900,1000:0 --feeders=2"},
     {"two_phase_line_fault",
      "--fault=CA --fault.km=35 --inf=0 --ext=yes --feeders=2 --feeder1.kind=0 --feeder1.missing=c"},
-    {"start_reason", "--fault=AB --fault.place=feeder --fault.feeder=1 --fault.km=15 --inf=0 --ext=yes "
-                     "--feeder1.kind=4"},
+    {"start_reason",
+     "--fault=AB --fault.place=feeder --fault.feeder=1 --fault.km=15 --inf=0 --ext=yes "
+     "--feeder1.kind=4"},
     // Other calls.
     {"status_search", "--fault=AN --fault.km=25 --feeders=2", Call::kStatusSearch},
     {"window", "--fault=AN --fault.km=40", Call::kWindow},
     {"unit2", "--fault=AN --fault.km=40 --feeders=2", Call::kUnit2},
     // Double-ended pairs.
     {"pair_equal", "--fault=BC --fault.km=64 --fault.rf=5 --remote=yes", Call::kPair},
-    {"pair_rates", "--fault=AN --fault.km=30 --rates=5000:0 --remote=yes --remote.rates=1200:0 --remote.start=7",
+    {"pair_rates",
+     "--fault=AN --fault.km=30 --rates=5000:0 --remote=yes --remote.rates=1200:0 --remote.start=7",
      Call::kPair},
     {"pair_segments",
      "--fault=AN --fault.km=30 --rates=4000:800,1000:0 --remote=yes --remote.rates=4000:700,1000:0 "
@@ -206,7 +211,9 @@ TEST_P(SynthesisedEquality, WholeSeriesAndChosenPositionsWriteTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, SynthesisedEquality, ::testing::ValuesIn(kSimCases),
-                         [](const ::testing::TestParamInfo<SimCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SimCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Every configuration file under a folder, with the files of its folder as inputs.
 std::vector<fs::path> ConfigurationFilesUnder(const std::string& root) {
@@ -216,7 +223,8 @@ std::vector<fs::path> ConfigurationFilesUnder(const std::string& root) {
     for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
         if (!entry.is_regular_file()) continue;
         std::string ext = entry.path().extension().string();
-        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        std::transform(ext.begin(), ext.end(), ext.begin(),
+                       [](unsigned char ch) { return std::tolower(ch); });
         if (ext == ".cfg") found.push_back(entry.path());
     }
     std::sort(found.begin(), found.end());
