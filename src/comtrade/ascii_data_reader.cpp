@@ -12,8 +12,10 @@ namespace {
 // Values at or above this mark a missing sample and load as 0.
 constexpr int32_t kMissingValue = 999999;
 
-// Position just after the next comma at or after p, or nullptr when the line has none. The
-// comma is nearly always the very next character, so a plain scan beats a library search.
+// Lines whose Values are computed together from their Raw entries.
+constexpr int32_t kLinesPerBlock = 64;
+
+// Position just after the next comma at or after p, or nullptr when the line has none.
 inline const char* AfterNextComma(const char* p, const char* end) {
     while (p < end) {
         if (*p++ == ',') return p;
@@ -21,22 +23,33 @@ inline const char* AfterNextComma(const char* p, const char* end) {
     return nullptr;
 }
 
-// One line: sample number, time stamp, then one integer per channel. With a block, stores the
-// time and the values of block record r; without, only checks that the line has its fields.
-inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, SampleBlock* block, int32_t r,
-                     int32_t channelCount) {
-    const char* end = line.data() + line.size();
+// One line: sample number, time stamp, then one integer per channel. With raw arrays, stores
+// the time and the raw samples of line i; without, only checks that the line has its fields.
+// The line is followed by LineReader::kReadablePastLine readable bytes. A line that fails
+// leaves no raw sample of its own behind (its time is stored, as the time comes first).
+template <bool kStore>
+inline bool ReadLine(std::string_view line, float timeMultiplier, float* times, int32_t* const* raws,
+                     int32_t channelCount, int32_t i) {
+    const char* const end = line.data() + line.size();
     const char* p = AfterNextComma(line.data(), end);
     if (!p) return false;
     int32_t value = 0;
-    p = ParseLeadingIntQuick(p, end, value);
-    if (time) *time = static_cast<float>(value) * timeMultiplier;
+    p = ParseLeadingIntPadded(p, end, value);
+    if (kStore) times[i] = static_cast<float>(value) * timeMultiplier;
     for (int32_t j = 0; j < channelCount; ++j) {
-        // The number stops before any comma, so the next comma lies after where it stopped.
-        p = AfterNextComma(p, end);
-        if (!p) return false;
-        p = ParseLeadingIntQuick(p, end, value);
-        if (block) block->Channel(j)[r] = value >= kMissingValue ? 0 : value;
+        // The number stopped before any comma: the next one is usually right there.
+        if (p < end && *p == ',') {
+            ++p;
+        } else {
+            p = AfterNextComma(p, end);
+            if (!p) {
+                if (kStore)
+                    for (int32_t k = 0; k < j; ++k) raws[k][i] = 0;
+                return false;
+            }
+        }
+        p = ParseLeadingIntPadded(p, end, value);
+        if (kStore) raws[j][i] = value >= kMissingValue ? 0 : value;
     }
     return true;
 }
@@ -60,7 +73,7 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     if (reader.FileSizeKnown() && n > 0 && (size + 1) / minimumLine < n) {
         for (int32_t i = 0; i < n; ++i) {
             if (!reader.Next(line)) return VELKORN_E_SHORT;
-            if (!ReadLine(line, 0.0f, nullptr, nullptr, 0, channels)) return VELKORN_E_FORMAT;
+            if (!ReadLine<false>(line, 0.0f, nullptr, nullptr, channels, 0)) return VELKORN_E_FORMAT;
         }
         // Not reached for a file of that size; should it be, the lines are read again.
         if (!reader.Open(datPath)) return VELKORN_E_SHORT;
@@ -68,24 +81,30 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j]);
-    SampleBlock block(channels);
+    std::vector<int32_t*> raws(static_cast<std::size_t>(channels));
+    for (int32_t j = 0; j < channels; ++j) {
+        sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j], false);
+        raws[static_cast<std::size_t>(j)] = recording.Channels[j].Raw.get();
+    }
+    auto scale = [&sinks](int32_t first, int32_t count) {
+        for (const ChannelSink& sink : sinks) ScaleSamples(sink, first, count);
+    };
 
     float* const times = recording.SampleTimes.get();
-    for (int32_t first = 0; first < n; first += kSampleBlock) {
-        const int32_t count = n - first < kSampleBlock ? n - first : kSampleBlock;
-        for (int32_t r = 0; r < count; ++r) {
-            const int32_t status =
-                !reader.Next(line) ? VELKORN_E_SHORT
-                : !ReadLine(line, recording.TimeMultiplier, times + first + r, &block, r, channels)
-                    ? VELKORN_E_FORMAT
-                    : 0;
+    const float multiplier = recording.TimeMultiplier;
+    for (int32_t first = 0; first < n; first += kLinesPerBlock) {
+        const int32_t count = n - first < kLinesPerBlock ? n - first : kLinesPerBlock;
+        for (int32_t i = first; i < first + count; ++i) {
+            const int32_t status = !reader.Next(line) ? VELKORN_E_SHORT
+                                   : !ReadLine<true>(line, multiplier, times, raws.data(), channels, i)
+                                       ? VELKORN_E_FORMAT
+                                       : 0;
             if (status) {
-                block.Flush(sinks, first, r);  // the samples read so far stay in the arrays
+                scale(first, i - first);  // the samples read so far stay in the arrays
                 return status;
             }
         }
-        block.Flush(sinks, first, count);
+        scale(first, count);
     }
     reader.Close();
     ApplySampleOverride(sampleOverride, recording);

@@ -60,8 +60,10 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
     const int32_t channels = recording.ChannelCount;
+    const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j]);
+    for (int32_t j = 0; j < channels; ++j)
+        sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j], j >= analogInTable);
 
     // A record longer than the block is still read whole.
     const std::size_t record = static_cast<std::size_t>(recordLength);
@@ -71,7 +73,6 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
 
     const float multiplier = recording.TimeMultiplier;
     float* const times = recording.SampleTimes.get();
-    const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
     const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
 
     for (int32_t first = 0; first < n;) {
@@ -82,23 +83,24 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
 
         for (int32_t r = 0; r < count; ++r)
             times[first + r] = static_cast<float>(Int32At(base + r * record + 4)) * multiplier;
-        // Channel by channel through the block: each array is written in one sequential run.
+        // Channel by channel through the block: each Raw array is written in one sequential run
+        // and its Values computed from it while it is in the cache.
         for (int32_t j = 0; j < analogInTable; ++j) {
-            const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
+            const ChannelSink& sink = sinks[static_cast<std::size_t>(j)];
+            int32_t* const raw = sink.raw + first;
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
-            for (int32_t r = 0; r < count; ++r, p += record) sink.Put(first + r, Int16At(p));
+            for (int32_t r = 0; r < count; ++r, p += record) raw[r] = Int16At(p);
+            ScaleSamples(sink, first, count);
         }
         for (int32_t j = analogInTable; j < channels; ++j) {
-            const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
+            const ChannelSink& sink = sinks[static_cast<std::size_t>(j)];
+            int32_t* const raw = sink.raw + first;
             const std::size_t m = static_cast<std::size_t>(j - analogInTable);
             const unsigned char* p = base + statusBase + 2 * (m / 16);
             const unsigned bit = static_cast<unsigned>(m % 16);
-            for (int32_t r = 0; r < count; ++r, p += record) {
-                const int32_t value =
-                    static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
-                sink.raw[first + r] = value;
-                sink.values[first + r] = static_cast<float>(value);
-            }
+            for (int32_t r = 0; r < count; ++r, p += record)
+                raw[r] = static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
+            ScaleSamples(sink, first, count);
         }
         first += count;
         if (got < want) return VELKORN_E_SHORT;  // the file ended inside a record

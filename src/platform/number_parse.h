@@ -99,3 +99,34 @@ inline const char* ParseLeadingIntQuick(const char* p, const char* end, int32_t&
     }
     return ParseLeadingIntSpan(p, end, value);
 }
+
+// Exactly ParseLeadingIntSpan, for the data file's fields, where at least 9 readable bytes
+// follow `end` (their content is not part of the text): an optional sign and one to seven
+// digits are converted eight bytes at a time without looking at the length first, so the
+// usual field takes no branch that depends on its digits; anything else takes the general
+// rule.
+inline const char* ParseLeadingIntPadded(const char* p, const char* end, int32_t& value) {
+    if (number_parse_detail::kLittleEndian) {
+        const char c = *p;
+        const bool negative = c == '-';
+        const char* q = p + ((negative || c == '+') ? 1 : 0);
+        uint64_t x;
+        std::memcpy(&x, q, 8);
+        const uint64_t nonDigit =
+            ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+            (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+        const int length = nonDigit ? number_parse_detail::FirstFlaggedByte(nonDigit) : 8;
+        // One to seven digits, all inside the text (the sign then is too).
+        if (length > 0 && length < 8 && length <= end - q) {
+            uint64_t d = (x - 0x3030303030303030ull) << (8 * (8 - length));
+            d = (d * 10) + (d >> 8);
+            d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+                 (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+                32;
+            const int32_t v = static_cast<int32_t>(d);
+            value = negative ? -v : v;
+            return q + length;
+        }
+    }
+    return ParseLeadingIntSpan(p, end, value);
+}
