@@ -43,17 +43,19 @@ std::string MakeCfg(bool form1991, int analog, int status, int channels, int sam
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    // The quick integer parses must agree with the general rule anywhere; the padded one reads
-    // past the end, into bytes that are not part of the text.
+    // The field parse of the ASCII reader must agree with the general rule on any field; it
+    // reads past the field's end, into bytes that are not part of the text.
     std::vector<char> padded(data, data + size);
     padded.resize(size + 16, '7');
     for (std::size_t from = 0; from < size; ++from) {
         const char* begin = padded.data() + from;
         const char* end = padded.data() + size;
-        int32_t general = 0, quick = 0, fromPadded = 0;
-        const char* stop = ParseLeadingIntSpan(begin, end, general);
-        if (stop != ParseLeadingIntQuick(begin, end, quick) || general != quick) __builtin_trap();
-        if (stop != ParseLeadingIntPadded(begin, end, fromPadded) || general != fromPadded) __builtin_trap();
+        // A field of every length from here.
+        for (const char* fieldEnd = begin; fieldEnd <= end && fieldEnd - begin <= 12; ++fieldEnd) {
+            int32_t field = 0;
+            ParseLeadingIntSpan(begin, fieldEnd, field);
+            if (ParseIntField(begin, fieldEnd) != field) __builtin_trap();
+        }
     }
 
     if (size < 6) return 0;

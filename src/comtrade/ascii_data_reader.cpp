@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -5,6 +6,10 @@
 #include "comtrade/sample_store.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace velkorn::comtrade {
 namespace {
@@ -15,41 +20,90 @@ constexpr int32_t kMissingValue = 999999;
 // Lines whose Values are computed together from their Raw entries.
 constexpr int32_t kLinesPerBlock = 64;
 
-// Position just after the next comma at or after p, or nullptr when the line has none.
-inline const char* AfterNextComma(const char* p, const char* end) {
-    while (p < end) {
-        if (*p++ == ',') return p;
-    }
-    return nullptr;
-}
+// The commas of a line in order, found sixteen bytes at a time (eight without SSE2) before
+// any field is converted, so that the fields' conversions do not wait on one another. The
+// line is followed by LineReader::kReadablePastLine readable bytes.
+class CommaScanner {
+  public:
+    CommaScanner(const char* line, std::size_t length) : line_(line), length_(length) { mask_ = MaskAt(0); }
 
-// One line: sample number, time stamp, then one integer per channel. With raw arrays, stores
-// the time and the raw samples of line i; without, only checks that the line has its fields.
-// The line is followed by LineReader::kReadablePastLine readable bytes. A line that fails
-// leaves no raw sample of its own behind (its time is stored, as the time comes first).
+    // Position of the next comma, or the line's length when there is none.
+    std::size_t Next() {
+        while (mask_ == 0) {
+            base_ += kWidth;
+            if (base_ >= length_) return length_;
+            mask_ = MaskAt(base_);
+        }
+        const std::size_t at = base_ + static_cast<std::size_t>(FirstBit(mask_));
+        mask_ &= mask_ - 1;
+        return at;
+    }
+
+  private:
+#if defined(__SSE2__)
+    static constexpr std::size_t kWidth = 16;
+    // Bit k set when byte `from` + k is a comma of the line.
+    uint32_t MaskAt(std::size_t from) const {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line_ + from));
+        uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+        if (length_ - from < kWidth) mask &= (1u << (length_ - from)) - 1;
+        return mask;
+    }
+    static int FirstBit(uint32_t mask) { return __builtin_ctz(mask); }
+    uint32_t mask_ = 0;
+#else
+    static constexpr std::size_t kWidth = 8;
+    // The high bit of byte k set when byte `from` + k is a comma of the line (exact per byte).
+    uint64_t MaskAt(std::size_t from) const {
+        uint64_t x;
+        std::memcpy(&x, line_ + from, 8);
+        if (!number_parse_detail::kLittleEndian) x = ByteSwapped(x);
+        const uint64_t t = x ^ 0x2C2C2C2C2C2C2C2Cull;
+        uint64_t mask = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t | 0x7F7F7F7F7F7F7F7Full);
+        if (length_ - from < kWidth) mask &= (uint64_t{1} << (8 * (length_ - from))) - 1;
+        return mask;
+    }
+    static uint64_t ByteSwapped(uint64_t x) {
+        uint64_t y = 0;
+        for (int k = 0; k < 8; ++k) y = (y << 8) | ((x >> (8 * k)) & 0xFF);
+        return y;
+    }
+    static int FirstBit(uint64_t mask) { return number_parse_detail::FirstFlaggedByte(mask); }
+    uint64_t mask_ = 0;
+#endif
+    const char* line_;
+    std::size_t length_;
+    std::size_t base_ = 0;
+};
+
+// One line: sample number, time stamp, then one integer per channel, each field running from
+// a comma to the next (or to the line end; fields after the last channel are ignored). With
+// raw arrays, stores the time and the raw samples of line i; without, only checks that the line
+// has its fields. A line that fails leaves no raw sample of its own behind (its time is stored,
+// as the time comes first).
 template <bool kStore>
 inline bool ReadLine(std::string_view line, float timeMultiplier, float* times, int32_t* const* raws,
                      int32_t channelCount, int32_t i) {
-    const char* const end = line.data() + line.size();
-    const char* p = AfterNextComma(line.data(), end);
-    if (!p) return false;
-    int32_t value = 0;
-    p = ParseLeadingIntPadded(p, end, value);
-    if (kStore) times[i] = static_cast<float>(value) * timeMultiplier;
+    const char* const text = line.data();
+    const std::size_t length = line.size();
+    CommaScanner commas(text, length);
+    std::size_t comma = commas.Next();
+    if (comma == length) return false;
+    std::size_t next = commas.Next();
+    const int32_t time = ParseIntField(text + comma + 1, text + next);
+    if (kStore) times[i] = static_cast<float>(time) * timeMultiplier;
     for (int32_t j = 0; j < channelCount; ++j) {
-        // The number stopped before any comma: the next one is usually right there.
-        if (p < end && *p == ',') {
-            ++p;
-        } else {
-            p = AfterNextComma(p, end);
-            if (!p) {
-                if (kStore)
-                    for (int32_t k = 0; k < j; ++k) raws[k][i] = 0;
-                return false;
-            }
+        if (next == length) {
+            if (kStore)
+                for (int32_t k = 0; k < j; ++k) raws[k][i] = 0;
+            return false;
         }
-        p = ParseLeadingIntPadded(p, end, value);
-        if (kStore) raws[j][i] = value >= kMissingValue ? 0 : value;
+        comma = next;
+        next = commas.Next();
+        if (kStore) {
+            const int32_t value = ParseIntField(text + comma + 1, text + next);
+            raws[j][i] = value >= kMissingValue ? 0 : value;
+        }
     }
     return true;
 }
