@@ -71,6 +71,7 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[perBlock * record]);
     if (!block) return VELKORN_E_MEMORY;
 
+    std::vector<int32_t> words(perBlock);  // one status word of every record of the block
     const float multiplier = recording.TimeMultiplier;
     float* const times = recording.SampleTimes.get();
     const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
@@ -92,15 +93,19 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
             for (int32_t r = 0; r < count; ++r, p += record) raw[r] = Int16At(p);
             ScaleSamples(sink, first, count);
         }
-        for (int32_t j = analogInTable; j < channels; ++j) {
-            const ChannelSink& sink = sinks[static_cast<std::size_t>(j)];
-            int32_t* const raw = sink.raw + first;
-            const std::size_t m = static_cast<std::size_t>(j - analogInTable);
-            const unsigned char* p = base + statusBase + 2 * (m / 16);
-            const unsigned bit = static_cast<unsigned>(m % 16);
-            for (int32_t r = 0; r < count; ++r, p += record)
-                raw[r] = static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
-            ScaleSamples(sink, first, count);
+        // Each status word once through the block, then its sixteen bits channel by channel.
+        for (int32_t j = analogInTable; j < channels; j += 16) {
+            const std::size_t w = static_cast<std::size_t>(j - analogInTable) / 16;
+            const unsigned char* p = base + statusBase + 2 * w;
+            for (int32_t r = 0; r < count; ++r, p += record) words[static_cast<std::size_t>(r)] = Int16At(p) & 0xFFFF;
+            const int32_t last = std::min(j + 16, channels);
+            for (int32_t k = j; k < last; ++k) {
+                const ChannelSink& sink = sinks[static_cast<std::size_t>(k)];
+                int32_t* const raw = sink.raw + first;
+                const int bit = k - j;
+                for (int32_t r = 0; r < count; ++r) raw[r] = (words[static_cast<std::size_t>(r)] >> bit) & 1;
+                ScaleSamples(sink, first, count);
+            }
         }
         first += count;
         if (got < want) return VELKORN_E_SHORT;  // the file ended inside a record
