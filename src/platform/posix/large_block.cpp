@@ -11,11 +11,20 @@ namespace {
 // on a 2 MB boundary and advised to use them.
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// Asked for only in a build with VELKORN_HUGE_PAGES=ON: on a virtual machine whose host takes
+// back the guest's free 2 MB blocks (a balloon that reports free pages), the first huge pages
+// of a process cost far more than their 512 small ones.
+#if defined(VELKORN_NO_HUGE_PAGES)
+constexpr bool kAskForHugePages = false;
+#else
+constexpr bool kAskForHugePages = true;
+#endif
+
 }  // namespace
 
 void* ObtainLargeBlock(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (bytes < kHugePage) {
+    if (bytes < kHugePage || !kAskForHugePages) {
         void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         return p == MAP_FAILED ? nullptr : p;
     }
