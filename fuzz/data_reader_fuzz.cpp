@@ -84,10 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         __builtin_trap();
     const VelkornSampleOverride* sampleOverride = override ? table.data() : nullptr;
     const int32_t readStatus = velkorn::comtrade::ReadData(datPath, sampleOverride, r);
-    if (velkorn::comtrade::reference::ReadData(datPath, sampleOverride, reference) != readStatus) __builtin_trap();
+    if (velkorn::comtrade::reference::ReadData(datPath, sampleOverride, reference) != readStatus)
+        __builtin_trap();
     auto same = [&](const void* a, const void* b) {
         if (!a != !b) return false;
-        return !a || std::memcmp(a, b, 4 * static_cast<std::size_t>(r.SampleCount > 0 ? r.SampleCount : 0)) == 0;
+        return !a ||
+               std::memcmp(a, b, 4 * static_cast<std::size_t>(r.SampleCount > 0 ? r.SampleCount : 0)) == 0;
     };
     if (!same(r.SampleTimes.get(), reference.SampleTimes.get())) __builtin_trap();
     for (int j = 0; j < r.ChannelCount; ++j)

@@ -42,8 +42,9 @@ inline void StoreTransposed(const unsigned char* p, std::size_t stride, int32_t*
     const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
     const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
     const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    const __m128i column[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
-                               _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+    const __m128i column[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4),
+                               _mm_unpacklo_epi64(b1, b5), _mm_unpackhi_epi64(b1, b5),
+                               _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
                                _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
     for (int k = 0; k < 8; ++k) {
         // Each 16-bit value into the top half of a 32-bit lane, then shifted down with its sign.
@@ -127,8 +128,7 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
             for (int k = 0; k < 8; ++k) raw[k] = sinks[static_cast<std::size_t>(j + k)].raw + first;
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
             int32_t r = 0;
-            for (; r + 8 <= count; r += 8, p += 8 * record)
-                StoreTransposed(p, record, raw, r);
+            for (; r + 8 <= count; r += 8, p += 8 * record) StoreTransposed(p, record, raw, r);
             for (; r < count; ++r, p += record)
                 for (int k = 0; k < 8; ++k) raw[k][r] = Int16At(p + 2 * k);
             for (int k = 0; k < 8; ++k) ScaleSamples(sinks[static_cast<std::size_t>(j + k)], first, count);
@@ -145,7 +145,8 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
         for (int32_t j = analogInTable; j < channels; j += 16) {
             const std::size_t w = static_cast<std::size_t>(j - analogInTable) / 16;
             const unsigned char* p = base + statusBase + 2 * w;
-            for (int32_t r = 0; r < count; ++r, p += record) words[static_cast<std::size_t>(r)] = Int16At(p) & 0xFFFF;
+            for (int32_t r = 0; r < count; ++r, p += record)
+                words[static_cast<std::size_t>(r)] = Int16At(p) & 0xFFFF;
             const int32_t last = std::min(j + 16, channels);
             for (int32_t k = j; k < last; ++k) {
                 const ChannelSink& sink = sinks[static_cast<std::size_t>(k)];

@@ -50,7 +50,8 @@ bool LineReader::Fill() {
     }
     const std::size_t capacity = buffer_.size() - kReadablePastLine;
     if (end_ == capacity) buffer_.resize(2 * capacity + kReadablePastLine);  // a line longer than the buffer
-    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - kReadablePastLine - end_, file_);
+    const std::size_t got =
+        std::fread(buffer_.data() + end_, 1, buffer_.size() - kReadablePastLine - end_, file_);
     if (got == 0) {
         eof_ = true;
         return false;

@@ -41,8 +41,8 @@ class LineReader {
 
     std::FILE* file_ = nullptr;
     std::vector<char> buffer_;  // the last kReadablePastLine bytes are never filled
-    std::size_t begin_ = 0;  // first unread byte in buffer_
-    std::size_t end_ = 0;    // one past the last valid byte
+    std::size_t begin_ = 0;     // first unread byte in buffer_
+    std::size_t end_ = 0;       // one past the last valid byte
     bool eof_ = false;
     long long fileSize_ = 0;
     bool fileSizeKnown_ = false;

@@ -26,14 +26,14 @@ namespace fs = std::filesystem;
 
 // Same bytes in both arrays of `count` entries, or both arrays missing.
 template <class T>
-::testing::AssertionResult SameArray(const SampleArray<T>& fast, const SampleArray<T>& reference, int32_t count,
-                                     const std::string& what) {
+::testing::AssertionResult SameArray(const SampleArray<T>& fast, const SampleArray<T>& reference,
+                                     int32_t count, const std::string& what) {
     if (!fast != !reference) return ::testing::AssertionFailure() << what << ": only one is allocated";
     if (!fast || count <= 0) return ::testing::AssertionSuccess();
     for (int32_t i = 0; i < count; ++i)
         if (std::memcmp(&fast[i], &reference[i], sizeof(T)) != 0)
-            return ::testing::AssertionFailure() << what << " differs at sample " << i << ": " << fast[i] << " vs "
-                                                 << reference[i];
+            return ::testing::AssertionFailure()
+                   << what << " differs at sample " << i << ": " << fast[i] << " vs " << reference[i];
     return ::testing::AssertionSuccess();
 }
 
@@ -45,7 +45,8 @@ bool CompareReaders(const std::string& cfgPath, const std::string& datPath, cons
     if (velkorn::comtrade::ReadConfiguration(cfgPath, fast) != 0) return false;
     EXPECT_EQ(velkorn::comtrade::ReadConfiguration(cfgPath, reference), 0) << label;
     const int32_t fastStatus = velkorn::comtrade::ReadData(datPath, sampleOverride, fast);
-    const int32_t referenceStatus = velkorn::comtrade::reference::ReadData(datPath, sampleOverride, reference);
+    const int32_t referenceStatus =
+        velkorn::comtrade::reference::ReadData(datPath, sampleOverride, reference);
     EXPECT_EQ(fastStatus, referenceStatus) << label;
     EXPECT_EQ(fast.FileTypeText, reference.FileTypeText) << label;
     const int32_t n = fast.SampleCount;
@@ -95,10 +96,18 @@ std::vector<std::string> Mutations(const std::string& bytes, uint32_t seed, int 
         std::string m = bytes;
         const std::size_t at = random() % m.size();
         switch (k % 4) {
-            case 0: m.resize(at); break;
-            case 1: m[at] = replacements[random() % sizeof(replacements)]; break;
-            case 2: m.insert(at, 1, replacements[random() % sizeof(replacements)]); break;
-            default: m.erase(at, 1 + random() % 8); break;
+            case 0:
+                m.resize(at);
+                break;
+            case 1:
+                m[at] = replacements[random() % sizeof(replacements)];
+                break;
+            case 2:
+                m.insert(at, 1, replacements[random() % sizeof(replacements)]);
+                break;
+            default:
+                m.erase(at, 1 + random() % 8);
+                break;
         }
         out.push_back(std::move(m));
     }
@@ -133,7 +142,8 @@ TEST(DataReaderDifferentialTest, SynthesisedStationRecordingsInBothFormsAndTheir
             velkorn::sim::SimSpec spec = velkorn::sim::FleetSetup(shape);
             if (index % 2) {
                 // Several sampling segments, primary values and a time multiplier.
-                spec.recorder.segments = {velkorn::sim::RateSegment{4000.0, 600}, velkorn::sim::RateSegment{1000.0, 0}};
+                spec.recorder.segments = {velkorn::sim::RateSegment{4000.0, 600},
+                                          velkorn::sim::RateSegment{1000.0, 0}};
                 spec.recorder.primaryValues = true;
                 spec.recorder.timeMultiplier = 2.0;
             }
@@ -166,11 +176,12 @@ TEST(DataReaderDifferentialTest, EveryProjectAndSharedRecordingAndTheirMutations
 // in single and double precision) and `samples` samples, ASCII or BINARY.
 std::string GeneratedCfg(int analog, int status, int samples, bool binary, bool form1991) {
     std::string s = form1991 ? "GEN,R\n" : "GEN,R,1999\n";
-    s += std::to_string(analog + status) + "," + std::to_string(analog) + "A," + std::to_string(status) + "D\n";
+    s += std::to_string(analog + status) + "," + std::to_string(analog) + "A," + std::to_string(status) +
+         "D\n";
     const char* scalings[] = {"0.1,0.05", "3.0517578125e-05,-1.5", "1,0", "-0.333333,7.77", "1e-7,1e5"};
     for (int i = 0; i < analog; ++i) {
-        s += std::to_string(i + 1) + ",c" + std::to_string(i) + ",A,," + (i % 2 ? "A" : "V") + "," + scalings[i % 5] +
-             ",0,-32767,32767";
+        s += std::to_string(i + 1) + ",c" + std::to_string(i) + ",A,," + (i % 2 ? "A" : "V") + "," +
+             scalings[i % 5] + ",0,-32767,32767";
         if (!form1991) s += ",1,1,S";
         s += "\n";
     }
@@ -183,10 +194,12 @@ std::string GeneratedCfg(int analog, int status, int samples, bool binary, bool 
 
 // One ASCII field: mostly plain integers, sometimes the lenient rules' corner cases.
 std::string GeneratedField(std::mt19937& random) {
-    static const char* const odd[] = {"",         " 7",       "\t-3",      "+5",        "-",       "+-5",
-                                      "12x",      "999999",   "1000000",   "-999999",   "9999999", "12345678",
-                                      "-12345678", "99999999999", "-99999999999", "0000000000012", "5 ",
-                                      "3.75",     "1e3",      "--4",       "\x1B",      "-0"};
+    static const char* const odd[] = {"",          " 7",          "\t-3",         "+5",
+                                      "-",         "+-5",         "12x",          "999999",
+                                      "1000000",   "-999999",     "9999999",      "12345678",
+                                      "-12345678", "99999999999", "-99999999999", "0000000000012",
+                                      "5 ",        "3.75",        "1e3",          "--4",
+                                      "\x1B",      "-0"};
     const uint32_t pick = random() % 16;
     if (pick == 0) return odd[random() % (sizeof(odd) / sizeof(odd[0]))];
     const int magnitude = static_cast<int>(random() % 7);
@@ -211,7 +224,8 @@ std::string GeneratedAscii(int channels, int lines, uint32_t seed) {
 
 std::string GeneratedBinary(int analog, int status, int records, uint32_t seed) {
     std::mt19937 random(seed);
-    const std::size_t length = 8 + 2 * static_cast<std::size_t>(analog) + 2 * static_cast<std::size_t>((status + 15) / 16);
+    const std::size_t length =
+        8 + 2 * static_cast<std::size_t>(analog) + 2 * static_cast<std::size_t>((status + 15) / 16);
     std::string s(length * static_cast<std::size_t>(records), '\0');
     for (char& c : s) c = static_cast<char>(random());
     return s;
@@ -225,8 +239,9 @@ TEST(DataReaderDifferentialTest, GeneratedFilesOfEveryShapeAndTheirMutations) {
         for (const bool binary : {false, true}) {
             for (const bool form1991 : {false, true}) {
                 const int analog = shape[0], status = shape[1], samples = shape[2];
-                const std::string label = std::string(binary ? "BINARY " : "ASCII ") + std::to_string(analog) + "A" +
-                                          std::to_string(status) + "D" + std::to_string(samples);
+                const std::string label = std::string(binary ? "BINARY " : "ASCII ") +
+                                          std::to_string(analog) + "A" + std::to_string(status) + "D" +
+                                          std::to_string(samples);
                 dir.write("G.CFG", GeneratedCfg(analog, status, samples, binary, form1991));
                 dir.write("G.dat", binary ? GeneratedBinary(analog, status, samples, seed)
                                           : GeneratedAscii(analog + status, samples, seed));
@@ -253,10 +268,12 @@ TEST(DataReaderDifferentialTest, CallerSampleOverride) {
         for (int j = 0; j < 24; ++j) {
             table[static_cast<std::size_t>(j)].marker = j >= 4 ? -1 : 0;
             // Every third entry without an array keeps its channel as loaded.
-            table[static_cast<std::size_t>(j)].samples =
-                j % 3 == 2 ? nullptr : j >= 4 ? static_cast<const void*>(bits.data()) : values.data();
+            table[static_cast<std::size_t>(j)].samples = j % 3 == 2 ? nullptr
+                                                         : j >= 4   ? static_cast<const void*>(bits.data())
+                                                                    : values.data();
         }
-        ASSERT_TRUE(CompareReaders(dir.file("O.CFG"), dir.file("O.dat"), binary ? "BINARY" : "ASCII", table.data()));
+        ASSERT_TRUE(
+            CompareReaders(dir.file("O.CFG"), dir.file("O.dat"), binary ? "BINARY" : "ASCII", table.data()));
     }
 }
 

@@ -32,9 +32,10 @@ int32_t Allocate(Recording& recording) {
 
 void Store(ComtradeChannel& ch, std::size_t i, int32_t sample) {
     ch.Raw[i] = sample;
-    ch.Values[i] = ch.Kind == -1 ? static_cast<float>(sample)
-                                 : static_cast<float>(static_cast<double>(sample) * static_cast<double>(ch.A) +
-                                                      static_cast<double>(ch.B));
+    ch.Values[i] = ch.Kind == -1
+                       ? static_cast<float>(sample)
+                       : static_cast<float>(static_cast<double>(sample) * static_cast<double>(ch.A) +
+                                            static_cast<double>(ch.B));
 }
 
 // The text after the next comma at or after `from`, or false when the line has none.
@@ -104,7 +105,8 @@ struct FileCloser {
 };
 
 int32_t ReadBinary(const std::string& datPath, Recording& recording) {
-    std::unique_ptr<std::FILE, FileCloser> file(datPath.empty() ? nullptr : std::fopen(datPath.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(datPath.empty() ? nullptr
+                                                                : std::fopen(datPath.c_str(), "rb"));
     if (!file) return VELKORN_E_SHORT;
     const int64_t analog = std::max(recording.AnalogCount, 0);
     const int64_t statusWords = (static_cast<int64_t>(std::max(recording.StatusCount, 0)) + 15) / 16;
@@ -141,11 +143,14 @@ int32_t ReadBinary(const std::string& datPath, Recording& recording) {
 
 }  // namespace
 
-int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sampleOverride, Recording& recording) {
+int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
+                 Recording& recording) {
     UpperCaseGbk(recording.FileTypeText);
     int32_t status = -1;
-    if (recording.FileTypeText == "ASCII") status = ReadAscii(datPath, recording);
-    else if (recording.FileTypeText == "BINARY") status = ReadBinary(datPath, recording);
+    if (recording.FileTypeText == "ASCII")
+        status = ReadAscii(datPath, recording);
+    else if (recording.FileTypeText == "BINARY")
+        status = ReadBinary(datPath, recording);
     if (status == 0) ApplySampleOverride(sampleOverride, recording);
     return status;
 }

@@ -42,7 +42,7 @@ void* ObtainLargeBlock(std::size_t bytes) {
     const std::uintptr_t keptEnd = (blockEnd + page - 1) & ~(page - 1);
     if (aligned > start) munmap(p, aligned - start);
     if (end > keptEnd) munmap(reinterpret_cast<void*>(keptEnd), end - keptEnd);
-    // Only advice: a system without huge pages keeps the block in small pages.
+        // Only advice: a system without huge pages keeps the block in small pages.
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void*>(aligned), keptEnd - aligned, MADV_HUGEPAGE);
 #endif
