@@ -10,6 +10,9 @@
 #include <initializer_list>
 #include <vector>
 
+#include "analysis/evaluation_mode.h"
+#include "signal/phasor_filter.h"
+
 // The eight analysed signals of a segment: three bus voltages, the summed zero-sequence
 // voltage, three phase currents and the summed zero-sequence current.
 enum SignalSlot : int { kUa = 0, kUb, kUc, kU0sum, kIa, kIb, kIc, kI0sum, kSignalSlots };
@@ -22,6 +25,29 @@ inline std::size_t ShortestOf(std::initializer_list<const std::vector<float>*> s
     for (const auto* s : series) n = std::min(n, s->size());
     return n;
 }
+
+// A whole-segment phasor series written into a slot's phasor arrays, as the whole-series
+// evaluation writes it: positions 0 .. cover-1 of the segment's filter. Owed when the default
+// evaluation has not formed it there: then the segment, the channels whose samples the slot
+// held and, for the direction check's loop (slots Ua and Ia), the two phases subtracted say how
+// to form it.
+struct UnformedSeries {
+    bool owed = false;
+    int32_t cover = 0;
+    int32_t segment = 0;
+    std::array<uint8_t, 7> channels{};
+    int loopFirst = -1;  // phase 0..2 of the loop's minuend, -1 for the slot's own signal
+    int loopSecond = -1;
+};
+
+// The series of one slot that still show in its phasor arrays, oldest first: each later one
+// covers fewer positions (a later series hides every earlier one it covers), so an earlier one
+// shows at positions from the next one's cover to its own.
+struct SeriesLayers {
+    static constexpr int kMax = 8;
+    std::array<UnformedSeries, kMax> layers{};
+    int count = 0;
+};
 
 struct SegmentWork {
     // All of BufferLength entries once the report stage has obtained them.
@@ -36,6 +62,22 @@ struct SegmentWork {
     int32_t SegmentLength = 0;
     // 0-based channel indices: bus voltages A, B, C; phase currents A, B, C; fourth current.
     std::array<uint8_t, 7> BoundChannels{};
+
+    // Whether every phasor series is formed over whole segments (the reference evaluation)
+    // rather than only at the positions a later step reads.
+    bool WholeSeries = velkorn::analysis::WholeSeriesEvaluation();
+    // The filter at the segment's rate, for positions chosen by the analyses.
+    velkorn::signal::PhasorEvaluator Filter;
+    // Working series of the phase selection (superimposed currents and their phasors over the
+    // selection window): grown once to the largest window, never freed between segments.
+    std::array<std::vector<float>, 4> SelectionDelta, SelectionRe, SelectionIm;
+    std::vector<float> SelectionRms;
+    // Per slot, the whole series that show in its phasor arrays as the whole-series evaluation
+    // leaves them, and the filter and working samples with which the owed ones are formed when
+    // a later step reads them.
+    std::array<SeriesLayers, kSignalSlots> Layers{};
+    velkorn::signal::PhasorEvaluator LayerFilter;
+    std::array<std::vector<float>, 4> LayerSamples;
 
     // Entries that every series of the work holds.
     std::size_t CommonLength() const {

@@ -64,6 +64,9 @@ DirectionLoop LoopOf(int32_t faultType) {
 bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
     const int32_t N = a.work.SamplesPerCycle;
     const int32_t start = a.findings.DisturbanceStart;
+    // The selection reads the zero-sequence phasors over the cycle from its start.
+    velkorn::lineanalysis::FormPhasors(a.work, kI0sum, static_cast<int64_t>(start) + N / 2,
+                                       static_cast<int64_t>(start) + N / 2 + N);
     a.SelectFaultPhases(unitIndex, segment, start + N / 2);
     if (a.findings.FaultType == kFaultTypeNone) return false;
     const DirectionLoop loop = LoopOf(a.findings.FaultType);
@@ -82,8 +85,15 @@ bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
             u[k] = u1[k] - u2[k];
             i[k] = i1[k] - i2[k];
         }
-        a.PhasorFilter(a.work.SignalSamples[kUa], a.work.PhasorRe[kUa], a.work.PhasorIm[kUa], segment);
-        a.PhasorFilter(a.work.SignalSamples[kIa], a.work.PhasorRe[kIa], a.work.PhasorIm[kIa], segment);
+        // The vote below reads samples only: the loop's phasors are formed only by the
+        // whole-series evaluation, which forms every series.
+        if (a.work.WholeSeries) {
+            a.PhasorFilter(a.work.SignalSamples[kUa], a.work.PhasorRe[kUa], a.work.PhasorIm[kUa], segment);
+            a.PhasorFilter(a.work.SignalSamples[kIa], a.work.PhasorRe[kIa], a.work.PhasorIm[kIa], segment);
+        } else {
+            velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kUa, segment, loop.first, loop.second);
+            velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kIa, segment, loop.first, loop.second);
+        }
     }
     const float* U =
         loop.second >= 0 ? a.work.SignalSamples[kUa].data() : a.work.SignalSamples[kUa + loop.first].data();
@@ -200,10 +210,11 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                     continue;
                 }
 
-                FillSegmentSignals(j);
+                velkorn::lineanalysis::FillScreeningSignals(recording, j, work);
                 // Voltage presence over the first cycle (the mean RMS is kept at position 0).
                 float mean[3];
                 for (int q = 0; q < 3; ++q) {
+                    velkorn::lineanalysis::FormPhasors(work, kUa + q, 0, N - 1);
                     double sum = 0.0;
                     for (int32_t p = 0; p < N; ++p)
                         sum +=
@@ -226,6 +237,7 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                         const int32_t p = PhasorPosition(findings.DisturbanceStart);
                         bool sized = false;
                         for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc}) {
+                            velkorn::lineanalysis::FormPhasors(work, slot, p, p);
                             const float re = work.PhasorRe[slot][p], im = work.PhasorIm[slot][p];
                             if (re * re + im * im >= 0.02f) sized = true;
                         }

@@ -1,6 +1,7 @@
 // The list of every state change of every switch channel of the recording, as pairs of a
 // change away from the initial state and the return to it.
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "analysis/fault_analyzer.h"
@@ -13,6 +14,18 @@ namespace {
 int32_t SwitchState(float v) {
     if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
     return static_cast<int32_t>(v) & 0xFF;
+}
+
+// The first k in from .. samples-1 whose sample differs from the one before it (samples when
+// none). A sample with the same bits as the one before has its state, so only the samples
+// where the bits move are converted; runs of equal bits are passed over a block at a time.
+int32_t NextValueChange(const float* v, int32_t from, int32_t samples) {
+    constexpr int32_t kBlock = 64;
+    int32_t k = from;
+    while (k + kBlock <= samples && std::memcmp(v + k, v + k - 1, kBlock * sizeof(float)) == 0) k += kBlock;
+    for (; k < samples; ++k)
+        if (std::memcmp(v + k, v + k - 1, sizeof(float)) != 0) return k;
+    return samples;
 }
 
 }  // namespace
@@ -32,7 +45,8 @@ int32_t CFaultAnalyzer::ListStatusChanges() {
         const int32_t samples = std::min(recording.SampleCount, ch.SampleCount);
         if (!ch.Values || samples < 1) continue;
         int32_t state = SwitchState(ch.Values[0]);
-        for (int32_t k = 1; k < samples; ++k) {
+        for (int32_t k = NextValueChange(ch.Values.get(), 1, samples); k < samples;
+             k = NextValueChange(ch.Values.get(), k + 1, samples)) {
             const int32_t v = SwitchState(ch.Values[k]);
             if (v == state) continue;
             changes[s].push_back(k);

@@ -53,6 +53,72 @@ int32_t Classify(float dab, float dbc, float dca, int32_t g) {
     return 0;
 }
 
+// Superimposed value of series q (Iab, Ibc, Ica, I0sum) at sample j: its value minus its value
+// at the same point of the first cycle.
+inline float Superimposed(const float* const* phase, int q, size_t j, size_t n) {
+    const float* ia = phase[0];
+    const float* ib = phase[1];
+    const float* ic = phase[2];
+    const float* i0 = phase[3];
+    const size_t r = j % n;
+    switch (q) {
+        case 0:
+            return (ia[j] - ib[j]) - (ia[r] - ib[r]);
+        case 1:
+            return (ib[j] - ic[j]) - (ib[r] - ic[r]);
+        case 2:
+            return (ic[j] - ia[j]) - (ic[r] - ia[r]);
+        default:
+            return i0[j] - i0[r];
+    }
+}
+
+// The straightforward evaluation: every superimposed series over the whole segment in arrays
+// of its own, filtered at start .. start+N.
+void SuperimposedPhasorsWhole(const SegmentWork& work, const SampleSegment& seg, int32_t start, int32_t count,
+                              std::vector<float>* arrays, const float** re, const float** im) {
+    const size_t n = static_cast<size_t>(count);
+    const size_t N = static_cast<size_t>(work.SamplesPerCycle);
+    const float* phase[4] = {work.SignalSamples[kIa].data(), work.SignalSamples[kIb].data(),
+                             work.SignalSamples[kIc].data(), work.SignalSamples[kI0sum].data()};
+    for (int q = 0; q < 4; ++q) {
+        std::vector<float>& delta = arrays[q];
+        std::vector<float>& r = arrays[4 + q];
+        std::vector<float>& i = arrays[8 + q];
+        delta.resize(n);
+        r.assign(n, 0.0f);
+        i.assign(n, 0.0f);
+        for (size_t j = 0; j < n; ++j) delta[j] = Superimposed(phase, q, j, N);
+        velkorn::lineanalysis::PhasorFilterAt(seg, start, delta, r, i);
+        re[q] = r.data();
+        im[q] = i.data();
+    }
+}
+
+// Only the window start .. start+2N that positions start .. start+N read, in the work's
+// selection arrays (index 0 = sample start): the same values, the same filter operations.
+void SuperimposedPhasorsWindow(SegmentWork& work, const SampleSegment& seg, int32_t start, const float** re,
+                               const float** im) {
+    const int32_t N = work.SamplesPerCycle;
+    const size_t window = 2 * static_cast<size_t>(N) + 1;
+    const float* phase[4] = {work.SignalSamples[kIa].data(), work.SignalSamples[kIb].data(),
+                             work.SignalSamples[kIc].data(), work.SignalSamples[kI0sum].data()};
+    work.Filter.UseRate(seg.Rate);
+    for (int q = 0; q < 4; ++q) {
+        std::vector<float>& delta = work.SelectionDelta[q];
+        std::vector<float>& r = work.SelectionRe[q];
+        std::vector<float>& i = work.SelectionIm[q];
+        delta.resize(window);
+        r.resize(static_cast<size_t>(N) + 1);
+        i.resize(static_cast<size_t>(N) + 1);
+        for (size_t j = 0; j < window; ++j)
+            delta[j] = Superimposed(phase, q, static_cast<size_t>(start) + j, static_cast<size_t>(N));
+        work.Filter.Evaluate(delta.data(), static_cast<int>(window), 0, N, r.data(), i.data());
+        re[q] = r.data();
+        im[q] = i.data();
+    }
+}
+
 }  // namespace
 
 namespace velkorn::lineanalysis {
@@ -74,42 +140,28 @@ PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, in
         return result;
 
     try {
-        const size_t n = static_cast<size_t>(count);
-        std::vector<float> pair[4];  // Iab, Ibc, Ica, I0sum
-        std::vector<float> delta[4];
-        std::vector<float> re[4], im[4];
-        for (int q = 0; q < 4; ++q) {
-            pair[q].resize(n);
-            delta[q].resize(n);
-            re[q].assign(n, 0.0f);
-            im[q].assign(n, 0.0f);
-        }
-
         for (int32_t k = start; k <= start + N; ++k)
             work.SignalRms[kI0sum][k] =
                 PhasorRms(work.PhasorRe[kI0sum].data(), work.PhasorIm[kI0sum].data(), k);
 
-        const float* ia = work.SignalSamples[kIa].data();
-        const float* ib = work.SignalSamples[kIb].data();
-        const float* ic = work.SignalSamples[kIc].data();
-        const float* i0 = work.SignalSamples[kI0sum].data();
-        for (size_t j = 0; j < n; ++j) {
-            pair[0][j] = ia[j] - ib[j];
-            pair[1][j] = ib[j] - ic[j];
-            pair[2][j] = ic[j] - ia[j];
-            pair[3][j] = i0[j];
-        }
-        // Superimposed currents over the whole segment (the pre-fault cycle repeats every N).
-        for (int q = 0; q < 4; ++q)
-            for (size_t j = 0; j < n; ++j) delta[q][j] = pair[q][j] - pair[q][j % static_cast<size_t>(N)];
-
-        for (int q = 0; q < 4; ++q) PhasorFilterAt(seg, start, delta[q], re[q], im[q]);
+        // Phasors of the superimposed Iab, Ibc, Ica and I0sum at positions start .. start+N,
+        // read at re[q][j - origin]: over the whole segment with the whole-series evaluation,
+        // over the window start .. start+2N that these positions read otherwise.
+        std::vector<float> whole[12];
+        const float* re[4];
+        const float* im[4];
+        const int32_t origin = work.WholeSeries ? 0 : start;
+        if (work.WholeSeries)
+            SuperimposedPhasorsWhole(work, seg, start, count, whole, re, im);
+        else
+            SuperimposedPhasorsWindow(work, seg, start, re, im);
 
         double sums[3] = {0.0, 0.0, 0.0};
-        std::vector<float> deltaI0Rms(static_cast<size_t>(N));
+        std::vector<float>& deltaI0Rms = work.SelectionRms;
+        deltaI0Rms.resize(static_cast<size_t>(N));
         for (int32_t j = start; j < start + N; ++j) {
-            for (int q = 0; q < 3; ++q) sums[q] += PhasorRms(re[q].data(), im[q].data(), j);
-            deltaI0Rms[static_cast<size_t>(j - start)] = PhasorRms(re[3].data(), im[3].data(), j);
+            for (int q = 0; q < 3; ++q) sums[q] += PhasorRms(re[q], im[q], j - origin);
+            deltaI0Rms[static_cast<size_t>(j - start)] = PhasorRms(re[3], im[3], j - origin);
         }
         result.dab = static_cast<float>(sums[0] / N);
         result.dbc = static_cast<float>(sums[1] / N);

@@ -12,9 +12,10 @@ namespace velkorn::lineanalysis {
 void BeginSegment(SegmentWork& work, const SampleSegment& seg) {
     work.SegmentLength = seg.Count;
     work.SamplesPerCycle = velkorn::signal::SamplesPerCycleOf(seg.Rate);
+    work.Filter.UseRate(seg.Rate);
 }
 
-void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
+void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork& work) {
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
     BeginSegment(work, *seg);
@@ -32,8 +33,141 @@ void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork
         work.SignalSamples[kI0sum][k] =
             work.SignalSamples[kIa][k] + work.SignalSamples[kIb][k] + work.SignalSamples[kIc][k];
     }
-    for (int slot = 0; slot < kSignalSlots; ++slot)
+}
+
+void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg) return;
+    FillSegmentSamples(recording, segment, work);
+    for (int slot = 0; slot < kSignalSlots; ++slot) {
         PhasorFilter(*seg, work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot]);
+        WholeSeriesFormed(recording, work, slot, segment);
+    }
+}
+
+void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
+    if (work.WholeSeries) {
+        FillSegmentSignals(recording, segment, work);
+        return;
+    }
+    FillSegmentSamples(recording, segment, work);
+    for (int slot = 0; slot < kSignalSlots; ++slot) OweWholeSeries(recording, work, slot, segment);
+}
+
+namespace {
+
+// Positions the whole-series filter of a segment writes into a slot's arrays: none when the
+// arrays cannot hold them (the filter then writes nothing).
+int32_t CoverOf(const SegmentWork& work, int slot, const SampleSegment& seg) {
+    const int64_t count = std::min<int64_t>(std::max(seg.Count, 0), work.SignalSamples[slot].size());
+    const int32_t positions =
+        velkorn::signal::PhasorPositionCount(static_cast<int32_t>(count), velkorn::signal::SamplesPerCycleOf(seg.Rate));
+    if (count <= 0 || static_cast<size_t>(positions) > std::min(work.PhasorRe[slot].size(), work.PhasorIm[slot].size()))
+        return 0;
+    return positions;
+}
+
+// Forms positions from .. to-1 of an owed series: the slot's samples as the fill (and the
+// loop) wrote them, rebuilt in working arrays of the slot's length (the phase channels copied,
+// the sums and differences over the same samples in the same order), filtered there.
+void FormLayer(const Recording& recording, SegmentWork& work, int slot, const UnformedSeries& owed, int32_t from,
+               int32_t to) {
+    const SampleSegment* seg = SegmentOf(recording, owed.segment);
+    if (!seg || from >= to) return;
+    const size_t length = work.SignalSamples[slot].size();
+    for (auto& a : work.LayerSamples) a.resize(length);
+    const bool current = slot >= kIa;
+    const int base = current ? 3 : 0;
+    const size_t count = std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), length);
+    std::vector<float>& out = work.LayerSamples[3];
+    auto phase = [&](int q, std::vector<float>& into) {
+        CopySegmentSamples(recording, owed.channels[base + q], owed.segment, into);
+    };
+    const int q = slot - (current ? kIa : kUa);
+    if (owed.loopFirst >= 0 && owed.loopSecond >= 0) {
+        phase(owed.loopFirst, work.LayerSamples[0]);
+        phase(owed.loopSecond, work.LayerSamples[1]);
+        for (size_t k = 0; k < count; ++k) out[k] = work.LayerSamples[0][k] - work.LayerSamples[1][k];
+    } else if (q == 3) {
+        for (int p = 0; p < 3; ++p) phase(p, work.LayerSamples[p]);
+        for (size_t k = 0; k < count; ++k)
+            out[k] = work.LayerSamples[0][k] + work.LayerSamples[1][k] + work.LayerSamples[2][k];
+    } else {
+        phase(q, out);
+    }
+    work.LayerFilter.UseRate(seg->Rate);
+    work.LayerFilter.Evaluate(out.data(), static_cast<int>(count), from, static_cast<long long>(to) - 1,
+                              work.PhasorRe[slot].data(), work.PhasorIm[slot].data());
+}
+
+// Forms the part of the oldest layer that shows (from the next one's cover to its own) when it
+// is owed, and removes it.
+void FormOldestLayer(const Recording& recording, SegmentWork& work, int slot) {
+    SeriesLayers& stack = work.Layers[slot];
+    if (stack.count == 0) return;
+    const UnformedSeries oldest = stack.layers[0];
+    const int32_t next = stack.count > 1 ? stack.layers[1].cover : 0;
+    if (oldest.owed) FormLayer(recording, work, slot, oldest, next, oldest.cover);
+    for (int k = 1; k < stack.count; ++k) stack.layers[k - 1] = stack.layers[k];
+    --stack.count;
+}
+
+// A new series over positions 0 .. layer.cover-1 hides every earlier one it covers.
+void PushLayer(const Recording& recording, SegmentWork& work, int slot, const UnformedSeries& layer) {
+    if (layer.cover <= 0) return;
+    SeriesLayers& stack = work.Layers[slot];
+    while (stack.count > 0 && stack.layers[stack.count - 1].cover <= layer.cover) --stack.count;
+    if (stack.count == SeriesLayers::kMax) FormOldestLayer(recording, work, slot);
+    stack.layers[stack.count++] = layer;
+}
+
+}  // namespace
+
+void OweWholeSeries(const Recording& recording, SegmentWork& work, int slot, int32_t segment, int loopFirst,
+                    int loopSecond) {
+    if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg) return;
+    PushLayer(recording, work, slot,
+              UnformedSeries{true, CoverOf(work, slot, *seg), segment, work.BoundChannels, loopFirst, loopSecond});
+}
+
+void WholeSeriesFormed(const Recording& recording, SegmentWork& work, int slot, int32_t segment) {
+    if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg) return;
+    UnformedSeries formed;
+    formed.cover = CoverOf(work, slot, *seg);
+    formed.segment = segment;
+    PushLayer(recording, work, slot, formed);
+    // What shows of owed earlier series beyond it is formed now, while nothing reads it yet.
+    FormOwedSeries(recording, work, slot);
+}
+
+void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot) {
+    if (slot < 0 || slot >= kSignalSlots) return;
+    SeriesLayers& stack = work.Layers[slot];
+    bool owed = false;
+    for (int k = 0; k < stack.count; ++k) owed = owed || stack.layers[k].owed;
+    if (!owed) return;
+    // Oldest first, each only where it shows; the newest one stays as a formed layer.
+    while (stack.count > 1) FormOldestLayer(recording, work, slot);
+    UnformedSeries& newest = stack.layers[0];
+    if (newest.owed) FormLayer(recording, work, slot, newest, 0, newest.cover);
+    newest.owed = false;
+}
+
+void FormPhasors(SegmentWork& work, int slot, int64_t first, int64_t last) {
+    if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
+    const std::vector<float>& x = work.SignalSamples[slot];
+    std::vector<float>& re = work.PhasorRe[slot];
+    std::vector<float>& im = work.PhasorIm[slot];
+    // The samples and positions the whole-series filter of the segment would use.
+    const int64_t count = std::min<int64_t>(work.SegmentLength, static_cast<int64_t>(x.size()));
+    const int32_t positions =
+        velkorn::signal::PhasorPositionCount(static_cast<int32_t>(count), work.SamplesPerCycle);
+    if (count <= 0 || static_cast<size_t>(positions) > std::min(re.size(), im.size())) return;
+    work.Filter.Evaluate(x.data(), static_cast<int>(count), first, last, re.data(), im.data());
 }
 
 void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle) {

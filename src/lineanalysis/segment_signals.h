@@ -10,7 +10,7 @@
 namespace velkorn::lineanalysis {
 
 // Makes seg the segment in hand: writes SegmentLength (its sample count) and SamplesPerCycle
-// (rate / 50, truncating). The only writer of the two.
+// (rate / 50, truncating), the only writer of the two, and sets the work's filter to its rate.
 void BeginSegment(SegmentWork& work, const SampleSegment& seg);
 
 // Reads the recording's samples of the segment through the channels bound in work.BoundChannels
@@ -19,13 +19,35 @@ void BeginSegment(SegmentWork& work, const SampleSegment& seg);
 // not exist.
 void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork& work);
 
-// Reads the phasors of the eight slots at positions 0 .. count-samplesPerCycle-1 (bounded by the
-// series) and writes their SignalRms and the four ImpedanceMagnitude series (|U| / |I| of A, B,
-// C and the sums) there.
-void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle);
+// The samples of FillSegmentSignals only: begins the segment and writes the eight SignalSamples
+// slots; the phasor series are left as they are.
+void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork& work);
 
-// The nearest position of the segment in hand at which a phasor was formed
-// (0 .. SegmentLength-SamplesPerCycle-1, bounded by the series).
+// The samples of the segment in hand as a screening step reads them: with the whole-series
+// evaluation FillSegmentSignals, otherwise FillSegmentSamples, and the step then forms the
+// positions it reads with FormPhasors.
+void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work);
+
+// Forms the phasors of one slot at positions first .. last (bounded by the defined positions
+// of the segment in hand and by the series) from its samples, each value bit for bit as the
+// whole-series filter gives it; nothing with the whole-series evaluation, where they are formed.
+void FormPhasors(SegmentWork& work, int slot, int64_t first, int64_t last);
+
+// Notes that the whole-series evaluation would now have filtered the slot's samples over the
+// segment in hand (the bound channels' samples; loopFirst/loopSecond >= 0 for the direction
+// check's loop of two phases) and that the default one has not: the series is owed.
+void OweWholeSeries(const Recording& recording, SegmentWork& work, int slot, int32_t segment,
+                    int loopFirst = -1, int loopSecond = -1);
+
+// Notes that the slot's whole series over the segment has been formed (by the filter
+// of its samples), and forms the parts of owed earlier series that still show beyond it.
+void WholeSeriesFormed(const Recording& recording, SegmentWork& work, int slot, int32_t segment);
+
+// Forms every part of the owed series that still shows in the slot's phasor arrays, without
+// touching its samples or the segment in hand: for a step that reads the slot's arrays without
+// forming them. Afterwards the arrays hold what the whole-series evaluation leaves there.
+void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot);
+
 int32_t PhasorPosition(const SegmentWork& work, int64_t position);
 
 }  // namespace velkorn::lineanalysis

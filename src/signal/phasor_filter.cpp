@@ -11,16 +11,8 @@
 namespace velkorn::signal {
 namespace {
 
-// Basis of one filter call, as pairs of doubles per k: {C[k], C[k], -S[k], -S[k]}. The values
-// are the f32 coefficients widened exactly; the sine is negated so that the imaginary sum
-// d * (-S) equals (-d) * S bit for bit while both sums have the same multiply-add form.
-struct PhasorBasis {
-    int n = 0;
-    bool zero = true;  // fewer than five samples per cycle, or zero differencing gain
-    std::vector<double> pairs;
-    double Cos(int k) const { return pairs[4 * static_cast<std::size_t>(k)]; }
-    double NegSin(int k) const { return pairs[4 * static_cast<std::size_t>(k) + 2]; }
-};
+double CosOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k)]; }
+double NegSinOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k) + 2]; }
 
 PhasorBasis MakeBasis(int rateHz) {
     PhasorBasis basis;
@@ -63,8 +55,8 @@ inline void FilterOne(const double* d, const PhasorBasis& basis, float* re, floa
     double accRe = 0.0;
     double accIm = 0.0;
     for (int k = 0; k < basis.n; ++k) {
-        accRe += d[k] * basis.Cos(k);
-        accIm += d[k] * basis.NegSin(k);
+        accRe += d[k] * CosOf(basis, k);
+        accIm += d[k] * NegSinOf(basis, k);
     }
     *re = static_cast<float>(accRe);
     *im = static_cast<float>(accIm);
@@ -121,9 +113,64 @@ inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, f
 }
 #endif
 
+// Sixteen neighbouring windows at a time in four-double vectors, where the processor has them
+// (reads d[0 .. N+14]): each lane again sums its own window over k in FilterOne's order, with a
+// multiply and a separate add (no fused multiply-add: the target enables none), so the result
+// bits are those of FilterOne.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VELKORN_PHASOR_WIDE 1
+typedef double Double4 __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) void FilterBlocks16(const double* d, const PhasorBasis& basis, int blocks,
+                                                     float* re, float* im) {
+    for (int b = 0; b < blocks; ++b, d += 16, re += 16, im += 16) {
+        Double4 r0 = {}, r1 = {}, r2 = {}, r3 = {};
+        Double4 i0 = {}, i1 = {}, i2 = {}, i3 = {};
+        const double* pair = basis.pairs.data();
+        const double* dk = d;
+        for (int k = 0; k < basis.n; ++k, pair += 4, ++dk) {
+            const Double4 c = {pair[0], pair[0], pair[0], pair[0]};
+            const Double4 s = {pair[2], pair[2], pair[2], pair[2]};
+            Double4 d0, d1, d2, d3;
+            std::memcpy(&d0, dk, sizeof d0);
+            std::memcpy(&d1, dk + 4, sizeof d1);
+            std::memcpy(&d2, dk + 8, sizeof d2);
+            std::memcpy(&d3, dk + 12, sizeof d3);
+            r0 += d0 * c;
+            r1 += d1 * c;
+            r2 += d2 * c;
+            r3 += d3 * c;
+            i0 += d0 * s;
+            i1 += d1 * s;
+            i2 += d2 * s;
+            i3 += d3 * s;
+        }
+        const Double4 rs[4] = {r0, r1, r2, r3};
+        const Double4 is[4] = {i0, i1, i2, i3};
+        for (int v = 0; v < 4; ++v)
+            for (int lane = 0; lane < 4; ++lane) {
+                re[4 * v + lane] = static_cast<float>(rs[v][lane]);
+                im[4 * v + lane] = static_cast<float>(is[v][lane]);
+            }
+    }
+}
+
+bool HaveWideVectors() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 // Windows 0 .. positions-1 over the differences d (which hold positions + N - 1 values).
 void FilterPositions(const double* d, const PhasorBasis& basis, int positions, float* re, float* im) {
     int i = 0;
+#if defined(VELKORN_PHASOR_WIDE)
+    if (positions >= 16 && HaveWideVectors()) {
+        const int blocks = positions / 16;
+        FilterBlocks16(d, basis, blocks, re, im);
+        i = 16 * blocks;
+    }
+#endif
     for (; i + 8 <= positions; i += 8) FilterBlock8(d + i, basis, re + i, im + i);
     for (; i < positions; ++i) FilterOne(d + i, basis, re + i, im + i);
 }
@@ -136,8 +183,8 @@ void PhasorFilterBasis(int rateHz, std::vector<float>& cosines, std::vector<floa
     sines.clear();
     if (basis.zero) return;
     for (int k = 0; k < basis.n; ++k) {
-        cosines.push_back(static_cast<float>(basis.Cos(k)));
-        sines.push_back(static_cast<float>(-basis.NegSin(k)));
+        cosines.push_back(static_cast<float>(CosOf(basis, k)));
+        sines.push_back(static_cast<float>(-NegSinOf(basis, k)));
     }
 }
 
@@ -184,6 +231,36 @@ int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, 
     Differences(x, from, evaluated + n - 1, d);
     FilterPositions(d.data(), basis, evaluated, re + from, im + from);
     return n;
+}
+
+int PhasorEvaluator::UseRate(int rateHz) {
+    if (!built_ || rateHz != rateHz_) {
+        basis_ = MakeBasis(rateHz);
+        rateHz_ = rateHz;
+        samplesPerCycle_ = SamplesPerCycleOf(rateHz);
+        built_ = true;
+    }
+    return samplesPerCycle_;
+}
+
+void PhasorEvaluator::Evaluate(const float* x, int count, long long first, long long last, float* re,
+                               float* im) {
+    if (!built_) return;
+    const int n = samplesPerCycle_;
+    const int positions = PhasorPositionCount(count, n);
+    first = std::max<long long>(first, 0);
+    last = std::min<long long>(last, static_cast<long long>(positions) - 1);
+    if (first > last) return;
+    const int from = static_cast<int>(first);
+    const int evaluated = static_cast<int>(last - first) + 1;
+    if (basis_.zero) {
+        ZeroPositions(re + from, im + from, evaluated);
+        return;
+    }
+    // The differences of these windows only: from .. from+evaluated+N-2, formed as the whole
+    // series forms them; every window sums them against the basis in the same order.
+    Differences(x, from, evaluated + n - 1, differences_);
+    FilterPositions(differences_.data(), basis_, evaluated, re + from, im + from);
 }
 
 }  // namespace velkorn::signal

@@ -40,6 +40,15 @@
 
 namespace velkorn::signal {
 
+// The basis of one rate as the filter multiplies it: per k the pair {C[k], C[k], -S[k], -S[k]}
+// of f32 coefficients widened exactly to double (the sine negated so that d * (-S) equals
+// (-d) * S bit for bit while both sums have the same multiply-add form).
+struct PhasorBasis {
+    int n = 0;
+    bool zero = true;  // fewer than five samples per cycle, or zero differencing gain
+    std::vector<double> pairs;
+};
+
 // The system's f32 constants of the fundamental.
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kNominalFrequency = 50.0f;
@@ -67,6 +76,31 @@ int PhasorFilter(const float* x, int count, int rateHz, float* re, float* im);
 // past the segment. On the N < 5 path it zeroes positions 0 .. count-N-1 whatever start is,
 // exactly as PhasorFilter does.
 int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, float* im);
+
+// The filter of one rate, kept between evaluations: the basis is built when the rate changes
+// and the differences are held in an array that only grows, so that evaluating chosen
+// positions allocates nothing once it has grown to the longest range asked for.
+class PhasorEvaluator {
+public:
+    // Makes rateHz the filter's rate; returns N. Builds the basis only for a new rate.
+    int UseRate(int rateHz);
+    int SamplesPerCycle() const { return samplesPerCycle_; }
+
+    // Positions first .. last of the series of count samples x at the rate in use, each computed
+    // with exactly the operations PhasorFilter performs for it (the same differences, the same
+    // sums in the same order), so every written value has the bits PhasorFilter gives it.
+    // Positions outside the defined ones 0 .. count-N-1 are skipped; every other output
+    // position is left untouched. On the N < 5 or zero-gain path the chosen positions are
+    // zeroed, as PhasorFilter zeroes every defined position.
+    void Evaluate(const float* x, int count, long long first, long long last, float* re, float* im);
+
+private:
+    int rateHz_ = 0;
+    int samplesPerCycle_ = 0;
+    bool built_ = false;
+    PhasorBasis basis_;
+    std::vector<double> differences_;
+};
 
 }  // namespace velkorn::signal
 

@@ -51,6 +51,10 @@ void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) 
     using velkorn::twophase::kPresence;
     const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
     if (!seg) return;
+    // The series of the currents this unit lacks stay as earlier units' fills left them, and
+    // the pair steps read them whole: the ones not formed yet are formed first.
+    for (int c = 0; c < 4; ++c)
+        if (!(presence & kPresence[c])) velkorn::lineanalysis::FormOwedSeries(recording, work, kIa + c);
     velkorn::lineanalysis::BeginSegment(work, *seg);
     const size_t count =
         std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), work.SignalSamples[kUa].size());
@@ -60,10 +64,14 @@ void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) 
         if (presence & kPresence[c])
             CopySegmentSamples(work.SignalSamples[kIa + c], work.BoundChannels[3 + c], segment);
     velkorn::twophase::DerivePairSignals(work, count, presence);
-    for (int slot = kUa; slot <= kU0sum; ++slot)
+    for (int slot = kUa; slot <= kU0sum; ++slot) {
         PhasorFilter(work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot], segment);
+        velkorn::lineanalysis::WholeSeriesFormed(recording, work, slot, segment);
+    }
     for (int c = 0; c < 4; ++c)
-        if (presence & kPresence[c])
+        if (presence & kPresence[c]) {
             PhasorFilter(work.SignalSamples[kIa + c], work.PhasorRe[kIa + c], work.PhasorIm[kIa + c],
                          segment);
+            velkorn::lineanalysis::WholeSeriesFormed(recording, work, kIa + c, segment);
+        }
 }

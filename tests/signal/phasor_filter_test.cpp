@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterTone,
 TEST(PhasorFilter, EqualsDefiningSumsBitForBit) {
     for (int rate : {1000, 1230, 4000}) {
         const int n = rate / 50;
-        for (int count : {n + 1, n + 8, n + 9, 7 * n + 15}) {
+        // Position counts on both sides of the 8- and 16-window blocks.
+        for (int count : {n + 1, n + 8, n + 9, n + 16, n + 17, n + 33, 7 * n + 15}) {
             std::vector<float> x(count);
             for (int i = 0; i < count; ++i) {
                 const double t = static_cast<double>(i) / rate;
@@ -246,6 +247,34 @@ TEST(PhasorFilter, StaysInsideArraysForEveryLengthAndStart) {
             for (int start = -2; start <= count + 2; ++start) {
                 PhasorFilterAt(x.get(), count, rate, start, re.get(), im.get());
             }
+        }
+    }
+}
+
+// An evaluator kept across rates and ranges, as the analyses keep one: every range holds exactly
+// what the whole-series filter gives there, nothing outside it is touched, and a change of rate
+// takes the new rate's basis.
+TEST(PhasorEvaluator, RangesMatchWholeSeriesAcrossRates) {
+    PhasorEvaluator evaluator;
+    struct Range {
+        int rate, count;
+        long long first, last;
+    };
+    const Range ranges[] = {{4000, 900, 0, 79},    {4000, 900, 300, 300}, {4000, 900, 790, 2000},
+                            {1000, 400, -10, 25},  {1000, 400, 0, 379},   {1230, 300, 17, 60},
+                            {4000, 900, 100, 140}, {250, 40, 0, 30},      {4000, 900, 900, 905}};
+    for (const Range& r : ranges) {
+        const int n = r.rate / 50;
+        const std::vector<float> x = Tone(r.count, n, 80.0, 0.7, 3.0);
+        std::vector<float> re(r.count, kUntouched), im(r.count, kUntouched);
+        std::vector<float> reAt(r.count, kUntouched), imAt(r.count, kUntouched);
+        PhasorFilter(x.data(), r.count, r.rate, re.data(), im.data());
+        ASSERT_EQ(evaluator.UseRate(r.rate), n);
+        evaluator.Evaluate(x.data(), r.count, r.first, r.last, reAt.data(), imAt.data());
+        for (int i = 0; i < r.count; ++i) {
+            const bool chosen = i >= r.first && i <= r.last && i < r.count - n;
+            EXPECT_EQ(reAt[i], chosen ? re[i] : kUntouched) << r.rate << " Hz, position " << i;
+            EXPECT_EQ(imAt[i], chosen ? im[i] : kUntouched) << r.rate << " Hz, position " << i;
         }
     }
 }
