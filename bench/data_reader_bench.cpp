@@ -2,7 +2,6 @@
 // channels, 200,000 samples, once as ASCII and once as BINARY (written into a temporary folder
 // when the program starts).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -104,33 +103,12 @@ const LargeRecording& Files() {
     return recording;
 }
 
-// How the process's allocator treats the 320 sample arrays of 800 kB between iterations.
-enum class Memory {
-    // Fresh pages from the system for every read, as in one analysis call of a host program:
-    // the kernel's zeroing of 256 MB is part of the time.
-    Fresh,
-    // Freed arrays stay in the process and are handed out again: the reader's own work.
-    Retained,
-};
-
-void UseMemory(Memory memory) {
-    if (memory == Memory::Retained) {
-        mallopt(M_MMAP_THRESHOLD, 1 << 30);
-        mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    } else {
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);
-    }
-}
-
 // Times ReadData alone: the configuration is read and the recording built and destroyed with
 // the clock stopped.
-void ReadLargeDataFile(benchmark::State& state, const std::string& type, long long bytes, Memory memory) {
+void ReadLargeDataFile(benchmark::State& state, const std::string& type, long long bytes) {
     const LargeRecording& files = Files();
     const std::string cfgPath = files.Path(type + ".CFG");
     const std::string datPath = files.Path(type + ".dat");
-    UseMemory(memory);
     for (auto _ : state) {
         state.PauseTiming();
         auto recording = std::make_unique<Recording>();
@@ -147,22 +125,13 @@ void ReadLargeDataFile(benchmark::State& state, const std::string& type, long lo
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-void BM_ReadAsciiData(benchmark::State& state) {
-    ReadLargeDataFile(state, "ASCII", Files().asciiBytes, Memory::Fresh);
-}
-void BM_ReadBinaryData(benchmark::State& state) {
-    ReadLargeDataFile(state, "BINARY", Files().binaryBytes, Memory::Fresh);
-}
-void BM_ReadAsciiData_RetainedMemory(benchmark::State& state) {
-    ReadLargeDataFile(state, "ASCII", Files().asciiBytes, Memory::Retained);
-}
-void BM_ReadBinaryData_RetainedMemory(benchmark::State& state) {
-    ReadLargeDataFile(state, "BINARY", Files().binaryBytes, Memory::Retained);
-}
+// The sample storage comes straight from the system for every read (it bypasses the
+// allocator), as in one analysis call of a host program: the kernel's zeroing of the 256 MB is
+// part of the time.
+void BM_ReadAsciiData(benchmark::State& state) { ReadLargeDataFile(state, "ASCII", Files().asciiBytes); }
+void BM_ReadBinaryData(benchmark::State& state) { ReadLargeDataFile(state, "BINARY", Files().binaryBytes); }
 
 BENCHMARK(BM_ReadAsciiData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadBinaryData)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadAsciiData_RetainedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReadBinaryData_RetainedMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

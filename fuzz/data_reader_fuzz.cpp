@@ -3,9 +3,11 @@
 //   0: bit 0 binary, bit 1 1991 form, bit 2 caller override, bit 3 unit scaling asked for
 //   1: analog channels (0..31)   2: status channels (0..63)   3, 4: claimed samples (0..4095)
 //   5: channel table size relative to the counts (-1, 0 or +1)
-// the rest is the data file.
+// the rest is the data file. The reference readers of the tests read the same file: status,
+// times, raw samples and values must agree bit for bit.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "comtrade/unit_normalisation.h"
 #include "fuzz_files.h"
 #include "platform/number_parse.h"
+#include "support/reference_data_reader.h"
 
 namespace {
 
@@ -40,14 +43,19 @@ std::string MakeCfg(bool form1991, int analog, int status, int channels, int sam
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    // The quick integer parse of the ASCII reader must agree with the general rule anywhere.
+    // The field parse of the ASCII reader must agree with the general rule on any field; it
+    // reads past the field's end, into bytes that are not part of the text.
+    std::vector<char> padded(data, data + size);
+    padded.resize(size + 16, '7');
     for (std::size_t from = 0; from < size; ++from) {
-        const char* begin = reinterpret_cast<const char*>(data) + from;
-        const char* end = reinterpret_cast<const char*>(data) + size;
-        int32_t general = 0, quick = 0;
-        if (ParseLeadingIntSpan(begin, end, general) != ParseLeadingIntQuick(begin, end, quick) ||
-            general != quick)
-            __builtin_trap();
+        const char* begin = padded.data() + from;
+        const char* end = padded.data() + size;
+        // A field of every length from here.
+        for (const char* fieldEnd = begin; fieldEnd <= end && fieldEnd - begin <= 12; ++fieldEnd) {
+            int32_t field = 0;
+            ParseLeadingIntSpan(begin, fieldEnd, field);
+            if (ParseIntField(begin, fieldEnd) != field) __builtin_trap();
+        }
     }
 
     if (size < 6) return 0;
@@ -71,7 +79,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         table[j].marker = j >= analog ? -1 : 0;
         table[j].samples = j >= analog ? static_cast<const void*>(bits.data()) : values.data();
     }
-    if (velkorn::comtrade::ReadData(datPath, override ? table.data() : nullptr, r) == 0) {
+    Recording reference;
+    if (velkorn::comtrade::ReadConfiguration(WriteFuzzFile("R.CFG", cfg.data(), cfg.size()), reference) != 0)
+        __builtin_trap();
+    const VelkornSampleOverride* sampleOverride = override ? table.data() : nullptr;
+    const int32_t readStatus = velkorn::comtrade::ReadData(datPath, sampleOverride, r);
+    if (velkorn::comtrade::reference::ReadData(datPath, sampleOverride, reference) != readStatus)
+        __builtin_trap();
+    auto same = [&](const void* a, const void* b) {
+        if (!a != !b) return false;
+        return !a ||
+               std::memcmp(a, b, 4 * static_cast<std::size_t>(r.SampleCount > 0 ? r.SampleCount : 0)) == 0;
+    };
+    if (!same(r.SampleTimes.get(), reference.SampleTimes.get())) __builtin_trap();
+    for (int j = 0; j < r.ChannelCount; ++j)
+        if (!same(r.Channels[j].Raw.get(), reference.Channels[j].Raw.get()) ||
+            !same(r.Channels[j].Values.get(), reference.Channels[j].Values.get()))
+            __builtin_trap();
+    if (readStatus == 0) {
         for (int j = 0; j < channels; ++j) r.Channels[j].VoltageRatio = r.Channels[j].CurrentRatio = 1000.0f;
         velkorn::comtrade::NormaliseChannelUnits(scaling ? 0 : 1, r);
     }

@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -6,37 +7,103 @@
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velkorn::comtrade {
 namespace {
 
 // Values at or above this mark a missing sample and load as 0.
 constexpr int32_t kMissingValue = 999999;
 
-// Position just after the next comma at or after p, or nullptr when the line has none. The
-// comma is nearly always the very next character, so a plain scan beats a library search.
-inline const char* AfterNextComma(const char* p, const char* end) {
-    while (p < end) {
-        if (*p++ == ',') return p;
-    }
-    return nullptr;
-}
+// Lines whose Values are computed together from their Raw entries.
+constexpr int32_t kLinesPerBlock = 64;
 
-// One line: sample number, time stamp, then one integer per channel. With a block, stores the
-// time and the values of block record r; without, only checks that the line has its fields.
-inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, SampleBlock* block, int32_t r,
-                     int32_t channelCount) {
-    const char* end = line.data() + line.size();
-    const char* p = AfterNextComma(line.data(), end);
-    if (!p) return false;
-    int32_t value = 0;
-    p = ParseLeadingIntQuick(p, end, value);
-    if (time) *time = static_cast<float>(value) * timeMultiplier;
+// The commas of a line in order, found sixteen bytes at a time (eight without SSE2) before
+// any field is converted, so that the fields' conversions do not wait on one another. The
+// line is followed by LineReader::kReadablePastLine readable bytes.
+class CommaScanner {
+  public:
+    CommaScanner(const char* line, std::size_t length) : line_(line), length_(length) { mask_ = MaskAt(0); }
+
+    // Position of the next comma, or the line's length when there is none.
+    std::size_t Next() {
+        while (mask_ == 0) {
+            base_ += kWidth;
+            if (base_ >= length_) return length_;
+            mask_ = MaskAt(base_);
+        }
+        const std::size_t at = base_ + static_cast<std::size_t>(FirstBit(mask_));
+        mask_ &= mask_ - 1;
+        return at;
+    }
+
+  private:
+#if defined(__SSE2__)
+    static constexpr std::size_t kWidth = 16;
+    // Bit k set when byte `from` + k is a comma of the line.
+    uint32_t MaskAt(std::size_t from) const {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line_ + from));
+        uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
+        if (length_ - from < kWidth) mask &= (1u << (length_ - from)) - 1;
+        return mask;
+    }
+    static int FirstBit(uint32_t mask) { return __builtin_ctz(mask); }
+    uint32_t mask_ = 0;
+#else
+    static constexpr std::size_t kWidth = 8;
+    // The high bit of byte k set when byte `from` + k is a comma of the line (exact per byte).
+    uint64_t MaskAt(std::size_t from) const {
+        uint64_t x;
+        std::memcpy(&x, line_ + from, 8);
+        if (!number_parse_detail::kLittleEndian) x = ByteSwapped(x);
+        const uint64_t t = x ^ 0x2C2C2C2C2C2C2C2Cull;
+        uint64_t mask = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t | 0x7F7F7F7F7F7F7F7Full);
+        if (length_ - from < kWidth) mask &= (uint64_t{1} << (8 * (length_ - from))) - 1;
+        return mask;
+    }
+    static uint64_t ByteSwapped(uint64_t x) {
+        uint64_t y = 0;
+        for (int k = 0; k < 8; ++k) y = (y << 8) | ((x >> (8 * k)) & 0xFF);
+        return y;
+    }
+    static int FirstBit(uint64_t mask) { return number_parse_detail::FirstFlaggedByte(mask); }
+    uint64_t mask_ = 0;
+#endif
+    const char* line_;
+    std::size_t length_;
+    std::size_t base_ = 0;
+};
+
+// One line: sample number, time stamp, then one integer per channel, each field running from
+// a comma to the next (or to the line end; fields after the last channel are ignored). With
+// raw arrays, stores the time and the raw samples of line i; without, only checks that the line
+// has its fields. A line that fails leaves no raw sample of its own behind (its time is stored,
+// as the time comes first).
+template <bool kStore>
+inline bool ReadLine(std::string_view line, float timeMultiplier, float* times, int32_t* const* raws,
+                     int32_t channelCount, int32_t i) {
+    const char* const text = line.data();
+    const std::size_t length = line.size();
+    CommaScanner commas(text, length);
+    std::size_t comma = commas.Next();
+    if (comma == length) return false;
+    std::size_t next = commas.Next();
+    const int32_t time = ParseIntField(text + comma + 1, text + next);
+    if (kStore) times[i] = static_cast<float>(time) * timeMultiplier;
     for (int32_t j = 0; j < channelCount; ++j) {
-        // The number stops before any comma, so the next comma lies after where it stopped.
-        p = AfterNextComma(p, end);
-        if (!p) return false;
-        p = ParseLeadingIntQuick(p, end, value);
-        if (block) block->Channel(j)[r] = value >= kMissingValue ? 0 : value;
+        if (next == length) {
+            if (kStore)
+                for (int32_t k = 0; k < j; ++k) raws[k][i] = 0;
+            return false;
+        }
+        comma = next;
+        next = commas.Next();
+        if (kStore) {
+            const int32_t value = ParseIntField(text + comma + 1, text + next);
+            raws[j][i] = value >= kMissingValue ? 0 : value;
+        }
     }
     return true;
 }
@@ -60,7 +127,7 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     if (reader.FileSizeKnown() && n > 0 && (size + 1) / minimumLine < n) {
         for (int32_t i = 0; i < n; ++i) {
             if (!reader.Next(line)) return VELKORN_E_SHORT;
-            if (!ReadLine(line, 0.0f, nullptr, nullptr, 0, channels)) return VELKORN_E_FORMAT;
+            if (!ReadLine<false>(line, 0.0f, nullptr, nullptr, channels, 0)) return VELKORN_E_FORMAT;
         }
         // Not reached for a file of that size; should it be, the lines are read again.
         if (!reader.Open(datPath)) return VELKORN_E_SHORT;
@@ -68,24 +135,30 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j]);
-    SampleBlock block(channels);
+    std::vector<int32_t*> raws(static_cast<std::size_t>(channels));
+    for (int32_t j = 0; j < channels; ++j) {
+        sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j], false);
+        raws[static_cast<std::size_t>(j)] = recording.Channels[j].Raw.get();
+    }
+    auto scale = [&sinks](int32_t first, int32_t count) {
+        for (const ChannelSink& sink : sinks) ScaleSamples(sink, first, count);
+    };
 
     float* const times = recording.SampleTimes.get();
-    for (int32_t first = 0; first < n; first += kSampleBlock) {
-        const int32_t count = n - first < kSampleBlock ? n - first : kSampleBlock;
-        for (int32_t r = 0; r < count; ++r) {
-            const int32_t status =
-                !reader.Next(line) ? VELKORN_E_SHORT
-                : !ReadLine(line, recording.TimeMultiplier, times + first + r, &block, r, channels)
-                    ? VELKORN_E_FORMAT
-                    : 0;
+    const float multiplier = recording.TimeMultiplier;
+    for (int32_t first = 0; first < n; first += kLinesPerBlock) {
+        const int32_t count = n - first < kLinesPerBlock ? n - first : kLinesPerBlock;
+        for (int32_t i = first; i < first + count; ++i) {
+            const int32_t status = !reader.Next(line) ? VELKORN_E_SHORT
+                                   : !ReadLine<true>(line, multiplier, times, raws.data(), channels, i)
+                                       ? VELKORN_E_FORMAT
+                                       : 0;
             if (status) {
-                block.Flush(sinks, first, r);  // the samples read so far stay in the arrays
+                scale(first, i - first);  // the samples read so far stay in the arrays
                 return status;
             }
         }
-        block.Flush(sinks, first, count);
+        scale(first, count);
     }
     reader.Close();
     ApplySampleOverride(sampleOverride, recording);

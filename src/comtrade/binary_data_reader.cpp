@@ -7,6 +7,10 @@
 #include "comtrade/data_reader.h"
 #include "comtrade/sample_store.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velkorn::comtrade {
 namespace {
 
@@ -22,6 +26,35 @@ inline int32_t Int32At(const unsigned char* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
+
+#if defined(__SSE2__)
+// Eight little-endian 16-bit values at `p` of eight records `stride` bytes apart: stores them
+// sign-extended as raw[k][r .. r + 7] for the eight channels k.
+inline void StoreTransposed(const unsigned char* p, std::size_t stride, int32_t* const* raw, int32_t r) {
+    __m128i row[8];
+    for (int i = 0; i < 8; ++i) row[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * stride));
+    // Three rounds of interleaving turn rows (records) into columns (channels).
+    const __m128i a0 = _mm_unpacklo_epi16(row[0], row[1]), a1 = _mm_unpackhi_epi16(row[0], row[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(row[2], row[3]), a3 = _mm_unpackhi_epi16(row[2], row[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(row[4], row[5]), a5 = _mm_unpackhi_epi16(row[4], row[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(row[6], row[7]), a7 = _mm_unpackhi_epi16(row[6], row[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    const __m128i column[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4),
+                               _mm_unpacklo_epi64(b1, b5), _mm_unpackhi_epi64(b1, b5),
+                               _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
+                               _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+    for (int k = 0; k < 8; ++k) {
+        // Each 16-bit value into the top half of a 32-bit lane, then shifted down with its sign.
+        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(column[k], column[k]), 16);
+        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(column[k], column[k]), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(raw[k] + r), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(raw[k] + r + 4), high);
+    }
+}
+#endif
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -60,8 +93,10 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
     const int32_t channels = recording.ChannelCount;
+    const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    for (int32_t j = 0; j < channels; ++j) sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j]);
+    for (int32_t j = 0; j < channels; ++j)
+        sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j], j >= analogInTable);
 
     // A record longer than the block is still read whole.
     const std::size_t record = static_cast<std::size_t>(recordLength);
@@ -69,9 +104,9 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[perBlock * record]);
     if (!block) return VELKORN_E_MEMORY;
 
+    std::vector<int32_t> words(perBlock);  // one status word of every record of the block
     const float multiplier = recording.TimeMultiplier;
     float* const times = recording.SampleTimes.get();
-    const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
     const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
 
     for (int32_t first = 0; first < n;) {
@@ -82,22 +117,43 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
 
         for (int32_t r = 0; r < count; ++r)
             times[first + r] = static_cast<float>(Int32At(base + r * record + 4)) * multiplier;
-        // Channel by channel through the block: each array is written in one sequential run.
-        for (int32_t j = 0; j < analogInTable; ++j) {
-            const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
+        // Channel by channel through the block: each Raw array is written in one sequential run
+        // and its Values computed from it while it is in the cache.
+        int32_t j = 0;
+#if defined(__SSE2__)
+        // Eight channels of eight records at a time: the 8 x 8 values transposed in registers and
+        // stored as four-sample runs of each channel.
+        for (; j + 8 <= analogInTable; j += 8) {
+            int32_t* raw[8];
+            for (int k = 0; k < 8; ++k) raw[k] = sinks[static_cast<std::size_t>(j + k)].raw + first;
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
-            for (int32_t r = 0; r < count; ++r, p += record) sink.Put(first + r, Int16At(p));
+            int32_t r = 0;
+            for (; r + 8 <= count; r += 8, p += 8 * record) StoreTransposed(p, record, raw, r);
+            for (; r < count; ++r, p += record)
+                for (int k = 0; k < 8; ++k) raw[k][r] = Int16At(p + 2 * k);
+            for (int k = 0; k < 8; ++k) ScaleSamples(sinks[static_cast<std::size_t>(j + k)], first, count);
         }
-        for (int32_t j = analogInTable; j < channels; ++j) {
-            const ChannelSink sink = sinks[static_cast<std::size_t>(j)];
-            const std::size_t m = static_cast<std::size_t>(j - analogInTable);
-            const unsigned char* p = base + statusBase + 2 * (m / 16);
-            const unsigned bit = static_cast<unsigned>(m % 16);
-            for (int32_t r = 0; r < count; ++r, p += record) {
-                const int32_t value =
-                    static_cast<int32_t>((static_cast<unsigned>(p[0] | (p[1] << 8)) >> bit) & 1u);
-                sink.raw[first + r] = value;
-                sink.values[first + r] = static_cast<float>(value);
+#endif
+        for (; j < analogInTable; ++j) {
+            const ChannelSink& sink = sinks[static_cast<std::size_t>(j)];
+            int32_t* const raw = sink.raw + first;
+            const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
+            for (int32_t r = 0; r < count; ++r, p += record) raw[r] = Int16At(p);
+            ScaleSamples(sink, first, count);
+        }
+        // Each status word once through the block, then its sixteen bits channel by channel.
+        for (int32_t j = analogInTable; j < channels; j += 16) {
+            const std::size_t w = static_cast<std::size_t>(j - analogInTable) / 16;
+            const unsigned char* p = base + statusBase + 2 * w;
+            for (int32_t r = 0; r < count; ++r, p += record)
+                words[static_cast<std::size_t>(r)] = Int16At(p) & 0xFFFF;
+            const int32_t last = std::min(j + 16, channels);
+            for (int32_t k = j; k < last; ++k) {
+                const ChannelSink& sink = sinks[static_cast<std::size_t>(k)];
+                int32_t* const raw = sink.raw + first;
+                const int bit = k - j;
+                for (int32_t r = 0; r < count; ++r) raw[r] = (words[static_cast<std::size_t>(r)] >> bit) & 1;
+                ScaleSamples(sink, first, count);
             }
         }
         first += count;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "comtrade/sample_array.h"
+
 // One channel of the .CFG file (analog channels first, then status channels), with the
 // samples the data file reader loads into it.
 struct ComtradeChannel {
@@ -22,8 +24,8 @@ struct ComtradeChannel {
     float Skew = 0.0f;
     float VoltageRatio = 0.0f;
     float CurrentRatio = 0.0f;
-    std::unique_ptr<float[]> Values;  // scaled samples, SampleCount entries
-    std::unique_ptr<int32_t[]> Raw;   // raw samples, SampleCount entries
+    SampleArray<float> Values;  // scaled samples, SampleCount entries
+    SampleArray<int32_t> Raw;   // raw samples, SampleCount entries
     int32_t SampleCount = 0;
     float Primary = 1.0f;
     float Secondary = 1.0f;

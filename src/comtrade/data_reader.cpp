@@ -1,6 +1,6 @@
 #include "comtrade/data_reader.h"
 
-#include <new>
+#include <cstdint>
 
 #include "platform/gbk_text.h"
 
@@ -16,17 +16,34 @@ int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sample
 }
 
 // Called by the readers only once the data file's size has shown that it can hold the
-// claimed samples, so the allocation is never larger than the file warrants.
+// claimed samples, so the allocation is never larger than the file warrants. Every array lives
+// in the recording's one sample storage block, each starting on a cache line: the times, then
+// each channel's Raw and Values.
 int32_t AllocateSampleArrays(Recording& recording) {
-    const std::size_t n = recording.SampleCount > 0 ? static_cast<std::size_t>(recording.SampleCount) : 0;
-    recording.SampleTimes.reset(new (std::nothrow) float[n]);
-    if (!recording.SampleTimes) return VELKORN_E_MEMORY;
+    recording.SampleTimes.reset();
+    for (int32_t j = 0; j < recording.ChannelCount; ++j) {
+        recording.Channels[j].Raw.reset();
+        recording.Channels[j].Values.reset();
+    }
+    const uint64_t n = recording.SampleCount > 0 ? static_cast<uint64_t>(recording.SampleCount) : 0;
+    const uint64_t channels = recording.ChannelCount > 0 ? static_cast<uint64_t>(recording.ChannelCount) : 0;
+    constexpr uint64_t kLine = 64;
+    const uint64_t arrayBytes = (4 * n + kLine - 1) / kLine * kLine;  // below 2^34: n is a 32-bit count
+    const uint64_t total = arrayBytes * (1 + 2 * channels);
+    if (total / (1 + 2 * channels) != arrayBytes || total > SIZE_MAX) return VELKORN_E_MEMORY;
+    if (!recording.Storage.Obtain(static_cast<std::size_t>(total))) return VELKORN_E_MEMORY;
+
+    unsigned char* next = recording.Storage.data();
+    auto take = [&next, arrayBytes]() {
+        unsigned char* p = next;
+        next += arrayBytes;
+        return p;
+    };
+    recording.SampleTimes.View(reinterpret_cast<float*>(take()));
     for (int32_t j = 0; j < recording.ChannelCount; ++j) {
         ComtradeChannel& ch = recording.Channels[j];
-        ch.Raw.reset(new (std::nothrow) int32_t[n]);
-        if (!ch.Raw) return VELKORN_E_MEMORY;
-        ch.Values.reset(new (std::nothrow) float[n]);
-        if (!ch.Values) return VELKORN_E_MEMORY;
+        ch.Raw.View(reinterpret_cast<int32_t*>(take()));
+        ch.Values.View(reinterpret_cast<float*>(take()));
     }
     return 0;
 }

@@ -9,15 +9,18 @@
 #include <string>
 
 #include "comtrade/comtrade_channel.h"
+#include "comtrade/sample_array.h"
 #include "velkorn.h"
 
 struct Recording {
+    // Holds the sample arrays the data file reader fills; declared first, so it outlives them.
+    SampleStorage Storage;
     int32_t ChannelCount = 0;
     int32_t AnalogCount = 0;
     int32_t StatusCount = 0;
     std::unique_ptr<ComtradeChannel[]> Channels;
     std::unique_ptr<SampleSegment[]> Segments;
-    std::unique_ptr<float[]> SampleTimes;  // ms, SampleCount entries
+    SampleArray<float> SampleTimes;  // ms, SampleCount entries
     int32_t SegmentCount = 0;
     int32_t SampleCount = 0;
     int32_t LineFrequency = 0;

@@ -27,7 +27,7 @@ bool LineReader::Open(const std::string& path) {
     std::size_t initial = kChunk;
     if (fileSizeKnown_ && fileSize_ + 1 < static_cast<long long>(kChunk))
         initial = std::max<std::size_t>(static_cast<std::size_t>(fileSize_) + 1, 4096);
-    buffer_.assign(initial, '\0');
+    buffer_.assign(initial + kReadablePastLine, '\0');
     begin_ = end_ = 0;
     eof_ = false;
     return true;
@@ -48,8 +48,10 @@ bool LineReader::Fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a line longer than the buffer
-    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    const std::size_t capacity = buffer_.size() - kReadablePastLine;
+    if (end_ == capacity) buffer_.resize(2 * capacity + kReadablePastLine);  // a line longer than the buffer
+    const std::size_t got =
+        std::fread(buffer_.data() + end_, 1, buffer_.size() - kReadablePastLine - end_, file_);
     if (got == 0) {
         eof_ = true;
         return false;

@@ -21,6 +21,10 @@ class LineReader {
     bool IsOpen() const { return file_ != nullptr; }
     void Close();
 
+    // Bytes that may be read past the end of a line from Next (not part of the file's text
+    // there: a parser may load whole words and keep only what lies inside the line).
+    static constexpr std::size_t kReadablePastLine = 16;
+
     // Next line without its line end; false at the end of the file. The view stays valid
     // until the next call.
     bool Next(std::string_view& line);
@@ -36,9 +40,9 @@ class LineReader {
     bool Fill();
 
     std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;
-    std::size_t begin_ = 0;  // first unread byte in buffer_
-    std::size_t end_ = 0;    // one past the last valid byte
+    std::vector<char> buffer_;  // the last kReadablePastLine bytes are never filled
+    std::size_t begin_ = 0;     // first unread byte in buffer_
+    std::size_t end_ = 0;       // one past the last valid byte
     bool eof_ = false;
     long long fileSize_ = 0;
     bool fileSizeKnown_ = false;

@@ -69,33 +69,37 @@ constexpr bool kLittleEndian = true;
 
 }  // namespace number_parse_detail
 
-// Exactly ParseLeadingIntSpan, faster for the usual data field: an optional sign and one to
-// seven digits with at least eight bytes before `end` are found and converted eight bytes at a
-// time; anything else takes the general rule.
-inline const char* ParseLeadingIntQuick(const char* p, const char* end, int32_t& value) {
-    const bool negative = p < end && *p == '-';
-    const char* q = p + ((p < end && (*p == '-' || *p == '+')) ? 1 : 0);
-    if (number_parse_detail::kLittleEndian && end - q >= 8) {
-        uint64_t x;
-        std::memcpy(&x, q, 8);
-        // A byte is a digit when its high nibble is 3 and adding 6 keeps it there.
-        const uint64_t nonDigit =
-            ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
-            (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
-        if (nonDigit != 0) {
-            const int length = number_parse_detail::FirstFlaggedByte(nonDigit);
-            if (length > 0) {
+// The value ParseLeadingIntSpan gives the field [p, end), for a field whose end is already
+// known (the data file's separators are found first), where at least 9 readable bytes follow
+// `end` (their content is not part of the text): an optional sign and one to eight digits
+// that fill the field are converted eight bytes at a time, with no branch on the number of
+// digits; anything else takes the general rule.
+inline int32_t ParseIntField(const char* p, const char* end) {
+    if (number_parse_detail::kLittleEndian) {
+        const char c = *p;
+        const bool negative = c == '-';
+        const char* q = p + ((negative || c == '+') ? 1 : 0);
+        const std::ptrdiff_t length = end - q;
+        if (length >= 1 && length <= 8) {
+            uint64_t x;
+            std::memcpy(&x, q, 8);
+            const uint64_t nonDigit =
+                ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
+                (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
+            const int shift = static_cast<int>(8 * (8 - length));
+            if ((nonDigit & (~0ull >> shift)) == 0) {
                 // The digits moved to the top bytes, zeros below them: eight digits with leading zeros.
-                uint64_t d = (x - 0x3030303030303030ull) << (8 * (8 - length));
+                uint64_t d = (x - 0x3030303030303030ull) << shift;
                 d = (d * 10) + (d >> 8);
                 d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
                      (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
                     32;
                 const int32_t v = static_cast<int32_t>(d);
-                value = negative ? -v : v;
-                return q + length;
+                return negative ? -v : v;
             }
         }
     }
-    return ParseLeadingIntSpan(p, end, value);
+    int32_t value = 0;
+    ParseLeadingIntSpan(p, end, value);
+    return value;
 }

@@ -98,8 +98,10 @@ TEST(NumberParseTest, TakesTheLongestNumericPrefixLeniently) {
     EXPECT_EQ(ParseLeadingDouble("1e-999"), 0.0);
 }
 
-// The quick integer parse of the data files must agree with the general rule on every text.
-TEST(NumberParseTest, QuickIntegerParseAgreesWithTheGeneralRule) {
+// The field parse of the data files must agree with the general rule on every field of every
+// text, whatever the bytes after the field's end (digits here, which a careless word load
+// would take in).
+TEST(NumberParseTest, FieldParseAgreesWithTheGeneralRule) {
     std::vector<std::string> texts = {"0,",
                                       "-5,1",
                                       "+000025,",
@@ -123,14 +125,14 @@ TEST(NumberParseTest, QuickIntegerParseAgreesWithTheGeneralRule) {
         texts.push_back(t);
     }
     for (const std::string& text : texts) {
+        const std::string padded = text + std::string(16, '7');
         for (std::size_t from = 0; from <= text.size(); ++from) {
-            const char* begin = text.data() + from;
-            const char* end = text.data() + text.size();
-            int32_t general = -1, quick = -2;
-            const char* generalStop = ParseLeadingIntSpan(begin, end, general);
-            const char* quickStop = ParseLeadingIntQuick(begin, end, quick);
-            ASSERT_EQ(quick, general) << '"' << text << "\" from " << from;
-            ASSERT_EQ(quickStop, generalStop) << '"' << text << "\" from " << from;
+            for (std::size_t to = from; to <= text.size(); ++to) {
+                int32_t general = -1;
+                ParseLeadingIntSpan(padded.data() + from, padded.data() + to, general);
+                ASSERT_EQ(ParseIntField(padded.data() + from, padded.data() + to), general)
+                    << '"' << text << "\" [" << from << ", " << to << ")";
+            }
         }
     }
 }
