@@ -29,7 +29,10 @@ struct Case {
     bool chosen;
 };
 const Case kCases[] = {
-    {1.0f, 1.03, true}, {1.0f, 0.97, false}, {5.0f, 1.03, true}, {5.0f, 0.97, false},
+    {1.0f, 1.03, true},
+    {1.0f, 0.97, false},
+    {5.0f, 1.03, true},
+    {5.0f, 0.97, false},
 };
 
 std::string Where(const Case& c) {

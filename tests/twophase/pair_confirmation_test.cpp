@@ -15,7 +15,7 @@ namespace {
 
 namespace tp = velkorn::twophase;
 
-constexpr int32_t kN = 16;      // samples per cycle
+constexpr int32_t kN = 16;       // samples per cycle
 constexpr int32_t kCount = 200;  // samples of the segment
 constexpr int32_t kBurst = 100;  // first sample of the burst
 constexpr float kHeight = 10.0f;
