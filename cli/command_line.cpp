@@ -10,7 +10,7 @@ std::optional<std::string> ParsedArgs::Value(const std::string& name) const {
     return it->second;
 }
 
-ParsedArgs ParseArgs(int argc, char** argv, std::initializer_list<OptionSpec> specs) {
+ParsedArgs ParseArgs(int argc, char** argv, std::initializer_list<OptionRule> rules) {
     ParsedArgs parsed;
     bool optionsEnded = false;
     for (int i = 0; i < argc; ++i) {
@@ -31,20 +31,20 @@ ParsedArgs ParseArgs(int argc, char** argv, std::initializer_list<OptionSpec> sp
             arg.resize(eq);
             inlineValue = true;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& s : specs)
-            if (arg == s.name) spec = &s;
-        if (!spec) {
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& s : rules)
+            if (arg == s.name) rule = &s;
+        if (!rule) {
             parsed.error = "unknown option '" + arg + "'";
             return parsed;
         }
-        if (spec->takesValue && !inlineValue) {
+        if (rule->takesValue && !inlineValue) {
             if (i + 1 >= argc) {
                 parsed.error = "option '" + arg + "' needs a value";
                 return parsed;
             }
             value = argv[++i];
-        } else if (!spec->takesValue && inlineValue) {
+        } else if (!rule->takesValue && inlineValue) {
             parsed.error = "option '" + arg + "' takes no value";
             return parsed;
         }

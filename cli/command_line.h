@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;  // "--unit", "-o"
     bool takesValue;
 };
@@ -22,7 +22,7 @@ struct ParsedArgs {
     std::optional<std::string> Value(const std::string& name) const;
 };
 
-ParsedArgs ParseArgs(int argc, char** argv, std::initializer_list<OptionSpec> specs);
+ParsedArgs ParseArgs(int argc, char** argv, std::initializer_list<OptionRule> rules);
 
 // Whole-text integer (decimal, 0x hex or 0 octal) within the 32-bit range.
 bool ParseInt32(const std::string& text, int32_t& value);
