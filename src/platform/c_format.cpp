@@ -12,8 +12,8 @@
 
 namespace {
 
-// One conversion specification, as read from the format.
-struct Spec {
+// One conversion of the format (flags, width, precision), as read from it.
+struct FormatField {
     bool left = false;   // '-'
     bool plus = false;   // '+'
     bool space = false;  // ' '
@@ -26,11 +26,12 @@ struct Spec {
 
 // Writes prefix (sign, "0x") and body into out, padded to the field width: blanks before, blanks
 // after with '-', or zeros between prefix and body where zeroPad allows it.
-void Emit(std::string& out, const Spec& spec, std::string_view prefix, std::string_view body, bool zeroPad) {
+void Emit(std::string& out, const FormatField& field, std::string_view prefix, std::string_view body,
+          bool zeroPad) {
     const std::size_t length = prefix.size() + body.size();
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const std::size_t width = field.width > 0 ? static_cast<std::size_t>(field.width) : 0;
     const std::size_t fill = width > length ? width - length : 0;
-    if (spec.left) {
+    if (field.left) {
         out.append(prefix).append(body).append(fill, ' ');
     } else if (zeroPad) {
         out.append(prefix).append(fill, '0').append(body);
@@ -48,28 +49,28 @@ std::string_view Digits(char (&buffer)[72], unsigned long long value, int base, 
     return std::string_view(buffer, static_cast<std::size_t>(r.ptr - buffer));
 }
 
-void EmitInteger(std::string& out, const Spec& spec, char conversion, bool negative,
+void EmitInteger(std::string& out, const FormatField& field, char conversion, bool negative,
                  unsigned long long magnitude) {
     char buffer[72];
     const bool isSigned = conversion == 'd' || conversion == 'i';
     const int base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
     std::string_view digits = Digits(buffer, magnitude, base, conversion == 'X');
     // An explicit precision of 0 writes no digit for the value 0.
-    if (spec.precision == 0 && magnitude == 0) digits = std::string_view();
+    if (field.precision == 0 && magnitude == 0) digits = std::string_view();
 
     std::string body;
-    if (spec.precision > 0 && digits.size() < static_cast<std::size_t>(spec.precision))
-        body.assign(static_cast<std::size_t>(spec.precision) - digits.size(), '0');
+    if (field.precision > 0 && digits.size() < static_cast<std::size_t>(field.precision))
+        body.assign(static_cast<std::size_t>(field.precision) - digits.size(), '0');
     body.append(digits);
-    if (conversion == 'o' && spec.alt && (body.empty() || body[0] != '0')) body.insert(body.begin(), '0');
+    if (conversion == 'o' && field.alt && (body.empty() || body[0] != '0')) body.insert(body.begin(), '0');
 
     std::string_view prefix;
     if (isSigned) {
-        prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
-    } else if (spec.alt && magnitude != 0 && base == 16) {
+        prefix = negative ? "-" : field.plus ? "+" : field.space ? " " : "";
+    } else if (field.alt && magnitude != 0 && base == 16) {
         prefix = conversion == 'X' ? "0X" : "0x";
     }
-    Emit(out, spec, prefix, body, spec.zero && !spec.left && spec.precision < 0);
+    Emit(out, field, prefix, body, field.zero && !field.left && field.precision < 0);
 }
 
 // to_chars of a non-negative finite value into a growing buffer.
@@ -98,30 +99,30 @@ int ExponentOf(const std::string& scientific) {
 }
 
 template <typename T>
-void EmitFloating(std::string& out, const Spec& spec, char conversion, T value) {
+void EmitFloating(std::string& out, const FormatField& field, char conversion, T value) {
     const bool upper = conversion >= 'A' && conversion <= 'Z';
     const char kind = static_cast<char>(upper ? conversion - 'A' + 'a' : conversion);
     const bool negative = std::signbit(value);
-    const std::string_view sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    const std::string_view sign = negative ? "-" : field.plus ? "+" : field.space ? " " : "";
 
     if (!std::isfinite(value)) {
         const char* text = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
-        Emit(out, spec, sign, text, false);
+        Emit(out, field, sign, text, false);
         return;
     }
 
     const T magnitude = negative ? -value : value;
-    int precision = spec.precision < 0 ? 6 : spec.precision;
+    int precision = field.precision < 0 ? 6 : field.precision;
     std::string body;
     if (kind == 'f') {
         body = ToChars(magnitude, std::chars_format::fixed, precision);
-        if (spec.alt && precision == 0) body += '.';
+        if (field.alt && precision == 0) body += '.';
     } else if (kind == 'e') {
         body = ToChars(magnitude, std::chars_format::scientific, precision);
-        if (spec.alt && precision == 0) body.insert(body.find('e'), 1, '.');
+        if (field.alt && precision == 0) body.insert(body.find('e'), 1, '.');
     } else {
         if (precision == 0) precision = 1;
-        if (!spec.alt) {
+        if (!field.alt) {
             body = ToChars(magnitude, std::chars_format::general, precision);
         } else {
             // The alternative form keeps the trailing zeros and the point: the style the plain
@@ -140,32 +141,32 @@ void EmitFloating(std::string& out, const Spec& spec, char conversion, T value) 
     if (upper)
         for (char& c : body)
             if (c == 'e') c = 'E';
-    Emit(out, spec, sign, body, spec.zero && !spec.left);
+    Emit(out, field, sign, body, field.zero && !field.left);
 }
 
 // Reads a signed argument of the specified length, as its sign and magnitude.
-void SignedArgument(const Spec& spec, va_list& args, bool& negative, unsigned long long& magnitude) {
+void SignedArgument(const FormatField& field, va_list& args, bool& negative, unsigned long long& magnitude) {
     long long v = 0;
-    switch (spec.length) {
-        case Spec::Length::Hh:
+    switch (field.length) {
+        case FormatField::Length::Hh:
             v = static_cast<signed char>(va_arg(args, int));
             break;
-        case Spec::Length::H:
+        case FormatField::Length::H:
             v = static_cast<short>(va_arg(args, int));
             break;
-        case Spec::Length::L:
+        case FormatField::Length::L:
             v = va_arg(args, long);
             break;
-        case Spec::Length::Ll:
+        case FormatField::Length::Ll:
             v = va_arg(args, long long);
             break;
-        case Spec::Length::J:
+        case FormatField::Length::J:
             v = static_cast<long long>(va_arg(args, std::intmax_t));
             break;
-        case Spec::Length::Z:
+        case FormatField::Length::Z:
             v = static_cast<long long>(va_arg(args, std::make_signed_t<std::size_t>));
             break;
-        case Spec::Length::T:
+        case FormatField::Length::T:
             v = static_cast<long long>(va_arg(args, std::ptrdiff_t));
             break;
         default:
@@ -176,21 +177,21 @@ void SignedArgument(const Spec& spec, va_list& args, bool& negative, unsigned lo
     magnitude = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
 }
 
-unsigned long long UnsignedArgument(const Spec& spec, va_list& args) {
-    switch (spec.length) {
-        case Spec::Length::Hh:
+unsigned long long UnsignedArgument(const FormatField& field, va_list& args) {
+    switch (field.length) {
+        case FormatField::Length::Hh:
             return static_cast<unsigned char>(va_arg(args, unsigned));
-        case Spec::Length::H:
+        case FormatField::Length::H:
             return static_cast<unsigned short>(va_arg(args, unsigned));
-        case Spec::Length::L:
+        case FormatField::Length::L:
             return va_arg(args, unsigned long);
-        case Spec::Length::Ll:
+        case FormatField::Length::Ll:
             return va_arg(args, unsigned long long);
-        case Spec::Length::J:
+        case FormatField::Length::J:
             return static_cast<unsigned long long>(va_arg(args, std::uintmax_t));
-        case Spec::Length::Z:
+        case FormatField::Length::Z:
             return va_arg(args, std::size_t);
-        case Spec::Length::T:
+        case FormatField::Length::T:
             return static_cast<unsigned long long>(
                 static_cast<std::make_unsigned_t<std::ptrdiff_t>>(va_arg(args, std::ptrdiff_t)));
         default:
@@ -207,22 +208,22 @@ int ReadNumber(const char*& p) {
     return static_cast<int>(n);
 }
 
-// Parses the specification after '%' (p at its first character) and advances p past the length
+// Parses the conversion after '%' (p at its first character) and advances p past the length
 // modifier, leaving it at the conversion character. Width and precision given as '*' are taken
 // from the arguments.
-Spec ReadSpec(const char*& p, va_list& args) {
-    Spec spec;
+FormatField ReadSpec(const char*& p, va_list& args) {
+    FormatField field;
     for (;; ++p) {
         if (*p == '-')
-            spec.left = true;
+            field.left = true;
         else if (*p == '+')
-            spec.plus = true;
+            field.plus = true;
         else if (*p == ' ')
-            spec.space = true;
+            field.space = true;
         else if (*p == '#')
-            spec.alt = true;
+            field.alt = true;
         else if (*p == '0')
-            spec.zero = true;
+            field.zero = true;
         else
             break;
     }
@@ -230,53 +231,53 @@ Spec ReadSpec(const char*& p, va_list& args) {
         ++p;
         const int w = va_arg(args, int);
         if (w < 0) {
-            spec.left = true;
-            spec.width = w == INT32_MIN ? 0 : -w;
+            field.left = true;
+            field.width = w == INT32_MIN ? 0 : -w;
         } else {
-            spec.width = w;
+            field.width = w;
         }
     } else {
-        spec.width = ReadNumber(p);
+        field.width = ReadNumber(p);
     }
     if (*p == '.') {
         ++p;
         if (*p == '*') {
             ++p;
             const int q = va_arg(args, int);
-            spec.precision = q < 0 ? -1 : q;
+            field.precision = q < 0 ? -1 : q;
         } else {
-            spec.precision = ReadNumber(p);
+            field.precision = ReadNumber(p);
         }
     }
     switch (*p) {
         case 'h':
-            spec.length = p[1] == 'h' ? Spec::Length::Hh : Spec::Length::H;
+            field.length = p[1] == 'h' ? FormatField::Length::Hh : FormatField::Length::H;
             p += p[1] == 'h' ? 2 : 1;
             break;
         case 'l':
-            spec.length = p[1] == 'l' ? Spec::Length::Ll : Spec::Length::L;
+            field.length = p[1] == 'l' ? FormatField::Length::Ll : FormatField::Length::L;
             p += p[1] == 'l' ? 2 : 1;
             break;
         case 'j':
-            spec.length = Spec::Length::J;
+            field.length = FormatField::Length::J;
             ++p;
             break;
         case 'z':
-            spec.length = Spec::Length::Z;
+            field.length = FormatField::Length::Z;
             ++p;
             break;
         case 't':
-            spec.length = Spec::Length::T;
+            field.length = FormatField::Length::T;
             ++p;
             break;
         case 'L':
-            spec.length = Spec::Length::BigL;
+            field.length = FormatField::Length::BigL;
             ++p;
             break;
         default:
             break;
     }
-    return spec;
+    return field;
 }
 
 }  // namespace
@@ -299,7 +300,7 @@ void AppendFormatCV(std::string& out, const char* format, va_list args) {
             ++p;
             continue;
         }
-        const Spec spec = ReadSpec(p, ap);
+        const FormatField field = ReadSpec(p, ap);
         const char conversion = *p;
         if (conversion != '\0') ++p;
         switch (conversion) {
@@ -307,15 +308,15 @@ void AppendFormatCV(std::string& out, const char* format, va_list args) {
             case 'i': {
                 bool negative = false;
                 unsigned long long magnitude = 0;
-                SignedArgument(spec, ap, negative, magnitude);
-                EmitInteger(out, spec, conversion, negative, magnitude);
+                SignedArgument(field, ap, negative, magnitude);
+                EmitInteger(out, field, conversion, negative, magnitude);
                 break;
             }
             case 'u':
             case 'o':
             case 'x':
             case 'X':
-                EmitInteger(out, spec, conversion, false, UnsignedArgument(spec, ap));
+                EmitInteger(out, field, conversion, false, UnsignedArgument(field, ap));
                 break;
             case 'f':
             case 'F':
@@ -323,32 +324,32 @@ void AppendFormatCV(std::string& out, const char* format, va_list args) {
             case 'E':
             case 'g':
             case 'G':
-                if (spec.length == Spec::Length::BigL)
-                    EmitFloating(out, spec, conversion, va_arg(ap, long double));
+                if (field.length == FormatField::Length::BigL)
+                    EmitFloating(out, field, conversion, va_arg(ap, long double));
                 else
-                    EmitFloating(out, spec, conversion, va_arg(ap, double));
+                    EmitFloating(out, field, conversion, va_arg(ap, double));
                 break;
             case 'c': {
                 const char c = static_cast<char>(va_arg(ap, int));
-                Emit(out, spec, "", std::string_view(&c, 1), false);
+                Emit(out, field, "", std::string_view(&c, 1), false);
                 break;
             }
             case 's': {
                 const char* s = va_arg(ap, const char*);
                 if (!s) s = "(null)";
                 std::size_t length = 0;
-                if (spec.precision < 0) {
+                if (field.precision < 0) {
                     length = std::strlen(s);
                 } else {
-                    const void* end = std::memchr(s, '\0', static_cast<std::size_t>(spec.precision));
+                    const void* end = std::memchr(s, '\0', static_cast<std::size_t>(field.precision));
                     length = end ? static_cast<std::size_t>(static_cast<const char*>(end) - s)
-                                 : static_cast<std::size_t>(spec.precision);
+                                 : static_cast<std::size_t>(field.precision);
                 }
-                Emit(out, spec, "", std::string_view(s, length), false);
+                Emit(out, field, "", std::string_view(s, length), false);
                 break;
             }
             default:
-                // Not a conversion this formatter writes: the specification is copied as it stands.
+                // Not a conversion this formatter writes: the conversion is copied as it stands.
                 out.append(start, static_cast<std::size_t>(p - start));
                 break;
         }

@@ -19,7 +19,7 @@ struct DoubleCase {
     const char* expected;
 };
 
-// The report's own specifications and the printf rules around them. Exact binary ties (102.25,
+// The report's own formats and the printf rules around them. Exact binary ties (102.25,
 // 0.125, 2.5) round to even, as glibc's printf does, whatever the platform's runtime would do.
 TEST(FormatCTest, FloatingPointAsPrintfInTheCLocale) {
     const double inf = std::numeric_limits<double>::infinity();
@@ -123,7 +123,7 @@ TEST(FormatCTest, IgnoresTheProcessLocale) {
 
 #if defined(__GLIBC__)
 // glibc's printf in the C locale is the reference the reports were written with: the formatter
-// agrees with it on the report's specifications over values of every magnitude, binary ties and
+// agrees with it on the report's formats over values of every magnitude, binary ties and
 // the halfway decimals that are not ties.
 TEST(FormatCTest, AgreesWithGlibcPrintf) {
     const char* formats[] = {"% 8.3f", "%-.5g", "%-5.1lf", "%-7.3f", "%4.1f",  "%5.1f", "%6.1f", "%6.2lf",
