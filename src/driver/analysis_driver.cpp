@@ -210,7 +210,7 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                     continue;
                 }
 
-                velkorn::lineanalysis::FillScreeningSignals(recording, j, work);
+                velkorn::lineanalysis::FillSegmentSignalsWhereRead(recording, j, work);
                 // Voltage presence over the first cycle (the mean RMS is kept at position 0).
                 float mean[3];
                 for (int q = 0; q < 3; ++q) {
