@@ -77,7 +77,7 @@ void FilterWholeSegment(const LocationSegment& seg, const std::vector<float>& sa
     PhasorFilter(seg.source, samples, x.re, x.im);
 }
 
-PhasorSeries FilteredPhasors(const LocationSegment& seg, const std::vector<float>& samples) {
+PhasorSeries FilteredPhasors(const LocationSegment& seg, const ZeroedSeries& samples) {
     const float* x = samples.data();
     return FilteredPhasorsOf(seg,
                              [x](int32_t first, int32_t n, float* out) { std::copy_n(x + first, n, out); });

@@ -104,7 +104,7 @@ PositionWindow CoverWindow(CallOptions& options, PositionWindow automatic, int32
 PhasorSeries SlotPhasors(const SegmentWork& work, const LocationSegment& seg, int32_t slot);
 
 // The phasor series of samples covering the whole segment, by the segment's phasor filter.
-PhasorSeries FilteredPhasors(const LocationSegment& seg, const std::vector<float>& samples);
+PhasorSeries FilteredPhasors(const LocationSegment& seg, const ZeroedSeries& samples);
 
 // The phasor series of samples that samples(first, n, out) writes (samples first .. first+n-1 of
 // the segment into out): the whole segment's, or those the covered positions' windows read.

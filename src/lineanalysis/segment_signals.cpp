@@ -71,8 +71,8 @@ void FormLayer(const Recording& recording, SegmentWork& work, int slot, const Un
     const bool current = slot >= kIa;
     const int base = current ? 3 : 0;
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), length);
-    std::vector<float>& out = work.LayerSamples[3];
-    auto phase = [&](int q, std::vector<float>& into) {
+    ZeroedSeries& out = work.LayerSamples[3];
+    auto phase = [&](int q, ZeroedSeries& into) {
         CopySegmentSamples(recording, owed.channels[base + q], owed.segment, into);
     };
     const int q = slot - (current ? kIa : kUa);
@@ -172,9 +172,9 @@ void FormPhasors(SegmentWork& work, int slot, int64_t first, int64_t last) {
     // series formed whole is in the arrays already.
     const SeriesLayers& stack = work.Layers[slot];
     if (stack.count == 0 || !stack.layers[stack.count - 1].owed) return;
-    const std::vector<float>& x = work.SignalSamples[slot];
-    std::vector<float>& re = work.PhasorRe[slot];
-    std::vector<float>& im = work.PhasorIm[slot];
+    const ZeroedSeries& x = work.SignalSamples[slot];
+    ZeroedSeries& re = work.PhasorRe[slot];
+    ZeroedSeries& im = work.PhasorIm[slot];
     // The samples and positions the whole-series filter of the segment would use.
     const int64_t count = std::min<int64_t>(work.SegmentLength, static_cast<int64_t>(x.size()));
     const int32_t positions =
