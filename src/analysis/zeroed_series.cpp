@@ -6,10 +6,18 @@
 #include <new>
 #include <utility>
 
+#include "platform/large_block.h"
+
 namespace {
 
 // A value whose bits are all zero: zeroed storage holds it already.
 bool ZeroBits(float v) { return v == 0.0f && !std::signbit(v); }
+
+// From this size on the storage comes straight from the system: an allocator may hand out
+// recycled memory, which calloc has to clear page by page.
+constexpr std::size_t kSystemBlockBytes = std::size_t{64} << 10;
+
+bool FromSystem(std::size_t entries) { return entries * sizeof(float) >= kSystemBlockBytes; }
 
 }  // namespace
 
@@ -35,7 +43,7 @@ ZeroedSeries::ZeroedSeries(ZeroedSeries&& other) noexcept
 
 ZeroedSeries& ZeroedSeries::operator=(ZeroedSeries&& other) noexcept {
     if (this != &other) {
-        std::free(data_);
+        freeStorage();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
@@ -43,7 +51,7 @@ ZeroedSeries& ZeroedSeries::operator=(ZeroedSeries&& other) noexcept {
     return *this;
 }
 
-ZeroedSeries::~ZeroedSeries() { std::free(data_); }
+ZeroedSeries::~ZeroedSeries() { freeStorage(); }
 
 void ZeroedSeries::assign(std::size_t n, float value) {
     if (n > capacity_) {
@@ -72,18 +80,27 @@ void ZeroedSeries::resize(std::size_t n, float value) {
 }
 
 void ZeroedSeries::release() {
-    std::free(data_);
+    freeStorage();
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
 }
 
 void ZeroedSeries::reallocate(std::size_t n, std::size_t keep) {
-    void* block = std::calloc(n, sizeof(float));
+    if (n > static_cast<std::size_t>(-1) / sizeof(float)) throw std::bad_alloc();
+    void* block = FromSystem(n) ? ObtainLargeBlock(n * sizeof(float)) : std::calloc(n, sizeof(float));
     if (!block) throw std::bad_alloc();
     float* fresh = static_cast<float*>(block);
     if (keep > 0) std::copy_n(data_, std::min(keep, n), fresh);
-    std::free(data_);
+    freeStorage();
     data_ = fresh;
     capacity_ = n;
+}
+
+void ZeroedSeries::freeStorage() {
+    if (!data_) return;
+    if (FromSystem(capacity_))
+        ReleaseLargeBlock(data_, capacity_ * sizeof(float));
+    else
+        std::free(data_);
 }

@@ -1,8 +1,9 @@
 // A working series of the analysis context: f32 entries with the value semantics of a
 // std::vector<float> (new entries are zeros, or the value given), whose storage is obtained
-// already zeroed (calloc). A long array that is sized for the longest segment but written only
-// where a step forms its values then costs no page of memory it never touches: the system's
-// fresh pages stay untouched until written, and no clearing pass runs over them.
+// already zeroed: a long one straight from the system (platform/large_block.h), a short one
+// from calloc. A long array that is sized for the longest segment but written only where a step
+// forms its values then costs no page of memory it never touches: the system's fresh pages stay
+// untouched until written, and no clearing pass runs over them, whatever the allocator keeps.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,7 @@ class ZeroedSeries {
   private:
     // Storage for n entries, zeroed, holding the first `keep` entries of the old storage.
     void reallocate(std::size_t n, std::size_t keep);
+    void freeStorage();
 
     float* data_ = nullptr;
     std::size_t size_ = 0;
