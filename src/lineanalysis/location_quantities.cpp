@@ -48,7 +48,7 @@ PositionWindow CoverWindow(CallOptions& options, PositionWindow automatic, int32
     const int32_t end = std::max(begin, std::min(w.end, seg.positions));
     const int32_t valuesAt = FaultValuesPosition(seg);
     const int32_t from = std::min(begin, valuesAt);
-    const int32_t to = std::max(end, valuesAt + 1);
+    const int32_t to = std::min(std::max(end, valuesAt + 1), seg.positions);
     // Superimposed values refer to positions of the first cycle: covered before the rest, or
     // the cover runs from position 0 when they join.
     const int32_t head = std::clamp(period, 1, seg.positions);
