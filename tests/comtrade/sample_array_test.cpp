@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -53,6 +55,28 @@ TEST(SampleStorageTest, TwoRecordingsAtOnceHaveBlocksOfTheirOwn) {
     EXPECT_NE(a.data(), b.data());
     std::memset(a.data(), 1, a.size());
     EXPECT_TRUE(AllZero(b, 1u << 20));
+}
+
+// Recordings read on several threads at once, one after the other on each: every block a
+// thread gets is cleared and no other thread writes into it meanwhile.
+TEST(SampleStorageTest, RecordingsOnSeveralThreadsEachGetAClearedBlockOfTheirOwn) {
+    constexpr int kThreads = 6, kRounds = 40;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &faults] {
+            for (int round = 0; round < kRounds; ++round) {
+                SampleStorage s;
+                const std::size_t bytes = (std::size_t{1} << 20) + static_cast<std::size_t>(round % 3) * 4096;
+                if (!s.Obtain(bytes) || !AllZero(s, bytes)) ++faults[static_cast<std::size_t>(t)];
+                std::memset(s.data(), t + 1, bytes);
+                std::this_thread::yield();
+                for (std::size_t i = 0; i < bytes; i += 4096)
+                    if (s.data()[i] != t + 1) ++faults[static_cast<std::size_t>(t)];
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
 }  // namespace
