@@ -1,10 +1,11 @@
 // Data readers (ASCII and BINARY), sample override and unit normalisation on arbitrary data
 // file bytes. The first bytes of the input choose the configuration around them:
-//   0: bit 0 binary, bit 1 1991 form, bit 2 caller override, bit 3 unit scaling asked for
+//   0: bit 0 binary, bit 1 1991 form, bit 2 caller override, bit 3 unit scaling asked for,
+//      bit 4 raw samples not kept (as an analysis call reads)
 //   1: analog channels (0..31)   2: status channels (0..63)   3, 4: claimed samples (0..4095)
 //   5: channel table size relative to the counts (-1, 0 or +1)
 // the rest is the data file. The reference readers of the tests read the same file: status,
-// times, raw samples and values must agree bit for bit.
+// times, raw samples (where kept) and values must agree bit for bit.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     if (size < 6) return 0;
     const bool binary = data[0] & 1, form1991 = data[0] & 2, override = data[0] & 4, scaling = data[0] & 8;
+    const bool keepRaw = !(data[0] & 16);
     const int analog = data[1] % 32, status = data[2] % 64;
     const int samples = data[3] | ((data[4] & 0x0F) << 8);
     const int channels = analog + status + static_cast<int>(data[5] % 3) - 1;
@@ -83,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (velkorn::comtrade::ReadConfiguration(WriteFuzzFile("R.CFG", cfg.data(), cfg.size()), reference) != 0)
         __builtin_trap();
     const VelkornSampleOverride* sampleOverride = override ? table.data() : nullptr;
+    r.KeepRawSamples = keepRaw;
     const int32_t readStatus = velkorn::comtrade::ReadData(datPath, sampleOverride, r);
     if (velkorn::comtrade::reference::ReadData(datPath, sampleOverride, reference) != readStatus)
         __builtin_trap();
@@ -93,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     };
     if (!same(r.SampleTimes.get(), reference.SampleTimes.get())) __builtin_trap();
     for (int j = 0; j < r.ChannelCount; ++j)
-        if (!same(r.Channels[j].Raw.get(), reference.Channels[j].Raw.get()) ||
+        if ((keepRaw ? !same(r.Channels[j].Raw.get(), reference.Channels[j].Raw.get())
+                     : r.Channels[j].Raw != nullptr) ||
             !same(r.Channels[j].Values.get(), reference.Channels[j].Values.get()))
             __builtin_trap();
     if (readStatus == 0) {

@@ -2,10 +2,12 @@
 
 #include "platform/progress.h"
 
-CFaultAnalyzer::CFaultAnalyzer() = default;
+// No step of the analysis reads a channel's raw integers once its Values are formed, so a call
+// does not keep them: half the sample storage to obtain and fill.
+CFaultAnalyzer::CFaultAnalyzer() { recording.KeepRawSamples = false; }
 
 // Releases what the context owns in the order the stages acquired it: segments, sample
-// times, channels (each with its two sample arrays), working arrays, then the report stream.
+// times, channels (each with its sample arrays), working arrays, then the report stream.
 CFaultAnalyzer::~CFaultAnalyzer() {
     recording.Segments.reset();
     recording.SampleTimes.reset();

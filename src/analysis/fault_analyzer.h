@@ -53,7 +53,8 @@ class CFaultAnalyzer {
     // The two data file forms; same contract as ReadData.
     int32_t ReadAsciiData();
     int32_t ReadBinaryData();
-    // SampleTimes and every channel's Raw and Values, SampleCount entries each: 0 or 1004.
+    // SampleTimes and every channel's Values (and Raw when kept), SampleCount entries each: 0 or
+    // 1004.
     int32_t AllocateSampleArrays();
     // Replaces the loaded Values by the caller's SampleOverride arrays.
     void ApplySampleOverride();

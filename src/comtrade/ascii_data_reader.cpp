@@ -78,31 +78,28 @@ class CommaScanner {
 
 // One line: sample number, time stamp, then one integer per channel, each field running from
 // a comma to the next (or to the line end; fields after the last channel are ignored). With
-// raw arrays, stores the time and the raw samples of line i; without, only checks that the line
-// has its fields. A line that fails leaves no raw sample of its own behind (its time is stored,
-// as the time comes first).
+// rows, stores the line's time in *time and its raw sample of channel j in rows[j][row];
+// without, only checks that the line has its fields. A line that fails may leave some of its
+// raw samples in the rows (the caller stores only the lines read whole) and its time stored,
+// as the time comes first.
 template <bool kStore>
-inline bool ReadLine(std::string_view line, float timeMultiplier, float* times, int32_t* const* raws,
-                     int32_t channelCount, int32_t i) {
+inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, int32_t* const* rows,
+                     int32_t channelCount, int32_t row) {
     const char* const text = line.data();
     const std::size_t length = line.size();
     CommaScanner commas(text, length);
     std::size_t comma = commas.Next();
     if (comma == length) return false;
     std::size_t next = commas.Next();
-    const int32_t time = ParseIntField(text + comma + 1, text + next);
-    if (kStore) times[i] = static_cast<float>(time) * timeMultiplier;
+    const int32_t stamp = ParseIntField(text + comma + 1, text + next);
+    if (kStore) *time = static_cast<float>(stamp) * timeMultiplier;
     for (int32_t j = 0; j < channelCount; ++j) {
-        if (next == length) {
-            if (kStore)
-                for (int32_t k = 0; k < j; ++k) raws[k][i] = 0;
-            return false;
-        }
+        if (next == length) return false;
         comma = next;
         next = commas.Next();
         if (kStore) {
             const int32_t value = ParseIntField(text + comma + 1, text + next);
-            raws[j][i] = value >= kMissingValue ? 0 : value;
+            rows[j][row] = value >= kMissingValue ? 0 : value;
         }
     }
     return true;
@@ -134,14 +131,16 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     }
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
+    // The raw samples of one block of lines, a row of kLinesPerBlock entries per channel.
+    std::vector<int32_t> block(static_cast<std::size_t>(channels) * kLinesPerBlock);
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    std::vector<int32_t*> raws(static_cast<std::size_t>(channels));
+    std::vector<int32_t*> rows(static_cast<std::size_t>(channels));
     for (int32_t j = 0; j < channels; ++j) {
         sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j], false);
-        raws[static_cast<std::size_t>(j)] = recording.Channels[j].Raw.get();
+        rows[static_cast<std::size_t>(j)] = block.data() + static_cast<std::size_t>(j) * kLinesPerBlock;
     }
-    auto scale = [&sinks](int32_t first, int32_t count) {
-        for (const ChannelSink& sink : sinks) ScaleSamples(sink, first, count);
+    auto store = [&sinks, &rows](int32_t first, int32_t count) {
+        for (std::size_t j = 0; j < sinks.size(); ++j) StoreSamples(sinks[j], rows[j], first, count);
     };
 
     float* const times = recording.SampleTimes.get();
@@ -149,16 +148,17 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     for (int32_t first = 0; first < n; first += kLinesPerBlock) {
         const int32_t count = n - first < kLinesPerBlock ? n - first : kLinesPerBlock;
         for (int32_t i = first; i < first + count; ++i) {
-            const int32_t status = !reader.Next(line) ? VELKORN_E_SHORT
-                                   : !ReadLine<true>(line, multiplier, times, raws.data(), channels, i)
-                                       ? VELKORN_E_FORMAT
-                                       : 0;
+            const int32_t status =
+                !reader.Next(line) ? VELKORN_E_SHORT
+                : !ReadLine<true>(line, multiplier, times + i, rows.data(), channels, i - first)
+                    ? VELKORN_E_FORMAT
+                    : 0;
             if (status) {
-                scale(first, i - first);  // the samples read so far stay in the arrays
+                store(first, i - first);  // the lines read whole stay in the arrays
                 return status;
             }
         }
-        scale(first, count);
+        store(first, count);
     }
     reader.Close();
     ApplySampleOverride(sampleOverride, recording);

@@ -29,8 +29,8 @@ inline int32_t Int32At(const unsigned char* p) {
 
 #if defined(__SSE2__)
 // Eight little-endian 16-bit values at `p` of eight records `stride` bytes apart: stores them
-// sign-extended as raw[k][r .. r + 7] for the eight channels k.
-inline void StoreTransposed(const unsigned char* p, std::size_t stride, int32_t* const* raw, int32_t r) {
+// sign-extended as rows[k][r .. r + 7] for the eight channels k.
+inline void StoreTransposed(const unsigned char* p, std::size_t stride, int32_t* const* rows, int32_t r) {
     __m128i row[8];
     for (int i = 0; i < 8; ++i) row[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * stride));
     // Three rounds of interleaving turn rows (records) into columns (channels).
@@ -50,8 +50,8 @@ inline void StoreTransposed(const unsigned char* p, std::size_t stride, int32_t*
         // Each 16-bit value into the top half of a 32-bit lane, then shifted down with its sign.
         const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(column[k], column[k]), 16);
         const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(column[k], column[k]), 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(raw[k] + r), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(raw[k] + r + 4), high);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[k] + r), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[k] + r + 4), high);
     }
 }
 #endif
@@ -105,6 +105,10 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
     if (!block) return VELKORN_E_MEMORY;
 
     std::vector<int32_t> words(perBlock);  // one status word of every record of the block
+    // The raw samples of up to eight channels of the block, a row of perBlock entries each.
+    std::vector<int32_t> rowBlock(8 * perBlock);
+    int32_t* rows[8];
+    for (std::size_t k = 0; k < 8; ++k) rows[k] = rowBlock.data() + k * perBlock;
     const float multiplier = recording.TimeMultiplier;
     float* const times = recording.SampleTimes.get();
     const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
@@ -117,29 +121,27 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
 
         for (int32_t r = 0; r < count; ++r)
             times[first + r] = static_cast<float>(Int32At(base + r * record + 4)) * multiplier;
-        // Channel by channel through the block: each Raw array is written in one sequential run
-        // and its Values computed from it while it is in the cache.
+        // Channel by channel through the block: each channel's raw samples are written into a row
+        // in one sequential run and stored from it while it is in the cache.
         int32_t j = 0;
 #if defined(__SSE2__)
         // Eight channels of eight records at a time: the 8 x 8 values transposed in registers and
         // stored as four-sample runs of each channel.
         for (; j + 8 <= analogInTable; j += 8) {
-            int32_t* raw[8];
-            for (int k = 0; k < 8; ++k) raw[k] = sinks[static_cast<std::size_t>(j + k)].raw + first;
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
             int32_t r = 0;
-            for (; r + 8 <= count; r += 8, p += 8 * record) StoreTransposed(p, record, raw, r);
+            for (; r + 8 <= count; r += 8, p += 8 * record) StoreTransposed(p, record, rows, r);
             for (; r < count; ++r, p += record)
-                for (int k = 0; k < 8; ++k) raw[k][r] = Int16At(p + 2 * k);
-            for (int k = 0; k < 8; ++k) ScaleSamples(sinks[static_cast<std::size_t>(j + k)], first, count);
+                for (int k = 0; k < 8; ++k) rows[k][r] = Int16At(p + 2 * k);
+            for (int k = 0; k < 8; ++k)
+                StoreSamples(sinks[static_cast<std::size_t>(j + k)], rows[k], first, count);
         }
 #endif
         for (; j < analogInTable; ++j) {
-            const ChannelSink& sink = sinks[static_cast<std::size_t>(j)];
-            int32_t* const raw = sink.raw + first;
+            int32_t* const row = rows[0];
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
-            for (int32_t r = 0; r < count; ++r, p += record) raw[r] = Int16At(p);
-            ScaleSamples(sink, first, count);
+            for (int32_t r = 0; r < count; ++r, p += record) row[r] = Int16At(p);
+            StoreSamples(sinks[static_cast<std::size_t>(j)], row, first, count);
         }
         // Each status word once through the block, then its sixteen bits channel by channel.
         for (int32_t j = analogInTable; j < channels; j += 16) {
@@ -149,11 +151,10 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
                 words[static_cast<std::size_t>(r)] = Int16At(p) & 0xFFFF;
             const int32_t last = std::min(j + 16, channels);
             for (int32_t k = j; k < last; ++k) {
-                const ChannelSink& sink = sinks[static_cast<std::size_t>(k)];
-                int32_t* const raw = sink.raw + first;
+                int32_t* const row = rows[0];
                 const int bit = k - j;
-                for (int32_t r = 0; r < count; ++r) raw[r] = (words[static_cast<std::size_t>(r)] >> bit) & 1;
-                ScaleSamples(sink, first, count);
+                for (int32_t r = 0; r < count; ++r) row[r] = (words[static_cast<std::size_t>(r)] >> bit) & 1;
+                StoreSamples(sinks[static_cast<std::size_t>(k)], row, first, count);
             }
         }
         first += count;

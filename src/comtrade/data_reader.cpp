@@ -18,7 +18,7 @@ int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sample
 // Called by the readers only once the data file's size has shown that it can hold the
 // claimed samples, so the allocation is never larger than the file warrants. Every array lives
 // in the recording's one sample storage block, each starting on a cache line: the times, then
-// each channel's Raw and Values.
+// each channel's Raw (when the recording keeps it) and Values.
 int32_t AllocateSampleArrays(Recording& recording) {
     recording.SampleTimes.reset();
     for (int32_t j = 0; j < recording.ChannelCount; ++j) {
@@ -29,8 +29,9 @@ int32_t AllocateSampleArrays(Recording& recording) {
     const uint64_t channels = recording.ChannelCount > 0 ? static_cast<uint64_t>(recording.ChannelCount) : 0;
     constexpr uint64_t kLine = 64;
     const uint64_t arrayBytes = (4 * n + kLine - 1) / kLine * kLine;  // below 2^34: n is a 32-bit count
-    const uint64_t total = arrayBytes * (1 + 2 * channels);
-    if (total / (1 + 2 * channels) != arrayBytes || total > SIZE_MAX) return VELKORN_E_MEMORY;
+    const uint64_t arrays = 1 + (recording.KeepRawSamples ? 2 : 1) * channels;
+    const uint64_t total = arrayBytes * arrays;
+    if (total / arrays != arrayBytes || total > SIZE_MAX) return VELKORN_E_MEMORY;
     if (!recording.Storage.Obtain(static_cast<std::size_t>(total))) return VELKORN_E_MEMORY;
 
     unsigned char* next = recording.Storage.data();
@@ -42,7 +43,7 @@ int32_t AllocateSampleArrays(Recording& recording) {
     recording.SampleTimes.View(reinterpret_cast<float*>(take()));
     for (int32_t j = 0; j < recording.ChannelCount; ++j) {
         ComtradeChannel& ch = recording.Channels[j];
-        ch.Raw.View(reinterpret_cast<int32_t*>(take()));
+        if (recording.KeepRawSamples) ch.Raw.View(reinterpret_cast<int32_t*>(take()));
         ch.Values.View(reinterpret_cast<float*>(take()));
     }
     return 0;

@@ -10,7 +10,8 @@
 namespace velkorn::comtrade {
 
 // Loads the data file at datPath in the form the configuration's file type names (upper-cased
-// in place): SampleTimes and every channel's Raw and Values, SampleCount entries each, then
+// in place): SampleTimes and every channel's Values (and Raw, when the recording's
+// KeepRawSamples asks for it), SampleCount entries each, then
 // the caller's sampleOverride arrays (null for none) over the Values. Reads the channel table,
 // counts and TimeMultiplier of `recording`. 0, 1002 (file missing or short), 1003 (a line with
 // too few fields, a status channel without its place), 1004 (memory) or -1 (another type).
@@ -23,7 +24,8 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
 int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
                        Recording& recording);
 
-// SampleTimes and every channel's Raw and Values, SampleCount entries each: 0 or 1004.
+// SampleTimes and every channel's Values (and Raw when kept), SampleCount entries each: 0 or
+// 1004.
 int32_t AllocateSampleArrays(Recording& recording);
 
 // Replaces the loaded Values of `recording` by the caller's sampleOverride arrays (null: none).

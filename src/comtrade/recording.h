@@ -21,6 +21,10 @@ struct Recording {
     std::unique_ptr<ComtradeChannel[]> Channels;
     std::unique_ptr<SampleSegment[]> Segments;
     SampleArray<float> SampleTimes;  // ms, SampleCount entries
+    // Whether the data file readers keep each channel's raw integers in Raw besides the scaled
+    // Values. The analysis reads only Values, and without Raw the sample storage is half as
+    // large (half the memory to obtain and fill per call); Raw stays null then.
+    bool KeepRawSamples = true;
     int32_t SegmentCount = 0;
     int32_t SampleCount = 0;
     int32_t LineFrequency = 0;

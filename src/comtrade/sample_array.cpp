@@ -1,9 +1,65 @@
 #include "comtrade/sample_array.h"
 
+#include <array>
+#include <cstring>
+#include <mutex>
+
 #include "platform/large_block.h"
+
+namespace {
+
+// Storage blocks of released recordings, kept for the next ones so that a process analysing
+// recordings one after the other (or several at a time, one per thread) fills memory it
+// already has instead of taking every page fresh from the system (one page fault per 4 kB).
+// Bounded so that a host holds little between its calls: a few blocks, none larger than
+// kLargestKeptBlock, and no more than kMostKeptBytes in all.
+constexpr std::size_t kKeptBlocks = 8;
+constexpr std::size_t kLargestKeptBlock = std::size_t{64} << 20;
+constexpr std::size_t kMostKeptBytes = std::size_t{256} << 20;
+
+struct KeptBlocks {
+    struct Block {
+        unsigned char* data = nullptr;
+        std::size_t size = 0;
+    };
+    std::mutex lock;
+    std::array<Block, kKeptBlocks> blocks{};
+    std::size_t keptBytes = 0;
+    // Returned when the library is unloaded (or the process ends), so a host that loads and
+    // unloads the library does not lose them.
+    ~KeptBlocks() {
+        for (Block& b : blocks) ReleaseLargeBlock(b.data, b.size);
+    }
+};
+
+KeptBlocks& Kept() {
+    static KeptBlocks kept;
+    return kept;
+}
+
+}  // namespace
 
 bool SampleStorage::Obtain(std::size_t bytes) {
     Release();
+    {
+        // The smallest kept block that holds `bytes` and is at most twice as large.
+        KeptBlocks& kept = Kept();
+        std::lock_guard<std::mutex> hold(kept.lock);
+        KeptBlocks::Block* best = nullptr;
+        for (KeptBlocks::Block& b : kept.blocks)
+            if (b.data && b.size >= bytes && b.size / 2 <= bytes && (!best || b.size < best->size)) best = &b;
+        if (best) {
+            data_ = best->data;
+            size_ = best->size;
+            kept.keptBytes -= best->size;
+            *best = KeptBlocks::Block{};
+        }
+    }
+    if (data_) {
+        // Cleared, as a fresh block from the system would be.
+        std::memset(data_, 0, bytes);
+        return true;
+    }
     data_ = static_cast<unsigned char*>(ObtainLargeBlock(bytes));
     if (!data_) return false;
     size_ = bytes;
@@ -11,6 +67,21 @@ bool SampleStorage::Obtain(std::size_t bytes) {
 }
 
 void SampleStorage::Release() {
+    if (!data_) return;
+    if (size_ <= kLargestKeptBlock) {
+        KeptBlocks& kept = Kept();
+        std::lock_guard<std::mutex> hold(kept.lock);
+        if (kept.keptBytes + size_ <= kMostKeptBytes) {
+            for (KeptBlocks::Block& b : kept.blocks) {
+                if (b.data) continue;
+                b = KeptBlocks::Block{data_, size_};
+                kept.keptBytes += size_;
+                data_ = nullptr;
+                size_ = 0;
+                return;
+            }
+        }
+    }
     ReleaseLargeBlock(data_, size_);
     data_ = nullptr;
     size_ = 0;

@@ -46,7 +46,10 @@ class SampleArray {
     T* data_ = nullptr;
 };
 
-// The block that holds every sample array of a recording read from its data file.
+// The block that holds every sample array of a recording read from its data file. Released
+// blocks of up to 64 MB are kept for the next recordings of the process (eight blocks and
+// 256 MB at most), so that analysing recordings one after the other, or one per thread, does
+// not take every page fresh from the system.
 class SampleStorage {
   public:
     SampleStorage() = default;

@@ -38,23 +38,32 @@ template <class T>
 }
 
 // Reads the data file with both readers (each on a recording of its own from the same
-// configuration) and compares everything they write. False when the configuration fails.
+// configuration) and compares everything they write; a third read keeps no raw samples (as an
+// analysis call reads) and must leave the same times and Values and no Raw array. False when
+// the configuration fails.
 bool CompareReaders(const std::string& cfgPath, const std::string& datPath, const std::string& label,
                     const VelkornSampleOverride* sampleOverride = nullptr) {
-    Recording fast, reference;
+    Recording fast, reference, lean;
     if (velkorn::comtrade::ReadConfiguration(cfgPath, fast) != 0) return false;
     EXPECT_EQ(velkorn::comtrade::ReadConfiguration(cfgPath, reference), 0) << label;
+    EXPECT_EQ(velkorn::comtrade::ReadConfiguration(cfgPath, lean), 0) << label;
+    lean.KeepRawSamples = false;
     const int32_t fastStatus = velkorn::comtrade::ReadData(datPath, sampleOverride, fast);
+    EXPECT_EQ(velkorn::comtrade::ReadData(datPath, sampleOverride, lean), fastStatus) << label;
     const int32_t referenceStatus =
         velkorn::comtrade::reference::ReadData(datPath, sampleOverride, reference);
     EXPECT_EQ(fastStatus, referenceStatus) << label;
     EXPECT_EQ(fast.FileTypeText, reference.FileTypeText) << label;
     const int32_t n = fast.SampleCount;
     EXPECT_TRUE(SameArray(fast.SampleTimes, reference.SampleTimes, n, label + " SampleTimes"));
+    EXPECT_TRUE(SameArray(lean.SampleTimes, reference.SampleTimes, n, label + " SampleTimes without Raw"));
     for (int32_t j = 0; j < fast.ChannelCount; ++j) {
         const std::string channel = label + " channel " + std::to_string(j);
         EXPECT_TRUE(SameArray(fast.Channels[j].Raw, reference.Channels[j].Raw, n, channel + " Raw"));
         EXPECT_TRUE(SameArray(fast.Channels[j].Values, reference.Channels[j].Values, n, channel + " Values"));
+        EXPECT_TRUE(SameArray(lean.Channels[j].Values, reference.Channels[j].Values, n,
+                              channel + " Values without Raw"));
+        EXPECT_FALSE(lean.Channels[j].Raw) << channel;
     }
     return true;
 }

@@ -1,0 +1,82 @@
+// The sample storage block: a block released by one recording serves the next one of a
+// similar size, and every block handed out reads as zero over the bytes asked for, whatever the
+// previous recording left in it (a failed read relies on the entries it did not reach being 0).
+#include "comtrade/sample_array.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The first `bytes` bytes of the block are 0.
+bool AllZero(const SampleStorage& s, std::size_t bytes) {
+    for (std::size_t i = 0; i < bytes; ++i)
+        if (s.data()[i] != 0) return false;
+    return true;
+}
+
+TEST(SampleStorageTest, ReleasedBlockServesTheNextRecordingCleared) {
+    // Each pair: a block obtained, filled and released, then a block obtained for the next
+    // recording (the kept block where it fits, a fresh one otherwise).
+    struct Case {
+        std::size_t first, second;
+    };
+    const Case cases[] = {
+        {4u << 20, 4u << 20},    // the same size again
+        {4u << 20, 3u << 20},    // smaller, more than half the kept block
+        {4u << 20, 1u << 20},    // much smaller: a block of its own
+        {4u << 20, 5u << 20},    // larger than the kept block
+        {80u << 20, 80u << 20},  // too large to be kept
+    };
+    for (const Case& c : cases) {
+        SampleStorage a;
+        ASSERT_TRUE(a.Obtain(c.first));
+        ASSERT_TRUE(AllZero(a, c.first));
+        std::memset(a.data(), 0xA5, a.size());
+        a.Release();
+        SampleStorage b;
+        ASSERT_TRUE(b.Obtain(c.second));
+        EXPECT_GE(b.size(), c.second);
+        EXPECT_TRUE(AllZero(b, c.second)) << c.first << " then " << c.second;
+        std::memset(b.data(), 0x5A, b.size());
+    }
+}
+
+TEST(SampleStorageTest, TwoRecordingsAtOnceHaveBlocksOfTheirOwn) {
+    SampleStorage a, b;
+    ASSERT_TRUE(a.Obtain(1u << 20));
+    a.Release();
+    ASSERT_TRUE(a.Obtain(1u << 20));
+    ASSERT_TRUE(b.Obtain(1u << 20));
+    EXPECT_NE(a.data(), b.data());
+    std::memset(a.data(), 1, a.size());
+    EXPECT_TRUE(AllZero(b, 1u << 20));
+}
+
+// Recordings read on several threads at once, one after the other on each: every block a
+// thread gets is cleared and no other thread writes into it meanwhile.
+TEST(SampleStorageTest, RecordingsOnSeveralThreadsEachGetAClearedBlockOfTheirOwn) {
+    constexpr int kThreads = 6, kRounds = 40;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &faults] {
+            for (int round = 0; round < kRounds; ++round) {
+                SampleStorage s;
+                const std::size_t bytes = (std::size_t{1} << 20) + static_cast<std::size_t>(round % 3) * 4096;
+                if (!s.Obtain(bytes) || !AllZero(s, bytes)) ++faults[static_cast<std::size_t>(t)];
+                std::memset(s.data(), t + 1, bytes);
+                std::this_thread::yield();
+                for (std::size_t i = 0; i < bytes; i += 4096)
+                    if (s.data()[i] != t + 1) ++faults[static_cast<std::size_t>(t)];
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[static_cast<std::size_t>(t)], 0) << "thread " << t;
+}
+
+}  // namespace
