@@ -66,7 +66,8 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
 
     // The watched series are formed a block of positions ahead of the scan (the whole-series
     // evaluation has formed them all): the end is found wherever the fault current stops.
-    int watched[4];
+    // At most the three phases' voltages and currents and the zero-sequence current.
+    int watched[7];
     int watchedCount = 0;
     if (singlePhase) {
         watched[watchedCount++] = singleSlot;
@@ -77,14 +78,13 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
             watched[watchedCount++] = kUa + q;
             watched[watchedCount++] = kIa + q;
         }
+        if (twoPhaseGround) watched[watchedCount++] = kI0sum;
     }
-    const bool zeroWatched = twoPhaseGround;
     int32_t formedTo = s;
     auto formAhead = [&](int32_t i) {
         if (i < formedTo) return;
         const int32_t last = std::min(i + std::max(N, 64) - 1, count - N - 1);
         for (int k = 0; k < watchedCount; ++k) FormPhasors(work, watched[k], i, last);
-        if (zeroWatched) FormPhasors(work, kI0sum, i, last);
         formedTo = last + 1;
     };
 
