@@ -64,9 +64,9 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
     }
     const int singleSlot = type == 9 ? kIa : type == 5 ? kIb : kIc;
 
-    // The watched series are formed a block of positions ahead of the scan (the whole-series
-    // evaluation has formed them all): the end is found wherever the fault current stops.
-    // At most the three phases' voltages and currents and the zero-sequence current.
+    // The watched series are formed a block of positions ahead of the scan, which may run on to
+    // the segment's end (the whole-series evaluation has formed them all already): at most the
+    // three phases' voltages and currents and the zero-sequence current.
     int watched[7];
     int watchedCount = 0;
     if (singlePhase) {
