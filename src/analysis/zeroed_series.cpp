@@ -17,7 +17,20 @@ bool ZeroBits(float v) { return v == 0.0f && !std::signbit(v); }
 // recycled memory, which calloc has to clear page by page.
 constexpr std::size_t kSystemBlockBytes = std::size_t{64} << 10;
 
-bool FromSystem(std::size_t entries) { return entries * sizeof(float) >= kSystemBlockBytes; }
+// A zeroed block of `bytes` bytes, released when its last holder goes.
+std::shared_ptr<void> ZeroedBlock(std::size_t bytes) {
+    const bool fromSystem = bytes >= kSystemBlockBytes;
+    void* block = fromSystem ? ObtainLargeBlock(bytes) : std::calloc(bytes, 1);
+    if (!block) throw std::bad_alloc();
+    // Should the holder's own allocation fail, it releases the block itself.
+    if (fromSystem) return std::shared_ptr<void>(block, [bytes](void* p) { ReleaseLargeBlock(p, bytes); });
+    return std::shared_ptr<void>(block, [](void* p) { std::free(p); });
+}
+
+std::size_t BytesOf(std::size_t entries) {
+    if (entries > static_cast<std::size_t>(-1) / sizeof(float)) throw std::bad_alloc();
+    return std::max<std::size_t>(entries, 1) * sizeof(float);
+}
 
 }  // namespace
 
@@ -37,21 +50,20 @@ ZeroedSeries& ZeroedSeries::operator=(const ZeroedSeries& other) {
 }
 
 ZeroedSeries::ZeroedSeries(ZeroedSeries&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
+    : storage_(std::move(other.storage_)),
+      data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)) {}
 
 ZeroedSeries& ZeroedSeries::operator=(ZeroedSeries&& other) noexcept {
     if (this != &other) {
-        freeStorage();
+        storage_ = std::move(other.storage_);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
     }
     return *this;
 }
-
-ZeroedSeries::~ZeroedSeries() { freeStorage(); }
 
 void ZeroedSeries::assign(std::size_t n, float value) {
     if (n > capacity_) {
@@ -80,27 +92,34 @@ void ZeroedSeries::resize(std::size_t n, float value) {
 }
 
 void ZeroedSeries::release() {
-    freeStorage();
+    storage_.reset();
     data_ = nullptr;
     size_ = 0;
     capacity_ = 0;
 }
 
 void ZeroedSeries::reallocate(std::size_t n, std::size_t keep) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(float)) throw std::bad_alloc();
-    void* block = FromSystem(n) ? ObtainLargeBlock(n * sizeof(float)) : std::calloc(n, sizeof(float));
-    if (!block) throw std::bad_alloc();
-    float* fresh = static_cast<float*>(block);
-    if (keep > 0) std::copy_n(data_, std::min(keep, n), fresh);
-    freeStorage();
-    data_ = fresh;
+    std::shared_ptr<void> fresh = ZeroedBlock(BytesOf(n));
+    float* entries = static_cast<float*>(fresh.get());
+    if (keep > 0) std::copy_n(data_, std::min(keep, n), entries);
+    storage_ = std::move(fresh);
+    data_ = entries;
     capacity_ = n;
 }
 
-void ZeroedSeries::freeStorage() {
-    if (!data_) return;
-    if (FromSystem(capacity_))
-        ReleaseLargeBlock(data_, capacity_ * sizeof(float));
-    else
-        std::free(data_);
+void ZeroedSeries::AssignZeros(ZeroedSeries* const* series, std::size_t count, std::size_t n) {
+    // Each series starts on a 64-byte boundary of the block.
+    constexpr std::size_t kAlign = 64 / sizeof(float);
+    const std::size_t stride = (n + kAlign - 1) / kAlign * kAlign;
+    if (count != 0 && stride > static_cast<std::size_t>(-1) / sizeof(float) / count) throw std::bad_alloc();
+    const std::shared_ptr<void> block = ZeroedBlock(BytesOf(stride * count));
+    float* next = static_cast<float*>(block.get());
+    for (std::size_t k = 0; k < count; ++k) {
+        ZeroedSeries* s = series[k];
+        s->storage_ = block;
+        s->data_ = next;
+        s->size_ = n;
+        s->capacity_ = n;
+        next += stride;
+    }
 }

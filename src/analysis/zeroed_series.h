@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 class ZeroedSeries {
   public:
@@ -16,7 +17,7 @@ class ZeroedSeries {
     ZeroedSeries& operator=(const ZeroedSeries& other);
     ZeroedSeries(ZeroedSeries&& other) noexcept;
     ZeroedSeries& operator=(ZeroedSeries&& other) noexcept;
-    ~ZeroedSeries();
+    ~ZeroedSeries() = default;
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -38,11 +39,16 @@ class ZeroedSeries {
     // No entries and no storage.
     void release();
 
+    // Every one of the series becomes n zeros, all of them in one zeroed block from the system
+    // (one request and one release instead of one per series); a series that grows later takes
+    // storage of its own.
+    static void AssignZeros(ZeroedSeries* const* series, std::size_t count, std::size_t n);
+
   private:
     // Storage for n entries, zeroed, holding the first `keep` entries of the old storage.
     void reallocate(std::size_t n, std::size_t keep);
-    void freeStorage();
 
+    std::shared_ptr<void> storage_;  // what data_ lies in: its own block, or one shared block
     float* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

@@ -52,4 +52,27 @@ TEST(ZeroedSeries, CopiesAndMovesOwnTheirEntries) {
     EXPECT_EQ(a.data(), nullptr);
 }
 
+TEST(ZeroedSeries, SeriesOfOneBlockAreSeparateZeros) {
+    ZeroedSeries a, b, c;
+    a.assign(5, 9.0f);
+    ZeroedSeries* all[] = {&a, &b, &c};
+    ZeroedSeries::AssignZeros(all, 3, 50000);
+    for (ZeroedSeries* s : all) {
+        ASSERT_EQ(s->size(), 50000u);
+        for (float v : *s) ASSERT_EQ(v, 0.0f);
+    }
+    a[49999] = 1.0f;
+    c[0] = 2.0f;
+    EXPECT_EQ(b[0], 0.0f);
+    EXPECT_EQ(b[49999], 0.0f);
+    // Growing past the block keeps the entries, in storage of its own.
+    b.resize(60000, 3.0f);
+    b[0] = 4.0f;
+    EXPECT_EQ(c[0], 2.0f);
+    EXPECT_EQ(b[59999], 3.0f);
+    // The block outlives any one of its series.
+    a.release();
+    EXPECT_EQ(c[0], 2.0f);
+}
+
 }  // namespace
