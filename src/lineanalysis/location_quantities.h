@@ -1,6 +1,7 @@
-// The quantities both location methods form from a fault segment: the checked segment view,
-// phasor series (from the line analysis's current phasors or filtered here), symmetrical
-// components, superimposed (fault-component) series and the fault loop samples.
+// The quantities both location methods form from a fault segment: the checked segment view and
+// the positions its series cover, phasor series (the line analysis's signal slots or loops of
+// them, filtered at those positions), symmetrical components, superimposed (fault-component)
+// series and the distance series.
 #pragma once
 
 #include <algorithm>
