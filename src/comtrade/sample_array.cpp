@@ -1,7 +1,6 @@
 #include "comtrade/sample_array.h"
 
 #include <array>
-#include <cstring>
 #include <mutex>
 
 #include "platform/large_block.h"
@@ -56,13 +55,13 @@ bool SampleStorage::Obtain(std::size_t bytes) {
         }
     }
     if (data_) {
-        // Cleared, as a fresh block from the system would be.
-        std::memset(data_, 0, bytes);
+        cleared_ = false;
         return true;
     }
     data_ = static_cast<unsigned char*>(ObtainLargeBlock(bytes));
     if (!data_) return false;
     size_ = bytes;
+    cleared_ = true;
     return true;
 }
 
@@ -78,6 +77,7 @@ void SampleStorage::Release() {
                 kept.keptBytes += size_;
                 data_ = nullptr;
                 size_ = 0;
+                cleared_ = false;
                 return;
             }
         }
@@ -85,4 +85,5 @@ void SampleStorage::Release() {
     ReleaseLargeBlock(data_, size_);
     data_ = nullptr;
     size_ = 0;
+    cleared_ = false;
 }
