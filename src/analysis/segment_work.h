@@ -50,6 +50,25 @@ struct SeriesLayers {
     int count = 0;
 };
 
+// What a slot's samples were formed from: the segment, the channels bound to the slots at the
+// fill (bus voltages A, B, C, phase currents A, B, C, fourth current) and, for the direction
+// check's loop of slots Ua and Ia, the phase of the minuend and the one subtracted.
+struct SlotSource {
+    int32_t segment = 0;
+    std::array<uint8_t, 7> channels{};
+    int loopFirst = -1;  // phase 0..2, or -1 for the slot's own signal
+    int loopSecond = -1;
+};
+
+// Samples a fill owes a slot: the straightforward fill writes positions 0 .. count-1 of the slot
+// from the source; the screening writes only the positions its steps read, and the rest before
+// any other step reads the slot.
+struct OwedSamples {
+    bool owed = false;
+    int32_t count = 0;
+    SlotSource source;
+};
+
 struct SegmentWork {
     // All of BufferLength entries once the report stage has obtained them (zeroed storage whose
     // pages only the steps that write them touch).
@@ -79,7 +98,9 @@ struct SegmentWork {
     // a later step reads them.
     std::array<SeriesLayers, kSignalSlots> Layers{};
     velkorn::signal::PhasorEvaluator LayerFilter;
-    std::array<ZeroedSeries, 4> LayerSamples;
+    ZeroedSeries LayerSamples;
+    // Per slot, the samples of the screening's fill not written yet (see OwedSamples).
+    std::array<OwedSamples, kSignalSlots> SamplesOwed{};
 
     // Entries that every series of the work holds.
     std::size_t CommonLength() const {

@@ -73,7 +73,22 @@ bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
     if (loop.first < 0) return false;
     const int32_t count = a.recording.Segments[segment].Count;
     const size_t n = std::min<size_t>(static_cast<size_t>(count), a.work.SignalSamples[kUa].size());
-    if (loop.second >= 0) {
+    const int64_t s = static_cast<int64_t>(start) + N / 2;
+    // The half cycle is cut at the segment's end.
+    const int64_t last = std::min<int64_t>(static_cast<int64_t>(start) + N, static_cast<int64_t>(n) - 1);
+    if (loop.second >= 0 && a.work.SamplesOwed[kUa].owed && a.work.SamplesOwed[kIa].owed) {
+        // The loop that goes into slots Ua and Ia is owed as the phases' difference over the
+        // segment, written only where the vote below reads it.
+        for (int slot : {kUa, kIa}) {
+            OwedSamples& owed = a.work.SamplesOwed[slot];
+            owed.source.loopFirst = loop.first;
+            owed.source.loopSecond = loop.second;
+            owed.count = static_cast<int32_t>(n);
+        }
+        velkorn::lineanalysis::WriteOwedSamples(a.recording, a.work, s - N, last + 1);
+        velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kUa, segment, loop.first, loop.second);
+        velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kIa, segment, loop.first, loop.second);
+    } else if (loop.second >= 0) {
         // The loop goes into slots Ua and Ia, which are filtered again.
         ZeroedSeries& u = a.work.SignalSamples[kUa];
         ZeroedSeries& i = a.work.SignalSamples[kIa];
@@ -100,10 +115,7 @@ bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
     const float* I =
         loop.second >= 0 ? a.work.SignalSamples[kIa].data() : a.work.SignalSamples[kIa + loop.first].data();
 
-    const int64_t s = static_cast<int64_t>(start) + N / 2;
     if (s > count) return false;
-    // The half cycle is cut at the segment's end.
-    const int64_t last = std::min<int64_t>(static_cast<int64_t>(start) + N, static_cast<int64_t>(n) - 1);
     int32_t votes = 0;
     for (int64_t k = s + 1; k <= last; ++k) {
         const float dI = I[k - 1] - I[k];
@@ -210,7 +222,11 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                     continue;
                 }
 
-                velkorn::lineanalysis::FillSegmentSignalsWhereRead(recording, j, work);
+                // The steps below read the samples of the first two cycles, the phase currents
+                // (in place) up to the change, and the samples from a cycle before the change to
+                // three after it; only these are written.
+                velkorn::lineanalysis::FillScreeningSignals(recording, j, work);
+                velkorn::lineanalysis::WriteOwedSamples(recording, work, 0, 2 * static_cast<int64_t>(N));
                 // Voltage presence over the first cycle (the mean RMS is kept at position 0).
                 float mean[3];
                 for (int q = 0; q < 3; ++q) {
@@ -227,6 +243,8 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
 
                 const float score = MeasureCurrentJump(work.SegmentLength, N, 0.4f * unit.ctSecondary);
                 if (!(0.5 * score > 0.2 * unit.ctSecondary)) continue;
+                const int64_t change = findings.DisturbanceStart;
+                velkorn::lineanalysis::WriteOwedSamples(recording, work, change - N, change + 3 * N + 1);
 
                 if (IsLineKind(unit.kind)) {
                     findings.FaultType = 0;
@@ -235,6 +253,7 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                     } else {
                         // Some phasor of measurable size at the start.
                         const int32_t p = PhasorPosition(findings.DisturbanceStart);
+                        velkorn::lineanalysis::WriteOwedSamples(recording, work, p, p + N + 1);
                         bool sized = false;
                         for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc}) {
                             velkorn::lineanalysis::FormPhasors(work, slot, p, p);
@@ -255,6 +274,9 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
             }
         }
     }
+
+    // Every later step reads the slots as the straightforward fill leaves them.
+    velkorn::lineanalysis::FormOwedSamples(recording, work);
 
     if (findings.FaultedUnit >= 0) {
         dispatch(findings.FaultedUnit);

@@ -20,4 +20,9 @@ struct CurrentJump {
 CurrentJump MeasureCurrentJump(const SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle,
                                float threshold);
 
+// The same measure over count samples of three phase-current series (A, B, C) whose fourth
+// current is their sum A + B + C, formed as the fill of the I0sum slot forms it.
+CurrentJump MeasureCurrentJump(const float* const phases[3], int64_t count, int32_t samplesPerCycle,
+                               float threshold);
+
 }  // namespace velkorn::driver

@@ -35,6 +35,12 @@ const SampleSegment* SegmentOf(const Recording& recording, int32_t segment) {
     return &recording.Segments[segment];
 }
 
+const float* SegmentSamplesOf(const Recording& recording, int32_t channel, int32_t segment) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg || !ChannelCovers(recording, channel, *seg)) return nullptr;
+    return recording.Channels[channel].Values.get() + seg->First;
+}
+
 void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment, float* destination,
                         size_t size) {
     const SampleSegment* seg = SegmentOf(recording, segment);

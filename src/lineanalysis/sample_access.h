@@ -14,6 +14,10 @@ namespace velkorn::lineanalysis {
 // The segment, or null when the recording has no such segment.
 const SampleSegment* SegmentOf(const Recording& recording, int32_t segment);
 
+// The recording's samples of a channel over a segment (index 0 = the segment's first sample), or
+// null when they do not cover it.
+const float* SegmentSamplesOf(const Recording& recording, int32_t channel, int32_t segment);
+
 // The channel's samples of the segment into destination (as many as both hold); zeros for a
 // channel whose samples do not cover the segment, nothing for a segment that does not exist.
 void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment, float* destination,

@@ -4,6 +4,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/sample_access.h"
+#include "lineanalysis/slot_samples.h"
 #include "signal/phasor_filter.h"
 #include "signal/phasor_rms.h"
 
@@ -15,6 +16,22 @@ void BeginSegment(SegmentWork& work, const SampleSegment& seg) {
     work.Filter.UseRate(seg.Rate);
 }
 
+namespace {
+
+// Before a fill that writes positions 0 .. count-1 of every slot: samples owed by an earlier fill
+// that it covers are superseded, and owed samples beyond it are written first, since they show
+// past the new ones.
+void SettleOwedSamples(const Recording& recording, SegmentWork& work, size_t count) {
+    for (const OwedSamples& o : work.SamplesOwed)
+        if (o.owed && static_cast<size_t>(o.count) > count) {
+            FormOwedSamples(recording, work);
+            break;
+        }
+    for (OwedSamples& o : work.SamplesOwed) o.owed = false;
+}
+
+}  // namespace
+
 void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork& work) {
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
@@ -24,6 +41,7 @@ void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork
         ShortestOf({&work.SignalSamples[kUa], &work.SignalSamples[kUb], &work.SignalSamples[kUc],
                     &work.SignalSamples[kU0sum], &work.SignalSamples[kIa], &work.SignalSamples[kIb],
                     &work.SignalSamples[kIc], &work.SignalSamples[kI0sum]}));
+    SettleOwedSamples(recording, work, count);
     const int slotOfBinding[6] = {kUa, kUb, kUc, kIa, kIb, kIc};
     for (int b = 0; b < 6; ++b)
         CopySegmentSamples(recording, work.BoundChannels[b], segment, work.SignalSamples[slotOfBinding[b]]);
@@ -60,33 +78,17 @@ int32_t CoverOf(const SegmentWork& work, int slot, const SampleSegment& seg) {
 }
 
 // Forms positions from .. to-1 of an owed series: the slot's samples as the fill (and the
-// loop) wrote them, rebuilt in working arrays of the slot's length (the phase channels copied,
-// the sums and differences over the same samples in the same order), filtered there.
+// loop) wrote them, rebuilt in a working array of the slot's length, filtered there.
 void FormLayer(const Recording& recording, SegmentWork& work, int slot, const UnformedSeries& owed,
                int32_t from, int32_t to) {
     const SampleSegment* seg = SegmentOf(recording, owed.segment);
     if (!seg || from >= to) return;
     const size_t length = work.SignalSamples[slot].size();
-    for (auto& a : work.LayerSamples) a.resize(length);
-    const bool current = slot >= kIa;
-    const int base = current ? 3 : 0;
+    ZeroedSeries& out = work.LayerSamples;
+    out.resize(length);
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), length);
-    ZeroedSeries& out = work.LayerSamples[3];
-    auto phase = [&](int q, ZeroedSeries& into) {
-        CopySegmentSamples(recording, owed.channels[base + q], owed.segment, into);
-    };
-    const int q = slot - (current ? kIa : kUa);
-    if (owed.loopFirst >= 0 && owed.loopSecond >= 0) {
-        phase(owed.loopFirst, work.LayerSamples[0]);
-        phase(owed.loopSecond, work.LayerSamples[1]);
-        for (size_t k = 0; k < count; ++k) out[k] = work.LayerSamples[0][k] - work.LayerSamples[1][k];
-    } else if (q == 3) {
-        for (int p = 0; p < 3; ++p) phase(p, work.LayerSamples[p]);
-        for (size_t k = 0; k < count; ++k)
-            out[k] = work.LayerSamples[0][k] + work.LayerSamples[1][k] + work.LayerSamples[2][k];
-    } else {
-        phase(q, out);
-    }
+    WriteSlotSamples(recording, SlotSource{owed.segment, owed.channels, owed.loopFirst, owed.loopSecond},
+                     slot, 0, static_cast<int64_t>(count), out.data());
     work.LayerFilter.UseRate(seg->Rate);
     work.LayerFilter.Evaluate(out.data(), static_cast<int>(count), from, static_cast<long long>(to) - 1,
                               work.PhasorRe[slot].data(), work.PhasorIm[slot].data());
@@ -115,12 +117,11 @@ void PushLayer(const Recording& recording, SegmentWork& work, int slot, const Un
 
 }  // namespace
 
-void FillSegmentSignalsWhereRead(const Recording& recording, int32_t segment, SegmentWork& work) {
-    if (work.WholeSeries) {
-        FillSegmentSignals(recording, segment, work);
-        return;
-    }
-    FillSegmentSamples(recording, segment, work);
+namespace {
+
+// Every slot's whole series over the segment owed, as the whole-series evaluation would now
+// form it from the slot's samples.
+void OweSegmentSeries(const Recording& recording, int32_t segment, SegmentWork& work) {
     const SampleSegment* seg = SegmentOf(recording, segment);
     for (int slot = 0; slot < kSignalSlots; ++slot) {
         OweWholeSeries(recording, work, slot, segment);
@@ -129,6 +130,67 @@ void FillSegmentSignalsWhereRead(const Recording& recording, int32_t segment, Se
         // samples.
         if (seg && CoverOf(work, slot, *seg) == 0) FormOwedSeries(recording, work, slot);
     }
+}
+
+}  // namespace
+
+void FillSegmentSignalsWhereRead(const Recording& recording, int32_t segment, SegmentWork& work) {
+    if (work.WholeSeries) {
+        FillSegmentSignals(recording, segment, work);
+        return;
+    }
+    FillSegmentSamples(recording, segment, work);
+    OweSegmentSeries(recording, segment, work);
+}
+
+void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg) return;
+    const size_t length = work.SignalSamples[0].size();
+    bool equal = true;
+    for (const ZeroedSeries& x : work.SignalSamples) equal = equal && x.size() == length;
+    if (work.WholeSeries || !equal) {
+        FillSegmentSignalsWhereRead(recording, segment, work);
+        return;
+    }
+    BeginSegment(work, *seg);
+    // Every slot's fill writes the same positions: those of the segment the slots hold.
+    const int32_t count =
+        static_cast<int32_t>(std::min<int64_t>(std::max(seg->Count, 0), static_cast<int64_t>(length)));
+    SettleOwedSamples(recording, work, static_cast<size_t>(count));
+    for (OwedSamples& o : work.SamplesOwed) {
+        o.owed = true;
+        o.count = count;
+        o.source = SlotSource{segment, work.BoundChannels, -1, -1};
+    }
+    OweSegmentSeries(recording, segment, work);
+}
+
+void WriteOwedSamples(const Recording& recording, SegmentWork& work, int64_t from, int64_t to) {
+    for (int slot = 0; slot < kSignalSlots; ++slot) {
+        const OwedSamples& o = work.SamplesOwed[slot];
+        if (!o.owed) continue;
+        const int64_t first = std::max<int64_t>(from, 0), end = std::min<int64_t>(to, o.count);
+        WriteSlotSamples(recording, o.source, slot, first, end, work.SignalSamples[slot].data());
+    }
+}
+
+void FormOwedSamples(const Recording& recording, SegmentWork& work) {
+    for (int slot = 0; slot < kSignalSlots; ++slot) {
+        OwedSamples& o = work.SamplesOwed[slot];
+        if (!o.owed) continue;
+        WriteSlotSamples(recording, o.source, slot, 0, o.count, work.SignalSamples[slot].data());
+        o.owed = false;
+    }
+}
+
+const float* OwedSamplesInPlace(const Recording& recording, const SegmentWork& work, int slot) {
+    if (slot < 0 || slot >= kSignalSlots || slot == kU0sum || slot == kI0sum) return nullptr;
+    const OwedSamples& o = work.SamplesOwed[slot];
+    if (!o.owed || o.source.loopFirst >= 0) return nullptr;
+    // Bindings 0 .. 2 are the bus voltages, 3 .. 5 the phase currents.
+    const int binding = slot < kU0sum ? slot : slot - 1;
+    return SegmentSamplesOf(recording, o.source.channels[binding], o.source.segment);
 }
 
 void OweWholeSeries(const Recording& recording, SegmentWork& work, int slot, int32_t segment, int loopFirst,

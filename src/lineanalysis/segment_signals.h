@@ -28,6 +28,26 @@ void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork
 // whole series owed, and each step then forms the positions it reads with FormPhasors.
 void FillSegmentSignalsWhereRead(const Recording& recording, int32_t segment, SegmentWork& work);
 
+// The signals of the segment in hand for the screening: those of FillSegmentSignalsWhereRead,
+// except that with the default evaluation the slots' samples are owed too (SamplesOwed) and none
+// is written: the screening writes the positions each of its steps reads with WriteOwedSamples
+// (or reads a channel's own samples in place), and FormOwedSamples writes the rest before any
+// other step reads the slots. Slots of unequal lengths are filled whole.
+void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work);
+
+// Writes positions from .. to-1 of every slot's owed samples (those of them that are owed), each
+// with the bits the fill gives it; the samples stay owed.
+void WriteOwedSamples(const Recording& recording, SegmentWork& work, int64_t from, int64_t to);
+
+// Writes every slot's owed samples whole: afterwards every slot holds what the straightforward
+// fill leaves in it and nothing is owed.
+void FormOwedSamples(const Recording& recording, SegmentWork& work);
+
+// The owed samples of a slot that are a bound channel's own, in place in the recording (index
+// 0 = the segment's first sample); null when the slot owes nothing or owes a sum, a loop or the
+// zeros of a channel that does not cover the segment.
+const float* OwedSamplesInPlace(const Recording& recording, const SegmentWork& work, int slot);
+
 // Forms the phasors of one slot at positions first .. last (bounded by the defined positions
 // of the segment in hand and by the series) from its samples, each value bit for bit as the
 // whole-series filter gives it; nothing with the whole-series evaluation, where they are formed.

@@ -52,7 +52,8 @@ void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) 
     const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
     if (!seg) return;
     // The series of the currents this unit lacks stay as earlier units' fills left them, and
-    // the pair steps read them whole: the ones not formed yet are formed first.
+    // the pair steps read them whole: the samples and series not formed yet are formed first.
+    velkorn::lineanalysis::FormOwedSamples(recording, work);
     for (int c = 0; c < 4; ++c)
         if (!(presence & kPresence[c])) velkorn::lineanalysis::FormOwedSeries(recording, work, kIa + c);
     velkorn::lineanalysis::BeginSegment(work, *seg);

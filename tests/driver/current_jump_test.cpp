@@ -97,7 +97,7 @@ CurrentJump PositionByPosition(const SegmentWork& work, int32_t sampleCount, int
 // Noise with isolated spikes (one or two positions above the threshold, which count up and
 // decay again), bursts that confirm, spikes just before the end of the searched range, NaN
 // samples, and every length around whole blocks of positions: the measure gives exactly what
-// the position-by-position search gives.
+// the position-by-position search gives, on four series and on three phases with their sum.
 TEST(CurrentJump, EqualsThePositionByPositionSearch) {
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
@@ -134,6 +134,19 @@ TEST(CurrentJump, EqualsThePositionByPositionSearch) {
         ASSERT_EQ(jump.start, expected.start) << "trial " << trial;
         ASSERT_EQ(jump.score, expected.score) << "trial " << trial;
         found += jump.found;
+
+        // The phases alone, their sum formed where read: what the search gives with the fill's
+        // sum in the fourth slot.
+        for (int k = 0; k < count; ++k)
+            work.SignalSamples[kI0sum][k] =
+                work.SignalSamples[kIa][k] + work.SignalSamples[kIb][k] + work.SignalSamples[kIc][k];
+        const float* phases[3] = {work.SignalSamples[kIa].data(), work.SignalSamples[kIb].data(),
+                                  work.SignalSamples[kIc].data()};
+        const CurrentJump summedExpected = PositionByPosition(work, count, N, 0.4f);
+        const CurrentJump summed = MeasureCurrentJump(phases, count, N, 0.4f);
+        ASSERT_EQ(summed.found, summedExpected.found) << "trial " << trial;
+        ASSERT_EQ(summed.start, summedExpected.start) << "trial " << trial;
+        ASSERT_EQ(summed.score, summedExpected.score) << "trial " << trial;
     }
     // Both outcomes occur often enough for the comparison to mean something.
     EXPECT_GT(found, 200);
