@@ -64,6 +64,13 @@ VELKORN_ALWAYS_INLINE int64_t ScanBlocks(const Currents& c, int64_t k, int64_t r
     const Mask magnitude = Mask{} + 0x7fffffff;
     const Vec t = Vec{} + threshold;
     for (; k + kBlock <= range; k += kBlock) {
+        // The phases are read straight from the recording's arrays, which the data file reader
+        // filled long before: their lines are asked for 4 KB ahead (a hint, which reads nothing
+        // and never faults, even past an array's end).
+        for (int q = 0; q < 3; ++q) {
+            __builtin_prefetch(c.x[q] + k + N + 1024);
+            __builtin_prefetch(c.x[q] + k + N + 1024 + 16);
+        }
         Mask above = {};
         for (int q = 0; q < 4; ++q)
             for (int64_t h = 0; h < kBlock; h += kWidth) {

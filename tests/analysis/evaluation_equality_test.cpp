@@ -164,6 +164,9 @@ const SimCase kSimCases[] = {
     // Several segments, rates, reclosures.
     {"segments", "--fault=BC --fault.km=30 --rates=5000:1500,1000:200,2000:0"},
     {"segment_boundary", "--fault=AN --fault.km=30 --rates=4000:420,2000:0 --feeders=2"},
+    // A last segment shorter than the first, screened for every unit after it: the slots hold
+    // the short segment's samples and, past them, the long one's.
+    {"segments_short_last", "--fault=BC --fault.km=30 --feeders=2 --rates=4000:1500,2000:100"},
     {"reclose_permanent",
      "--fault=AN --fault.km=20 --fault.permanent=yes --reclose=yes --rates=4000:800,1000:200,4000:0 "
      "--feeders=2"},
