@@ -1,0 +1,15 @@
+// What the processor offers beyond the build's baseline, for the kernels that choose their
+// instructions at run time.
+#pragma once
+
+// Kernels for AVX2 are built on x86-64 with GCC or Clang (each such function carries its own
+// target attribute and runs only where ProcessorRunsAvx2 says so). Not on 32-bit Windows, whose
+// 16-byte stack alignment does not hold spilled AVX registers.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+#define VELKORN_AVX2_KERNELS 1
+#define VELKORN_AVX2_TARGET __attribute__((target("avx2,bmi,popcnt")))
+#endif
+
+// Whether this processor runs AVX2 with the bit-counting instructions (BMI1, POPCNT) that
+// come with it; false in a build without AVX2 kernels.
+bool ProcessorRunsAvx2();
