@@ -9,7 +9,16 @@
 #endif
 #include "platform/cpu_features.h"
 #if defined(VELKORN_AVX2_KERNELS)
+// GCC 12 takes the AVX-512 intrinsics' deliberately undefined pass-through operands for
+// uninitialised values; the warning is about the header's own code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 #endif
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -54,25 +63,17 @@ inline int CountBits(uint64_t x) {
 }
 
 // Appends the offsets base + k of the set bits k of `bits` to out[count...], eight at a time
-// whatever their number (up to 15 entries past the last one hold anything), so that the loop
-// does not branch on each comma.
+// whatever their number (up to 7 entries past the last one hold anything), so that the loop
+// branches once per eight commas rather than on each.
 template <bool kPopcnt>
 inline void AppendBitOffsets(uint64_t bits, std::size_t base, std::size_t* out, int32_t& count) {
     const int n = CountBits<kPopcnt>(bits);
     std::size_t* o = out + count;
     // The top bit stands in for an exhausted word so that no count of zeros meets zero.
     constexpr uint64_t kTop = uint64_t{1} << 63;
-    for (int k = 0; k < 8; ++k) {
-        o[k] = base + static_cast<std::size_t>(TrailingZeros(bits | kTop));
-        bits &= bits - 1;
-    }
-    if (n > 8) {
-        for (int k = 8; k < 16; ++k) {
-            o[k] = base + static_cast<std::size_t>(TrailingZeros(bits | kTop));
-            bits &= bits - 1;
-        }
-        for (int k = 16; bits; ++k) {
-            o[k] = base + static_cast<std::size_t>(TrailingZeros(bits));
+    for (int k = 0; k < n; k += 8) {
+        for (int i = 0; i < 8; ++i) {
+            o[k + i] = base + static_cast<std::size_t>(TrailingZeros(bits | kTop));
             bits &= bits - 1;
         }
     }
@@ -99,7 +100,7 @@ VELKORN_ALWAYS_INLINE LineScan ScanWith(const char* line, std::size_t* commaAt, 
         bad += CountBits<Kernel::kPopcnt>(m.other);
         strayMinus |= m.minus & ~((m.comma << 1) | commaBefore);
         commaBefore = m.comma >> 63;
-        if (found < wanted) AppendBitOffsets<Kernel::kPopcnt>(m.comma, base, commaAt, found);
+        if (found < wanted) Kernel::Append(m.comma, base, commaAt, found);
         if (end < 64) {
             const std::size_t newline = base + static_cast<std::size_t>(end);
             // A CR just before the LF belongs to the line end.
@@ -113,6 +114,9 @@ VELKORN_ALWAYS_INLINE LineScan ScanWith(const char* line, std::size_t* commaAt, 
 // their flags gathered into one bit per byte.
 struct PortableKernel {
     static constexpr bool kPopcnt = false;
+    static void Append(uint64_t bits, std::size_t base, std::size_t* out, int32_t& count) {
+        AppendBitOffsets<kPopcnt>(bits, base, out, count);
+    }
     static constexpr uint64_t kOnes = 0x0101010101010101ull;
     static constexpr uint64_t kHigh = 0x8080808080808080ull;
 
@@ -148,6 +152,9 @@ struct PortableKernel {
 #if defined(__SSE2__)
 struct Sse2Kernel {
     static constexpr bool kPopcnt = false;
+    static void Append(uint64_t bits, std::size_t base, std::size_t* out, int32_t& count) {
+        AppendBitOffsets<kPopcnt>(bits, base, out, count);
+    }
     static BlockMasks At(const char* p) {
         BlockMasks m{0, 0, 0, 0};
         for (int k = 0; k < 4; ++k) {
@@ -175,6 +182,10 @@ struct Sse2Kernel {
 #if defined(VELKORN_AVX2_KERNELS)
 struct Avx2Kernel {
     static constexpr bool kPopcnt = true;
+    VELKORN_AVX2_TARGET static void Append(uint64_t bits, std::size_t base, std::size_t* out,
+                                           int32_t& count) {
+        AppendBitOffsets<kPopcnt>(bits, base, out, count);
+    }
     VELKORN_AVX2_TARGET static BlockMasks At(const char* p) {
         BlockMasks m{0, 0, 0, 0};
         for (int k = 0; k < 2; ++k) {
@@ -199,6 +210,44 @@ struct Avx2Kernel {
 
 VELKORN_AVX2_TARGET LineScan ScanAvx2(const char* line, std::size_t* commaAt, int32_t wanted) {
     return ScanWith<Avx2Kernel>(line, commaAt, wanted);
+}
+
+// The masks straight from byte compares into mask registers, and the commas' offsets packed
+// by byte compression, eight widened at a time.
+struct Avx512Kernel {
+    static constexpr bool kPopcnt = true;
+    VELKORN_AVX512_TARGET static BlockMasks At(const char* p) {
+        const __m512i b = _mm512_loadu_si512(p);
+        const uint64_t comma = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8(','));
+        const uint64_t minus = _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('-'));
+        const uint64_t digit =
+            _mm512_cmple_epu8_mask(_mm512_sub_epi8(b, _mm512_set1_epi8('0')), _mm512_set1_epi8(9));
+        return BlockMasks{comma, _mm512_cmpeq_epi8_mask(b, _mm512_set1_epi8('\n')), minus,
+                          ~(comma | minus | digit)};
+    }
+    VELKORN_AVX512_TARGET static void Append(uint64_t bits, std::size_t base, std::size_t* out,
+                                             int32_t& count) {
+        const int n = CountBits<kPopcnt>(bits);
+        alignas(64) unsigned char at[64];
+        _mm512_store_si512(
+            at, _mm512_maskz_compress_epi8(
+                    bits, _mm512_set_epi8(63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47,
+                                          46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30,
+                                          29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13,
+                                          12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)));
+        const __m512i offset = _mm512_set1_epi64(static_cast<long long>(base));
+        std::size_t* o = out + count;
+        for (int k = 0; k < n; k += 8)
+            _mm512_storeu_si512(
+                o + k,
+                _mm512_add_epi64(
+                    _mm512_cvtepu8_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at + k))), offset));
+        count += n;
+    }
+};
+
+VELKORN_AVX512_TARGET LineScan ScanAvx512(const char* line, std::size_t* commaAt, int32_t wanted) {
+    return ScanWith<Avx512Kernel>(line, commaAt, wanted);
 }
 #endif
 
@@ -229,13 +278,18 @@ LineScanner LineScannerOf(LineScanKernel kernel) {
             if (ProcessorRunsAvx2()) return ScanAvx2;
 #endif
             return nullptr;
+        case LineScanKernel::Avx512:
+#if defined(VELKORN_AVX2_KERNELS)
+            if (ProcessorRunsAvx512()) return ScanAvx512;
+#endif
+            return nullptr;
     }
     return nullptr;
 }
 
 LineScanner FastestLineScanner() {
     static const LineScanner fastest = [] {
-        for (const LineScanKernel k : {LineScanKernel::Avx2, LineScanKernel::Sse2})
+        for (const LineScanKernel k : {LineScanKernel::Avx512, LineScanKernel::Avx2, LineScanKernel::Sse2})
             if (const LineScanner s = LineScannerOf(k)) return s;
         return LineScannerOf(LineScanKernel::Portable);
     }();

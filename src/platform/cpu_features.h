@@ -8,8 +8,12 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define VELKORN_AVX2_KERNELS 1
 #define VELKORN_AVX2_TARGET __attribute__((target("avx2,bmi,popcnt")))
+#define VELKORN_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,avx2,bmi,popcnt")))
 #endif
 
 // Whether this processor runs AVX2 with the bit-counting instructions (BMI1, POPCNT) that
 // come with it; false in a build without AVX2 kernels.
 bool ProcessorRunsAvx2();
+// Whether it also runs AVX-512 with byte and word operations and byte compression (BW, VBMI2),
+// and the operating system keeps its registers.
+bool ProcessorRunsAvx512();
