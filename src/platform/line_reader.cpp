@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kChunk = 1 << 17;
 constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
