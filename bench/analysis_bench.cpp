@@ -108,7 +108,8 @@ enum class Memory {
     // (zeroed, one fault per page), as when each recording is analysed by its own process.
     FirstCall,
     // The second call of a process with the default allocator, as in a host that analyses
-    // recording after recording: glibc has raised its mmap threshold after the first call's frees.
+    // recording after recording: glibc has raised its mmap threshold after the first call's frees
+    // and the library fills the sample storage block the first call left.
     RepeatedCall,
     // The second call of a process whose allocator keeps every freed block: no page faults, the
     // analysis's own work.
@@ -314,6 +315,8 @@ const bool kRegistered = [] {
         Register(std::string("BM_Station_RepeatedCall/") + FormatName(f), c, Memory::RepeatedCall);
         Register(std::string("BM_Station_RetainedMemory/") + FormatName(f), c, Memory::Retained);
         Register(std::string("BM_StationStages/") + FormatName(f), c, Memory::FirstCall, true);
+        Register(std::string("BM_StationStages_RepeatedCall/") + FormatName(f), c, Memory::RepeatedCall,
+                 true);
     }
     for (vs::DataFormat f : forms)
         for (int units : {1, 10, 50})

@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!same(r.SampleTimes.get(), reference.SampleTimes.get())) __builtin_trap();
     for (int j = 0; j < r.ChannelCount; ++j)
         if ((keepRaw ? !same(r.Channels[j].Raw.get(), reference.Channels[j].Raw.get())
-                     : static_cast<bool>(r.Channels[j].Raw)) ||
+                     : r.Channels[j].Raw != nullptr) ||
             !same(r.Channels[j].Values.get(), reference.Channels[j].Values.get()))
             __builtin_trap();
     if (readStatus == 0) {

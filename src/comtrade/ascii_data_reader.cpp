@@ -110,12 +110,13 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     }
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
+    const StoreFence fence;
     // The raw samples of one block of lines, a row of kLinesPerBlock entries per channel.
     std::vector<int32_t> block(static_cast<std::size_t>(channels) * kLinesPerBlock);
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
     std::vector<int32_t*> rows(static_cast<std::size_t>(channels));
     for (int32_t j = 0; j < channels; ++j) {
-        sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j], false);
+        sinks[static_cast<std::size_t>(j)] = SinkOf(recording, recording.Channels[j], false);
         rows[static_cast<std::size_t>(j)] = block.data() + static_cast<std::size_t>(j) * kLinesPerBlock;
     }
     auto store = [&sinks, &rows](int32_t first, int32_t count) {
@@ -143,6 +144,7 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
             }
             if (status) {
                 store(first, i - first);  // the lines read whole stay in the arrays
+                ClearUnreadSamples(recording, i);
                 return status;
             }
         }

@@ -92,17 +92,24 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
     if (size >= 0 && n > 0 && size / recordLength < n) return VELKORN_E_SHORT;
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
+    const StoreFence fence;
     const int32_t channels = recording.ChannelCount;
     const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
     for (int32_t j = 0; j < channels; ++j)
-        sinks[static_cast<std::size_t>(j)] = SinkOf(recording.Channels[j], j >= analogInTable);
+        sinks[static_cast<std::size_t>(j)] = SinkOf(recording, recording.Channels[j], j >= analogInTable);
 
     // A record longer than the block is still read whole.
     const std::size_t record = static_cast<std::size_t>(recordLength);
-    const std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / record);
+    // Blocks of a multiple of 16 records, where they fit, so that each channel's run of Values
+    // starts on a 64-byte line.
+    std::size_t perBlock = std::max<std::size_t>(1, kBlockBytes / record);
+    if (perBlock >= 16) perBlock -= perBlock % 16;
     std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[perBlock * record]);
-    if (!block) return VELKORN_E_MEMORY;
+    if (!block) {
+        ClearUnreadSamples(recording, 0);
+        return VELKORN_E_MEMORY;
+    }
 
     std::vector<int32_t> words(perBlock);  // one status word of every record of the block
     // The raw samples of up to eight channels of the block, a row of perBlock entries each.
@@ -158,7 +165,10 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
             }
         }
         first += count;
-        if (got < want) return VELKORN_E_SHORT;  // the file ended inside a record
+        if (got < want) {  // the file ended inside a record
+            ClearUnreadSamples(recording, first);
+            return VELKORN_E_SHORT;
+        }
     }
     file.reset();
     ApplySampleOverride(sampleOverride, recording);

@@ -1,6 +1,7 @@
 #include "comtrade/data_reader.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/gbk_text.h"
 
@@ -18,7 +19,9 @@ int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sample
 // Called by the readers only once the data file's size has shown that it can hold the
 // claimed samples, so the allocation is never larger than the file warrants. Every array lives
 // in the recording's one sample storage block, each starting on a cache line: the times, then
-// each channel's Raw (when the recording keeps it) and Values.
+// each channel's Raw (when the recording keeps it) and Values. In a block kept from an earlier
+// recording only the times are cleared: the readers write every sample entry, and
+// ClearUnreadSamples clears those a failed read did not reach.
 int32_t AllocateSampleArrays(Recording& recording) {
     recording.SampleTimes.reset();
     for (int32_t j = 0; j < recording.ChannelCount; ++j) {
@@ -46,7 +49,24 @@ int32_t AllocateSampleArrays(Recording& recording) {
         if (recording.KeepRawSamples) ch.Raw.View(reinterpret_cast<int32_t*>(take()));
         ch.Values.View(reinterpret_cast<float*>(take()));
     }
+    // The times are cleared here (a failed line may have stored its own); the samples only where
+    // a failed read leaves them.
+    if (!recording.Storage.Cleared() && n > 0)
+        std::memset(recording.SampleTimes.get(), 0, static_cast<std::size_t>(n) * sizeof(float));
     return 0;
+}
+
+void ClearUnreadSamples(Recording& recording, int32_t from) {
+    if (recording.Storage.Cleared()) return;
+    const int32_t n = recording.SampleCount;
+    if (from < 0) from = 0;
+    if (from >= n) return;
+    const std::size_t entries = static_cast<std::size_t>(n - from);
+    for (int32_t j = 0; j < recording.ChannelCount; ++j) {
+        ComtradeChannel& ch = recording.Channels[j];
+        if (ch.Values) std::memset(ch.Values.get() + from, 0, entries * sizeof(float));
+        if (ch.Raw) std::memset(ch.Raw.get() + from, 0, entries * sizeof(int32_t));
+    }
 }
 
 }  // namespace velkorn::comtrade

@@ -25,8 +25,13 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
                        Recording& recording);
 
 // SampleTimes and every channel's Values (and Raw when kept), SampleCount entries each: 0 or
-// 1004.
+// 1004. The times read as 0; the samples only when the recording's storage is Cleared(): the
+// reader writes every sample entry, or calls ClearUnreadSamples.
 int32_t AllocateSampleArrays(Recording& recording);
+
+// After a failed read: every channel's Values and Raw from entry `from` on set to 0, as in a
+// fresh storage block (nothing to do for one).
+void ClearUnreadSamples(Recording& recording, int32_t from);
 
 // Replaces the loaded Values of `recording` by the caller's sampleOverride arrays (null: none).
 void ApplySampleOverride(const VelkornSampleOverride* sampleOverride, Recording& recording);

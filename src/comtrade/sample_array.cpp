@@ -1,29 +1,38 @@
 #include "comtrade/sample_array.h"
 
-#include <cstring>
+#include <array>
 #include <mutex>
 
 #include "platform/large_block.h"
 
 namespace {
 
-// The storage block of the last recording released, kept for the next one so that a process
-// analysing recordings one after the other fills memory it already has instead of taking
-// every page fresh from the system (one page fault per 4 kB). One block at most, and none
-// larger than this, so a host holds little between its calls.
+// Storage blocks of released recordings, kept for the next ones so that a process analysing
+// recordings one after the other (or several at a time, one per thread) fills memory it
+// already has instead of taking every page fresh from the system (one page fault per 4 kB).
+// Bounded so that a host holds little between its calls: a few blocks, none larger than
+// kLargestKeptBlock, and no more than kMostKeptBytes in all.
+constexpr std::size_t kKeptBlocks = 8;
 constexpr std::size_t kLargestKeptBlock = std::size_t{64} << 20;
+constexpr std::size_t kMostKeptBytes = std::size_t{256} << 20;
 
-struct KeptBlock {
+struct KeptBlocks {
+    struct Block {
+        unsigned char* data = nullptr;
+        std::size_t size = 0;
+    };
     std::mutex lock;
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
+    std::array<Block, kKeptBlocks> blocks{};
+    std::size_t keptBytes = 0;
     // Returned when the library is unloaded (or the process ends), so a host that loads and
-    // unloads the library does not lose the block.
-    ~KeptBlock() { ReleaseLargeBlock(data, size); }
+    // unloads the library does not lose them.
+    ~KeptBlocks() {
+        for (Block& b : blocks) ReleaseLargeBlock(b.data, b.size);
+    }
 };
 
-KeptBlock& Kept() {
-    static KeptBlock kept;
+KeptBlocks& Kept() {
+    static KeptBlocks kept;
     return kept;
 }
 
@@ -31,45 +40,50 @@ KeptBlock& Kept() {
 
 bool SampleStorage::Obtain(std::size_t bytes) {
     Release();
-    unsigned char* reused = nullptr;
-    std::size_t reusedSize = 0;
     {
-        KeptBlock& kept = Kept();
+        // The smallest kept block that holds `bytes` and is at most twice as large.
+        KeptBlocks& kept = Kept();
         std::lock_guard<std::mutex> hold(kept.lock);
-        reused = kept.data;
-        reusedSize = kept.size;
-        kept.data = nullptr;
-        kept.size = 0;
+        KeptBlocks::Block* best = nullptr;
+        for (KeptBlocks::Block& b : kept.blocks)
+            if (b.data && b.size >= bytes && b.size / 2 <= bytes && (!best || b.size < best->size)) best = &b;
+        if (best) {
+            data_ = best->data;
+            size_ = best->size;
+            kept.keptBytes -= best->size;
+            *best = KeptBlocks::Block{};
+        }
     }
-    // A kept block serves a recording that needs between half of it and all of it; it is
-    // cleared first, as a fresh block from the system would be.
-    if (reused && reusedSize >= bytes && reusedSize / 2 <= bytes) {
-        std::memset(reused, 0, bytes);
-        data_ = reused;
-        size_ = reusedSize;
+    if (data_) {
+        cleared_ = false;
         return true;
     }
-    ReleaseLargeBlock(reused, reusedSize);
     data_ = static_cast<unsigned char*>(ObtainLargeBlock(bytes));
     if (!data_) return false;
     size_ = bytes;
+    cleared_ = true;
     return true;
 }
 
 void SampleStorage::Release() {
     if (!data_) return;
     if (size_ <= kLargestKeptBlock) {
-        KeptBlock& kept = Kept();
+        KeptBlocks& kept = Kept();
         std::lock_guard<std::mutex> hold(kept.lock);
-        if (!kept.data) {
-            kept.data = data_;
-            kept.size = size_;
-            data_ = nullptr;
-            size_ = 0;
-            return;
+        if (kept.keptBytes + size_ <= kMostKeptBytes) {
+            for (KeptBlocks::Block& b : kept.blocks) {
+                if (b.data) continue;
+                b = KeptBlocks::Block{data_, size_};
+                kept.keptBytes += size_;
+                data_ = nullptr;
+                size_ = 0;
+                cleared_ = false;
+                return;
+            }
         }
     }
     ReleaseLargeBlock(data_, size_);
     data_ = nullptr;
     size_ = 0;
+    cleared_ = false;
 }

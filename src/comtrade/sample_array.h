@@ -46,14 +46,16 @@ class SampleArray {
     T* data_ = nullptr;
 };
 
-// The block that holds every sample array of a recording read from its data file. A released
-// block of up to 64 MB is kept for the next recording of the process (one block at most), so
-// that analysing recordings one after the other does not take every page fresh from the system.
+// The block that holds every sample array of a recording read from its data file. Released
+// blocks of up to 64 MB are kept for the next recordings of the process (eight blocks and
+// 256 MB at most), so that analysing recordings one after the other, or one per thread, does
+// not take every page fresh from the system; a kept block is not cleared again.
 class SampleStorage {
   public:
     SampleStorage() = default;
     ~SampleStorage() { Release(); }
-    SampleStorage(SampleStorage&& other) noexcept : data_(other.data_), size_(other.size_) {
+    SampleStorage(SampleStorage&& other) noexcept
+        : data_(other.data_), size_(other.size_), cleared_(other.cleared_) {
         other.data_ = nullptr;
         other.size_ = 0;
     }
@@ -62,19 +64,24 @@ class SampleStorage {
             Release();
             data_ = other.data_;
             size_ = other.size_;
+            cleared_ = other.cleared_;
             other.data_ = nullptr;
             other.size_ = 0;
         }
         return *this;
     }
 
-    // A zeroed block of `bytes` bytes in place of the current one; false when there is none.
+    // A block of at least `bytes` bytes in place of the current one; false when there is none.
+    // A block fresh from the system reads as zero (Cleared()); a kept block holds what its last
+    // recording left, and whoever fills it writes every entry that is read.
     bool Obtain(std::size_t bytes);
     void Release();
     unsigned char* data() const { return data_; }
     std::size_t size() const { return size_; }
+    bool Cleared() const { return cleared_; }
 
   private:
     unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
+    bool cleared_ = false;
 };

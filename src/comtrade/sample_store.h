@@ -5,38 +5,47 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "comtrade/comtrade_channel.h"
+#include "comtrade/recording.h"
 
 namespace velkorn::comtrade {
 
 // One channel's arrays and its scaling: Values = Raw × a + b in double precision, stored as
 // single precision (a status channel keeps its raw 0 or 1: a = 1, b = 0, which is exact).
-// `raw` is null when the recording does not keep the raw samples.
+// `raw` is null when the recording does not keep the raw samples. `stream`: the Values are
+// written past the cache (see StoreSamples).
 struct ChannelSink {
     int32_t* raw;
     float* values;
     double a;
     double b;
+    bool stream;
 };
 
-// The sink of a channel; `status` scales as a status channel whatever its kind.
-inline ChannelSink SinkOf(ComtradeChannel& ch, bool status) {
+// The sink of a channel of `recording`; `status` scales as a status channel whatever its kind.
+inline ChannelSink SinkOf(const Recording& recording, ComtradeChannel& ch, bool status) {
     status = status || ch.Kind == -1;
     return ChannelSink{ch.Raw.get(), ch.Values.get(), status ? 1.0 : static_cast<double>(ch.A),
-                       status ? 0.0 : static_cast<double>(ch.B)};
+                       status ? 0.0 : static_cast<double>(ch.B), !recording.Storage.Cleared()};
 }
+
+// Makes the Values written past the cache visible to every thread when the read ends.
+struct StoreFence {
+    StoreFence() = default;
+    StoreFence(const StoreFence&) = delete;
+    StoreFence& operator=(const StoreFence&) = delete;
+#if defined(__SSE2__)
+    ~StoreFence() { _mm_sfence(); }
+#endif
+};
 
 // Stores the `count` raw samples of `row` as the channel's samples from position `first` on:
 // their Values, and the raw integers themselves when the channel keeps them.
-inline void StoreSamples(const ChannelSink& s, const int32_t* row, int32_t first, int32_t count) {
-    const int32_t* __restrict in = row;
-    float* __restrict out = s.values + first;
-    const double a = s.a, b = s.b;
-    for (int32_t r = 0; r < count; ++r) out[r] = static_cast<float>(static_cast<double>(in[r]) * a + b);
-    if (s.raw && count > 0)
-        std::memcpy(s.raw + first, row, static_cast<std::size_t>(count) * sizeof(int32_t));
-}
+void StoreSamples(const ChannelSink& s, const int32_t* row, int32_t first, int32_t count);
 
 }  // namespace velkorn::comtrade

@@ -1,12 +1,14 @@
 // The sample storage block: a block released by one recording serves the next one of a
-// similar size, and every block handed out reads as zero over the bytes asked for, whatever the
-// previous recording left in it (a failed read relies on the entries it did not reach being 0).
+// similar size (not cleared: its reader writes every entry it reads), a block fresh from the
+// system reads as zero, and recordings alive at the same time never share a block.
 #include "comtrade/sample_array.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -17,29 +19,40 @@ bool AllZero(const SampleStorage& s, std::size_t bytes) {
     return true;
 }
 
-TEST(SampleStorageTest, ReleasedBlockServesTheNextRecordingCleared) {
+TEST(SampleStorageTest, ReleasedBlockServesTheNextRecordingOfASimilarSize) {
     // Each pair: a block obtained, filled and released, then a block obtained for the next
-    // recording (the kept block where it fits, a fresh one otherwise).
+    // recording: the kept block where it fits, a fresh one otherwise.
     struct Case {
         std::size_t first, second;
+        bool kept;  // whether the second must be a kept block
     };
     const Case cases[] = {
-        {4u << 20, 4u << 20},    // the same size again
-        {4u << 20, 3u << 20},    // smaller, more than half the kept block
-        {4u << 20, 1u << 20},    // much smaller: a block of its own
-        {4u << 20, 5u << 20},    // larger than the kept block
-        {80u << 20, 80u << 20},  // too large to be kept
+        {4u << 20, 4u << 20, true},     // the same size again
+        {4u << 20, 3u << 20, true},     // smaller, more than half the kept block
+        {4u << 20, 1u << 20, false},    // much smaller: not necessarily a kept block
+        {4u << 20, 5u << 20, false},    // larger than the block just kept
+        {80u << 20, 80u << 20, false},  // too large to be kept: always fresh
     };
     for (const Case& c : cases) {
         SampleStorage a;
         ASSERT_TRUE(a.Obtain(c.first));
-        ASSERT_TRUE(AllZero(a, c.first));
+        if (a.Cleared()) {
+            EXPECT_TRUE(AllZero(a, c.first));
+        }
         std::memset(a.data(), 0xA5, a.size());
         a.Release();
         SampleStorage b;
         ASSERT_TRUE(b.Obtain(c.second));
         EXPECT_GE(b.size(), c.second);
-        EXPECT_TRUE(AllZero(b, c.second)) << c.first << " then " << c.second;
+        if (c.kept) {
+            EXPECT_FALSE(b.Cleared()) << c.first << " then " << c.second;
+        }
+        if (c.first > (64u << 20)) {
+            EXPECT_TRUE(b.Cleared());
+        }
+        if (b.Cleared()) {
+            EXPECT_TRUE(AllZero(b, c.second)) << c.first << " then " << c.second;
+        }
         std::memset(b.data(), 0x5A, b.size());
     }
 }
@@ -51,8 +64,32 @@ TEST(SampleStorageTest, TwoRecordingsAtOnceHaveBlocksOfTheirOwn) {
     ASSERT_TRUE(a.Obtain(1u << 20));
     ASSERT_TRUE(b.Obtain(1u << 20));
     EXPECT_NE(a.data(), b.data());
+    std::memset(b.data(), 0, 1u << 20);
     std::memset(a.data(), 1, a.size());
     EXPECT_TRUE(AllZero(b, 1u << 20));
+}
+
+// Recordings read on several threads at once, one after the other on each: no other thread
+// writes into a block while its recording holds it, and a fresh block reads as zero.
+TEST(SampleStorageTest, RecordingsOnSeveralThreadsEachHaveABlockOfTheirOwn) {
+    constexpr int kThreads = 6, kRounds = 40;
+    std::vector<int> faults(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &faults] {
+            for (int round = 0; round < kRounds; ++round) {
+                SampleStorage s;
+                const std::size_t bytes = (std::size_t{1} << 20) + static_cast<std::size_t>(round % 3) * 4096;
+                if (!s.Obtain(bytes) || (s.Cleared() && !AllZero(s, bytes)))
+                    ++faults[static_cast<std::size_t>(t)];
+                std::memset(s.data(), t + 1, bytes);
+                std::this_thread::yield();
+                for (std::size_t i = 0; i < bytes; i += 4096)
+                    if (s.data()[i] != t + 1) ++faults[static_cast<std::size_t>(t)];
+            }
+        });
+    for (std::thread& th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(faults[static_cast<std::size_t>(t)], 0) << "thread " << t;
 }
 
 }  // namespace
