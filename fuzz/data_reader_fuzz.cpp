@@ -41,7 +41,9 @@ void CompareLineKernels(const uint8_t* data, std::size_t size) {
     if (stop > 0 && line[stop - 1] == '\r') --stop;
     expected[static_cast<std::size_t>(reference.commas)] = stop;
     std::vector<int32_t> samples(static_cast<std::size_t>(wanted) + 1), other(samples.size());
-    const int32_t fields = reference.commas - 1;
+    // Fields between commas, the last one ending at the line end only when the line holds no
+    // further comma (a field is never cut at a comma the scan was not asked for).
+    const int32_t fields = std::min(reference.commas, wanted - 1) - 1;
     if (reference.plain && fields > 0)
         PlainFieldConverterOf(PlainFieldKernel::Portable)(line.data(), expected.data(), fields,
                                                           samples.data(), 1);
