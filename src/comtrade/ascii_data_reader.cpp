@@ -111,8 +111,9 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
     const StoreFence fence;
-    // The raw samples of one block of lines, a row of kLinesPerBlock entries per channel.
-    std::vector<int32_t> block(static_cast<std::size_t>(channels) * kLinesPerBlock);
+    // The raw samples of one block of lines, a row of kLinesPerBlock entries per channel (one
+    // row even without channels, so that a line's place in the block is always inside it).
+    std::vector<int32_t> block(static_cast<std::size_t>(channels > 0 ? channels : 1) * kLinesPerBlock);
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
     std::vector<int32_t*> rows(static_cast<std::size_t>(channels));
     for (int32_t j = 0; j < channels; ++j) {
