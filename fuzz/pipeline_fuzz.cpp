@@ -11,7 +11,9 @@
 //
 // Every buffer handed to the library is exactly as large as the call needs (the 186- and
 // 842-byte records, one sample-array entry per channel, one value per claimed sample), so
-// AddressSanitizer reports any access past them.
+// AddressSanitizer reports any access past them. The single-ended call runs twice, with the
+// phasors formed only where a step reads them and with every series formed over whole
+// segments; a status, record or written file that differs between the two aborts.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/evaluation_mode.h"
 #include "fuzz_files.h"
 #include "sim/recording.h"
 #include "velkorn.h"
@@ -347,6 +350,41 @@ SampleArrays MakeSampleArrays(const RecorderData& rec) {
     return arrays;
 }
 
+// What one single-ended call left: its status, both records and the report files it wrote.
+struct CallOutput {
+    int32_t status = 0;
+    std::string records, rpt, txt, xml;
+};
+
+std::string ReadFuzzFile(const std::string& name) {
+    std::string bytes;
+    std::FILE* f = std::fopen((FuzzFolder() + "/" + name).c_str(), "rb");
+    if (!f) return bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+    return bytes;
+}
+
+CallOutput AnalyseOnce(const std::string& cfgPath, int32_t flags, int32_t unitNumber, int32_t useWindow,
+                       int32_t windowStart, int32_t windowEnd, const VelkornSampleOverride* arrays,
+                       bool wholeSeries) {
+    for (const char* name : {"P.rpt", "P.txt", "P.xml"}) std::remove((FuzzFolder() + "/" + name).c_str());
+    velkorn::analysis::UseWholeSeriesEvaluation(wholeSeries);
+    auto summary = std::make_unique<uint8_t[]>(VELKORN_FAULT_SUMMARY_SIZE);
+    auto brief = std::make_unique<uint8_t[]>(VELKORN_BRIEF_RECORD_SIZE);
+    CallOutput out;
+    out.status = AnalysisCOMTRADE_XML(cfgPath.c_str(), summary.get(), flags, unitNumber, useWindow,
+                                      windowStart, windowEnd, brief.get(), arrays);
+    velkorn::analysis::UseWholeSeriesEvaluation(false);
+    out.records.assign(reinterpret_cast<const char*>(summary.get()), VELKORN_FAULT_SUMMARY_SIZE);
+    out.records.append(reinterpret_cast<const char*>(brief.get()), VELKORN_BRIEF_RECORD_SIZE);
+    out.rpt = ReadFuzzFile("P.rpt");
+    out.txt = ReadFuzzFile("P.txt");
+    out.xml = ReadFuzzFile("P.xml");
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -389,10 +427,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const SampleArrays arrays = override ? MakeSampleArrays(rec) : SampleArrays{};
     const int32_t flags = (call & 1 ? VELKORN_FLAG_METHOD_B : 0) | (call & 2 ? VELKORN_FLAG_METHOD_A : 0);
-    auto summary = std::make_unique<uint8_t[]>(VELKORN_FAULT_SUMMARY_SIZE);
-    auto brief = std::make_unique<uint8_t[]>(VELKORN_BRIEF_RECORD_SIZE);
-    AnalysisCOMTRADE_XML(cfgPath.c_str(), summary.get(), flags, unitNumber, (call >> 2) & 1, windowStart,
-                         windowEnd, brief.get(), override ? arrays.table.get() : nullptr);
+    const VelkornSampleOverride* table = override ? arrays.table.get() : nullptr;
+    const int32_t useWindow = (call >> 2) & 1;
+    const CallOutput fast =
+        AnalyseOnce(cfgPath, flags, unitNumber, useWindow, windowStart, windowEnd, table, false);
+    const CallOutput whole =
+        AnalyseOnce(cfgPath, flags, unitNumber, useWindow, windowStart, windowEnd, table, true);
+    if (fast.status != whole.status || fast.records != whole.records || fast.rpt != whole.rpt ||
+        fast.txt != whole.txt || fast.xml != whole.xml) {
+        std::fprintf(stderr,
+                     "the two evaluations differ: status %d / %d, records %s, .rpt %s, .txt %s, .xml %s\n",
+                     fast.status, whole.status, fast.records == whole.records ? "same" : "differ",
+                     fast.rpt == whole.rpt ? "same" : "differ", fast.txt == whole.txt ? "same" : "differ",
+                     fast.xml == whole.xml ? "same" : "differ");
+        std::abort();
+    }
     if ((call & 16) && !remotePath.empty()) {
         auto result = std::make_unique<uint8_t[]>(VELKORN_FAULT_SUMMARY_SIZE);
         DoubleSideAna(cfgPath.c_str(), remotePath.c_str(), result.get());

@@ -12,9 +12,9 @@ CFaultAnalyzer::~CFaultAnalyzer() {
     recording.Segments.reset();
     recording.SampleTimes.reset();
     recording.Channels.reset();
-    for (auto& a : work.ImpedanceMagnitude) std::vector<float>().swap(a);
+    for (auto& a : work.ImpedanceMagnitude) a.release();
     for (auto* group : {&work.SignalSamples, &work.SignalRms, &work.PhasorRe, &work.PhasorIm}) {
-        for (auto& a : *group) std::vector<float>().swap(a);
+        for (auto& a : *group) a.release();
     }
     results.ReportFile.reset();
 }

@@ -72,7 +72,7 @@ class CFaultAnalyzer {
 
     // Sample access and phasors of one segment over the recording (lineanalysis/sample_access.h).
     // Channel is a 0-based position in Channels; a channel or segment that does not exist gives zeros.
-    void CopySegmentSamples(std::vector<float>& destination, int32_t channel, int32_t segment) const;
+    void CopySegmentSamples(ZeroedSeries& destination, int32_t channel, int32_t segment) const;
     int32_t FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const;
     // The first position >= from of the segment at which the channel leaves referenceState, or 0.
     int32_t FindStatusDeparture(int32_t channel, int32_t segment, int32_t referenceState, int32_t from) const;
@@ -80,11 +80,10 @@ class CFaultAnalyzer {
     // nearest one, and a recording without times as 0.
     float SampleTimeMs(int64_t sample) const;
     // Whole-segment phasor series of the segment's samples (lineanalysis/sample_access.h).
-    void PhasorFilter(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                      int32_t segment) const;
+    void PhasorFilter(const ZeroedSeries& input, ZeroedSeries& re, ZeroedSeries& im, int32_t segment) const;
     // Phasors at positions start .. start+N only.
-    void PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re, std::vector<float>& im,
-                        int32_t segment, int32_t start) const;
+    void PhasorFilterAt(const ZeroedSeries& input, ZeroedSeries& re, ZeroedSeries& im, int32_t segment,
+                        int32_t start) const;
     // Faulted phases from the superimposed currents of slots Ia..I0sum into FaultType, with the
     // phase-selection trace line (lineanalysis/phase_selection.h); its status.
     int32_t SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/evaluation_mode.h"
+#include "analysis/zeroed_series.h"
 #include "signal/phasor_filter.h"
 
 // The eight analysed signals of a segment: three bus voltages, the summed zero-sequence
@@ -20,7 +21,7 @@ enum SignalSlot : int { kUa = 0, kUb, kUc, kU0sum, kIa, kIb, kIc, kI0sum, kSigna
 // Entries that every one of the given series holds: a function over the work reads and writes
 // no further in the series it uses, so series shorter than the segment are never used past their
 // ends.
-inline std::size_t ShortestOf(std::initializer_list<const std::vector<float>*> series) {
+inline std::size_t ShortestOf(std::initializer_list<const ZeroedSeries*> series) {
     std::size_t n = series.size() ? (*series.begin())->size() : 0;
     for (const auto* s : series) n = std::min(n, s->size());
     return n;
@@ -50,12 +51,13 @@ struct SeriesLayers {
 };
 
 struct SegmentWork {
-    // All of BufferLength entries once the report stage has obtained them.
-    std::array<std::vector<float>, 4> ImpedanceMagnitude;
-    std::array<std::vector<float>, kSignalSlots> SignalSamples;
-    std::array<std::vector<float>, kSignalSlots> SignalRms;
-    std::array<std::vector<float>, kSignalSlots> PhasorRe;
-    std::array<std::vector<float>, kSignalSlots> PhasorIm;
+    // All of BufferLength entries once the report stage has obtained them (zeroed storage whose
+    // pages only the steps that write them touch).
+    std::array<ZeroedSeries, 4> ImpedanceMagnitude;
+    std::array<ZeroedSeries, kSignalSlots> SignalSamples;
+    std::array<ZeroedSeries, kSignalSlots> SignalRms;
+    std::array<ZeroedSeries, kSignalSlots> PhasorRe;
+    std::array<ZeroedSeries, kSignalSlots> PhasorIm;
     int32_t BufferLength = 0;
     // Of the segment in hand; written only by velkorn::lineanalysis::BeginSegment.
     int32_t SamplesPerCycle = 0;
@@ -77,7 +79,7 @@ struct SegmentWork {
     // a later step reads them.
     std::array<SeriesLayers, kSignalSlots> Layers{};
     velkorn::signal::PhasorEvaluator LayerFilter;
-    std::array<std::vector<float>, 4> LayerSamples;
+    std::array<ZeroedSeries, 4> LayerSamples;
 
     // Entries that every series of the work holds.
     std::size_t CommonLength() const {

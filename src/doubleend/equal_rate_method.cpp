@@ -111,7 +111,7 @@ Location LocateEqualRates(const AnalysedEnd& local, const AnalysedEnd& remote, c
 
     // The remote phase-A samples of its fault segment from the segment's first sample, the
     // stretch the local far-end voltage describes.
-    const std::vector<float>& remoteUa = remote.work.SignalSamples[kUa];
+    const ZeroedSeries& remoteUa = remote.work.SignalSamples[kUa];
     const int32_t remoteCount =
         static_cast<int32_t>(std::min<int64_t>(segB.Count, static_cast<int64_t>(remoteUa.size())));
     const int32_t remoteStart =

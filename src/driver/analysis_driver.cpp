@@ -75,12 +75,12 @@ bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
     const size_t n = std::min<size_t>(static_cast<size_t>(count), a.work.SignalSamples[kUa].size());
     if (loop.second >= 0) {
         // The loop goes into slots Ua and Ia, which are filtered again.
-        std::vector<float>& u = a.work.SignalSamples[kUa];
-        std::vector<float>& i = a.work.SignalSamples[kIa];
-        const std::vector<float>& u2 = a.work.SignalSamples[kUa + loop.second];
-        const std::vector<float>& i2 = a.work.SignalSamples[kIa + loop.second];
-        const std::vector<float>& u1 = a.work.SignalSamples[kUa + loop.first];
-        const std::vector<float>& i1 = a.work.SignalSamples[kIa + loop.first];
+        ZeroedSeries& u = a.work.SignalSamples[kUa];
+        ZeroedSeries& i = a.work.SignalSamples[kIa];
+        const ZeroedSeries& u2 = a.work.SignalSamples[kUa + loop.second];
+        const ZeroedSeries& i2 = a.work.SignalSamples[kIa + loop.second];
+        const ZeroedSeries& u1 = a.work.SignalSamples[kUa + loop.first];
+        const ZeroedSeries& i1 = a.work.SignalSamples[kIa + loop.first];
         for (size_t k = 0; k < n; ++k) {
             u[k] = u1[k] - u2[k];
             i[k] = i1[k] - i2[k];
@@ -210,7 +210,7 @@ int32_t CFaultAnalyzer::AnalyseAllUnits() {
                     continue;
                 }
 
-                velkorn::lineanalysis::FillScreeningSignals(recording, j, work);
+                velkorn::lineanalysis::FillSegmentSignalsWhereRead(recording, j, work);
                 // Voltage presence over the first cycle (the mean RMS is kept at position 0).
                 float mean[3];
                 for (int q = 0; q < 3; ++q) {

@@ -20,16 +20,14 @@ int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
     std::memset(&Brief(), 0, sizeof(BriefReportRecord));
 
     // Every working array has room for the longest segment; allocation failure surfaces as
-    // memory exhaustion at the export.
-    const size_t n = static_cast<size_t>(work.BufferLength);
-    for (auto& a : work.ImpedanceMagnitude) a.assign(n, 0.0f);
-    for (auto* group : {&work.SignalSamples, &work.SignalRms}) {
-        for (auto& a : *group) a.assign(n, 0.0f);
-    }
-    for (int slot = 0; slot < kSignalSlots; ++slot) {
-        work.PhasorRe[slot].assign(n, 0.0f);
-        work.PhasorIm[slot].assign(n, 0.0f);
-    }
+    // memory exhaustion at the export. They share one zeroed block, whose pages only the
+    // steps that write them touch.
+    ZeroedSeries* arrays[4 + 4 * kSignalSlots];
+    size_t count = 0;
+    for (auto& a : work.ImpedanceMagnitude) arrays[count++] = &a;
+    for (auto* group : {&work.SignalSamples, &work.SignalRms, &work.PhasorRe, &work.PhasorIm})
+        for (auto& a : *group) arrays[count++] = &a;
+    ZeroedSeries::AssignZeros(arrays, count, static_cast<size_t>(work.BufferLength));
 
     results.ReportFile.reset(
         paths.RptPath.empty() ? nullptr : std::fopen(paths.RptPath.c_str(), appendReport ? "a+b" : "wb"));

@@ -37,12 +37,10 @@ std::array<double, 16> BriefCycleBlock(const SlotValues& values) {
     return block;
 }
 
-CycleValues ComputeCycleValues(const SegmentWork& work, const LineModel& line, int32_t start,
-                               bool firstFault) {
-    CycleValues c;
-    const int32_t N = work.SamplesPerCycle;
-    c.firstFault = firstFault;
-    c.oneCycleAfter = ValuesAt(work, line, static_cast<int64_t>(start) + N);
+CyclePositions CyclePositionsOf(int32_t samplesPerCycle, int32_t start, bool firstFault) {
+    const int32_t N = samplesPerCycle;
+    CyclePositions c;
+    c.position[c.count++] = static_cast<int64_t>(start) + N;
     if (!firstFault) return c;
     // The cycle before the fault ends half a cycle before the detected start. The start
     // detectors confirm a fault some samples after its inception (up to about a fifth of a
@@ -50,10 +48,24 @@ CycleValues ComputeCycleValues(const SegmentWork& work, const LineModel& line, i
     // one fault sample inside the window into a large error: a window ending at the start would
     // show a balanced system with a zero-sequence voltage of several volts.
     const int64_t before = static_cast<int64_t>(start) - N - N / 2;
-    c.hasBefore = before > 0;
-    if (c.hasBefore) c.before = ValuesAt(work, line, before);
-    c.at = ValuesAt(work, line, start);
-    c.twoCyclesAfter = ValuesAt(work, line, static_cast<int64_t>(start) + 2 * N);
+    if (before > 0) c.position[c.count++] = before;
+    c.position[c.count++] = start;
+    c.position[c.count++] = static_cast<int64_t>(start) + 2 * N;
+    return c;
+}
+
+CycleValues ComputeCycleValues(const SegmentWork& work, const LineModel& line, int32_t start,
+                               bool firstFault) {
+    CycleValues c;
+    c.firstFault = firstFault;
+    const CyclePositions at = CyclePositionsOf(work.SamplesPerCycle, start, firstFault);
+    int k = 0;
+    c.oneCycleAfter = ValuesAt(work, line, at.position[k++]);
+    if (!firstFault) return c;
+    c.hasBefore = at.count == 4;
+    if (c.hasBefore) c.before = ValuesAt(work, line, at.position[k++]);
+    c.at = ValuesAt(work, line, at.position[k++]);
+    c.twoCyclesAfter = ValuesAt(work, line, at.position[k++]);
     return c;
 }
 

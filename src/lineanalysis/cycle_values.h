@@ -31,6 +31,15 @@ struct CycleValues {
     SlotValues before, at, oneCycleAfter, twoCyclesAfter;
 };
 
+// The sample positions of those values: one cycle after the start, the cycle before (only
+// when it lies inside the segment), the start and two cycles after it; a repeated fault shows
+// the first only (count 1).
+struct CyclePositions {
+    std::array<int64_t, 4> position{};
+    int count = 0;
+};
+CyclePositions CyclePositionsOf(int32_t samplesPerCycle, int32_t start, bool firstFault);
+
 // Reads work.SamplesPerCycle, the SignalRms and phasor series of work at the nearest formed
 // phasor positions, and the line model's VtRatio and CtRatio.
 CycleValues ComputeCycleValues(const SegmentWork& work, const LineModel& line, int32_t start,

@@ -8,6 +8,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/sample_access.h"
+#include "lineanalysis/segment_signals.h"
 #include "signal/phasor_rms.h"
 
 namespace {
@@ -63,12 +64,37 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
     }
     const int singleSlot = type == 9 ? kIa : type == 5 ? kIb : kIc;
 
+    // The watched series are formed a block of positions ahead of the scan, which may run on to
+    // the segment's end (the whole-series evaluation has formed them all already): at most the
+    // three phases' voltages and currents and the zero-sequence current.
+    int watched[7];
+    int watchedCount = 0;
+    if (singlePhase) {
+        watched[watchedCount++] = singleSlot;
+        watched[watchedCount++] = kI0sum;
+    } else if (phaseToPhase || twoPhaseGround) {
+        for (int q = 0; q < 3; ++q) {
+            if (!faulted[q]) continue;
+            watched[watchedCount++] = kUa + q;
+            watched[watchedCount++] = kIa + q;
+        }
+        if (twoPhaseGround) watched[watchedCount++] = kI0sum;
+    }
+    int32_t formedTo = s;
+    auto formAhead = [&](int32_t i) {
+        if (i < formedTo) return;
+        const int32_t last = std::min(i + std::max(N, 64) - 1, count - N - 1);
+        for (int k = 0; k < watchedCount; ++k) FormPhasors(work, watched[k], i, last);
+        formedTo = last + 1;
+    };
+
     Watch phase[3], zeroSingle, zeroDouble;
     float sum[3] = {0.0f, 0.0f, 0.0f};
     float average[3] = {0.0f, 0.0f, 0.0f};
     int32_t i = s;
     bool confirmed = false;
     for (; i < count - N && !confirmed; ++i) {
+        formAhead(i);
         if (singlePhase) {
             confirmed = phase[0].Drive(rms(singleSlot, i) < T, L) || zeroSingle.Drive(rms(kI0sum, i) < T, L);
         } else if (phaseToPhase || twoPhaseGround) {

@@ -29,8 +29,8 @@ void LoopPhases(int32_t soundPhase, int32_t& first, int32_t& second) {
 
 // Phase to ground: Im(U conj I2) = d Im(Z1 Ic conj I2), with Ic the zero-sequence compensated
 // phase current; the fault current is in phase with the local negative sequence.
-std::vector<float> PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                                 FaultValues& values, int32_t phase) {
+DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                             FaultValues& values, int32_t phase) {
     const PhasorSeries i2 = CurrentSequence(work, seg, false, phase);
     const PhasorSeries u = FilteredPhasors(seg, work.SignalSamples[VoltageSlot(phase)]);
     const PhasorSeries i = SlotPhasors(work, seg, CurrentSlot(phase));
@@ -39,70 +39,66 @@ std::vector<float> PhaseToGround(const SegmentWork& work, const LineModel& line,
 
     const Complex k0(line.K0Re, line.K0Im);
     const double r1 = line.SecR1, x1 = line.SecX1;
-    std::vector<float> d = EmptyDistanceSeries(seg);
-    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
+    DistanceSeries d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.distanceFrom; p < seg.distanceTo; ++p) {
         const Complex ic = i.at(p) + k0 * i0.at(p);
         const Complex uu = u.at(p), n = i2.at(p);
         const double num = uu.imag() * n.real() - uu.real() * n.imag();
         const double den = x1 * (ic.real() * n.real() + ic.imag() * n.imag()) +
                            r1 * (ic.imag() * n.real() - ic.real() * n.imag());
-        d[static_cast<size_t>(p)] = ToSingle(num / den);
+        d.set(p, num / den);
     }
     return d;
 }
 
 // Re(U conj Pol) / Re(Z1 I conj Pol) over the loop U, I with polarising current Pol.
-std::vector<float> RealPartRatio(const LineModel& line, const LocationSegment& seg, const PhasorSeries& u,
-                                 const PhasorSeries& i, const PhasorSeries& pol) {
+DistanceSeries RealPartRatio(const LineModel& line, const LocationSegment& seg, const PhasorSeries& u,
+                             const PhasorSeries& i, const PhasorSeries& pol) {
     const double r1 = line.SecR1, x1 = line.SecX1;
-    std::vector<float> d = EmptyDistanceSeries(seg);
-    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
+    DistanceSeries d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.distanceFrom; p < seg.distanceTo; ++p) {
         const Complex uu = u.at(p), ii = i.at(p), n = pol.at(p);
         const double num = uu.real() * n.real() + uu.imag() * n.imag();
         const double den = r1 * (ii.real() * n.real() + ii.imag() * n.imag()) -
                            x1 * (ii.imag() * n.real() - ii.real() * n.imag());
-        d[static_cast<size_t>(p)] = ToSingle(num / den);
+        d.set(p, num / den);
     }
     return d;
 }
 
 // Phase to phase: the loop voltage across the fault resistance is in quadrature with the
 // negative sequence referred to the sound phase, so the real part of U conj I2 carries no Rf.
-std::vector<float> PhaseToPhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                                FaultValues& values, int32_t soundPhase) {
+DistanceSeries PhaseToPhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                            FaultValues& values, int32_t soundPhase) {
     const PhasorSeries i2 = CurrentSequence(work, seg, false, soundPhase);
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
-    const PhasorSeries u =
-        FilteredPhasors(seg, LoopSamples(work, seg, VoltageSlot(first), VoltageSlot(second)));
-    const PhasorSeries i =
-        FilteredPhasors(seg, LoopSamples(work, seg, CurrentSlot(first), CurrentSlot(second)));
+    const PhasorSeries u = LoopPhasors(work, seg, VoltageSlot(first), VoltageSlot(second));
+    const PhasorSeries i = LoopPhasors(work, seg, CurrentSlot(first), CurrentSlot(second));
     values = MeasureFaultValues(seg, u, i);
     return RealPartRatio(line, seg, u, i, i2);
 }
 
 // Two phases to ground: the loop's fault current follows the superimposed positive sequence
 // minus the negative sequence, both referred to the sound phase.
-std::vector<float> TwoPhaseToGround(const SegmentWork& work, const LineModel& line,
-                                    const LocationSegment& seg, FaultValues& values, int32_t soundPhase) {
+DistanceSeries TwoPhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                                FaultValues& values, int32_t soundPhase) {
     const PhasorSeries i1 = CurrentSequence(work, seg, true, soundPhase);
     const PhasorSeries i2 = CurrentSequence(work, seg, false, soundPhase);
     const PhasorSeries di1 = Superimposed(i1, seg, seg.N);
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
-    const PhasorSeries u =
-        FilteredPhasors(seg, LoopSamples(work, seg, VoltageSlot(first), VoltageSlot(second)));
-    const PhasorSeries i =
-        FilteredPhasors(seg, LoopSamples(work, seg, CurrentSlot(first), CurrentSlot(second)));
+    const PhasorSeries u = LoopPhasors(work, seg, VoltageSlot(first), VoltageSlot(second));
+    const PhasorSeries i = LoopPhasors(work, seg, CurrentSlot(first), CurrentSlot(second));
     values = MeasureFaultValues(seg, u, i);
-    PhasorSeries pol(i1.re.size());
-    for (int32_t p = 0; p < seg.positions; ++p) pol.set(p, di1.at(p) - i2.at(p));
+    PhasorSeries pol(seg.cover);
+    seg.cover.ForEach([&](int32_t p) { pol.set(p, di1.at(p) - i2.at(p)); });
     return RealPartRatio(line, seg, u, i, pol);
 }
 
 // Three phases: phase A with its superimposed current as polarisation, in primary quantities.
-std::vector<float> ThreePhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                              FaultValues& values) {
+DistanceSeries ThreePhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                          FaultValues& values) {
     const PhasorSeries u = FilteredPhasors(seg, work.SignalSamples[kUa]);
     const PhasorSeries i = SlotPhasors(work, seg, kIa);
     values = MeasureFaultValues(seg, u, i);
@@ -110,15 +106,15 @@ std::vector<float> ThreePhase(const SegmentWork& work, const LineModel& line, co
 
     const double vt = line.VtRatio, ct = line.CtRatio;
     const double r1 = line.LineR1, x1 = line.LineX1;
-    std::vector<float> d = EmptyDistanceSeries(seg);
-    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p) {
+    DistanceSeries d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.distanceFrom; p < seg.distanceTo; ++p) {
         const Complex up(ToSingle(u.at(p).real() * vt), ToSingle(u.at(p).imag() * vt));
         const Complex ip(ToSingle(i.at(p).real() * ct), ToSingle(i.at(p).imag() * ct));
         const Complex dp(ToSingle(di.at(p).real() * ct), ToSingle(di.at(p).imag() * ct));
         const double num = up.imag() * dp.real() - up.real() * dp.imag();
         const double den = x1 * (dp.real() * ip.real() + dp.imag() * ip.imag()) +
                            r1 * (dp.real() * ip.imag() - dp.imag() * ip.real());
-        d[static_cast<size_t>(p)] = ToSingle(num / den);
+        d.set(p, num / den);
     }
     return d;
 }
@@ -133,8 +129,12 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
     LocationSegment seg;
     if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
 
+    velkorn::signal::PhasorEvaluator filter;
+    const PositionWindow window =
+        CoverWindow(options, DefaultMethodWindow(seg.s, seg.e, seg.N), seg.N, filter, seg);
+
     LocationResult result;
-    std::vector<float> d;
+    DistanceSeries d;
     switch (loop) {
         case FaultLoop::kPhaseToGround:
             d = PhaseToGround(work, line, seg, result.values, phase);
@@ -149,7 +149,7 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
             d = ThreePhase(work, line, seg, result.values);
             break;
     }
-    result.distance = MeanDistance(options, seg, d, DefaultMethodWindow(seg.s, seg.e, seg.N));
+    result.distance = MeanDistance(seg, d, window);
     return result;
 }
 

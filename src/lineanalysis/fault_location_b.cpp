@@ -43,78 +43,76 @@ struct Loop {
     PhasorSeries u, i, y;
 };
 
-std::vector<float> Distances(const LineModel& line, const LocationSegment& seg, const Loop& loop) {
-    std::vector<float> d = EmptyDistanceSeries(seg);
-    for (int32_t p = seg.firstComputed(); p < seg.positions; ++p)
-        d[static_cast<size_t>(p)] = ToSingle(
-            ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), line.SecR1, line.SecX1));
+DistanceSeries Distances(const LineModel& line, const LocationSegment& seg, const Loop& loop) {
+    DistanceSeries d = EmptyDistanceSeries(seg);
+    for (int32_t p = seg.distanceFrom; p < seg.distanceTo; ++p)
+        d.set(p, ResistanceFreeDistance(loop.u.at(p), loop.i.at(p), loop.y.at(p), line.SecR1, line.SecX1));
     return d;
 }
 
 // Phase to ground: the fault current follows the superimposed zero-sequence current; its
 // reference cycle is samples 1 .. P (samples 0 .. P give no fault component).
-std::vector<float> PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                                 FaultValues& values, int32_t phase, int32_t period) {
-    const std::vector<float>& i0s = work.SignalSamples[kI0sum];
-    std::vector<float> di0s(static_cast<size_t>(seg.count));
-    for (int32_t j = 0; j < seg.count; ++j) {
-        const int32_t ref = j == 0 ? 0 : ((j - 1) % period) + 1;
-        di0s[static_cast<size_t>(j)] = i0s[static_cast<size_t>(j)] - i0s[static_cast<size_t>(ref)];
-    }
-    const PhasorSeries di0 = FilteredPhasors(seg, di0s);
+DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                             FaultValues& values, int32_t phase, int32_t period) {
+    const float* i0s = work.SignalSamples[kI0sum].data();
+    const PhasorSeries di0 = FilteredPhasorsOf(seg, [i0s, period](int32_t first, int32_t n, float* out) {
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t j = first + k;
+            const int32_t ref = j == 0 ? 0 : ((j - 1) % period) + 1;
+            out[k] = i0s[j] - i0s[ref];
+        }
+    });
     const PhasorSeries uPhase = FilteredPhasors(seg, work.SignalSamples[kUa + phase - 1]);
     const PhasorSeries iPhase = SlotPhasors(work, seg, kIa + phase - 1);
     const PhasorSeries i0 = SlotPhasors(work, seg, kI0sum);
     values = MeasureFaultValues(seg, uPhase, iPhase);
 
     const Complex k0(line.K0Re, line.K0Im);
-    Loop loop{uPhase, PhasorSeries(uPhase.re.size()), PhasorSeries(uPhase.re.size())};
-    for (int32_t p = 0; p < seg.positions; ++p) {
+    Loop loop{uPhase, PhasorSeries(seg.cover), PhasorSeries(seg.cover)};
+    seg.cover.ForEach([&](int32_t p) {
         const Complex ic = iPhase.at(p) + k0 * i0.at(p);
         loop.i.set(p, ic);
         loop.y.set(p, di0.at(p) / ic);
-    }
+    });
     return Distances(line, seg, loop);
 }
 
 // The phase-to-phase and two-phase-to-ground loops between the two faulted phases, with the
 // fault component `fault` (referred to the sound phase) turned into Y = j fault / I.
-std::vector<float> PhasePairLoop(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                                 FaultValues& values, int32_t soundPhase, const PhasorSeries& fault) {
+DistanceSeries PhasePairLoop(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                             FaultValues& values, int32_t soundPhase, const PhasorSeries& fault) {
     int32_t first = 0, second = 0;
     LoopPhases(soundPhase, first, second);
-    Loop loop{FilteredPhasors(seg, LoopSamples(work, seg, kUa + first - 1, kUa + second - 1)),
-              FilteredPhasors(seg, LoopSamples(work, seg, kIa + first - 1, kIa + second - 1)),
-              PhasorSeries(static_cast<size_t>(seg.count))};
+    Loop loop{LoopPhasors(work, seg, kUa + first - 1, kUa + second - 1),
+              LoopPhasors(work, seg, kIa + first - 1, kIa + second - 1), PhasorSeries(seg.cover)};
     values = MeasureFaultValues(seg, loop.u, loop.i);
-    for (int32_t p = 0; p < seg.positions; ++p) loop.y.set(p, kJ * fault.at(p) / loop.i.at(p));
+    seg.cover.ForEach([&](int32_t p) { loop.y.set(p, kJ * fault.at(p) / loop.i.at(p)); });
     return Distances(line, seg, loop);
 }
 
-std::vector<float> PhaseToPhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                                FaultValues& values, int32_t soundPhase, int32_t period) {
+DistanceSeries PhaseToPhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                            FaultValues& values, int32_t soundPhase, int32_t period) {
     const PhasorSeries di2 = Superimposed(CurrentSequence(work, seg, false, soundPhase), seg, period);
     return PhasePairLoop(work, line, seg, values, soundPhase, di2);
 }
 
-std::vector<float> TwoPhaseToGround(const SegmentWork& work, const LineModel& line,
-                                    const LocationSegment& seg, FaultValues& values, int32_t soundPhase,
-                                    int32_t period) {
+DistanceSeries TwoPhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                                FaultValues& values, int32_t soundPhase, int32_t period) {
     const PhasorSeries di1 = Superimposed(CurrentSequence(work, seg, true, soundPhase), seg, period);
     const PhasorSeries di2 = Superimposed(CurrentSequence(work, seg, false, soundPhase), seg, period);
-    PhasorSeries fault(di1.re.size());
-    for (int32_t p = 0; p < seg.positions; ++p) fault.set(p, di2.at(p) - di1.at(p));
+    PhasorSeries fault(seg.cover);
+    seg.cover.ForEach([&](int32_t p) { fault.set(p, di2.at(p) - di1.at(p)); });
     return PhasePairLoop(work, line, seg, values, soundPhase, fault);
 }
 
 // Three phases: phase A, the fault current following the superimposed positive sequence.
-std::vector<float> ThreePhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                              FaultValues& values, int32_t period) {
+DistanceSeries ThreePhase(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                          FaultValues& values, int32_t period) {
     Loop loop{FilteredPhasors(seg, work.SignalSamples[kUa]), SlotPhasors(work, seg, kIa),
-              PhasorSeries(static_cast<size_t>(seg.count))};
+              PhasorSeries(seg.cover)};
     values = MeasureFaultValues(seg, loop.u, loop.i);
     const PhasorSeries di1 = Superimposed(CurrentSequence(work, seg, true, 1), seg, period);
-    for (int32_t p = 0; p < seg.positions; ++p) loop.y.set(p, di1.at(p) / loop.i.at(p));
+    seg.cover.ForEach([&](int32_t p) { loop.y.set(p, di1.at(p) / loop.i.at(p)); });
     return Distances(line, seg, loop);
 }
 
@@ -129,8 +127,12 @@ std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineMo
     if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
     const int32_t period = SuperimposedCycleLength(seg.rate, fault.lineFrequency, seg.N);
 
+    velkorn::signal::PhasorEvaluator filter;
+    const PositionWindow window =
+        CoverWindow(options, ResistanceMethodWindow(seg.s, seg.e, seg.N, loop), period, filter, seg);
+
     LocationResult result;
-    std::vector<float> d;
+    DistanceSeries d;
     switch (loop) {
         case FaultLoop::kPhaseToGround:
             d = PhaseToGround(work, line, seg, result.values, phase, period);
@@ -145,7 +147,7 @@ std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineMo
             d = ThreePhase(work, line, seg, result.values, period);
             break;
     }
-    result.distance = MeanDistance(options, seg, d, ResistanceMethodWindow(seg.s, seg.e, seg.N, loop));
+    result.distance = MeanDistance(seg, d, window);
     return result;
 }
 

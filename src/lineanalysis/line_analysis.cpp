@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/cycle_values.h"
 #include "lineanalysis/distance_range.h"
 #include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_combination.h"
+#include "lineanalysis/segment_signals.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "signal/phasor_rms.h"
@@ -127,6 +130,20 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
     bool faultStillOn = false;
     const float disturbanceStep = velkorn::lineanalysis::DisturbanceThreshold(line.RatedSecondaryCurrent);
 
+    // The segment's phasors are formed where the steps below read them (every series over the
+    // whole segment with the whole-series evaluation): the line state at one position, the bus
+    // voltages over the cycle after the start, the selection's zero-sequence cycle, the RMS
+    // values of the cycle tables; the fault end and the location form their own.
+    namespace la = velkorn::lineanalysis;
+    auto formPhasors = [&](std::initializer_list<int> slots, int64_t first, int64_t last) {
+        for (int slot : slots) la::FormPhasors(work, slot, first, last);
+    };
+    auto lineStateAt = [&](int64_t position) {
+        const int32_t p = PhasorPosition(position);
+        formPhasors({kUa, kUb, kUc, kIa, kIb, kIc}, p, p);
+        return la::ReadLineState(work, position);
+    };
+
     // Time header: the absolute time of relative time 0, from which every time of the report
     // counts; the brief record keeps it in whole milliseconds.
     {
@@ -150,20 +167,20 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
         SendProgress(wParam, 1);
 
-        FillSegmentSignals(i);
+        la::FillSegmentSignalsWhereRead(recording, i, work);
         const int32_t N = work.SamplesPerCycle;
 
         // After the first fault, a disturbance is a new fault only when the line does not carry
         // the fault still on from the previous segment and is not merely re-energised: both are
         // judged one cycle after the disturbance, and the search goes on from there.
-        bool continuing = faultStillOn && loadStateKnown &&
-                          velkorn::lineanalysis::CarriesFaultCurrent(
-                              velkorn::lineanalysis::ReadLineState(work, 0), loadState, disturbanceStep);
+        bool continuing =
+            faultStillOn && loadStateKnown &&
+            velkorn::lineanalysis::CarriesFaultCurrent(lineStateAt(0), loadState, disturbanceStep);
         int32_t found = DetectDisturbanceStart(i);
         while (found != 0 && findings.FaultCount >= 1 && loadStateKnown) {
             const int32_t after = found + N;
             const bool settled = static_cast<int64_t>(after) + N + 1 <= work.SegmentLength;
-            const velkorn::lineanalysis::LineState state = velkorn::lineanalysis::ReadLineState(work, after);
+            const velkorn::lineanalysis::LineState state = lineStateAt(after);
             if (continuing) {
                 if (!settled) {
                     found = 0;
@@ -187,6 +204,8 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
         // Bus voltages absent in the cycle after the start: not a fault of this line.
         if (work.SegmentLength - s > N + 1) {
             double mean[3] = {0.0, 0.0, 0.0};
+            formPhasors({kUa, kUb, kUc}, PhasorPosition(static_cast<int64_t>(s) + 1),
+                        PhasorPosition(static_cast<int64_t>(s) + N));
             for (int32_t j = 0; j < N; ++j) {
                 const int32_t p = PhasorPosition(static_cast<int64_t>(s) + 1 + j);
                 for (int q = 0; q < 3; ++q)
@@ -203,7 +222,7 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             findings.FirstFaultStart = s;
             Brief().FaultSample = s;
             if (s >= 2 * N) {
-                loadState = velkorn::lineanalysis::ReadLineState(work, s - 2 * N);
+                loadState = lineStateAt(s - 2 * N);
                 loadStateKnown = true;
             }
         }
@@ -217,11 +236,13 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
             if (reclosedAt != 0) reportReclosure(i, reclosedAt);
         }
 
-        FillRmsSeries(work.SegmentLength, N);
+        // Only the cycle tables read the RMS series (at the positions formed before them).
+        if (work.WholeSeries) FillRmsSeries(work.SegmentLength, N);
         Summary().RepeatedFault = 0;
         ReportEventTime(i, s, 0, 0);
 
         findings.FaultType = 0;
+        formPhasors({kI0sum}, static_cast<int64_t>(s) + N / 2, static_cast<int64_t>(s) + N / 2 + N);
         SelectFaultPhases(unitIndex, i, s + N / 2);
         if (findings.FaultType == 0) {
             PrintC(f, report_text::kSegmentNoPhases, i + 1);
@@ -337,6 +358,9 @@ int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
                    static_cast<double>(line.SecX1 * D));
         }
 
+        const la::CyclePositions shown =
+            la::CyclePositionsOf(work.SamplesPerCycle, findings.DisturbanceStart, findings.FaultCount <= 1);
+        for (int k = 0; k < shown.count; ++k) la::FormRmsAt(work, PhasorPosition(shown.position[k]));
         ReportCycleValues();
         SendProgress(wParam, 9);
         PrintC(f, "%s\r\n", std::string(82, '=').c_str());

@@ -31,31 +31,68 @@ bool PrepareLocationSegment(const SegmentWork& work, const FaultWindow& fault, L
     seg.s = fault.start;
     seg.e = fault.end;
     seg.positions = positions;
+    seg.wholeSeries = work.WholeSeries;
+    seg.cover = PositionCover{0, 0, positions};
+    seg.distanceFrom = std::min(seg.firstComputed(), positions);
+    seg.distanceTo = positions;
+    seg.filter = nullptr;
     return true;
 }
 
+PositionWindow CoverWindow(CallOptions& options, PositionWindow automatic, int32_t period,
+                           velkorn::signal::PhasorEvaluator& filter, LocationSegment& seg) {
+    const PositionWindow w = ChooseWindow(options, automatic, seg.s, seg.count, seg.N);
+    if (seg.wholeSeries || seg.positions <= 0) return w;
+    // The positions the mean reads (WindowMean's bounds), and the fault values' position.
+    const int32_t begin = std::max({w.begin, seg.firstComputed(), 0});
+    const int32_t end = std::max(begin, std::min(w.end, seg.positions));
+    const int32_t valuesAt = FaultValuesPosition(seg);
+    const int32_t from = std::min(begin, valuesAt);
+    const int32_t to = std::min(std::max(end, valuesAt + 1), seg.positions);
+    // Superimposed values refer to positions of the first cycle: covered before the rest, or
+    // the cover runs from position 0 when they join.
+    const int32_t head = std::clamp(period, 1, seg.positions);
+    seg.cover = from <= head ? PositionCover{0, 0, to} : PositionCover{head, from, to};
+    seg.distanceFrom = begin;
+    seg.distanceTo = end;
+    filter.UseRate(seg.rate);
+    seg.filter = &filter;
+    return w;
+}
+
 PhasorSeries SlotPhasors(const SegmentWork& work, const LocationSegment& seg, int32_t slot) {
-    PhasorSeries x(static_cast<size_t>(seg.count));
+    if (!seg.wholeSeries && seg.filter) {
+        const float* x = work.SignalSamples[slot].data();
+        return FilteredPhasorsOf(
+            seg, [x](int32_t first, int32_t n, float* out) { std::copy_n(x + first, n, out); });
+    }
+    PhasorSeries x(seg.cover);
     const auto n = static_cast<std::ptrdiff_t>(seg.positions);
     std::copy_n(work.PhasorRe[slot].begin(), n, x.re.begin());
     std::copy_n(work.PhasorIm[slot].begin(), n, x.im.begin());
     return x;
 }
 
-PhasorSeries FilteredPhasors(const LocationSegment& seg, const std::vector<float>& samples) {
-    PhasorSeries x(static_cast<size_t>(seg.count));
+void FilterWholeSegment(const LocationSegment& seg, const std::vector<float>& samples, PhasorSeries& x) {
     PhasorFilter(seg.source, samples, x.re, x.im);
-    return x;
+}
+
+PhasorSeries FilteredPhasors(const LocationSegment& seg, const ZeroedSeries& samples) {
+    const float* x = samples.data();
+    return FilteredPhasorsOf(seg,
+                             [x](int32_t first, int32_t n, float* out) { std::copy_n(x + first, n, out); });
 }
 
 PhasorSeries CurrentSequence(const SegmentWork& work, const LocationSegment& seg, bool positive,
                              int32_t referencePhase) {
-    PhasorSeries x(static_cast<size_t>(seg.count));
-    const auto& re = work.PhasorRe;
-    const auto& im = work.PhasorIm;
+    const PhasorSeries a = SlotPhasors(work, seg, kIa);
+    const PhasorSeries b = SlotPhasors(work, seg, kIb);
+    const PhasorSeries c = SlotPhasors(work, seg, kIc);
+    PhasorSeries x(seg.cover);
     auto* component = positive ? &velkorn::signal::PositiveSequence : &velkorn::signal::NegativeSequence;
-    component(re[kIa].data(), im[kIa].data(), re[kIb].data(), im[kIb].data(), re[kIc].data(), im[kIc].data(),
-              x.re.data(), x.im.data(), seg.positions, referencePhase);
+    // Position by position: the covered positions are stored alike in every series.
+    component(a.re.data(), a.im.data(), b.re.data(), b.im.data(), c.re.data(), c.im.data(), x.re.data(),
+              x.im.data(), static_cast<int>(seg.cover.size()), referencePhase);
     return x;
 }
 
@@ -68,38 +105,40 @@ int32_t SuperimposedCycleLength(int32_t rate, int32_t lineFrequency, int32_t sam
 }
 
 PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int32_t period) {
-    PhasorSeries d(x.re.size());
-    for (int32_t i = 0; i < seg.positions; ++i) d.set(i, x.at(i) - x.at(i % period));
+    PhasorSeries d(seg.cover);
+    seg.cover.ForEach([&](int32_t i) { d.set(i, x.at(i) - x.at(i % period)); });
     return d;
 }
 
-std::vector<float> LoopSamples(const SegmentWork& work, const LocationSegment& seg, int32_t first,
-                               int32_t second) {
-    std::vector<float> loop(static_cast<size_t>(seg.count));
+PhasorSeries LoopPhasors(const SegmentWork& work, const LocationSegment& seg, int32_t first, int32_t second) {
     const float* x = work.SignalSamples[first].data();
     const float* y = work.SignalSamples[second].data();
-    for (size_t j = 0; j < loop.size(); ++j) loop[j] = x[j] - y[j];
-    return loop;
+    return FilteredPhasorsOf(seg, [x, y](int32_t from, int32_t n, float* out) {
+        for (int32_t j = 0; j < n; ++j) out[j] = x[from + j] - y[from + j];
+    });
+}
+
+int32_t FaultValuesPosition(const LocationSegment& seg) {
+    const int64_t wanted = static_cast<int64_t>(seg.s) + seg.N / 2;
+    return static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::max(seg.positions - 1, 0)));
 }
 
 FaultValues MeasureFaultValues(const LocationSegment& seg, const PhasorSeries& u, const PhasorSeries& i) {
     if (seg.positions <= 0) return FaultValues{};
-    const int64_t wanted = static_cast<int64_t>(seg.s) + seg.N / 2;
-    const auto p = static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, seg.positions - 1));
+    const int32_t p = FaultValuesPosition(seg);
     // Correctly rounded magnitudes: the record's doubles are the same bits on every platform.
     return {velkorn::signal::ExactHypot(u.at(p).real(), u.at(p).imag()),
             velkorn::signal::ExactHypot(i.at(p).real(), i.at(p).imag())};
 }
 
-float MeanDistance(CallOptions& options, const LocationSegment& seg, const std::vector<float>& d,
-                   PositionWindow automatic) {
-    const PositionWindow w = ChooseWindow(options, automatic, seg.s, seg.count, seg.N);
-    return WindowMean(d, w, seg.firstComputed(), seg.positions);
+float MeanDistance(const LocationSegment& seg, const DistanceSeries& d, PositionWindow window) {
+    return WindowMean(d.values, d.first, window, seg.firstComputed(), seg.positions);
 }
 
-std::vector<float> EmptyDistanceSeries(const LocationSegment& seg) {
-    return std::vector<float>(static_cast<size_t>(std::max(seg.positions, 0)),
-                              std::numeric_limits<float>::quiet_NaN());
+DistanceSeries EmptyDistanceSeries(const LocationSegment& seg) {
+    return {seg.distanceFrom,
+            std::vector<float>(static_cast<size_t>(std::max(seg.distanceTo - seg.distanceFrom, 0)),
+                               std::numeric_limits<float>::quiet_NaN())};
 }
 
 }  // namespace velkorn::lineanalysis

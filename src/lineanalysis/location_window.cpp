@@ -90,12 +90,18 @@ PositionWindow ChooseWindow(CallOptions& options, PositionWindow automatic, int3
 }
 
 float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd) {
-    const int64_t begin = std::max<int64_t>({w.begin, computedBegin, 0});
-    const int64_t end = std::min<int64_t>({w.end, computedEnd, static_cast<int64_t>(d.size())});
+    return WindowMean(d, 0, w, computedBegin, computedEnd);
+}
+
+float WindowMean(const std::vector<float>& d, int32_t first, PositionWindow w, int32_t computedBegin,
+                 int32_t computedEnd) {
+    const int64_t begin = std::max<int64_t>({w.begin, computedBegin, 0, first});
+    const int64_t end =
+        std::min<int64_t>({w.end, computedEnd, static_cast<int64_t>(first) + static_cast<int64_t>(d.size())});
     double sum = 0.0;
     int64_t used = 0;
     for (int64_t i = begin; i < end; ++i) {
-        const float v = d[static_cast<size_t>(i)];
+        const float v = d[static_cast<size_t>(i - first)];
         if (!std::isfinite(v)) continue;
         sum += v;
         ++used;

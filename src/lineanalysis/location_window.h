@@ -59,5 +59,8 @@ PositionWindow ChooseWindow(CallOptions& options, PositionWindow automatic, int3
 // ([computedBegin, computedEnd), also bounded by d's size) and whose value is finite (a zero
 // loop current or polarising quantity yields no distance). 0 when no such position remains.
 float WindowMean(const std::vector<float>& d, PositionWindow w, int32_t computedBegin, int32_t computedEnd);
+// The same over a series d whose entry k is the distance at position first + k.
+float WindowMean(const std::vector<float>& d, int32_t first, PositionWindow w, int32_t computedBegin,
+                 int32_t computedEnd);
 
 }  // namespace velkorn::lineanalysis

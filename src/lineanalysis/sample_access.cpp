@@ -19,13 +19,12 @@ bool ChannelCovers(const Recording& recording, int32_t channel, const SampleSegm
 }
 
 // The number of input samples the filter reads, or 0 when the outputs cannot hold its positions.
-int32_t FilteredCount(const SampleSegment& seg, const std::vector<float>& input, const std::vector<float>& re,
-                      const std::vector<float>& im) {
+int32_t FilteredCount(const SampleSegment& seg, const FilterArrays& arrays) {
     // The series never runs past the arrays it is given.
-    const int32_t count = std::min<int64_t>({seg.Count, static_cast<int64_t>(input.size())});
+    const int32_t count = std::min<int64_t>({seg.Count, static_cast<int64_t>(arrays.inputSize)});
     const int32_t positions =
         velkorn::signal::PhasorPositionCount(count, velkorn::signal::SamplesPerCycleOf(seg.Rate));
-    if (count <= 0 || static_cast<size_t>(positions) > std::min(re.size(), im.size())) return 0;
+    if (count <= 0 || static_cast<size_t>(positions) > std::min(arrays.reSize, arrays.imSize)) return 0;
     return count;
 }
 
@@ -36,17 +35,17 @@ const SampleSegment* SegmentOf(const Recording& recording, int32_t segment) {
     return &recording.Segments[segment];
 }
 
-void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment,
-                        std::vector<float>& destination) {
+void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment, float* destination,
+                        size_t size) {
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg || seg->Count <= 0) return;
-    const size_t n = std::min(destination.size(), static_cast<size_t>(seg->Count));
+    const size_t n = std::min(size, static_cast<size_t>(seg->Count));
     if (!ChannelCovers(recording, channel, *seg)) {
-        std::fill_n(destination.begin(), n, 0.0f);
+        std::fill_n(destination, n, 0.0f);
         return;
     }
     const float* src = recording.Channels[channel].Values.get() + seg->First;
-    std::copy(src, src + n, destination.begin());
+    std::copy(src, src + n, destination);
 }
 
 int32_t FindStatusChange(const Recording& recording, int32_t channel, int32_t segment,
@@ -71,24 +70,21 @@ float SampleTimeMs(const Recording& recording, int64_t sample) {
         recording.SampleTimes[std::clamp<int64_t>(sample, 0, recording.SampleCount - 1)] * 0.001);
 }
 
-void PhasorFilter(const SampleSegment& seg, const std::vector<float>& input, std::vector<float>& re,
-                  std::vector<float>& im) {
-    if (const int32_t count = FilteredCount(seg, input, re, im); count > 0)
-        velkorn::signal::PhasorFilter(input.data(), count, seg.Rate, re.data(), im.data());
+void PhasorFilter(const SampleSegment& seg, const FilterArrays& arrays) {
+    if (const int32_t count = FilteredCount(seg, arrays); count > 0)
+        velkorn::signal::PhasorFilter(arrays.input, count, seg.Rate, arrays.re, arrays.im);
 }
 
-void PhasorFilterAt(const SampleSegment& seg, int32_t start, const std::vector<float>& input,
-                    std::vector<float>& re, std::vector<float>& im) {
-    if (const int32_t count = FilteredCount(seg, input, re, im); count > 0)
-        velkorn::signal::PhasorFilterAt(input.data(), count, seg.Rate, start, re.data(), im.data());
+void PhasorFilterAt(const SampleSegment& seg, int32_t start, const FilterArrays& arrays) {
+    if (const int32_t count = FilteredCount(seg, arrays); count > 0)
+        velkorn::signal::PhasorFilterAt(arrays.input, count, seg.Rate, start, arrays.re, arrays.im);
 }
 
 }  // namespace velkorn::lineanalysis
 
 // ---- The context's sample access: the same functions over its recording ----
 
-void CFaultAnalyzer::CopySegmentSamples(std::vector<float>& destination, int32_t channel,
-                                        int32_t segment) const {
+void CFaultAnalyzer::CopySegmentSamples(ZeroedSeries& destination, int32_t channel, int32_t segment) const {
     velkorn::lineanalysis::CopySegmentSamples(recording, channel, segment, destination);
 }
 
@@ -105,14 +101,14 @@ float CFaultAnalyzer::SampleTimeMs(int64_t sample) const {
     return velkorn::lineanalysis::SampleTimeMs(recording, sample);
 }
 
-void CFaultAnalyzer::PhasorFilter(const std::vector<float>& input, std::vector<float>& re,
-                                  std::vector<float>& im, int32_t segment) const {
+void CFaultAnalyzer::PhasorFilter(const ZeroedSeries& input, ZeroedSeries& re, ZeroedSeries& im,
+                                  int32_t segment) const {
     if (const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment))
         velkorn::lineanalysis::PhasorFilter(*seg, input, re, im);
 }
 
-void CFaultAnalyzer::PhasorFilterAt(const std::vector<float>& input, std::vector<float>& re,
-                                    std::vector<float>& im, int32_t segment, int32_t start) const {
+void CFaultAnalyzer::PhasorFilterAt(const ZeroedSeries& input, ZeroedSeries& re, ZeroedSeries& im,
+                                    int32_t segment, int32_t start) const {
     if (const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment))
         velkorn::lineanalysis::PhasorFilterAt(*seg, start, input, re, im);
 }

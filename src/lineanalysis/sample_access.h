@@ -4,8 +4,8 @@
 // a 0-based position in its Channels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "comtrade/recording.h"
 
@@ -16,8 +16,12 @@ const SampleSegment* SegmentOf(const Recording& recording, int32_t segment);
 
 // The channel's samples of the segment into destination (as many as both hold); zeros for a
 // channel whose samples do not cover the segment, nothing for a segment that does not exist.
-void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment,
-                        std::vector<float>& destination);
+void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment, float* destination,
+                        size_t size);
+template <typename Series>
+void CopySegmentSamples(const Recording& recording, int32_t channel, int32_t segment, Series& destination) {
+    CopySegmentSamples(recording, channel, segment, destination.data(), destination.size());
+}
 
 // The first position of the segment at which a status channel leaves referenceState (from
 // position `from` on for the departure), or 0; 0 too for a channel or segment that does not exist.
@@ -34,9 +38,25 @@ float SampleTimeMs(const Recording& recording, int64_t sample);
 // min(seg.Count, input.size()) samples: re and im at every defined position (all of them) or at
 // positions start .. start+N only. Nothing is written when re or im cannot hold every defined
 // position.
-void PhasorFilter(const SampleSegment& seg, const std::vector<float>& input, std::vector<float>& re,
-                  std::vector<float>& im);
-void PhasorFilterAt(const SampleSegment& seg, int32_t start, const std::vector<float>& input,
-                    std::vector<float>& re, std::vector<float>& im);
+// The arrays as pointers with their sizes; the series forms take any array of f32 entries.
+struct FilterArrays {
+    const float* input;
+    size_t inputSize;
+    float* re;
+    size_t reSize;
+    float* im;
+    size_t imSize;
+};
+void PhasorFilter(const SampleSegment& seg, const FilterArrays& arrays);
+void PhasorFilterAt(const SampleSegment& seg, int32_t start, const FilterArrays& arrays);
+template <typename In, typename Out>
+void PhasorFilter(const SampleSegment& seg, const In& input, Out& re, Out& im) {
+    PhasorFilter(seg, FilterArrays{input.data(), input.size(), re.data(), re.size(), im.data(), im.size()});
+}
+template <typename In, typename Out>
+void PhasorFilterAt(const SampleSegment& seg, int32_t start, const In& input, Out& re, Out& im) {
+    PhasorFilterAt(seg, start,
+                   FilterArrays{input.data(), input.size(), re.data(), re.size(), im.data(), im.size()});
+}
 
 }  // namespace velkorn::lineanalysis

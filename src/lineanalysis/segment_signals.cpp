@@ -45,15 +45,6 @@ void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork
     }
 }
 
-void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work) {
-    if (work.WholeSeries) {
-        FillSegmentSignals(recording, segment, work);
-        return;
-    }
-    FillSegmentSamples(recording, segment, work);
-    for (int slot = 0; slot < kSignalSlots; ++slot) OweWholeSeries(recording, work, slot, segment);
-}
-
 namespace {
 
 // Positions the whole-series filter of a segment writes into a slot's arrays: none when the
@@ -80,8 +71,8 @@ void FormLayer(const Recording& recording, SegmentWork& work, int slot, const Un
     const bool current = slot >= kIa;
     const int base = current ? 3 : 0;
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), length);
-    std::vector<float>& out = work.LayerSamples[3];
-    auto phase = [&](int q, std::vector<float>& into) {
+    ZeroedSeries& out = work.LayerSamples[3];
+    auto phase = [&](int q, ZeroedSeries& into) {
         CopySegmentSamples(recording, owed.channels[base + q], owed.segment, into);
     };
     const int q = slot - (current ? kIa : kUa);
@@ -124,6 +115,22 @@ void PushLayer(const Recording& recording, SegmentWork& work, int slot, const Un
 
 }  // namespace
 
+void FillSegmentSignalsWhereRead(const Recording& recording, int32_t segment, SegmentWork& work) {
+    if (work.WholeSeries) {
+        FillSegmentSignals(recording, segment, work);
+        return;
+    }
+    FillSegmentSamples(recording, segment, work);
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    for (int slot = 0; slot < kSignalSlots; ++slot) {
+        OweWholeSeries(recording, work, slot, segment);
+        // A segment whose filter forms no position leaves the arrays as they were: what shows
+        // of owed earlier series there is formed now, since no later step forms it from these
+        // samples.
+        if (seg && CoverOf(work, slot, *seg) == 0) FormOwedSeries(recording, work, slot);
+    }
+}
+
 void OweWholeSeries(const Recording& recording, SegmentWork& work, int slot, int32_t segment, int loopFirst,
                     int loopSecond) {
     if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
@@ -161,9 +168,13 @@ void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot) {
 
 void FormPhasors(SegmentWork& work, int slot, int64_t first, int64_t last) {
     if (work.WholeSeries || slot < 0 || slot >= kSignalSlots) return;
-    const std::vector<float>& x = work.SignalSamples[slot];
-    std::vector<float>& re = work.PhasorRe[slot];
-    std::vector<float>& im = work.PhasorIm[slot];
+    // Only the newest series, owed by a fill of the samples the slot holds, is formed here: a
+    // series formed whole is in the arrays already.
+    const SeriesLayers& stack = work.Layers[slot];
+    if (stack.count == 0 || !stack.layers[stack.count - 1].owed) return;
+    const ZeroedSeries& x = work.SignalSamples[slot];
+    ZeroedSeries& re = work.PhasorRe[slot];
+    ZeroedSeries& im = work.PhasorIm[slot];
     // The samples and positions the whole-series filter of the segment would use.
     const int64_t count = std::min<int64_t>(work.SegmentLength, static_cast<int64_t>(x.size()));
     const int32_t positions =
@@ -183,6 +194,19 @@ void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle) {
         // A zero current gives an infinite or undefined ratio, as the measurement says.
         for (int k = 0; k < 4; ++k)
             work.ImpedanceMagnitude[k][p] = work.SignalRms[k][p] / work.SignalRms[k + 4][p];
+    }
+}
+
+void FormRmsAt(SegmentWork& work, int32_t position) {
+    if (work.WholeSeries || position < 0) return;
+    const size_t p = static_cast<size_t>(position);
+    for (int slot = 0; slot < kSignalSlots; ++slot) {
+        if (p >= work.SignalRms[slot].size() || p >= work.PhasorRe[slot].size() ||
+            p >= work.PhasorIm[slot].size())
+            continue;
+        FormPhasors(work, slot, position, position);
+        work.SignalRms[slot][p] =
+            velkorn::signal::PhasorRms(work.PhasorRe[slot].data(), work.PhasorIm[slot].data(), position);
     }
 }
 

@@ -23,10 +23,10 @@ void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork
 // slots; the phasor series are left as they are.
 void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork& work);
 
-// The samples of the segment in hand as a screening step reads them: with the whole-series
-// evaluation FillSegmentSignals, otherwise FillSegmentSamples, and the step then forms the
-// positions it reads with FormPhasors.
-void FillScreeningSignals(const Recording& recording, int32_t segment, SegmentWork& work);
+// The signals of the segment in hand for steps that form the phasors they read: with the
+// whole-series evaluation FillSegmentSignals, otherwise FillSegmentSamples with every slot's
+// whole series owed, and each step then forms the positions it reads with FormPhasors.
+void FillSegmentSignalsWhereRead(const Recording& recording, int32_t segment, SegmentWork& work);
 
 // Forms the phasors of one slot at positions first .. last (bounded by the defined positions
 // of the segment in hand and by the series) from its samples, each value bit for bit as the
@@ -47,6 +47,11 @@ void WholeSeriesFormed(const Recording& recording, SegmentWork& work, int slot, 
 // touching its samples or the segment in hand: for a step that reads the slot's arrays without
 // forming them. Afterwards the arrays hold what the whole-series evaluation leaves there.
 void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot);
+
+// The RMS values of the eight slots at one phasor position, their phasors formed there first, as
+// FillRmsSeries writes them; nothing with the whole-series evaluation, whose FillRmsSeries has
+// written every position.
+void FormRmsAt(SegmentWork& work, int32_t position);
 
 int32_t PhasorPosition(const SegmentWork& work, int64_t position);
 

@@ -37,7 +37,7 @@ class LocationFrame {
 
     // The recorded samples of a slot, as a series of the segment's length.
     std::vector<float> Samples(int slot) const {
-        const std::vector<float>& x = work_.SignalSamples[slot];
+        const ZeroedSeries& x = work_.SignalSamples[slot];
         std::vector<float> out(static_cast<size_t>(count_), 0.0f);
         std::copy_n(x.begin(), std::min<size_t>(x.size(), out.size()), out.begin());
         return out;

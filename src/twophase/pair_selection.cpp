@@ -151,7 +151,7 @@ int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segm
         // Superimposed currents over two cycles from the start: each sample minus the sample at
         // the same point of the segment's first cycle; nothing before the start.
         auto superimposed = [&](int slot) {
-            const std::vector<float>& x = work.SignalSamples[slot];
+            const ZeroedSeries& x = work.SignalSamples[slot];
             std::vector<float> out(x.begin(), x.begin() + count);
             const int32_t stop =
                 static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + 2 * N, count));

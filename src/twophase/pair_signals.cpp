@@ -18,11 +18,11 @@ void DerivePairSignals(SegmentWork& work, size_t count, uint16_t presence) {
     // that leaves through the instrumented phases and does not come back through them returns
     // through ground (or the rail), which is the sum of the present phase currents.
     if (presence & kPresence[3]) {
-        std::vector<float>& ret = work.SignalSamples[kI0sum];
+        ZeroedSeries& ret = work.SignalSamples[kI0sum];
         std::fill_n(ret.begin(), count, 0.0f);
         for (int c = 0; c < 3; ++c) {
             if (!(presence & kPresence[c])) continue;
-            const std::vector<float>& phase = work.SignalSamples[kIa + c];
+            const ZeroedSeries& phase = work.SignalSamples[kIa + c];
             for (size_t k = 0; k < count; ++k) ret[k] += phase[k];
         }
     }

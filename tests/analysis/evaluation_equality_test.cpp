@@ -42,7 +42,7 @@ struct CallResult {
 };
 
 // How a recording is analysed.
-enum class Call { kSingle, kStatusSearch, kWindow, kUnit2, kPair };
+enum class Call { kSingle, kStatusSearch, kWindow, kUnit2, kPair, kMethodB, kBothMethods, kLateWindow };
 
 // The process-wide evaluation for the duration of a scope; the default again after it.
 class EvaluationScope {
@@ -79,6 +79,18 @@ CallResult RunIn(const TempDir& dir, const FolderBytes& inputs, const std::strin
             break;
         case Call::kWindow:
             r.status = AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x11, 0, 1, 260, 300, brief.data(),
+                                            nullptr);
+            break;
+        case Call::kMethodB:
+            r.status =
+                AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x01, 0, 0, 0, 0, brief.data(), nullptr);
+            break;
+        case Call::kBothMethods:
+            r.status =
+                AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x11, 0, 0, 0, 0, brief.data(), nullptr);
+            break;
+        case Call::kLateWindow:
+            r.status = AnalysisCOMTRADE_XML(path.c_str(), summary.data(), 0x11, 0, 1, 600, 900, brief.data(),
                                             nullptr);
             break;
         case Call::kUnit2:
@@ -188,6 +200,24 @@ const SimCase kSimCases[] = {
     {"status_search", "--fault=AN --fault.km=25 --feeders=2", Call::kStatusSearch},
     {"window", "--fault=AN --fault.km=40", Call::kWindow},
     {"unit2", "--fault=AN --fault.km=40 --feeders=2", Call::kUnit2},
+    // The location's series formed over its averaging window only: each loop of the
+    // resistance-eliminating method, both methods, a caller's window far after the fault values'
+    // position and one beyond the last phasor, a fault late in a long segment, a 60 Hz system (its
+    // superimposed cycle shorter than the filter's), and a reference cycle longer than the
+    // distance from the segment's start to the window (a low system frequency at a low rate).
+    {"b_an_late", "--fault=AN --fault.km=30 --prefault=900", Call::kMethodB},
+    {"b_bc_60hz", "--fault=BC --fault.km=45 --freq=60", Call::kMethodB},
+    {"b_can", "--fault=CAN --fault.km=60 --fault.rf=4", Call::kMethodB},
+    {"b_abc_segments", "--fault=ABC --fault.km=25 --rates=5000:1500,1000:200,2000:0", Call::kMethodB},
+    {"both_bn_60hz", "--fault=BN --fault.km=70 --freq=60 --prefault=300", Call::kBothMethods},
+    {"both_ab_low_rate", "--fault=AB --fault.km=40 --freq=8 --rates=1000:0", Call::kBothMethods},
+    {"late_window_abn", "--fault=ABN --fault.km=35 --fault.selfclear=400 --trip=none", Call::kLateWindow},
+    {"late_window_cn", "--fault=CN --fault.km=50", Call::kLateWindow},
+    // A segment too short for one phasor after a fault still on at its segment's end: the line
+    // state read there shows the series the fault's segment left.
+    {"short_segment",
+     "--fault=AN --fault.km=20 --fault.permanent=yes --reclose=yes --rates=4000:500,1000:15,4000:0 "
+     "--feeders=1"},
     // Double-ended pairs.
     {"pair_equal", "--fault=BC --fault.km=64 --fault.rf=5 --remote=yes", Call::kPair},
     {"pair_rates",

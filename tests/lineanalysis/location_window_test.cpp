@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -141,6 +142,23 @@ TEST(LocationWindowTest, MeanUsesOnlyComputedFinitePositions) {
     EXPECT_EQ(velkorn::lineanalysis::WindowMean(d, {6, 50}, 2, 6), 0.0f);  // beyond the computed part
     EXPECT_EQ(velkorn::lineanalysis::WindowMean(d, {-50, 2}, 2, 6), 0.0f);
     EXPECT_EQ(velkorn::lineanalysis::WindowMean({}, {0, 5}, 0, 5), 0.0f);
+}
+
+TEST(LocationWindowTest, MeanOfASeriesStartingLaterReadsTheSamePositions) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> whole = {nan, nan, 10.0f, 12.0f, inf, 14.0f, 30.0f};
+    const std::vector<float> fromThree(whole.begin() + 3, whole.end());
+    const velkorn::lineanalysis::PositionWindow windows[] = {{0, 100}, {3, 4},  {2, 7},
+                                                             {4, 6},   {6, 50}, {5, 3}};
+    for (const auto& w : windows)
+        for (int32_t end : {6, 7, 100}) {
+            // Positions before the series' first one are not computed in it.
+            const float expected =
+                velkorn::lineanalysis::WindowMean(whole, {std::max(w.begin, 3), w.end}, 2, end);
+            EXPECT_EQ(velkorn::lineanalysis::WindowMean(fromThree, 3, w, 2, end), expected)
+                << w.begin << ".." << w.end << " to " << end;
+        }
 }
 
 }  // namespace
