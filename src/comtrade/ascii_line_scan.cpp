@@ -4,21 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/cpu_features.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
-#include "platform/cpu_features.h"
-#if defined(VELKORN_AVX2_KERNELS)
-// GCC 12 takes the AVX-512 intrinsics' deliberately undefined pass-through operands for
-// uninitialised values; the warning is about the header's own code.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#else
-#include <immintrin.h>
-#endif
 #endif
 
 #if defined(__GNUC__) || defined(__clang__)
@@ -85,7 +74,7 @@ inline void AppendBitOffsets(uint64_t bits, std::size_t base, std::size_t* out, 
 template <class Kernel>
 VELKORN_ALWAYS_INLINE LineScan ScanWith(const char* line, std::size_t* commaAt, int32_t wanted) {
     int32_t found = 0;
-    int bad = 0;
+    std::size_t bad = 0;  // bytes that keep the line from being plain
     uint64_t strayMinus = 0;
     uint64_t commaBefore = 1;  // the line's start opens a field as a comma does
     for (std::size_t base = 0;; base += 64) {
@@ -97,7 +86,7 @@ VELKORN_ALWAYS_INLINE LineScan ScanWith(const char* line, std::size_t* commaAt, 
             m.minus &= inLine;
             m.other &= inLine;
         }
-        bad += CountBits<Kernel::kPopcnt>(m.other);
+        bad += static_cast<std::size_t>(CountBits<Kernel::kPopcnt>(m.other));
         strayMinus |= m.minus & ~((m.comma << 1) | commaBefore);
         commaBefore = m.comma >> 63;
         if (found < wanted) Kernel::Append(m.comma, base, commaAt, found);

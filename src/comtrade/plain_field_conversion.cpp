@@ -4,18 +4,6 @@
 
 #include "platform/cpu_features.h"
 #include "platform/number_parse.h"
-#if defined(VELKORN_AVX2_KERNELS)
-// GCC 12 takes the AVX-512 intrinsics' deliberately undefined pass-through operands for
-// uninitialised values; the warning is about the header's own code.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
-#pragma GCC diagnostic pop
-#else
-#include <immintrin.h>
-#endif
-#endif
 
 namespace velkorn::comtrade {
 namespace {

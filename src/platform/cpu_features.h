@@ -9,6 +9,16 @@
 #define VELKORN_AVX2_KERNELS 1
 #define VELKORN_AVX2_TARGET __attribute__((target("avx2,bmi,popcnt")))
 #define VELKORN_AVX512_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi2,avx2,bmi,popcnt")))
+// The intrinsics of those kernels. GCC 12 takes the AVX-512 intrinsics' deliberately undefined
+// pass-through operands for uninitialised values; the warning is about the header's own code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#else
+#include <immintrin.h>
+#endif
 #endif
 
 // Whether this processor runs AVX2 with the bit-counting instructions (BMI1, POPCNT) that
