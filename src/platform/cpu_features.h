@@ -2,9 +2,10 @@
 // instructions at run time.
 #pragma once
 
-// Kernels for AVX2 are built on x86-64 with GCC or Clang (each such function carries its own
-// target attribute and runs only where ProcessorRunsAvx2 says so). Not on 32-bit Windows, whose
-// 16-byte stack alignment does not hold spilled AVX registers.
+// Kernels for AVX2 and AVX-512 are built for x86-64 with GCC or Clang (each such function
+// carries its own target attribute and runs only where ProcessorRunsAvx2 or ProcessorRunsAvx512
+// says so); not for Windows, where GCC does not align the stack for spilled 32- and 64-byte
+// registers. The 32-bit build keeps its SSE2 kernels.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define VELKORN_AVX2_KERNELS 1
 #define VELKORN_AVX2_TARGET __attribute__((target("avx2,bmi,popcnt")))
