@@ -189,7 +189,7 @@ BENCHMARK(BM_AsciiLineKernels)
     ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Portable),
             static_cast<int>(velkorn::comtrade::PlainFieldKernel::Portable)})
     ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Sse2),
-            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Portable)})
+            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Sse2)})
     ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Avx2),
             static_cast<int>(velkorn::comtrade::PlainFieldKernel::Avx2)})
     ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Avx512),

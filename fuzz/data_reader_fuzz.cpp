@@ -58,7 +58,8 @@ void CompareLineKernels(const uint8_t* data, std::size_t size) {
             __builtin_trap();
     }
     if (!reference.plain || fields <= 0) return;
-    for (const PlainFieldKernel k : {PlainFieldKernel::Avx2, PlainFieldKernel::Avx512}) {
+    for (const PlainFieldKernel k :
+         {PlainFieldKernel::Sse2, PlainFieldKernel::Avx2, PlainFieldKernel::Avx512}) {
         const PlainFieldConverter convert = PlainFieldConverterOf(k);
         if (!convert) continue;
         convert(line.data(), expected.data(), fields, other.data(), 1);

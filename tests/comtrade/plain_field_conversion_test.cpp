@@ -40,8 +40,8 @@ std::string RandomPlainField(std::mt19937& random) {
 TEST(PlainFieldConversionTest, EveryKernelGivesTheGeneralRulesSamples) {
     std::vector<std::pair<const char*, PlainFieldConverter>> kernels;
     for (const auto& [name, kernel] :
-         {std::pair{"portable", PlainFieldKernel::Portable}, std::pair{"AVX2", PlainFieldKernel::Avx2},
-          std::pair{"AVX-512", PlainFieldKernel::Avx512}})
+         {std::pair{"portable", PlainFieldKernel::Portable}, std::pair{"SSE2", PlainFieldKernel::Sse2},
+          std::pair{"AVX2", PlainFieldKernel::Avx2}, std::pair{"AVX-512", PlainFieldKernel::Avx512}})
         if (const PlainFieldConverter c = velkorn::comtrade::PlainFieldConverterOf(kernel))
             kernels.emplace_back(name, c);
     ASSERT_NE(velkorn::comtrade::PlainFieldConverterOf(PlainFieldKernel::Portable), nullptr);
