@@ -1,6 +1,7 @@
 // Reading speed of the data file readers on a large recording: 96 analog and 64 status
 // channels, 200,000 samples, once as ASCII and once as BINARY (written into a temporary folder
-// when the program starts).
+// when the program starts); and the ASCII lines' scan and conversion alone, in memory, with each
+// kernel this processor runs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/ascii_line_scan.h"
 #include "comtrade/cfg_reader.h"
 #include "comtrade/data_reader.h"
+#include "comtrade/plain_field_conversion.h"
 #include "comtrade/recording.h"
 
 namespace {
@@ -133,5 +136,64 @@ void BM_ReadBinaryData(benchmark::State& state) { ReadLargeDataFile(state, "BINA
 
 BENCHMARK(BM_ReadAsciiData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadBinaryData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first 16 MB of lines of the ASCII file, in memory with the padding the scan reads past.
+const std::string& AsciiText() {
+    static const std::string text = [] {
+        std::FILE* f = std::fopen(Files().Path("ASCII.dat").c_str(), "rb");
+        std::string t(16u << 20, '\0');
+        t.resize(std::fread(t.data(), 1, t.size(), f));
+        std::fclose(f);
+        t.resize(t.rfind('\n') + 1);
+        return t;
+    }();
+    return text;
+}
+
+// Every line scanned and its samples converted into a block of rows, as the reader does, with
+// no file reading and no sample arrays: the parse alone. The arguments name the kernels.
+void BM_AsciiLineKernels(benchmark::State& state) {
+    using namespace velkorn::comtrade;
+    const auto scanKernel = static_cast<LineScanKernel>(state.range(0));
+    const auto fieldKernel = static_cast<PlainFieldKernel>(state.range(1));
+    const LineScanner scan = LineScannerOf(scanKernel);
+    const PlainFieldConverter convert = PlainFieldConverterOf(fieldKernel);
+    if (!scan || !convert) {
+        state.SkipWithError("kernel not run by this processor");
+        return;
+    }
+    std::string text = AsciiText();
+    const std::size_t bytes = text.size();
+    text.append(64, '\0');
+    constexpr int32_t kChannels = kAnalog + kStatus, kRows = 64;
+    std::vector<std::size_t> commaAt(kChannels + 2 + kLineScanSlack);
+    std::vector<int32_t> block(static_cast<std::size_t>(kChannels) * kRows);
+    for (auto _ : state) {
+        int32_t row = 0;
+        for (const char* line = text.data(); line < text.data() + bytes;) {
+            const LineScan s = scan(line, commaAt.data(), kChannels + 2);
+            if (s.commas < kChannels + 1 || !s.plain) state.SkipWithError("not a plain line");
+            commaAt[static_cast<std::size_t>(s.commas)] = s.newline - (line[s.newline - 1] == '\r');
+            convert(line, commaAt.data(), kChannels, block.data() + row, kRows);
+            row = (row + 1) % kRows;
+            line += s.newline + 1;
+        }
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
+}
+
+BENCHMARK(BM_AsciiLineKernels)
+    ->ArgNames({"scan", "fields"})
+    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Portable),
+            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Portable)})
+    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Sse2),
+            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Sse2)})
+    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Avx2),
+            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Avx2)})
+    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Avx512),
+            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Avx512)})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

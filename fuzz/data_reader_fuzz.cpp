@@ -1,19 +1,23 @@
 // Data readers (ASCII and BINARY), sample override and unit normalisation on arbitrary data
-// file bytes. The first bytes of the input choose the configuration around them:
+// file bytes; the ASCII line kernels of this processor on the first line of them. The first
+// bytes of the input choose the configuration around them:
 //   0: bit 0 binary, bit 1 1991 form, bit 2 caller override, bit 3 unit scaling asked for,
 //      bit 4 raw samples not kept (as an analysis call reads)
 //   1: analog channels (0..31)   2: status channels (0..63)   3, 4: claimed samples (0..4095)
 //   5: channel table size relative to the counts (-1, 0 or +1)
 // the rest is the data file. The reference readers of the tests read the same file: status,
 // times, raw samples (where kept) and values must agree bit for bit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "comtrade/ascii_line_scan.h"
 #include "comtrade/cfg_reader.h"
 #include "comtrade/data_reader.h"
+#include "comtrade/plain_field_conversion.h"
 #include "comtrade/recording.h"
 #include "comtrade/unit_normalisation.h"
 #include "fuzz_files.h"
@@ -21,6 +25,47 @@
 #include "support/reference_data_reader.h"
 
 namespace {
+
+// The input's first line (to its first LF, or all of it) through every line scan kernel and,
+// when plain, every field converter: each must give what the portable ones give.
+void CompareLineKernels(const uint8_t* data, std::size_t size) {
+    using namespace velkorn::comtrade;
+    const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(data, '\n', size));
+    std::vector<char> line(data, lf ? lf : data + size);
+    line.push_back('\n');
+    line.resize(line.size() + 64, ',');
+    const int32_t wanted = size > 0 ? data[0] % 80 : 0;
+    std::vector<std::size_t> expected(static_cast<std::size_t>(wanted + kLineScanSlack) + 1);
+    const LineScan reference = LineScannerOf(LineScanKernel::Portable)(line.data(), expected.data(), wanted);
+    std::size_t stop = reference.newline;
+    if (stop > 0 && line[stop - 1] == '\r') --stop;
+    expected[static_cast<std::size_t>(reference.commas)] = stop;
+    std::vector<int32_t> samples(static_cast<std::size_t>(wanted) + 1), other(samples.size());
+    // Fields between commas, the last one ending at the line end only when the line holds no
+    // further comma (a field is never cut at a comma the scan was not asked for).
+    const int32_t fields = std::min(reference.commas, wanted - 1) - 1;
+    if (reference.plain && fields > 0)
+        PlainFieldConverterOf(PlainFieldKernel::Portable)(line.data(), expected.data(), fields,
+                                                          samples.data(), 1);
+    for (const LineScanKernel k : {LineScanKernel::Sse2, LineScanKernel::Avx2, LineScanKernel::Avx512}) {
+        const LineScanner scan = LineScannerOf(k);
+        if (!scan) continue;
+        std::vector<std::size_t> commaAt(expected.size());
+        const LineScan got = scan(line.data(), commaAt.data(), wanted);
+        if (got.newline != reference.newline || got.commas != reference.commas ||
+            got.plain != reference.plain ||
+            !std::equal(commaAt.begin(), commaAt.begin() + got.commas, expected.begin()))
+            __builtin_trap();
+    }
+    if (!reference.plain || fields <= 0) return;
+    for (const PlainFieldKernel k :
+         {PlainFieldKernel::Sse2, PlainFieldKernel::Avx2, PlainFieldKernel::Avx512}) {
+        const PlainFieldConverter convert = PlainFieldConverterOf(k);
+        if (!convert) continue;
+        convert(line.data(), expected.data(), fields, other.data(), 1);
+        if (other != samples) __builtin_trap();
+    }
+}
 
 std::string MakeCfg(bool form1991, int analog, int status, int channels, int samples, bool binary) {
     std::string s = form1991 ? "FUZZ,R\n" : "FUZZ,R,1999\n";
@@ -56,8 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             int32_t field = 0;
             ParseLeadingIntSpan(begin, fieldEnd, field);
             if (ParseIntField(begin, fieldEnd) != field) __builtin_trap();
+            const char* digits = begin < fieldEnd && *begin == '-' ? begin + 1 : begin;
+            while (digits < fieldEnd && *digits >= '0' && *digits <= '9') ++digits;
+            if (digits == fieldEnd && ParseDigitsField(begin, fieldEnd) != field) __builtin_trap();
         }
     }
+    CompareLineKernels(data, size);
 
     if (size < 6) return 0;
     const bool binary = data[0] & 1, form1991 = data[0] & 2, override = data[0] & 4, scaling = data[0] & 8;

@@ -1,108 +1,87 @@
-#include <cstring>
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "comtrade/ascii_line_scan.h"
 #include "comtrade/data_reader.h"
+#include "comtrade/plain_field_conversion.h"
 #include "comtrade/sample_store.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace velkorn::comtrade {
 namespace {
-
-// Values at or above this mark a missing sample and load as 0.
-constexpr int32_t kMissingValue = 999999;
 
 // Lines whose Values are computed together from their Raw entries.
 constexpr int32_t kLinesPerBlock = 64;
 
-// The commas of a line in order, found sixteen bytes at a time (eight without SSE2) before
-// any field is converted, so that the fields' conversions do not wait on one another. The
-// line is followed by LineReader::kReadablePastLine readable bytes.
-class CommaScanner {
+// The data file's lines one at a time, each scanned for its line end and commas. A line's
+// fields are the sample number, the time stamp, then one integer per channel, each field
+// running from a comma to the next (or to the line end; fields after the last channel are
+// ignored).
+class AsciiLines {
   public:
-    CommaScanner(const char* line, std::size_t length) : line_(line), length_(length) { mask_ = MaskAt(0); }
+    AsciiLines(LineReader& reader, int32_t channels)
+        : reader_(reader),
+          wanted_(channels + 2),
+          commaAt_(static_cast<std::size_t>(channels) + 2 + kLineScanSlack),
+          scanner_(FastestLineScanner()) {}
 
-    // Position of the next comma, or the line's length when there is none.
-    std::size_t Next() {
-        while (mask_ == 0) {
-            base_ += kWidth;
-            if (base_ >= length_) return length_;
-            mask_ = MaskAt(base_);
+    // Moves to the next line; false at the end of the file.
+    bool Next() {
+        if (next_ == end_) {
+            std::string_view lines;
+            if (!reader_.NextLines(lines)) return false;
+            next_ = lines.data();
+            end_ = next_ + lines.size();
         }
-        const std::size_t at = base_ + static_cast<std::size_t>(FirstBit(mask_));
-        mask_ &= mask_ - 1;
-        return at;
+        line_ = next_;
+        scan_ = scanner_(line_, commaAt_.data(), wanted_);
+        next_ = line_ + scan_.newline + 1;
+        std::size_t stop = scan_.newline;
+        if (stop > 0 && line_[stop - 1] == '\r') --stop;
+        // The field after the last comma found runs to the line end.
+        if (scan_.commas < wanted_) commaAt_[static_cast<std::size_t>(scan_.commas)] = stop;
+        return true;
     }
+
+    // Commas of the line, at most two more than the channels.
+    int32_t Commas() const { return scan_.commas; }
+    // Whether every field holds at most an optional minus sign and digits.
+    bool Plain() const { return scan_.plain; }
+    // Field k after the sample number (0 the time stamp, then the channels), for k < Commas().
+    const char* FieldBegin(int32_t k) const { return line_ + commaAt_[static_cast<std::size_t>(k)] + 1; }
+    const char* FieldEnd(int32_t k) const { return line_ + commaAt_[static_cast<std::size_t>(k) + 1]; }
+    // The line and its commas' offsets, the entry after the last comma found being the line end.
+    const char* Text() const { return line_; }
+    const std::size_t* CommaAt() const { return commaAt_.data(); }
 
   private:
-#if defined(__SSE2__)
-    static constexpr std::size_t kWidth = 16;
-    // Bit k set when byte `from` + k is a comma of the line.
-    uint32_t MaskAt(std::size_t from) const {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line_ + from));
-        uint32_t mask = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(','))));
-        if (length_ - from < kWidth) mask &= (1u << (length_ - from)) - 1;
-        return mask;
-    }
-    static int FirstBit(uint32_t mask) { return __builtin_ctz(mask); }
-    uint32_t mask_ = 0;
-#else
-    static constexpr std::size_t kWidth = 8;
-    // The high bit of byte k set when byte `from` + k is a comma of the line (exact per byte).
-    uint64_t MaskAt(std::size_t from) const {
-        uint64_t x;
-        std::memcpy(&x, line_ + from, 8);
-        if (!number_parse_detail::kLittleEndian) x = ByteSwapped(x);
-        const uint64_t t = x ^ 0x2C2C2C2C2C2C2C2Cull;
-        uint64_t mask = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t | 0x7F7F7F7F7F7F7F7Full);
-        if (length_ - from < kWidth) mask &= (uint64_t{1} << (8 * (length_ - from))) - 1;
-        return mask;
-    }
-    static uint64_t ByteSwapped(uint64_t x) {
-        uint64_t y = 0;
-        for (int k = 0; k < 8; ++k) y = (y << 8) | ((x >> (8 * k)) & 0xFF);
-        return y;
-    }
-    static int FirstBit(uint64_t mask) { return number_parse_detail::FirstFlaggedByte(mask); }
-    uint64_t mask_ = 0;
-#endif
-    const char* line_;
-    std::size_t length_;
-    std::size_t base_ = 0;
+    LineReader& reader_;
+    const int32_t wanted_;
+    std::vector<std::size_t> commaAt_;
+    const LineScanner scanner_;
+    const char* next_ = nullptr;  // the lines of the reader's buffer not yet taken
+    const char* end_ = nullptr;
+    const char* line_ = nullptr;
+    LineScan scan_{0, 0, false};
 };
 
-// One line: sample number, time stamp, then one integer per channel, each field running from
-// a comma to the next (or to the line end; fields after the last channel are ignored). With
-// rows, stores the line's time in *time and its raw sample of channel j in rows[j][row];
-// without, only checks that the line has its fields. A line that fails may leave some of its
-// raw samples in the rows (the caller stores only the lines read whole) and its time stored,
-// as the time comes first.
-template <bool kStore>
-inline bool ReadLine(std::string_view line, float timeMultiplier, float* time, int32_t* const* rows,
-                     int32_t channelCount, int32_t row) {
-    const char* const text = line.data();
-    const std::size_t length = line.size();
-    CommaScanner commas(text, length);
-    std::size_t comma = commas.Next();
-    if (comma == length) return false;
-    std::size_t next = commas.Next();
-    const int32_t stamp = ParseIntField(text + comma + 1, text + next);
-    if (kStore) *time = static_cast<float>(stamp) * timeMultiplier;
-    for (int32_t j = 0; j < channelCount; ++j) {
-        if (next == length) return false;
-        comma = next;
-        next = commas.Next();
-        if (kStore) {
-            const int32_t value = ParseIntField(text + comma + 1, text + next);
-            rows[j][row] = value >= kMissingValue ? 0 : value;
-        }
+// Stores the time of a line holding all its fields in *time and its raw sample of channel j in
+// block[j * kLinesPerBlock + row]. The fields do not depend on one another: their conversions
+// overlap, and those of a plain line go several at a time.
+inline void ConvertLine(const AsciiLines& line, PlainFieldConverter plain, float timeMultiplier, float* time,
+                        int32_t* block, int32_t channelCount, int32_t row) {
+    int32_t* const out = block + row;
+    if (line.Plain()) {
+        *time = static_cast<float>(ParseDigitsField(line.FieldBegin(0), line.FieldEnd(0))) * timeMultiplier;
+        plain(line.Text(), line.CommaAt(), channelCount, out, kLinesPerBlock);
+        return;
     }
-    return true;
+    *time = static_cast<float>(ParseIntField(line.FieldBegin(0), line.FieldEnd(0))) * timeMultiplier;
+    for (int32_t j = 0; j < channelCount; ++j)
+        out[static_cast<std::size_t>(j) * kLinesPerBlock] =
+            SampleOf(ParseIntField(line.FieldBegin(j + 1), line.FieldEnd(j + 1)));
 }
 
 }  // namespace
@@ -113,7 +92,6 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     if (!reader.Open(datPath)) return VELKORN_E_SHORT;
     const int32_t n = recording.SampleCount > 0 ? recording.SampleCount : 0;
     const int32_t channels = recording.ChannelCount > 0 ? recording.ChannelCount : 0;
-    std::string_view line;
 
     // A complete line holds at least two commas before the first value and one per further
     // channel, then a line end. A file too small for the claimed lines is answered without
@@ -122,9 +100,10 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     const long long size = reader.FileSize();
     const long long minimumLine = static_cast<long long>(channels) + 2;
     if (reader.FileSizeKnown() && n > 0 && (size + 1) / minimumLine < n) {
+        AsciiLines lines(reader, channels);
         for (int32_t i = 0; i < n; ++i) {
-            if (!reader.Next(line)) return VELKORN_E_SHORT;
-            if (!ReadLine<false>(line, 0.0f, nullptr, nullptr, channels, 0)) return VELKORN_E_FORMAT;
+            if (!lines.Next()) return VELKORN_E_SHORT;
+            if (lines.Commas() < channels + 1) return VELKORN_E_FORMAT;
         }
         // Not reached for a file of that size; should it be, the lines are read again.
         if (!reader.Open(datPath)) return VELKORN_E_SHORT;
@@ -132,8 +111,9 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
     const StoreFence fence;
-    // The raw samples of one block of lines, a row of kLinesPerBlock entries per channel.
-    std::vector<int32_t> block(static_cast<std::size_t>(channels) * kLinesPerBlock);
+    // The raw samples of one block of lines, a row of kLinesPerBlock entries per channel (one
+    // row even without channels, so that a line's place in the block is always inside it).
+    std::vector<int32_t> block(static_cast<std::size_t>(channels > 0 ? channels : 1) * kLinesPerBlock);
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
     std::vector<int32_t*> rows(static_cast<std::size_t>(channels));
     for (int32_t j = 0; j < channels; ++j) {
@@ -144,16 +124,25 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
         for (std::size_t j = 0; j < sinks.size(); ++j) StoreSamples(sinks[j], rows[j], first, count);
     };
 
+    AsciiLines lines(reader, channels);
+    const PlainFieldConverter plain = FastestPlainFieldConverter();
     float* const times = recording.SampleTimes.get();
     const float multiplier = recording.TimeMultiplier;
     for (int32_t first = 0; first < n; first += kLinesPerBlock) {
         const int32_t count = n - first < kLinesPerBlock ? n - first : kLinesPerBlock;
         for (int32_t i = first; i < first + count; ++i) {
-            const int32_t status =
-                !reader.Next(line) ? VELKORN_E_SHORT
-                : !ReadLine<true>(line, multiplier, times + i, rows.data(), channels, i - first)
-                    ? VELKORN_E_FORMAT
-                    : 0;
+            int32_t status = 0;
+            if (!lines.Next()) {
+                status = VELKORN_E_SHORT;
+            } else if (lines.Commas() < channels + 1) {
+                // A line with too few fields still gives its time when it has one.
+                if (lines.Commas() > 0)
+                    times[i] = static_cast<float>(ParseIntField(lines.FieldBegin(0), lines.FieldEnd(0))) *
+                               multiplier;
+                status = VELKORN_E_FORMAT;
+            } else {
+                ConvertLine(lines, plain, multiplier, times + i, block.data(), channels, i - first);
+            }
             if (status) {
                 store(first, i - first);  // the lines read whole stay in the arrays
                 ClearUnreadSamples(recording, i);

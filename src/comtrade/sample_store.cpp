@@ -5,21 +5,18 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#define VELKORN_STORE_WIDE 1
-#endif
+
+#include "platform/cpu_features.h"
 
 namespace velkorn::comtrade {
 namespace {
 
-#if defined(VELKORN_STORE_WIDE)
+#if defined(VELKORN_AVX2_KERNELS)
 // Eight samples at a time in four-double vectors (AVX): the same conversions, multiply and add
 // as the scalar rule (no fused multiply-add), so the Values have the same bits; streamed past
 // the cache or stored as usual (see StoreSamples). Returns how many samples it stored.
 template <bool kStream>
-__attribute__((target("avx2"))) int32_t StoreWide(const int32_t* in, float* out, double a, double b,
-                                                  int32_t count) {
+VELKORN_AVX2_TARGET int32_t StoreWide(const int32_t* in, float* out, double a, double b, int32_t count) {
     const __m256d va = _mm256_set1_pd(a), vb = _mm256_set1_pd(b);
     int32_t r = 0;
     for (; r + 8 <= count; r += 8) {
@@ -38,10 +35,6 @@ __attribute__((target("avx2"))) int32_t StoreWide(const int32_t* in, float* out,
     return r;
 }
 
-bool HaveWideVectors() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
 
 }  // namespace
@@ -57,8 +50,8 @@ void StoreSamples(const ChannelSink& s, const int32_t* row, int32_t first, int32
     // A block fresh from the system is written as usual: the kernel has just cleared its pages
     // through the cache.
     const bool stream = s.stream && (reinterpret_cast<std::uintptr_t>(out) & 15) == 0;
-#if defined(VELKORN_STORE_WIDE)
-    if (HaveWideVectors())
+#if defined(VELKORN_AVX2_KERNELS)
+    if (ProcessorRunsAvx2())
         r = stream ? StoreWide<true>(in, out, a, b, count) : StoreWide<false>(in, out, a, b, count);
 #endif
     if (stream) {

@@ -41,6 +41,8 @@ struct StoreFence {
     StoreFence& operator=(const StoreFence&) = delete;
 #if defined(__SSE2__)
     ~StoreFence() { _mm_sfence(); }
+#else
+    ~StoreFence() {}  // nothing written past the cache
 #endif
 };
 

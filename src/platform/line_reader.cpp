@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kChunk = 1 << 17;
 constexpr char kCtrlZ = 0x1A;
 
 }  // namespace
@@ -27,7 +27,7 @@ bool LineReader::Open(const std::string& path) {
     std::size_t initial = kChunk;
     if (fileSizeKnown_ && fileSize_ + 1 < static_cast<long long>(kChunk))
         initial = std::max<std::size_t>(static_cast<std::size_t>(fileSize_) + 1, 4096);
-    buffer_.assign(initial + kReadablePastLine, '\0');
+    buffer_.assign(initial + kPadding, '\0');
     begin_ = end_ = 0;
     eof_ = false;
     return true;
@@ -48,10 +48,9 @@ bool LineReader::Fill() {
         end_ -= begin_;
         begin_ = 0;
     }
-    const std::size_t capacity = buffer_.size() - kReadablePastLine;
-    if (end_ == capacity) buffer_.resize(2 * capacity + kReadablePastLine);  // a line longer than the buffer
-    const std::size_t got =
-        std::fread(buffer_.data() + end_, 1, buffer_.size() - kReadablePastLine - end_, file_);
+    const std::size_t capacity = buffer_.size() - kPadding;
+    if (end_ == capacity) buffer_.resize(2 * capacity + kPadding);  // a line longer than the buffer
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - kPadding - end_, file_);
     if (got == 0) {
         eof_ = true;
         return false;
@@ -86,6 +85,31 @@ bool LineReader::Next(std::string_view& line) {
             std::size_t stop = end_;
             if (stop > begin_ && buffer_[stop - 1] == '\r') --stop;
             line = std::string_view(buffer_.data() + begin_, stop - begin_);
+            begin_ = end_;
+            return true;
+        }
+        scanFrom = begin_ + scanned;
+    }
+}
+
+bool LineReader::NextLines(std::string_view& lines) {
+    if (!file_) return false;
+    std::size_t scanFrom = begin_;
+    for (;;) {
+        // The last LF of the bytes not yet searched.
+        std::size_t last = end_;
+        while (last > scanFrom && buffer_[last - 1] != '\n') --last;
+        if (last > scanFrom) {
+            lines = std::string_view(buffer_.data() + begin_, last - begin_);
+            begin_ = last;
+            return true;
+        }
+        const std::size_t scanned = end_ - begin_;
+        if (!Fill()) {
+            if (begin_ == end_) return false;
+            // Last line without a line end: it is given one in the padding.
+            buffer_[end_] = '\n';
+            lines = std::string_view(buffer_.data() + begin_, end_ + 1 - begin_);
             begin_ = end_;
             return true;
         }

@@ -21,13 +21,19 @@ class LineReader {
     bool IsOpen() const { return file_ != nullptr; }
     void Close();
 
-    // Bytes that may be read past the end of a line from Next (not part of the file's text
-    // there: a parser may load whole words and keep only what lies inside the line).
-    static constexpr std::size_t kReadablePastLine = 16;
+    // Bytes that may be read past the end of a line from Next or of the lines from NextLines
+    // (not part of the file's text there: a parser may load whole words or vectors and keep
+    // only what lies inside the line).
+    static constexpr std::size_t kReadablePastLine = 64;
 
     // Next line without its line end; false at the end of the file. The view stays valid
     // until the next call.
     bool Next(std::string_view& line);
+    // All the whole lines read into the buffer from here on, at least one, each with its line
+    // end: the same lines Next gives (a CR before the LF still to be taken off by the caller),
+    // except that a last line without a line end comes with an LF the file does not hold.
+    // False at the end of the file. The view stays valid until the next call.
+    bool NextLines(std::string_view& lines);
     // The same, copied into a string.
     bool ReadLine(std::string& line);
 
@@ -37,10 +43,13 @@ class LineReader {
     bool FileSizeKnown() const { return fileSizeKnown_; }
 
   private:
+    // Room for the LF given to a last line without one, and kReadablePastLine bytes after it.
+    static constexpr std::size_t kPadding = kReadablePastLine + 1;
+
     bool Fill();
 
     std::FILE* file_ = nullptr;
-    std::vector<char> buffer_;  // the last kReadablePastLine bytes are never filled
+    std::vector<char> buffer_;  // the last kPadding bytes are never filled from the file
     std::size_t begin_ = 0;     // first unread byte in buffer_
     std::size_t end_ = 0;       // one past the last valid byte
     bool eof_ = false;

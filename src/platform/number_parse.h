@@ -69,6 +69,22 @@ constexpr bool kLittleEndian = true;
 
 }  // namespace number_parse_detail
 
+namespace number_parse_detail {
+
+// Value of the `length` (1 to 8) decimal digits in the low bytes of x (first digit in the lowest
+// byte, the bytes above them anything), eight at a time with no branch on the length.
+inline int32_t EightDigitsValue(uint64_t x, std::ptrdiff_t length) {
+    // The digits moved to the top bytes, zeros below them: eight digits with leading zeros.
+    uint64_t d = (x - 0x3030303030303030ull) << (8 * (8 - length));
+    d = (d * 10) + (d >> 8);
+    d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+         (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+        32;
+    return static_cast<int32_t>(d);
+}
+
+}  // namespace number_parse_detail
+
 // The value ParseLeadingIntSpan gives the field [p, end), for a field whose end is already
 // known (the data file's separators are found first), where at least 9 readable bytes follow
 // `end` (their content is not part of the text): an optional sign and one to eight digits
@@ -86,15 +102,8 @@ inline int32_t ParseIntField(const char* p, const char* end) {
             const uint64_t nonDigit =
                 ((x & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull) |
                 (((x + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) ^ 0x3030303030303030ull);
-            const int shift = static_cast<int>(8 * (8 - length));
-            if ((nonDigit & (~0ull >> shift)) == 0) {
-                // The digits moved to the top bytes, zeros below them: eight digits with leading zeros.
-                uint64_t d = (x - 0x3030303030303030ull) << shift;
-                d = (d * 10) + (d >> 8);
-                d = (((d & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-                     (((d >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
-                    32;
-                const int32_t v = static_cast<int32_t>(d);
+            if ((nonDigit & (~0ull >> (8 * (8 - length)))) == 0) {
+                const int32_t v = number_parse_detail::EightDigitsValue(x, length);
                 return negative ? -v : v;
             }
         }
@@ -102,4 +111,23 @@ inline int32_t ParseIntField(const char* p, const char* end) {
     int32_t value = 0;
     ParseLeadingIntSpan(p, end, value);
     return value;
+}
+
+// ParseIntField for a field known to hold only digits after an optional leading minus sign
+// (the data file's lines are checked for that as a whole): the digits are not checked again.
+inline int32_t ParseDigitsField(const char* p, const char* end) {
+    if (number_parse_detail::kLittleEndian) {
+        const bool negative = *p == '-';
+        const char* q = p + (negative ? 1 : 0);
+        const std::ptrdiff_t length = end - q;
+        if (static_cast<std::size_t>(length - 1) < 8) {
+            uint64_t x;
+            std::memcpy(&x, q, 8);
+            const uint32_t v = static_cast<uint32_t>(number_parse_detail::EightDigitsValue(x, length));
+            // Negated without a branch on the sign (unpredictable in a recording's samples).
+            const uint32_t sign = 0u - static_cast<uint32_t>(negative);
+            return static_cast<int32_t>((v ^ sign) - sign);
+        }
+    }
+    return ParseIntField(p, end);
 }

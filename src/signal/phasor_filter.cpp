@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/cpu_features.h"
 #include "signal/exact_math.h"
 
 namespace velkorn::signal {
@@ -117,12 +118,11 @@ inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, f
 // (reads d[0 .. N+14]): each lane again sums its own window over k in FilterOne's order, with a
 // multiply and a separate add (no fused multiply-add: the target enables none), so the result
 // bits are those of FilterOne.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define VELKORN_PHASOR_WIDE 1
+#if defined(VELKORN_AVX2_KERNELS)
 typedef double Double4 __attribute__((vector_size(32)));
 
-__attribute__((target("avx2"))) void FilterBlocks16(const double* d, const PhasorBasis& basis, int blocks,
-                                                    float* re, float* im) {
+VELKORN_AVX2_TARGET void FilterBlocks16(const double* d, const PhasorBasis& basis, int blocks, float* re,
+                                        float* im) {
     for (int b = 0; b < blocks; ++b, d += 16, re += 16, im += 16) {
         Double4 r0 = {}, r1 = {}, r2 = {}, r3 = {};
         Double4 i0 = {}, i1 = {}, i2 = {}, i3 = {};
@@ -155,17 +155,13 @@ __attribute__((target("avx2"))) void FilterBlocks16(const double* d, const Phaso
     }
 }
 
-bool HaveWideVectors() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
 
 // Windows 0 .. positions-1 over the differences d (which hold positions + N - 1 values).
 void FilterPositions(const double* d, const PhasorBasis& basis, int positions, float* re, float* im) {
     int i = 0;
-#if defined(VELKORN_PHASOR_WIDE)
-    if (positions >= 16 && HaveWideVectors()) {
+#if defined(VELKORN_AVX2_KERNELS)
+    if (positions >= 16 && ProcessorRunsAvx2()) {
         const int blocks = positions / 16;
         FilterBlocks16(d, basis, blocks, re, im);
         i = 16 * blocks;

@@ -201,15 +201,20 @@ std::string GeneratedCfg(int analog, int status, int samples, bool binary, bool 
     return s;
 }
 
-// One ASCII field: mostly plain integers, sometimes the lenient rules' corner cases.
-std::string GeneratedField(std::mt19937& random) {
+// One ASCII field: mostly plain integers, sometimes the lenient rules' corner cases; in a
+// plain line only the corner cases of digits after an optional minus sign.
+std::string GeneratedField(std::mt19937& random, bool plain) {
     static const char* const odd[] = {"",          " 7",          "\t-3",         "+5",
                                       "-",         "+-5",         "12x",          "999999",
                                       "1000000",   "-999999",     "9999999",      "12345678",
                                       "-12345678", "99999999999", "-99999999999", "0000000000012",
                                       "5 ",        "3.75",        "1e3",          "--4",
                                       "\x1B",      "-0"};
+    static const char* const plainOdd[] = {
+        "",         "-",         "999999", "-999999",   "1000000",
+        "12345678", "-12345678", "-0",     "123456789", "00000000000000000012"};
     const uint32_t pick = random() % 16;
+    if (pick == 0 && plain) return plainOdd[random() % (sizeof(plainOdd) / sizeof(plainOdd[0]))];
     if (pick == 0) return odd[random() % (sizeof(odd) / sizeof(odd[0]))];
     const int magnitude = static_cast<int>(random() % 7);
     int32_t limit = 1;
@@ -218,13 +223,16 @@ std::string GeneratedField(std::mt19937& random) {
     return (random() % 2 ? "-" : "") + std::to_string(v);
 }
 
+// Lines of every kind: half of them plain (digits after an optional minus sign only, as the
+// recorders write them), their fields of random lengths across the scan's 64-byte blocks.
 std::string GeneratedAscii(int channels, int lines, uint32_t seed) {
     std::mt19937 random(seed);
     std::string s;
     for (int i = 0; i < lines; ++i) {
-        s += std::to_string(i + 1) + "," + GeneratedField(random);
-        for (int j = 0; j < channels; ++j) s += "," + GeneratedField(random);
-        if (random() % 8 == 0) s += ",extra";
+        const bool plain = random() % 2 == 0;
+        s += std::to_string(i + 1) + "," + GeneratedField(random, plain);
+        for (int j = 0; j < channels; ++j) s += "," + GeneratedField(random, plain);
+        if (random() % 8 == 0) s += plain ? ",12" : ",extra";
         s += random() % 3 ? "\r\n" : "\n";
     }
     if (random() % 2 && !s.empty()) s.pop_back();  // a last line without its line end
@@ -242,7 +250,9 @@ std::string GeneratedBinary(int analog, int status, int records, uint32_t seed) 
 
 TEST(DataReaderDifferentialTest, GeneratedFilesOfEveryShapeAndTheirMutations) {
     TempDir dir;
-    const int shapes[][3] = {{1, 0, 1}, {3, 17, 50}, {0, 5, 30}, {31, 63, 40}, {96, 64, 70}, {2, 0, 300}};
+    // Lines of a few bytes up to lines of several kilobytes.
+    const int shapes[][3] = {{1, 0, 1},    {3, 17, 50}, {0, 5, 30},  {31, 63, 40},
+                             {96, 64, 70}, {2, 0, 300}, {1, 0, 900}, {700, 300, 12}};
     uint32_t seed = 1;
     for (const auto& shape : shapes) {
         for (const bool binary : {false, true}) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/line_reader.h"
@@ -43,6 +44,47 @@ TEST(LineReaderTest, ReadsLinesLongerThanItsBufferAndAcrossBufferEdges) {
     expected.push_back(std::string(3 << 20, 'z'));  // one line of 3 MiB
     bytes += expected.back();
     EXPECT_EQ(ReadAll(bytes), expected);
+}
+
+// The lines of NextLines cut at their LFs, each without its line end as Next gives it.
+std::vector<std::string> ReadAllInBulk(const std::string& bytes) {
+    TempDir dir;
+    dir.write("f.txt", bytes);
+    LineReader reader;
+    EXPECT_TRUE(reader.Open(dir.file("f.txt")));
+    std::vector<std::string> lines;
+    std::string_view bulk;
+    while (reader.NextLines(bulk)) {
+        EXPECT_FALSE(bulk.empty());
+        EXPECT_EQ(bulk.back(), '\n');
+        std::size_t from = 0;
+        for (std::size_t lf = bulk.find('\n'); lf != std::string_view::npos; lf = bulk.find('\n', from)) {
+            std::size_t stop = lf;
+            if (stop > from && bulk[stop - 1] == '\r') --stop;
+            lines.emplace_back(bulk.substr(from, stop - from));
+            from = lf + 1;
+        }
+    }
+    return lines;
+}
+
+TEST(LineReaderTest, GivesTheSameLinesInBulk) {
+    std::string mixed;
+    for (int i = 0; i < 3000; ++i)
+        mixed += std::string(static_cast<std::size_t>(i % 977), static_cast<char>('a' + i % 26)) +
+                 (i % 3 ? "\r\n" : "\n");
+    const std::string bytes[] = {"a,b\r\nc\r\n",
+                                 "a\r\n\r\nlast",
+                                 "last\r",
+                                 "\n\r",
+                                 "",
+                                 "B,3\r\n\x1A\x1A",
+                                 "x\x1Ay\n",
+                                 "no end\x1A",
+                                 mixed,
+                                 mixed + std::string(3 << 20, 'z'),
+                                 std::string(3 << 20, 'z') + "\n" + mixed};
+    for (const std::string& b : bytes) EXPECT_EQ(ReadAllInBulk(b), ReadAll(b)) << b.substr(0, 20);
 }
 
 TEST(LineReaderTest, TellsTheFileSize) {
@@ -103,6 +145,9 @@ TEST(NumberParseTest, TakesTheLongestNumericPrefixLeniently) {
 // would take in).
 TEST(NumberParseTest, FieldParseAgreesWithTheGeneralRule) {
     std::vector<std::string> texts = {"0,",
+                                      "-87654321,",
+                                      "-0,99999999",
+                                      "999999",
                                       "-5,1",
                                       "+000025,",
                                       "1234567,89",
@@ -132,6 +177,13 @@ TEST(NumberParseTest, FieldParseAgreesWithTheGeneralRule) {
                 ParseLeadingIntSpan(padded.data() + from, padded.data() + to, general);
                 ASSERT_EQ(ParseIntField(padded.data() + from, padded.data() + to), general)
                     << '"' << text << "\" [" << from << ", " << to << ")";
+                // A field of digits after an optional minus sign (the data file's plain lines).
+                const std::string field = text.substr(from, to - from);
+                const std::size_t digits = !field.empty() && field[0] == '-' ? 1 : 0;
+                if (field.find_first_not_of("0123456789", digits) == std::string::npos) {
+                    ASSERT_EQ(ParseDigitsField(padded.data() + from, padded.data() + to), general)
+                        << '"' << field << '"';
+                }
             }
         }
     }
