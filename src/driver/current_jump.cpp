@@ -8,6 +8,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/segment_signals.h"
+#include "platform/cpu_features.h"
 
 namespace velkorn::driver {
 
@@ -96,20 +97,14 @@ VELKORN_ALWAYS_INLINE int64_t ScanBlocks(const Currents& c, int64_t k, int64_t r
     return k;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define VELKORN_CURRENT_JUMP_WIDE 1
+#if defined(VELKORN_AVX2_KERNELS)
 typedef float Float8 __attribute__((vector_size(32)));
 typedef int32_t Int8 __attribute__((vector_size(32)));
 
 // Eight positions to a vector where the processor has them.
-__attribute__((target("avx2"))) int64_t ScanBlocksWide(const Currents& c, int64_t k, int64_t range, int64_t N,
-                                                       float threshold) {
+VELKORN_AVX2_TARGET int64_t ScanBlocksWide(const Currents& c, int64_t k, int64_t range, int64_t N,
+                                           float threshold) {
     return ScanBlocks<Float8, Int8>(c, k, range, N, threshold);
-}
-
-bool HaveWideVectors() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
 }
 #endif
 #endif
@@ -118,8 +113,8 @@ bool HaveWideVectors() {
 // the threshold in some current series (range when none): the positions passed over only count
 // the counters down. The block test has no branch per position.
 int64_t NextBlockAbove(const Currents& c, int64_t k, int64_t range, int64_t N, float threshold) {
-#if defined(VELKORN_CURRENT_JUMP_WIDE)
-    if (HaveWideVectors()) return ScanBlocksWide(c, k, range, N, threshold);
+#if defined(VELKORN_AVX2_KERNELS)
+    if (ProcessorRunsAvx2()) return ScanBlocksWide(c, k, range, N, threshold);
 #endif
 #if defined(__GNUC__)
     return ScanBlocks<Float4, Int4>(c, k, range, N, threshold);
