@@ -26,6 +26,10 @@ struct ComtradeChannel {
     float CurrentRatio = 0.0f;
     SampleArray<float> Values;  // scaled samples, SampleCount entries
     SampleArray<int32_t> Raw;   // raw samples, SampleCount entries
+    // Every sample before this one has the bits of sample 0 (a bound at or before the first
+    // change; 1 when nothing is known): the data readers note it while they store the samples,
+    // so that a scan for changes of a switch channel that never moves costs nothing.
+    int32_t FirstValueChange = 1;
     int32_t SampleCount = 0;
     float Primary = 1.0f;
     float Secondary = 1.0f;

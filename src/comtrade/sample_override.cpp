@@ -11,6 +11,7 @@ void ApplySampleOverride(const VelkornSampleOverride* sampleOverride, Recording&
         const VelkornSampleOverride& entry = sampleOverride[j];
         if (!entry.samples) continue;
         float* values = recording.Channels[j].Values.get();
+        recording.Channels[j].FirstValueChange = 1;
         if (entry.marker == -1) {
             const auto* bytes = static_cast<const uint8_t*>(entry.samples);
             for (int32_t i = 0; i < recording.SampleCount; ++i) values[i] = static_cast<float>(bytes[i]);

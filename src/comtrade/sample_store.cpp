@@ -39,7 +39,14 @@ VELKORN_AVX2_TARGET int32_t StoreWide(const int32_t* in, float* out, double a, d
 
 }  // namespace
 
-void StoreSamples(const ChannelSink& s, const int32_t* row, int32_t first, int32_t count) {
+void StoreSamples(ChannelSink& s, const int32_t* row, int32_t first, int32_t count) {
+    if (s.firstChange && count > 0) {
+        int32_t r = 0;
+        if (first == 0) s.initial = row[r++];
+        while (r < count && row[r] == s.initial) ++r;
+        *s.firstChange = first + r;
+        if (r < count) s.firstChange = nullptr;
+    }
     const int32_t* __restrict in = row;
     float* __restrict out = s.values + first;
     const double a = s.a, b = s.b;

@@ -19,19 +19,29 @@ namespace velkorn::comtrade {
 // single precision (a status channel keeps its raw 0 or 1: a = 1, b = 0, which is exact).
 // `raw` is null when the recording does not keep the raw samples. `stream`: the Values are
 // written past the cache (see StoreSamples).
+// `firstChange` is the channel's FirstValueChange while no raw sample has yet differed from
+// sample 0's (`initial`), null once one has.
 struct ChannelSink {
     int32_t* raw;
     float* values;
     double a;
     double b;
     bool stream;
+    int32_t* firstChange;
+    int32_t initial;
 };
 
 // The sink of a channel of `recording`; `status` scales as a status channel whatever its kind.
 inline ChannelSink SinkOf(const Recording& recording, ComtradeChannel& ch, bool status) {
     status = status || ch.Kind == -1;
-    return ChannelSink{ch.Raw.get(), ch.Values.get(), status ? 1.0 : static_cast<double>(ch.A),
-                       status ? 0.0 : static_cast<double>(ch.B), !recording.Storage.Cleared()};
+    ch.FirstValueChange = 1;
+    return ChannelSink{ch.Raw.get(),
+                       ch.Values.get(),
+                       status ? 1.0 : static_cast<double>(ch.A),
+                       status ? 0.0 : static_cast<double>(ch.B),
+                       !recording.Storage.Cleared(),
+                       &ch.FirstValueChange,
+                       0};
 }
 
 // Makes the Values written past the cache visible to every thread when the read ends.
@@ -46,8 +56,10 @@ struct StoreFence {
 #endif
 };
 
-// Stores the `count` raw samples of `row` as the channel's samples from position `first` on:
-// their Values, and the raw integers themselves when the channel keeps them.
-void StoreSamples(const ChannelSink& s, const int32_t* row, int32_t first, int32_t count);
+// Stores the `count` raw samples of `row` as the channel's samples from position `first` on
+// (blocks in order from position 0): their Values, the raw integers themselves when the channel
+// keeps them, and how far the channel's samples are still those of sample 0. Equal raw samples
+// give equal Values, so the first raw change bounds the first change of the Values.
+void StoreSamples(ChannelSink& s, const int32_t* row, int32_t first, int32_t count);
 
 }  // namespace velkorn::comtrade

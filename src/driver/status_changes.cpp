@@ -45,8 +45,9 @@ int32_t CFaultAnalyzer::ListStatusChanges() {
         const int32_t samples = std::min(recording.SampleCount, ch.SampleCount);
         if (!ch.Values || samples < 1) continue;
         int32_t state = SwitchState(ch.Values[0]);
-        for (int32_t k = NextValueChange(ch.Values.get(), 1, samples); k < samples;
-             k = NextValueChange(ch.Values.get(), k + 1, samples)) {
+        // The readers know how far the channel's samples are those of sample 0.
+        for (int32_t k = NextValueChange(ch.Values.get(), std::max(ch.FirstValueChange, 1), samples);
+             k < samples; k = NextValueChange(ch.Values.get(), k + 1, samples)) {
             const int32_t v = SwitchState(ch.Values[k]);
             if (v == state) continue;
             changes[s].push_back(k);

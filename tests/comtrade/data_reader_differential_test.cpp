@@ -5,6 +5,7 @@
 // the lenient number rules' corner cases, and on all of these truncated and mutated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -37,6 +38,24 @@ template <class T>
     return ::testing::AssertionSuccess();
 }
 
+// The readers' note of how far a channel's samples are those of sample 0 holds (every sample
+// before it has sample 0's bits) and, for a status channel (whose values are its raw samples),
+// reaches the end when the channel never changes.
+::testing::AssertionResult FirstChangeHolds(const ComtradeChannel& ch, bool status, int32_t count,
+                                            const std::string& what) {
+    if (!ch.Values || count <= 0) return ::testing::AssertionSuccess();
+    const int32_t bound = std::min(ch.FirstValueChange, count);
+    for (int32_t i = 1; i < bound; ++i)
+        if (std::memcmp(&ch.Values[i], &ch.Values[0], sizeof(float)) != 0)
+            return ::testing::AssertionFailure() << what << ": sample " << i << " changed before " << bound;
+    int32_t unchanged = 1;
+    while (unchanged < count && std::memcmp(&ch.Values[unchanged], &ch.Values[0], sizeof(float)) == 0)
+        ++unchanged;
+    if (status && unchanged == count && ch.FirstValueChange < count)
+        return ::testing::AssertionFailure() << what << ": never changes, noted " << ch.FirstValueChange;
+    return ::testing::AssertionSuccess();
+}
+
 // Reads the data file with both readers (each on a recording of its own from the same
 // configuration) and compares everything they write; a third read keeps no raw samples (as an
 // analysis call reads) and must leave the same times and Values and no Raw array. False when
@@ -64,6 +83,11 @@ bool CompareReaders(const std::string& cfgPath, const std::string& datPath, cons
         EXPECT_TRUE(SameArray(lean.Channels[j].Values, reference.Channels[j].Values, n,
                               channel + " Values without Raw"));
         EXPECT_FALSE(lean.Channels[j].Raw) << channel;
+        if (fastStatus == 0) {
+            const bool status = j >= fast.AnalogCount;
+            EXPECT_TRUE(FirstChangeHolds(fast.Channels[j], status, n, channel));
+            EXPECT_TRUE(FirstChangeHolds(lean.Channels[j], status, n, channel + " without Raw"));
+        }
     }
     return true;
 }
