@@ -35,21 +35,21 @@ using namespace velkorn::sim;
 
 // The base recordings: short, at low rates, so that one analysis takes milliseconds.
 std::vector<Recording> MakeBases() {
-    std::vector<SimSpec> setups;
-    auto nextSetup = [&]() -> SimSpec& {
+    std::vector<SimSetup> setups;
+    auto nextSetup = [&]() -> SimSetup& {
         setups.emplace_back();
-        SimSpec& s = setups.back();
+        SimSetup& s = setups.back();
         s.timing.prefaultMs = 60.0;
         s.timing.postMs = 40.0;
         s.recorder.segments = {RateSegment{1000.0, 0}};
         return s;
     };
     {  // Phase A to ground on the line, .inf version 2, BINARY 1999.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         s.fault.type = FaultType::AN;
     }
     {  // B-C on the line, three sampling segments, ASCII, .ext version 6 only.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         s.fault.type = FaultType::BC;
         s.recorder.format = DataFormat::Ascii;
         s.recorder.segments = {RateSegment{2000.0, 120}, RateSegment{600.0, 60}, RateSegment{1200.0, 0}};
@@ -57,7 +57,7 @@ std::vector<Recording> MakeBases() {
         s.recorder.writeExt = true;
     }
     {  // A-B on a railway feeder without phase C, .ext version 4, 1991 form.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         FeederSpec feeder;
         feeder.line.name = "L2";
         feeder.line.lengthKm = 40.0;
@@ -74,7 +74,7 @@ std::vector<Recording> MakeBases() {
         s.recorder.extVersion = 4;
     }
     {  // B to ground on a kind-8 feeder without phase A, .ext version 6.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         FeederSpec feeder;
         feeder.line.name = "L3";
         feeder.missing = MissingPhase::A;
@@ -86,7 +86,7 @@ std::vector<Recording> MakeBases() {
         s.recorder.writeExt = true;
     }
     {  // Reclosure onto a permanent A-B to ground fault, .inf version 1, 5 A CT.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         s.fault.type = FaultType::ABN;
         s.fault.permanent = true;
         s.timing.reclose = true;
@@ -96,7 +96,7 @@ std::vector<Recording> MakeBases() {
         s.recorder.infVersion = 1;
     }
     {  // No fault: a start-reason recording with an .ext description.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         s.fault.enabled = false;
         s.timing.durationMs = 200.0;
         s.recorder.infVersion = 0;
@@ -104,20 +104,20 @@ std::vector<Recording> MakeBases() {
         s.recorder.startReason = 3;
     }
     {  // C-A on the line recorded at both ends, equal rates.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         s.fault.type = FaultType::CA;
         s.remote.enabled = true;
         s.remote.recorder.segments = {RateSegment{1000.0, 0}};
         s.remote.startOffsetMs = 3.0;
     }
     {  // Three-phase fault at both ends, different rates.
-        SimSpec& s = nextSetup();
+        SimSetup& s = nextSetup();
         s.fault.type = FaultType::ABC;
         s.remote.enabled = true;
         s.remote.recorder.segments = {RateSegment{1200.0, 0}};
     }
     std::vector<Recording> bases;
-    for (const SimSpec& s : setups) bases.push_back(Synthesise(s));
+    for (const SimSetup& s : setups) bases.push_back(Synthesise(s));
     return bases;
 }
 

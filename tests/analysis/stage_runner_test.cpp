@@ -33,7 +33,7 @@ AnalysisOptions OptionsFor(const std::string& cfg) {
 }
 
 TEST(StageRunner, BothVariantsRunTheSameStagesOnADescribedRecording) {
-    vs::SimSpec setup;
+    vs::SimSetup setup;
     setup.fault.type = vs::FaultType::BC;
     setup.fault.distanceKm = 40.0;
     TempDir dir;

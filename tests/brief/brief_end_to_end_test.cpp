@@ -47,7 +47,7 @@ struct Analysed {
 
 // A phase-A-to-ground fault 30 km out on the 100 km line L1 (defaults of the synthesiser).
 void Analyse(Analysed& x, int32_t unitNumber) {
-    vs::SimSpec setup;
+    vs::SimSetup setup;
     setup.fault.type = vs::FaultType::AN;
     setup.fault.distanceKm = 30.0;
     setup.recorder.station = "EAST_220";

@@ -172,16 +172,16 @@ TEST(DataReaderDifferentialTest, SynthesisedStationRecordingsInBothFormsAndTheir
             shape.samples = 1200;
             shape.format = format;
             shape.type = type;
-            velkorn::sim::SimSpec spec = velkorn::sim::FleetSetup(shape);
+            velkorn::sim::SimSetup setup = velkorn::sim::FleetSetup(shape);
             if (index % 2) {
                 // Several sampling segments, primary values and a time multiplier.
-                spec.recorder.segments = {velkorn::sim::RateSegment{4000.0, 600},
-                                          velkorn::sim::RateSegment{1000.0, 0}};
-                spec.recorder.primaryValues = true;
-                spec.recorder.timeMultiplier = 2.0;
+                setup.recorder.segments = {velkorn::sim::RateSegment{4000.0, 600},
+                                           velkorn::sim::RateSegment{1000.0, 0}};
+                setup.recorder.primaryValues = true;
+                setup.recorder.timeMultiplier = 2.0;
             }
             const std::string base = "S" + std::to_string(index++);
-            velkorn::sim::WriteRecording(spec, dir.path(), base);
+            velkorn::sim::WriteRecording(setup, dir.path(), base);
             const std::string cfg = dir.file(base + ".CFG"), dat = dir.file(base + ".dat");
             ASSERT_TRUE(CompareReaders(cfg, dat, base));
             CompareMutations(cfg, dat, static_cast<uint32_t>(index), 12, base);

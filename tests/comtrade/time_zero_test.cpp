@@ -104,7 +104,7 @@ struct Analysed {
     FaultSummary summary{};
     BriefReportRecord brief{};
 
-    void Run(const vs::SimSpec& setup) {
+    void Run(const vs::SimSetup& setup) {
         rec = vs::Synthesise(setup);
         vs::WriteRecording(setup, dir.path(), "REC");
         ASSERT_EQ(
@@ -150,7 +150,7 @@ TEST(TimeZeroTest, HeaderPlusFaultStartIsTheInception) {
         SCOPED_TRACE(testing::Message() << "pre-trigger " << c.prefaultMs << " ms, "
                                         << (c.triggerRelative ? "trigger" : "first-sample") << " stamps, "
                                         << c.angleDeg << " deg, " << c.rateHz << " Hz");
-        vs::SimSpec s;
+        vs::SimSetup s;
         s.fault.type = vs::FaultType::AN;
         s.fault.distanceKm = 30.0;
         s.timing.prefaultMs = c.prefaultMs;
@@ -185,7 +185,7 @@ TEST(TimeZeroTest, RepeatedFaultTimeIsTheSecondInception) {
     for (const Timing& c : cases) {
         SCOPED_TRACE(testing::Message() << "pre-trigger " << c.prefaultMs << " ms, "
                                         << (c.triggerRelative ? "trigger" : "first-sample") << " stamps");
-        vs::SimSpec s;
+        vs::SimSetup s;
         s.fault.type = vs::FaultType::AN;
         s.fault.distanceKm = 20.0;
         s.fault.permanent = true;

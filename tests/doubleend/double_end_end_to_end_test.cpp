@@ -19,9 +19,9 @@ namespace {
 
 using velkorn::sim::FaultType;
 
-velkorn::sim::SimSpec MakeSetup(FaultType type, double km, double lengthKm, double rf, double localRate,
-                                double remoteRate) {
-    velkorn::sim::SimSpec setup;
+velkorn::sim::SimSetup MakeSetup(FaultType type, double km, double lengthKm, double rf, double localRate,
+                                 double remoteRate) {
+    velkorn::sim::SimSetup setup;
     setup.system.line.lengthKm = lengthKm;
     setup.fault.type = type;
     setup.fault.distanceKm = km;
@@ -70,7 +70,7 @@ TEST(DoubleEndEndToEnd, AnUnreadableLocalRecordingLeavesTheRemoteUntouched) {
 
 TEST(DoubleEndEndToEnd, RecordingsWithoutAFaultGive1006) {
     TempDir dir;
-    velkorn::sim::SimSpec setup = MakeSetup(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000);
+    velkorn::sim::SimSetup setup = MakeSetup(FaultType::AN, 40.0, 100.0, 0.0, 1000, 1000);
     setup.fault.enabled = false;
     velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
@@ -111,9 +111,9 @@ TEST(DoubleEndEndToEnd, EqualCodesReturnTheLocalSummaryWithOnlyTheDistanceChange
 
 TEST(DoubleEndEndToEnd, DifferentFaultTypesAtTheTwoEndsGive1006) {
     TempDir dir;
-    velkorn::sim::SimSpec ab = MakeSetup(FaultType::AB, 40.0, 100.0, 0.0, 1000, 1000);
+    velkorn::sim::SimSetup ab = MakeSetup(FaultType::AB, 40.0, 100.0, 0.0, 1000, 1000);
     velkorn::sim::WriteRecording(ab, dir.path(), "A1", "X1");
-    velkorn::sim::SimSpec abn = MakeSetup(FaultType::ABN, 40.0, 100.0, 0.0, 1000, 1000);
+    velkorn::sim::SimSetup abn = MakeSetup(FaultType::ABN, 40.0, 100.0, 0.0, 1000, 1000);
     velkorn::sim::WriteRecording(abn, dir.path(), "Y1", "B7");
     const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
     EXPECT_EQ(c.status, VELKORN_E_FAULT_TYPE);
@@ -133,8 +133,8 @@ TEST(DoubleEndEndToEnd, RatesOf1000And1200HzUseTheDifferentRateMethod) {
 }
 
 // A phase-A-to-ground fault on a feeder without phase C (kind 0 or 8), recorded at `rate`.
-velkorn::sim::SimSpec TwoPhaseFeederFault(int kind, double rate) {
-    velkorn::sim::SimSpec s;
+velkorn::sim::SimSetup TwoPhaseFeederFault(int kind, double rate) {
+    velkorn::sim::SimSetup s;
     velkorn::sim::FeederSpec feeder;
     feeder.line.name = "L2";
     feeder.line.lengthKm = 40.0;
@@ -210,7 +210,7 @@ TEST(DoubleEndEndToEnd, MultiSegmentRecordingsAreLocatedFromTheirFaultSegments) 
     for (const Case& c : cases) {
         for (FaultType type : {FaultType::AN, FaultType::BC}) {
             for (double km : {30.0, 70.0}) {
-                velkorn::sim::SimSpec setup = MakeSetup(type, km, lengthKm, 0.0, 1000, 1000);
+                velkorn::sim::SimSetup setup = MakeSetup(type, km, lengthKm, 0.0, 1000, 1000);
                 setup.recorder.segments = c.local;
                 setup.remote.recorder.segments = c.remote;
                 TempDir dir;

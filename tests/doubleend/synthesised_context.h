@@ -103,7 +103,7 @@ struct Pair {
     velkorn::sim::RecordingTruth truth;
 };
 
-inline void Build(Pair& pair, const velkorn::sim::SimSpec& setup, const std::string& localCfg,
+inline void Build(Pair& pair, const velkorn::sim::SimSetup& setup, const std::string& localCfg,
                   const std::string& remoteCfg) {
     const velkorn::sim::Recording r = velkorn::sim::Synthesise(setup);
     pair.truth = r.truth;

@@ -16,7 +16,7 @@ namespace {
 
 using velkorn::sim::FaultType;
 
-float LocateSynthesised(velkorn::sim::SimSpec setup, double remoteRate) {
+float LocateSynthesised(velkorn::sim::SimSetup setup, double remoteRate) {
     TempDir dir;
     setup.remote.enabled = true;
     setup.remote.startOffsetMs = 7.3;
@@ -48,7 +48,7 @@ TEST(DoubleEndSynthesised, EachEndIsReadAtItsFaultSegmentWhateverItsAnalysisLeft
                           {"different rates", {{4000, 1000}, {1000, 0}}, {{2000, 450}, {1000, 0}}}};
     for (const Case& c : cases) {
         for (FaultType type : {FaultType::AN, FaultType::BC}) {
-            velkorn::sim::SimSpec setup;
+            velkorn::sim::SimSetup setup;
             setup.fault.type = type;
             setup.fault.distanceKm = 30.0;
             setup.recorder.segments = c.local;
@@ -96,7 +96,7 @@ TEST(DoubleEndSynthesised, ErrorTableOfBothMethods) {
         for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
             for (double share : {0.1, 0.5, 0.9}) {
                 for (double rf : {0.0, 20.0}) {
-                    velkorn::sim::SimSpec setup;
+                    velkorn::sim::SimSetup setup;
                     setup.system.line.lengthKm = length;
                     setup.fault.type = type;
                     setup.fault.distanceKm = share * length;
@@ -127,7 +127,7 @@ TEST(DoubleEndSynthesised, ShuntCapacitanceOfALongLine) {
     for (double length : {100.0, 300.0}) {
         for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
             for (double share : {0.1, 0.5, 0.9}) {
-                velkorn::sim::SimSpec setup;
+                velkorn::sim::SimSetup setup;
                 setup.system.line.lengthKm = length;
                 setup.system.line.c1 = 0.0087;
                 setup.system.line.c0 = 0.0060;

@@ -22,7 +22,7 @@ struct Analysed {
     int32_t inceptionPosition = 0;
 };
 
-Analysed Analyse(const sim::SimSpec& setup, int32_t flags, int32_t useWindow = 0, int32_t windowStart = 0,
+Analysed Analyse(const sim::SimSetup& setup, int32_t flags, int32_t useWindow = 0, int32_t windowStart = 0,
                  int32_t windowEnd = 0, int32_t windowFromInception = 0) {
     TempDir dir;
     const sim::RecordingTruth truth = sim::WriteRecording(setup, dir.path(), "LOC");
@@ -46,8 +46,8 @@ Analysed Analyse(const sim::SimSpec& setup, int32_t flags, int32_t useWindow = 0
     return out;
 }
 
-sim::SimSpec Fault(sim::FaultType type, double lengthKm, double km, double rf = 0.0) {
-    sim::SimSpec s;
+sim::SimSetup Fault(sim::FaultType type, double lengthKm, double km, double rf = 0.0) {
+    sim::SimSetup s;
     s.system.line.lengthKm = lengthKm;
     s.fault.type = type;
     s.fault.distanceKm = km;
@@ -58,7 +58,7 @@ sim::SimSpec Fault(sim::FaultType type, double lengthKm, double km, double rf = 
 TEST(LocationEndToEndTest, EachMethodChoiceLocatesTheFault) {
     struct Case {
         const char* name;
-        sim::SimSpec setup;
+        sim::SimSetup setup;
         int32_t flags;
         double tolerancePercent;  // of the line length
     };
@@ -84,7 +84,7 @@ TEST(LocationEndToEndTest, EachMethodChoiceLocatesTheFault) {
 TEST(LocationEndToEndTest, BothMethodsReportTheMeanOfTheTwo) {
     // A remote source of low X/R: the negative-sequence reference of method A no longer follows
     // the fault current, the zero-sequence reference of method B still does.
-    sim::SimSpec s = Fault(sim::FaultType::AN, 100, 50, 20);
+    sim::SimSetup s = Fault(sim::FaultType::AN, 100, 50, 20);
     s.system.remote.r1 = 8.0;
     s.system.remote.x1 = 10.0;
     const Analysed a = Analyse(s, 0x10), b = Analyse(s, 0x1), both = Analyse(s, 0x11);
@@ -97,7 +97,7 @@ TEST(LocationEndToEndTest, BothMethodsReportTheMeanOfTheTwo) {
 TEST(LocationEndToEndTest, CallerWindowInsideTheFaultLocatesItToo) {
     // Window from one cycle before the inception (moved to the fault start) to two cycles after
     // it, at 2 kHz (40 samples per cycle).
-    const sim::SimSpec s = Fault(sim::FaultType::BCN, 100, 40);
+    const sim::SimSetup s = Fault(sim::FaultType::BCN, 100, 40);
     const Analysed r = Analyse(s, 0x10, 1, -40, 80, 1);
     ASSERT_EQ(r.status, 0);
     EXPECT_NEAR(r.distance, 40.0, 1.0);

@@ -24,7 +24,7 @@ struct RecordedFault {
 
     // Reads the recording and prepares the segment holding the inception; false when a stage
     // fails.
-    bool Load(const sim::SimSpec& setup) {
+    bool Load(const sim::SimSetup& setup) {
         truth = sim::WriteRecording(setup, dir.path(), "REC");
         AnalysisOptions options;
         const std::string cfg = dir.file("REC.CFG");
@@ -63,8 +63,8 @@ struct RecordedFault {
     }
 };
 
-sim::SimSpec Fault(sim::FaultType type, double lengthKm, double km) {
-    sim::SimSpec s;
+sim::SimSetup Fault(sim::FaultType type, double lengthKm, double km) {
+    sim::SimSetup s;
     s.system.line.lengthKm = lengthKm;
     s.fault.type = type;
     s.fault.distanceKm = km;
@@ -74,15 +74,15 @@ sim::SimSpec Fault(sim::FaultType type, double lengthKm, double km) {
 TEST(LocationRecordedTest, FaultsReadFromTheirFilesAreLocated) {
     struct Case {
         const char* name;
-        sim::SimSpec setup;
+        sim::SimSetup setup;
         int32_t flags;
     };
-    sim::SimSpec ascii91 = Fault(sim::FaultType::BC, 100, 64);
+    sim::SimSetup ascii91 = Fault(sim::FaultType::BC, 100, 64);
     ascii91.recorder.revision = 1991;
     ascii91.recorder.format = sim::DataFormat::Ascii;
-    sim::SimSpec twoRates = Fault(sim::FaultType::ABN, 300, 210);
+    sim::SimSetup twoRates = Fault(sim::FaultType::ABN, 300, 210);
     twoRates.recorder.segments = {sim::RateSegment{5000.0, 400}, sim::RateSegment{1200.0, 0}};
-    sim::SimSpec primary = Fault(sim::FaultType::CN, 20, 3);
+    sim::SimSetup primary = Fault(sim::FaultType::CN, 20, 3);
     primary.recorder.primaryValues = true;
     const Case cases[] = {
         {"AN, 1999 BINARY, default method", Fault(sim::FaultType::AN, 100, 30), 0x10},

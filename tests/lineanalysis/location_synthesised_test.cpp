@@ -22,7 +22,7 @@ struct Result {
     double a = 0, b = 0, mean = 0;  // errors in % of the line length
 };
 
-Result Locate(const sim::SimSpec& setup) {
+Result Locate(const sim::SimSetup& setup) {
     const sim::Recording r = sim::Synthesise(setup);
     CFaultAnalyzer ctx;
     Result out;
@@ -38,8 +38,8 @@ Result Locate(const sim::SimSpec& setup) {
     return out;
 }
 
-sim::SimSpec Fault(sim::FaultType type, double lengthKm, double share) {
-    sim::SimSpec s;
+sim::SimSetup Fault(sim::FaultType type, double lengthKm, double share) {
+    sim::SimSetup s;
     s.system.line.lengthKm = lengthKm;
     s.fault.type = type;
     s.fault.distanceKm = share * lengthKm;
@@ -48,7 +48,7 @@ sim::SimSpec Fault(sim::FaultType type, double lengthKm, double share) {
 
 // Both sources at the line's impedance angles, no load feeder on the bus: every local
 // fault-current contribution is in phase with the current through the fault resistance.
-void EqualAngles(sim::SimSpec& s) {
+void EqualAngles(sim::SimSetup& s) {
     const sim::LineSpec& l = s.system.line;
     for (sim::SourceSpec* src : {&s.system.local, &s.system.remote}) {
         src->r1 = src->x1 * l.r1 / l.x1;
@@ -58,7 +58,7 @@ void EqualAngles(sim::SimSpec& s) {
 }
 
 // The remote source of a much lower X/R (51 degrees against the line's 86).
-void UnequalAngles(sim::SimSpec& s) {
+void UnequalAngles(sim::SimSetup& s) {
     s.system.remote.r1 = 8.0;
     s.system.remote.x1 = 10.0;
 }
@@ -103,7 +103,7 @@ TEST(LocationSynthesisedTest, FaultResistanceOnGroundFaults) {
                 std::printf("| %s | %s | %g ohm |", unequal ? "unequal angles" : "equal angles",
                             sim::FaultTypeName(type), rf);
                 for (double share : {0.1, 0.5, 0.9}) {
-                    sim::SimSpec s = Fault(type, 100.0, share);
+                    sim::SimSetup s = Fault(type, 100.0, share);
                     s.fault.resistanceOhm = rf;
                     if (unequal)
                         UnequalAngles(s);
@@ -148,7 +148,7 @@ TEST(LocationSynthesisedTest, DecayingOffsetAndNoise) {
         for (sim::FaultType type : types) {
             Result worst;
             for (int seed = 1; seed <= c.seeds; ++seed) {
-                sim::SimSpec s = Fault(type, 100.0, 0.5);
+                sim::SimSetup s = Fault(type, 100.0, 0.5);
                 s.timing.inceptionAngleDeg = c.angle;
                 s.recorder.noise.voltageStd = c.noise;
                 s.recorder.noise.currentStd = c.noise;
@@ -183,7 +183,7 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
          {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::BCN, sim::FaultType::ABC}) {
         std::printf("| %s |", sim::FaultTypeName(type));
         for (double share : {0.1, 0.5, 0.9}) {
-            sim::SimSpec s = Fault(type, 300.0, share);
+            sim::SimSetup s = Fault(type, 300.0, share);
             s.system.line.c1 = 0.0087;
             s.system.line.c0 = 0.6 * 0.0087;
             const sim::Recording r = sim::Synthesise(s);

@@ -17,7 +17,7 @@ namespace {
 
 TEST(RecordedFaultTest, LineFaultOnOneOfTwoLinesComesBackThroughTheExport) {
     TempDir dir;
-    velkorn::sim::SimSpec s;
+    velkorn::sim::SimSetup s;
     s.system.feeders.resize(1);
     s.system.feeders[0].line.name = "L2";
     s.fault.type = velkorn::sim::FaultType::BCN;
@@ -58,7 +58,7 @@ TEST(RecordedFaultTest, LineFaultOnOneOfTwoLinesComesBackThroughTheExport) {
 // fault between its two phases is found and handed to the two-phase analysis.
 TEST(RecordedFaultTest, RailwayFeederFaultGoesToTheTwoPhaseAnalysis) {
     TempDir dir;
-    velkorn::sim::SimSpec s;
+    velkorn::sim::SimSetup s;
     s.system.feeders.resize(1);
     s.system.feeders[0].line.name = "L2";
     s.system.feeders[0].extKind = 0;

@@ -18,7 +18,7 @@ namespace {
 
 using velkorn::sim::FaultPlace;
 using velkorn::sim::FaultType;
-using velkorn::sim::SimSpec;
+using velkorn::sim::SimSetup;
 
 struct Synthesised : ::testing::Test {
     TempDir dir;
@@ -27,7 +27,7 @@ struct Synthesised : ::testing::Test {
     std::vector<std::string> lines;
     int32_t result = -2;
 
-    void Run(const SimSpec& plan) {
+    void Run(const SimSetup& plan) {
         recording = velkorn::sim::Synthesise(plan);
         synthesised::Load(a, dir, recording.local);
         result = a.AnalyseAllUnits();
@@ -57,8 +57,8 @@ struct Synthesised : ::testing::Test {
     static double TruthMs(double seconds) { return seconds * 1000.0; }
 };
 
-SimSpec LineWithFeeder(FaultType type) {
-    SimSpec s;
+SimSetup LineWithFeeder(FaultType type) {
+    SimSetup s;
     s.system.feeders.resize(1);
     s.system.feeders[0].line.name = "L2";
     s.fault.type = type;
@@ -124,7 +124,7 @@ TEST_F(Synthesised, EveryFaultTypeComesBackWithItsPhases) {
 }
 
 TEST_F(Synthesised, FaultOnTheFeederIsFoundOnTheFeeder) {
-    SimSpec s = LineWithFeeder(FaultType::BC);
+    SimSetup s = LineWithFeeder(FaultType::BC);
     s.fault.place = FaultPlace::Feeder;
     s.fault.distanceKm = 10.0;
     Run(s);
@@ -134,7 +134,7 @@ TEST_F(Synthesised, FaultOnTheFeederIsFoundOnTheFeeder) {
 
 TEST_F(Synthesised, SecondaryVoltagesOfThreeVoltsAreAcceptedInTheRelaxedPass) {
     for (const double vtSecondary : {100.0, 5.2}) {
-        SimSpec s = LineWithFeeder(FaultType::AN);
+        SimSetup s = LineWithFeeder(FaultType::AN);
         s.system.feeders.clear();
         s.recorder.vtSecondary = vtSecondary;  // 57.7 V or 3 V per phase
         TempDir d;
@@ -149,7 +149,7 @@ TEST_F(Synthesised, SecondaryVoltagesOfThreeVoltsAreAcceptedInTheRelaxedPass) {
 }
 
 TEST_F(Synthesised, RecordingAt500HzHasNoFaultedLine) {
-    SimSpec s = LineWithFeeder(FaultType::AN);
+    SimSetup s = LineWithFeeder(FaultType::AN);
     s.recorder.segments = {velkorn::sim::RateSegment{500.0, 0}};
     Run(s);
     EXPECT_EQ(result, -1);
@@ -158,7 +158,7 @@ TEST_F(Synthesised, RecordingAt500HzHasNoFaultedLine) {
 }
 
 TEST_F(Synthesised, RecordingWithoutFaultHasNoFaultedLine) {
-    SimSpec s = LineWithFeeder(FaultType::AN);
+    SimSetup s = LineWithFeeder(FaultType::AN);
     s.fault.enabled = false;
     s.timing.durationMs = 400.0;
     Run(s);
@@ -169,7 +169,7 @@ TEST_F(Synthesised, RecordingWithoutFaultHasNoFaultedLine) {
 
 // Single-pole trip, reclosure onto the permanent fault in a second segment, final trip.
 TEST_F(Synthesised, ReclosureOntoAPermanentFaultIsTheRepeatedFault) {
-    SimSpec s = LineWithFeeder(FaultType::AN);
+    SimSetup s = LineWithFeeder(FaultType::AN);
     s.fault.permanent = true;
     s.timing.reclose = true;
     s.recorder.segments = {velkorn::sim::RateSegment{2000.0, 700}, velkorn::sim::RateSegment{2000.0, 0}};
@@ -212,7 +212,7 @@ TEST_F(Synthesised, CycleBeforeTheFaultHoldsTheTruePreFaultValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "fault type " << static_cast<int>(c.type) << " at " << c.angleDeg
                                         << " deg, " << c.rateHz << " Hz");
-        SimSpec plan = LineWithFeeder(c.type);
+        SimSetup plan = LineWithFeeder(c.type);
         plan.timing.inceptionAngleDeg = c.angleDeg;
         plan.recorder.segments = {velkorn::sim::RateSegment{static_cast<double>(c.rateHz), 0}};
         TempDir d;

@@ -26,9 +26,9 @@ struct Analysed {
     // Synthesises the recording the settings describe (the recording command's keys) and runs
     // the driver on it.
     explicit Analysed(const std::string& settings) {
-        velkorn::sim::SimSpec spec;
-        velkorn::sim::ApplySettingsText(&spec, settings);
-        recording = velkorn::sim::Synthesise(spec);
+        velkorn::sim::SimSetup setup;
+        velkorn::sim::ApplySettingsText(&setup, settings);
+        recording = velkorn::sim::Synthesise(setup);
         synthesised::Load(a, dir, recording.local);
         result = a.AnalyseAllUnits();
         lines = line_recording::Lines(line_recording::ReportBody(a));

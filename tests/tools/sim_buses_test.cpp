@@ -151,7 +151,7 @@ TEST(SimBuses, RecorderFilesDescribeEveryBus) {
 // Further buses from the settings: "buses" copies the first bus with its lines renamed, and
 // bus<k>.* keys change one bus. The settings below are the README's fleet recording.
 TEST(SimBuses, BusSettings) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     vs::ApplySettingsText(
         &s,
         "feeders = 6\nfeeder1.status = yes\nfeeder2.status = yes\nbuses = 3\n"
@@ -173,7 +173,7 @@ TEST(SimBuses, BusSettings) {
     EXPECT_EQ(rec.truth.vtRatio, 1100.0);
 
     // "fleet" is the station of FleetSetup.
-    vs::SimSpec station;
+    vs::SimSetup station;
     vs::ApplySettingsText(&station, "format = ascii\nfleet = 21\nrates = 4000:400\n");
     vs::FleetShape shape = Short();
     shape.samples = 400;
@@ -184,7 +184,7 @@ TEST(SimBuses, BusSettings) {
     EXPECT_EQ(vs::FormatInf(a.local, 2), vs::FormatInf(b.local, 2));
     EXPECT_EQ(a.truth.faultedUnitName, "L201");
 
-    vs::SimSpec more;
+    vs::SimSetup more;
     vs::ApplySetting(&more, "buses", "2");
     vs::ApplySetting(&more, "bus2.feeders", "3");
     EXPECT_EQ(more.buses[0].system.feeders[2].line.name, "B2_L4");

@@ -22,8 +22,8 @@ struct CfgShape {
     vs::DataFormat format;
 };
 
-vs::SimSpec Small() {
-    vs::SimSpec s;
+vs::SimSetup Small() {
+    vs::SimSetup s;
     s.timing.postMs = 40;
     return s;
 }
@@ -39,7 +39,7 @@ TEST(SimFiles, CfgLinesPerRevision) {
                                {1991, vs::DataFormat::Binary},
                                {1991, vs::DataFormat::Ascii}};
     for (const CfgShape& sh : shapes) {
-        vs::SimSpec s = Small();
+        vs::SimSetup s = Small();
         s.recorder.revision = sh.revision;
         s.recorder.format = sh.format;
         s.recorder.day = 3;
@@ -87,7 +87,7 @@ TEST(SimFiles, CfgLinesPerRevision) {
 // hold the same integers, time stamps and status bits (status channel m is bit m mod 16 of word m/16).
 TEST(SimFiles, AsciiAndBinaryHoldTheSameSamples) {
     for (int feedersWithContacts : {0, 1, 2}) {
-        vs::SimSpec s = Small();
+        vs::SimSetup s = Small();
         s.fault.type = vs::FaultType::ABN;
         s.system.feeders.resize(2);
         s.system.feeders[1].line.name = "L3";
@@ -125,7 +125,7 @@ TEST(SimFiles, AsciiAndBinaryHoldTheSameSamples) {
 // each segment's own interval, event positions reported per segment; a time multiplier divides the
 // written stamps.
 TEST(SimFiles, SamplingSegmentsAndTimeMultiplier) {
-    vs::SimSpec s = Small();
+    vs::SimSetup s = Small();
     s.recorder.segments = {{4000.0, 480}, {1000.0, 100}, {2000.0, 0}};
     s.recorder.timeMultiplier = 2.0;
     s.recorder.format = vs::DataFormat::Ascii;
@@ -158,7 +158,7 @@ TEST(SimFiles, ChannelScaling) {
         int offset;
     } cases[] = {{false, 0}, {true, 0}, {false, 1000}};
     for (const Case& c : cases) {
-        vs::SimSpec s = Small();
+        vs::SimSetup s = Small();
         s.recorder.primaryValues = c.primary;
         s.recorder.offsetCounts = c.offset;
         const vs::Recording rec = vs::Synthesise(s);
@@ -194,7 +194,7 @@ TEST(SimFiles, ChannelScaling) {
 // section per unit whose channel lists point at that unit's channels.
 TEST(SimFiles, InfSectionsPerVersion) {
     for (int version : {1, 2}) {
-        vs::SimSpec s = Small();
+        vs::SimSetup s = Small();
         s.system.line.c1 = 0.0087;
         const vs::Recording rec = vs::Synthesise(s);
         const vs::RecorderData& r = rec.local;
@@ -255,7 +255,7 @@ TEST(SimFiles, InfSectionsPerVersion) {
 // start-reason unit (kind 4): line order and field counts of each block.
 TEST(SimFiles, ExtLayout) {
     for (int version : {4, 6}) {
-        vs::SimSpec s = Small();
+        vs::SimSetup s = Small();
         s.system.feeders.resize(2);
         s.system.feeders[0].extKind = 0;
         s.system.feeders[0].missing = vs::MissingPhase::C;
@@ -301,7 +301,7 @@ TEST(SimFiles, ExtLayout) {
 // The far end records the same fault with its own rate, its own start and its own clock: its
 // currents flow from its bus into the line, and with the near end's they add up to the fault current.
 TEST(SimFiles, RemoteEndRecording) {
-    vs::SimSpec s = Small();
+    vs::SimSetup s = Small();
     s.fault.type = vs::FaultType::CAN;
     s.fault.distanceKm = 64;
     s.remote.enabled = true;
@@ -342,7 +342,7 @@ TEST(SimFiles, NamesAreWrittenInGbk) {
               "\xCF\xDF\xC2\xB7"
               "1");
     EXPECT_EQ(vs::Utf8ToGbk("L1"), "L1");
-    vs::SimSpec s = Small();
+    vs::SimSetup s = Small();
     s.system.line.name = "线路1";
     const vs::Recording rec = vs::Synthesise(s);
     EXPECT_NE(vs::FormatCfg(rec.local).find("\xCF\xDF\xC2\xB7"
@@ -356,7 +356,7 @@ TEST(SimFiles, NamesAreWrittenInGbk) {
 
 // A settings file sets the same fields as the API; unknown keys and bad values are refused by name.
 TEST(SimFiles, SettingsText) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     vs::ApplySettingsText(&s,
                           "# fault of a 110 kV line\n"
                           "kv = 110\n"
@@ -387,14 +387,14 @@ TEST(SimFiles, SettingsText) {
     EXPECT_EQ(s.remote.recorder.segments[0].rateHz, 1200.0);
     for (const char* bad :
          {"fault.kmm = 3", "fault = AX", "rates = fast", "line.ct = 600", "reclose = maybe"}) {
-        vs::SimSpec t;
+        vs::SimSetup t;
         EXPECT_THROW(vs::ApplySettingsText(&t, bad), std::invalid_argument) << bad;
     }
 }
 
 // WriteRecording puts the files on disk under the given base names and they hold the images.
 TEST(SimFiles, WriteRecordingFiles) {
-    vs::SimSpec s = Small();
+    vs::SimSetup s = Small();
     s.recorder.writeExt = true;
     s.remote.enabled = true;
     const std::string dir = ::testing::TempDir();

@@ -13,15 +13,15 @@ using vs::FaultType;
 
 namespace {
 
-vs::NetworkSolution SolveFault(const vs::SimSpec& setup) {
+vs::NetworkSolution SolveFault(const vs::SimSetup& setup) {
     vs::Network net(setup);
     vs::NetworkState st = net.ClosedState();
     st.faultOn = true;
     return net.Solve(st);
 }
 
-vs::SimSpec LineFault(FaultType type, double km, double rf = 0.0) {
-    vs::SimSpec s;
+vs::SimSetup LineFault(FaultType type, double km, double rf = 0.0) {
+    vs::SimSetup s;
     s.fault.type = type;
     s.fault.distanceKm = km;
     s.fault.resistanceOhm = rf;
@@ -54,7 +54,7 @@ TEST(SimNetwork, BoltedFaultLoopMeasuresDistanceTimesZ1) {
     };
     for (const LoopCase& c : cases) {
         for (double km : {2.0, 30.0, 71.5, 99.0}) {
-            const vs::SimSpec s = LineFault(c.type, km);
+            const vs::SimSetup s = LineFault(c.type, km);
             const Cx z1(s.system.line.r1, s.system.line.x1), z0(s.system.line.r0, s.system.line.x0);
             const Cx k0 = (z0 - z1) / (3.0 * z1);
             const Cx z = LoopImpedance(SolveFault(s), c.p, c.q, k0);
@@ -68,7 +68,7 @@ TEST(SimNetwork, BoltedFaultLoopMeasuresDistanceTimesZ1) {
 
 // The three-phase fault seen in the phase-A loop alone: Va/Ia = d·Z1.
 TEST(SimNetwork, ThreePhaseFaultPhaseLoop) {
-    const vs::SimSpec s = LineFault(FaultType::ABC, 40.0);
+    const vs::SimSetup s = LineFault(FaultType::ABC, 40.0);
     const vs::NetworkSolution sol = SolveFault(s);
     const Cx z = sol.localBus[0] / sol.unitCurrent[0][0];
     const Cx want = 40.0 * Cx(s.system.line.r1, s.system.line.x1);
@@ -96,7 +96,7 @@ TEST(SimNetwork, SequenceNetworksAtTheFault) {
                   1e-5 * std::abs(sol.faultVoltage[1] - sol.faultVoltage[2]));
     }
     {  // BCN: phase A carries nothing, so I0 + I1 + I2 = 0.
-        vs::SimSpec s = LineFault(FaultType::BCN, 80.0, rf);
+        vs::SimSetup s = LineFault(FaultType::BCN, 80.0, rf);
         s.fault.groundOhm = 3.0;
         const vs::NetworkSolution sol = SolveFault(s);
         const vs::Phasor3 seq = vs::ToSequence(sol.faultCurrent);
@@ -124,7 +124,7 @@ TEST(SimNetwork, CurrentLawAtTheFaultPoint) {
 // are a balanced positive-sequence set.
 TEST(SimNetwork, PrefaultLoadFlowFollowsSourceAngles) {
     for (double angle : {-15.0, -5.0, 5.0, 15.0}) {
-        vs::SimSpec s;
+        vs::SimSetup s;
         s.system.feeders.clear();
         s.system.remote.emfPu = 1.0;
         s.system.remote.angleDeg = angle;
@@ -155,7 +155,7 @@ TEST(SimNetwork, ForwardAndReverseFaultDirection) {
                  {vs::FaultPlace::Feeder, FaultType::BC, false},
                  {vs::FaultPlace::LocalBus, FaultType::ABC, false}};
     for (const Case& c : cases) {
-        vs::SimSpec s = LineFault(c.type, 10.0);
+        vs::SimSetup s = LineFault(c.type, 10.0);
         s.fault.place = c.place;
         vs::Network net(s);
         const vs::NetworkSolution pre = net.Solve(net.ClosedState());
@@ -175,7 +175,7 @@ TEST(SimNetwork, ForwardAndReverseFaultDirection) {
 
 // A feeder without phase C is a phase-to-phase load: its A and B currents are equal and opposite.
 TEST(SimNetwork, TwoPhaseFeederCarriesLoopCurrent) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     s.system.feeders[0].missing = vs::MissingPhase::C;
     vs::Network net(s);
     const vs::NetworkSolution sol = net.Solve(net.ClosedState());
@@ -187,7 +187,7 @@ TEST(SimNetwork, TwoPhaseFeederCarriesLoopCurrent) {
 
 // The truth record carries the impedance a relay must find, in primary and secondary ohms.
 TEST(SimNetwork, TruthHoldsExpectedImpedance) {
-    vs::SimSpec s = LineFault(FaultType::CN, 37.0);
+    vs::SimSetup s = LineFault(FaultType::CN, 37.0);
     const vs::Recording rec = vs::Synthesise(s);
     const vs::RecordingTruth& t = rec.truth;
     EXPECT_EQ(t.phaseCode, 3);

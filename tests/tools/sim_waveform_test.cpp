@@ -52,7 +52,7 @@ TEST(SimWaveform, DcOffsetFollowsPointOnWave) {
         double minRatio, maxRatio;
     } cases[] = {{90.0, 1.45, 2.0}, {0.0, 0.8, 1.15}};
     for (const Case& c : cases) {
-        vs::SimSpec s;
+        vs::SimSetup s;
         s.fault.distanceKm = 10.0;
         s.timing.inceptionAngleDeg = c.angle;
         s.timing.tripMode = vs::TripMode::None;
@@ -81,7 +81,7 @@ TEST(SimWaveform, DcOffsetFollowsPointOnWave) {
 TEST(SimWaveform, CurrentsAreContinuousAtInception) {
     for (FaultType t : {FaultType::AN, FaultType::BC, FaultType::CAN, FaultType::ABC}) {
         for (double angle : {0.0, 37.0, 90.0, 200.0}) {
-            vs::SimSpec s;
+            vs::SimSetup s;
             s.fault.type = t;
             s.fault.distanceKm = 15.0;
             s.timing.inceptionAngleDeg = angle;
@@ -105,7 +105,7 @@ TEST(SimWaveform, CurrentsAreContinuousAtInception) {
 // Three-pole trip: the trip contact closes at the trip command, each pole interrupts at a zero of its
 // current, after which the current is exactly zero and the pole's open contact is set.
 TEST(SimWaveform, BreakerInterruptsAtCurrentZero) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     s.fault.type = FaultType::BC;
     s.fault.distanceKm = 60.0;
     s.recorder.segments = {{4000.0, 0}};
@@ -141,7 +141,7 @@ TEST(SimWaveform, BreakerInterruptsAtCurrentZero) {
 // Single-phase-to-ground fault with auto-reclose: phase A alone trips at both ends, the two healthy
 // phases keep carrying load in the dead time, the arc goes out, and the reclosure succeeds.
 TEST(SimWaveform, SinglePoleTripAndSuccessfulReclosure) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     s.fault.type = FaultType::AN;
     s.timing.reclose = true;
     s.timing.deadTimeMs = 200;
@@ -173,7 +173,7 @@ TEST(SimWaveform, SinglePoleTripAndSuccessfulReclosure) {
 // Reclosure onto a permanent fault: a second fault at the reclosing instant, fed from the local
 // source alone, then an accelerated three-pole trip and no further reclosure.
 TEST(SimWaveform, ReclosureOntoPermanentFault) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     s.fault.type = FaultType::AB;
     s.fault.permanent = true;
     s.timing.reclose = true;
@@ -198,15 +198,15 @@ TEST(SimWaveform, ReclosureOntoPermanentFault) {
 // The same set-up gives the same bytes; the noise seed changes only noisy recordings; measured noise
 // has the requested standard deviation.
 TEST(SimWaveform, DeterministicNoise) {
-    vs::SimSpec quiet;
+    vs::SimSetup quiet;
     quiet.fault.enabled = false;
     quiet.timing.durationMs = 400;
-    vs::SimSpec noisy = quiet;
+    vs::SimSetup noisy = quiet;
     noisy.recorder.noise.voltageStd = 0.01;
     noisy.recorder.noise.currentStd = 0.002;
-    vs::SimSpec reseeded = noisy;
+    vs::SimSetup reseeded = noisy;
     reseeded.recorder.noise.seed = 99;
-    vs::SimSpec quietReseeded = quiet;
+    vs::SimSetup quietReseeded = quiet;
     quietReseeded.recorder.noise.seed = 99;
 
     const vs::Recording a = vs::Synthesise(noisy), b = vs::Synthesise(noisy), c = vs::Synthesise(reseeded);
@@ -233,7 +233,7 @@ TEST(SimWaveform, DeterministicNoise) {
 // Faults behind the main line's recording point: on a feeder, only that feeder's protection trips;
 // on the busbar, no line protection trips and the fault stays.
 TEST(SimWaveform, ReverseFaults) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     s.fault.type = FaultType::CA;
     s.fault.place = vs::FaultPlace::Feeder;
     s.fault.distanceKm = 8.0;
@@ -264,7 +264,7 @@ TEST(SimWaveform, ReverseFaults) {
 // Event positions in a recording of three sampling segments: the reclosure onto the permanent fault
 // lies in the third segment, after its start, so the reclose contact changes inside that segment.
 TEST(SimWaveform, EventPositionsAcrossSegments) {
-    vs::SimSpec s;
+    vs::SimSetup s;
     s.fault.permanent = true;
     s.timing.reclose = true;
     s.timing.deadTimeMs = 300;
@@ -292,7 +292,7 @@ TEST(SimWaveform, SampledLoopImpedanceAtBothEnds) {
     } cases[] = {
         {FaultType::AN, 0, -1}, {FaultType::BC, 1, 2}, {FaultType::CAN, 2, 0}, {FaultType::ABC, 0, 1}};
     for (const Case& c : cases) {
-        vs::SimSpec s;
+        vs::SimSetup s;
         s.fault.type = c.type;
         s.fault.distanceKm = 30.0;
         s.timing.tripMode = vs::TripMode::None;

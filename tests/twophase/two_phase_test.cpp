@@ -359,7 +359,7 @@ TEST(TwoPhaseUnitEndToEnd, RailwayFeederFaultIsFoundClassifiedAndLocated) {
                           {velkorn::sim::FaultType::AB, 20.0, 8, 8},
                           {velkorn::sim::FaultType::BN, 25.0, 8, 2}};
     for (const Case& c : cases) {
-        velkorn::sim::SimSpec s;
+        velkorn::sim::SimSetup s;
         velkorn::sim::FeederSpec feeder;
         feeder.line.name = "L2";
         feeder.line.lengthKm = 40.0;
@@ -413,7 +413,7 @@ TEST(TwoPhaseUnitEndToEnd, FeederFaultsWithDcOffsetEndAtTheClearingAndAreLocated
     const double lengthKm = 40.0;
     for (const Case& c : cases) {
         for (double km : {6.0, 33.0}) {
-            velkorn::sim::SimSpec s;
+            velkorn::sim::SimSetup s;
             velkorn::sim::FeederSpec feeder;
             feeder.line.name = "L2";
             feeder.line.lengthKm = lengthKm;

@@ -40,8 +40,8 @@ const sim::FaultType kAllTypes[] = {
     sim::FaultType::AN, sim::FaultType::BN,  sim::FaultType::CN,  sim::FaultType::AB,  sim::FaultType::BC,
     sim::FaultType::CA, sim::FaultType::ABN, sim::FaultType::BCN, sim::FaultType::CAN, sim::FaultType::ABC};
 
-sim::SimSpec BaseSetup(double lineKm) {
-    sim::SimSpec s;
+sim::SimSetup BaseSetup(double lineKm) {
+    sim::SimSetup s;
     s.system.line.lengthKm = lineKm;
     // A second line on the bus, so that the search must pick the faulted one.
     sim::FeederSpec feeder;

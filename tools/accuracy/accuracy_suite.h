@@ -13,7 +13,7 @@ namespace velkorn::accuracy {
 struct AccuracyCase {
     std::string group;  // the table the case belongs to
     std::string label;  // e.g. "AN 50% of 100 km"
-    sim::SimSpec setup;
+    sim::SimSetup setup;
     int flags = 0x10;  // location methods
 };
 

@@ -389,7 +389,7 @@ std::string FormatExt(const RecorderData& rec) {
     return out.Text();
 }
 
-RecordingTruth WriteRecording(const SimSpec& setup, const std::string& dir, const std::string& base,
+RecordingTruth WriteRecording(const SimSetup& setup, const std::string& dir, const std::string& base,
                               const std::string& remoteBase) {
     const Recording rec = Synthesise(setup);
     RecordingTruth truth = rec.truth;

@@ -48,11 +48,11 @@ int FleetBusCount(const FleetShape& shape) {
     return shape.unitsPerBus < 1 ? 0 : (shape.units + shape.unitsPerBus - 1) / shape.unitsPerBus;
 }
 
-SimSpec FleetSetup(const FleetShape& shape) {
+SimSetup FleetSetup(const FleetShape& shape) {
     if (shape.units < 1 || shape.units > 50) throw std::invalid_argument("1 to 50 units");
     if (shape.unitsPerBus < 1) throw std::invalid_argument("at least one unit per bus");
     const int buses = FleetBusCount(shape);
-    SimSpec s;
+    SimSetup s;
     s.recorder.format = shape.format;
     s.recorder.segments = {RateSegment{shape.rateHz, shape.samples}};
     std::vector<SystemSpec> systems;

@@ -30,6 +30,6 @@ int FleetBusCount(const FleetShape& shape);
 // (L101 the first bus's main line, L102 its first feeder, L201 the second bus's main line).
 // Throws std::invalid_argument for a shape that does not fit (no units, more than 50, a faulted
 // feeder the bus does not have).
-SimSpec FleetSetup(const FleetShape& shape);
+SimSetup FleetSetup(const FleetShape& shape);
 
 }  // namespace velkorn::sim

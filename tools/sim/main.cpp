@@ -44,7 +44,7 @@ void Usage(std::ostream& o) {
 
 int main(int argc, char** argv) {
     PrepareStandardStreams();
-    velkorn::sim::SimSpec setup;
+    velkorn::sim::SimSetup setup;
     std::string dir = ".", name = "REC001", remoteName;
     bool quiet = false;
     std::vector<std::pair<std::string, std::string>> settings;

@@ -186,7 +186,7 @@ std::array<Cx, 9> Network::SeriesMatrix(const LineSpec& line, double km) {
     return FromSeq(Cx(line.r0, line.x0) * km, Cx(line.r1, line.x1) * km);
 }
 
-Network::Network(const SimSpec& setup) : setup_(setup) {
+Network::Network(const SimSetup& setup) : setup_(setup) {
     const FaultSpec& f = setup.fault;
     if (f.place == FaultPlace::Feeder &&
         (f.feederIndex < 0 || f.feederIndex >= static_cast<int>(setup.system.feeders.size())))
@@ -195,7 +195,7 @@ Network::Network(const SimSpec& setup) : setup_(setup) {
     // current injections and read the driving-point impedances.
     // Positive sequence from a balanced positive-sequence injection, zero sequence from a common one.
     if (!f.enabled) return;
-    SimSpec probe = setup;
+    SimSetup probe = setup;
     probe.system.local.emfPu = 0.0;
     probe.system.remote.emfPu = 0.0;
     probe.fault.enabled = false;
@@ -210,7 +210,7 @@ Network::Network(const SimSpec& setup) : setup_(setup) {
     faultTau_ = std::min(std::max(faultTau_, 0.005), 0.3);
 }
 
-Network::Network(const SimSpec& setup, int) : setup_(setup) {}
+Network::Network(const SimSetup& setup, int) : setup_(setup) {}
 
 NetworkState Network::ClosedState() const {
     NetworkState s;

@@ -47,7 +47,7 @@ struct NetworkSolution {
 
 class Network {
   public:
-    explicit Network(const SimSpec& setup);
+    explicit Network(const SimSetup& setup);
     NetworkState ClosedState() const;
     NetworkSolution Solve(const NetworkState& state) const;
     // Time constant of the DC offset in the fault loop, from the Thevenin impedance seen at the fault.
@@ -57,11 +57,11 @@ class Network {
     static std::array<Cx, 9> SeriesMatrix(const LineSpec& line, double km);
 
   private:
-    Network(const SimSpec& setup, int);  // without the fault-loop time constant
+    Network(const SimSetup& setup, int);  // without the fault-loop time constant
     Phasor3 DrivingPoint(const Phasor3& injection) const;
     NetworkSolution SolveWith(const NetworkState& state, const Phasor3* probe) const;
 
-    SimSpec setup_;
+    SimSetup setup_;
     double faultTau_ = 0.03;
 };
 

@@ -125,7 +125,7 @@ void Quantise(AnalogChannel* ch, const std::vector<double>& values, double nomin
 // The set-up and the time behaviour of every bus; the recording's time axis and trigger are those
 // of the faulted bus.
 struct Station {
-    std::vector<SimSpec> setups;
+    std::vector<SimSetup> setups;
     std::vector<Scenario> scenarios;
     int faultedBus = 0;
     // 0-based index among the units of every bus of unit u of bus b.
@@ -141,13 +141,13 @@ struct Station {
 };
 
 struct BuildInput {
-    const SimSpec* setup;
+    const SimSetup* setup;
     const Station* station;
     bool remote;
 };
 
 RecorderData BuildRecorder(const BuildInput& in) {
-    const SimSpec& setup = *in.setup;
+    const SimSetup& setup = *in.setup;
     const Station& station = *in.station;
     // The far end records the first bus's main line.
     const Scenario& sc = station.scenarios[in.remote ? 0 : static_cast<size_t>(station.faultedBus)];
@@ -173,7 +173,7 @@ RecorderData BuildRecorder(const BuildInput& in) {
     std::vector<ChannelSource> sources;
     const int busCount = in.remote ? 1 : static_cast<int>(station.setups.size());
     for (int bus = 0; bus < busCount; ++bus) {
-        const SimSpec& bs = station.setups[static_cast<size_t>(bus)];
+        const SimSetup& bs = station.setups[static_cast<size_t>(bus)];
         const Scenario& bsc = station.scenarios[static_cast<size_t>(bus)];
         const RecorderSpec& vt = in.remote ? r : bs.recorder;
         const std::string busName = bus == 0 ? std::string("BUS") : Utf8ToGbk(setup.buses[bus - 1].name);
@@ -350,7 +350,7 @@ std::string FormatNumber(double v, int digits) {
     return std::string(buf, res.ptr);
 }
 
-Recording Synthesise(const SimSpec& setup) {
+Recording Synthesise(const SimSetup& setup) {
     const int busCount = BusCount(setup);
     if (setup.fault.bus < 0 || setup.fault.bus >= busCount) throw std::invalid_argument("no such bus");
     if (setup.remote.enabled && setup.fault.bus != 0)
@@ -362,7 +362,7 @@ Recording Synthesise(const SimSpec& setup) {
         if (station.setups.back().system.line.lengthKm <= 0)
             throw std::invalid_argument("line length must be positive");
     }
-    const SimSpec& faulted = station.setups[static_cast<size_t>(setup.fault.bus)];
+    const SimSetup& faulted = station.setups[static_cast<size_t>(setup.fault.bus)];
     const SystemSpec& sys = faulted.system;
     if (setup.fault.enabled && setup.fault.place == FaultPlace::Line &&
         (setup.fault.distanceKm < 0 || setup.fault.distanceKm > sys.line.lengthKm))
@@ -381,7 +381,7 @@ Recording Synthesise(const SimSpec& setup) {
     if (setup.fault.resistanceOhm < 0 || setup.fault.groundOhm < 0)
         throw std::invalid_argument("fault resistance must not be negative");
 
-    for (const SimSpec& b : station.setups) station.scenarios.emplace_back(b);
+    for (const SimSetup& b : station.setups) station.scenarios.emplace_back(b);
     const Scenario& sc = station.scenarios[static_cast<size_t>(setup.fault.bus)];
     Recording out;
     out.local = BuildRecorder(BuildInput{&setup, &station, false});

@@ -118,7 +118,7 @@ struct Recording {
 };
 
 // Builds both recordings in memory. Throws std::invalid_argument for an inconsistent set-up.
-Recording Synthesise(const SimSpec& setup);
+Recording Synthesise(const SimSetup& setup);
 
 // File images. The .dat image is text for ASCII and raw bytes for BINARY.
 std::string FormatCfg(const RecorderData& rec);
@@ -129,7 +129,7 @@ std::string FormatExt(const RecorderData& rec);
 // Writes <base>.CFG, <base>.dat and, as the recorder settings ask, <base>.inf and <base>.ext into dir;
 // with a remote end also <remoteBase> (default <base>_B) files. Returns the truth with the paths
 // written. Throws std::runtime_error when a file cannot be written.
-RecordingTruth WriteRecording(const SimSpec& setup, const std::string& dir, const std::string& base,
+RecordingTruth WriteRecording(const SimSetup& setup, const std::string& dir, const std::string& base,
                               const std::string& remoteBase = "");
 
 // Formats a number the way the recorder writes it: at most `digits` significant digits, shortest

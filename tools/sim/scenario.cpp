@@ -46,7 +46,7 @@ struct TripGroup {
 
 }  // namespace
 
-Scenario::Scenario(const SimSpec& setup) {
+Scenario::Scenario(const SimSetup& setup) {
     Network net(setup);
     units_ = net.UnitCount();
     omega_ = 2.0 * kPi * setup.system.frequencyHz;
@@ -131,7 +131,7 @@ void Scenario::StartInterval(double t, const std::vector<Cx>& peak, double tau, 
     intervals_.push_back(std::move(iv));
 }
 
-void Scenario::Run(const SimSpec& setup, const Network& net) {
+void Scenario::Run(const SimSetup& setup, const Network& net) {
     const FaultSpec& f = setup.fault;
     const TimingSpec& tm = setup.timing;
     const double tau = net.FaultLoopTauSeconds();

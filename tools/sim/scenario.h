@@ -54,7 +54,7 @@ struct EventTimes {
 
 class Scenario {
   public:
-    explicit Scenario(const SimSpec& setup);
+    explicit Scenario(const SimSetup& setup);
 
     int UnitCount() const { return units_; }
     // Quantity numbering: local bus Va Vb Vc, then Ia Ib Ic of each unit, then remote bus Va Vb Vc,
@@ -94,7 +94,7 @@ class Scenario {
         std::vector<Cx> peak;  // peak phasors, one per quantity
         std::vector<double> dc;
     };
-    void Run(const SimSpec& setup, const Network& net);
+    void Run(const SimSetup& setup, const Network& net);
     std::vector<Cx> Quantities(const NetworkSolution& s) const;
     void StartInterval(double t, const std::vector<Cx>& peak, double tau, const NetworkState& st);
     size_t Locate(double t, Cursor* cursor) const;

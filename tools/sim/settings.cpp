@@ -104,49 +104,49 @@ void StartTime(const std::string& key, const std::string& v, RecorderSpec* r) {
     r->microsecond = static_cast<int64_t>((s - r->second) * 1e6 + 0.5);
 }
 
-using Setter = std::function<void(SimSpec*, const std::string& key, const std::string& v)>;
+using Setter = std::function<void(SimSetup*, const std::string& key, const std::string& v)>;
 struct Entry {
     Setter set;
     const char* help;
 };
 
 void SourceKeys(std::map<std::string, Entry>& m, const std::string& p, SourceSpec SystemSpec::*src) {
-    m[p + ".emf"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).emfPu = Num(k, v); },
+    m[p + ".emf"] = {[src](SimSetup* s, auto& k, auto& v) { (s->system.*src).emfPu = Num(k, v); },
                      "EMF, per unit"};
-    m[p + ".angle"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).angleDeg = Num(k, v); },
+    m[p + ".angle"] = {[src](SimSetup* s, auto& k, auto& v) { (s->system.*src).angleDeg = Num(k, v); },
                        "EMF angle, degrees"};
-    m[p + ".r1"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).r1 = Num(k, v); }, "R1, ohm"};
-    m[p + ".x1"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).x1 = Num(k, v); }, "X1, ohm"};
-    m[p + ".r0"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).r0 = Num(k, v); }, "R0, ohm"};
-    m[p + ".x0"] = {[src](SimSpec* s, auto& k, auto& v) { (s->system.*src).x0 = Num(k, v); }, "X0, ohm"};
+    m[p + ".r1"] = {[src](SimSetup* s, auto& k, auto& v) { (s->system.*src).r1 = Num(k, v); }, "R1, ohm"};
+    m[p + ".x1"] = {[src](SimSetup* s, auto& k, auto& v) { (s->system.*src).x1 = Num(k, v); }, "X1, ohm"};
+    m[p + ".r0"] = {[src](SimSetup* s, auto& k, auto& v) { (s->system.*src).r0 = Num(k, v); }, "R0, ohm"};
+    m[p + ".x0"] = {[src](SimSetup* s, auto& k, auto& v) { (s->system.*src).x0 = Num(k, v); }, "X0, ohm"};
 }
 
 void LineKeys(std::map<std::string, Entry>& m, const std::string& p,
-              std::function<LineSpec*(SimSpec*)> line) {
-    m[p + ".name"] = {[line](SimSpec* s, auto&, auto& v) { line(s)->name = Trim(v); },
+              std::function<LineSpec*(SimSetup*)> line) {
+    m[p + ".name"] = {[line](SimSetup* s, auto&, auto& v) { line(s)->name = Trim(v); },
                       "name (UTF-8, written as GBK)"};
-    m[p + ".length"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->lengthKm = Num(k, v); },
+    m[p + ".length"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->lengthKm = Num(k, v); },
                         "length, km"};
-    m[p + ".r1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->r1 = Num(k, v); }, "R1, ohm/km"};
-    m[p + ".x1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->x1 = Num(k, v); }, "X1, ohm/km"};
-    m[p + ".r0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->r0 = Num(k, v); }, "R0, ohm/km"};
-    m[p + ".x0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->x0 = Num(k, v); }, "X0, ohm/km"};
-    m[p + ".c1"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c1 = Num(k, v); },
+    m[p + ".r1"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->r1 = Num(k, v); }, "R1, ohm/km"};
+    m[p + ".x1"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->x1 = Num(k, v); }, "X1, ohm/km"};
+    m[p + ".r0"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->r0 = Num(k, v); }, "R0, ohm/km"};
+    m[p + ".x0"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->x0 = Num(k, v); }, "X0, ohm/km"};
+    m[p + ".c1"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->c1 = Num(k, v); },
                     "C1, uF/km (0 = none)"};
-    m[p + ".c0"] = {[line](SimSpec* s, auto& k, auto& v) { line(s)->c0 = Num(k, v); },
+    m[p + ".c0"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->c0 = Num(k, v); },
                     "C0, uF/km (0 = 0.6 C1)"};
     m[p + ".ct"] = {
-        [line](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &line(s)->ctPrimary, &line(s)->ctSecondary); },
+        [line](SimSetup* s, auto& k, auto& v) { Ratio(k, v, &line(s)->ctPrimary, &line(s)->ctSecondary); },
         "CT ratings, e.g. 1200/1"};
 }
 
 void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
-                  std::function<RecorderSpec*(SimSpec*)> rec) {
-    m[p + "station"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->station = Trim(v); }, "station name"};
-    m[p + "recorder"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->recorderId = Trim(v); }, "recorder id"};
-    m[p + "revision"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->revision = Int(k, v); },
+                  std::function<RecorderSpec*(SimSetup*)> rec) {
+    m[p + "station"] = {[rec](SimSetup* s, auto&, auto& v) { rec(s)->station = Trim(v); }, "station name"};
+    m[p + "recorder"] = {[rec](SimSetup* s, auto&, auto& v) { rec(s)->recorderId = Trim(v); }, "recorder id"};
+    m[p + "revision"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->revision = Int(k, v); },
                          "1991 or 1999"};
-    m[p + "format"] = {[rec](SimSpec* s, auto& k, auto& v) {
+    m[p + "format"] = {[rec](SimSetup* s, auto& k, auto& v) {
                            const std::string t = Lower(Trim(v));
                            if (t == "ascii")
                                rec(s)->format = DataFormat::Ascii;
@@ -156,11 +156,11 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
                                throw std::invalid_argument(k + ": expected ascii or binary");
                        },
                        "ascii or binary"};
-    m[p + "rates"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->segments = Segments(k, v); },
+    m[p + "rates"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->segments = Segments(k, v); },
                       "segments rate:samples,..., last count 0 = to the end (e.g. 5000:600,1000:0)"};
-    m[p + "timemult"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->timeMultiplier = Num(k, v); },
+    m[p + "timemult"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->timeMultiplier = Num(k, v); },
                          "time multiplier (1999)"};
-    m[p + "timestamps"] = {[rec](SimSpec* s, auto& k, auto& v) {
+    m[p + "timestamps"] = {[rec](SimSetup* s, auto& k, auto& v) {
                                const std::string t = Trim(v);
                                if (t == "first")
                                    rec(s)->triggerRelativeTimes = false;
@@ -170,38 +170,39 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
                                    throw std::invalid_argument(k + ": expected first or trigger");
                            },
                            "time stamps count from the first sample (first) or the trigger (trigger)"};
-    m[p + "primary"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->primaryValues = Bool(k, v); },
+    m[p + "primary"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->primaryValues = Bool(k, v); },
                         "samples in primary units (1999)"};
     m[p + "vt"] = {
-        [rec](SimSpec* s, auto& k, auto& v) { Ratio(k, v, &rec(s)->vtPrimary, &rec(s)->vtSecondary); },
+        [rec](SimSetup* s, auto& k, auto& v) { Ratio(k, v, &rec(s)->vtPrimary, &rec(s)->vtSecondary); },
         "VT ratings, V, e.g. 220000/100"};
-    m[p + "residual"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->recordResidual = Bool(k, v); },
+    m[p + "residual"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->recordResidual = Bool(k, v); },
                          "record 3U0 and 3I0 channels"};
-    m[p + "inf"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->infVersion = Int(k, v); },
+    m[p + "inf"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->infVersion = Int(k, v); },
                     ".inf version 1 or 2, 0 = none"};
-    m[p + "ext"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->writeExt = Bool(k, v); },
+    m[p + "ext"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->writeExt = Bool(k, v); },
                     "write a .ext file"};
-    m[p + "ext.version"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->extVersion = Int(k, v); },
+    m[p + "ext.version"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->extVersion = Int(k, v); },
                             ".ext version (4 or more; 6 adds the capacitance switch)"};
-    m[p + "ext.prescaled"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->extPrescaled = Bool(k, v); },
+    m[p + "ext.prescaled"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->extPrescaled = Bool(k, v); },
                               ".ext second line YES"};
-    m[p + "startreason"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->startReason = Int(k, v); },
+    m[p + "startreason"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->startReason = Int(k, v); },
                             ".ext start reason code"};
-    m[p + "breaker.role"] = {[rec](SimSpec* s, auto&, auto& v) { rec(s)->breakerRoleText = Trim(v); },
+    m[p + "breaker.role"] = {[rec](SimSetup* s, auto&, auto& v) { rec(s)->breakerRoleText = Trim(v); },
                              ".inf role text of the breaker-open contacts (default Normal)"};
-    m[p + "breaker.rolecode"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->breakerRoleCode = Int(k, v); },
-                                 ".ext role code of the breaker-open contacts (default 51)"};
-    m[p + "crlf"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->crlf = Bool(k, v); }, "CR LF line ends"};
-    m[p + "fullscale"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->countsFullScale = Int(k, v); },
+    m[p + "breaker.rolecode"] = {
+        [rec](SimSetup* s, auto& k, auto& v) { rec(s)->breakerRoleCode = Int(k, v); },
+        ".ext role code of the breaker-open contacts (default 51)"};
+    m[p + "crlf"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->crlf = Bool(k, v); }, "CR LF line ends"};
+    m[p + "fullscale"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->countsFullScale = Int(k, v); },
                           "largest raw count of a channel"};
-    m[p + "offset"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->offsetCounts = Int(k, v); },
+    m[p + "offset"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->offsetCounts = Int(k, v); },
                        "raw zero offset in counts (b = -offset * a)"};
-    m[p + "noise.v"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.voltageStd = Num(k, v); },
+    m[p + "noise.v"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->noise.voltageStd = Num(k, v); },
                         "voltage noise, fraction of nominal peak"};
-    m[p + "noise.i"] = {[rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.currentStd = Num(k, v); },
+    m[p + "noise.i"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->noise.currentStd = Num(k, v); },
                         "current noise, fraction of rated peak"};
     m[p + "seed"] = {
-        [rec](SimSpec* s, auto& k, auto& v) { rec(s)->noise.seed = static_cast<uint32_t>(Num(k, v)); },
+        [rec](SimSetup* s, auto& k, auto& v) { rec(s)->noise.seed = static_cast<uint32_t>(Num(k, v)); },
         "noise seed"};
 }
 
@@ -209,7 +210,7 @@ constexpr int kMaxBuses = 32;  // voltage groups a recorder configuration holds
 
 // Further buses: a new bus copies the first bus's system and voltage transformer, with its own
 // name and its lines named after it, so that every unit of the recording has its own name.
-void SetBusCount(SimSpec* s, const std::string& key, int n) {
+void SetBusCount(SimSetup* s, const std::string& key, int n) {
     if (n < 1 || n > kMaxBuses) throw std::invalid_argument(key + ": 1 to 32 buses");
     while (BusCount(*s) > n) s->buses.pop_back();
     while (BusCount(*s) < n) {
@@ -236,14 +237,14 @@ bool IsBusKey(const std::string& what) {
 const std::map<std::string, Entry>& Table() {
     static const std::map<std::string, Entry> table = [] {
         std::map<std::string, Entry> m;
-        m["kv"] = {[](SimSpec* s, auto& k, auto& v) { s->system.nominalKv = Num(k, v); },
+        m["kv"] = {[](SimSetup* s, auto& k, auto& v) { s->system.nominalKv = Num(k, v); },
                    "nominal kV (phase to phase)"};
-        m["freq"] = {[](SimSpec* s, auto& k, auto& v) { s->system.frequencyHz = Num(k, v); },
+        m["freq"] = {[](SimSetup* s, auto& k, auto& v) { s->system.frequencyHz = Num(k, v); },
                      "system frequency, Hz"};
         SourceKeys(m, "source1", &SystemSpec::local);
         SourceKeys(m, "source2", &SystemSpec::remote);
-        LineKeys(m, "line", [](SimSpec* s) { return &s->system.line; });
-        m["feeders"] = {[](SimSpec* s, auto& k, auto& v) {
+        LineKeys(m, "line", [](SimSetup* s) { return &s->system.line; });
+        m["feeders"] = {[](SimSetup* s, auto& k, auto& v) {
                             const int n = Int(k, v);
                             if (n < 0 || n > 40) throw std::invalid_argument(k + ": 0 to 40 feeders");
                             s->system.feeders.resize(n);
@@ -252,7 +253,7 @@ const std::map<std::string, Entry>& Table() {
                                     s->system.feeders[i].line.name = "L" + std::to_string(i + 2);
                         },
                         "number of load feeders on the local bus"};
-        m["fault"] = {[](SimSpec* s, auto& k, auto& v) {
+        m["fault"] = {[](SimSetup* s, auto& k, auto& v) {
                           const std::string t = Lower(Trim(v));
                           if (t == "none") {
                               s->fault.enabled = false;
@@ -266,7 +267,7 @@ const std::map<std::string, Entry>& Table() {
                       },
                       "fault type AN BN CN AB BC CA ABN BCN CAN ABC ABCN, or none"};
         m["fault.type"] = m["fault"];
-        m["fault.place"] = {[](SimSpec* s, auto& k, auto& v) {
+        m["fault.place"] = {[](SimSetup* s, auto& k, auto& v) {
                                 const std::string t = Lower(Trim(v));
                                 if (t == "line")
                                     s->fault.place = FaultPlace::Line;
@@ -278,20 +279,20 @@ const std::map<std::string, Entry>& Table() {
                                     throw std::invalid_argument(k + ": expected line, feeder or bus");
                             },
                             "line, feeder (reverse) or bus (reverse)"};
-        m["fault.feeder"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.feederIndex = Int(k, v) - 1; },
+        m["fault.feeder"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.feederIndex = Int(k, v) - 1; },
                              "faulted feeder, 1-based"};
-        m["fault.bus"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.bus = Int(k, v) - 1; },
+        m["fault.bus"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.bus = Int(k, v) - 1; },
                           "bus of the faulted line or feeder, 1-based (see buses)"};
-        m["buses"] = {[](SimSpec* s, auto& k, auto& v) { SetBusCount(s, k, Int(k, v)); },
+        m["buses"] = {[](SimSetup* s, auto& k, auto& v) { SetBusCount(s, k, Int(k, v)); },
                       "number of buses, each with its own voltage channels; a new bus k copies the "
                       "first bus as set so far, its lines named Bk_<name> (then bus<k>.* keys)"};
-        m["fleet"] = {[](SimSpec* s, auto& k, auto& v) {
+        m["fleet"] = {[](SimSetup* s, auto& k, auto& v) {
                           FleetShape shape;
                           shape.units = Int(k, v);
                           if (shape.units < 1 || shape.units > 50)
                               throw std::invalid_argument(k + ": 1 to 50 units");
                           shape.format = s->recorder.format;
-                          const SimSpec f = FleetSetup(shape);
+                          const SimSetup f = FleetSetup(shape);
                           s->system = f.system;
                           s->buses = f.buses;
                           s->fault = f.fault;
@@ -302,21 +303,21 @@ const std::map<std::string, Entry>& Table() {
                       "a station of this many line units, 7 per bus (21: 96 analog and 64 status channels), "
                       "40,000 samples at 4 kHz, the second bus's main line faulted; replaces the system, "
                       "buses, fault and sampling set so far"};
-        m["fault.km"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.distanceKm = Num(k, v); },
+        m["fault.km"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.distanceKm = Num(k, v); },
                          "distance from the local bus, km"};
-        m["fault.rf"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.resistanceOhm = Num(k, v); },
+        m["fault.rf"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.resistanceOhm = Num(k, v); },
                          "fault resistance Rf, ohm"};
-        m["fault.rg"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.groundOhm = Num(k, v); },
+        m["fault.rg"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.groundOhm = Num(k, v); },
                          "star point to ground resistance, ohm"};
-        m["fault.permanent"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.permanent = Bool(k, v); },
+        m["fault.permanent"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.permanent = Bool(k, v); },
                                 "fault still there at reclosure"};
-        m["fault.selfclear"] = {[](SimSpec* s, auto& k, auto& v) { s->fault.selfClearMs = Num(k, v); },
+        m["fault.selfclear"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.selfClearMs = Num(k, v); },
                                 "fault goes out by itself after ms (0 = no)"};
-        m["prefault"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.prefaultMs = Num(k, v); },
+        m["prefault"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.prefaultMs = Num(k, v); },
                          "fault inception after the first sample, ms"};
-        m["angle"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.inceptionAngleDeg = Num(k, v); },
+        m["angle"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.inceptionAngleDeg = Num(k, v); },
                       "inception at this angle of local Va, degrees (cosine reference; <0 = off)"};
-        m["trip"] = {[](SimSpec* s, auto& k, auto& v) {
+        m["trip"] = {[](SimSetup* s, auto& k, auto& v) {
                          const std::string t = Lower(Trim(v));
                          if (t == "auto")
                              s->timing.tripMode = TripMode::Auto;
@@ -330,37 +331,37 @@ const std::map<std::string, Entry>& Table() {
                              throw std::invalid_argument(k + ": expected auto, three, single or none");
                      },
                      "auto, three, single or none"};
-        m["trip.delay"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.tripDelayMs = Num(k, v); },
+        m["trip.delay"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.tripDelayMs = Num(k, v); },
                            "protection operating time, ms"};
-        m["trip.remote"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.remoteTripDelayMs = Num(k, v); },
+        m["trip.remote"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.remoteTripDelayMs = Num(k, v); },
                             "remote protection operating time, ms (< 0: no remote trip)"};
-        m["trip.reset"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.tripResetMs = Num(k, v); },
+        m["trip.reset"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.tripResetMs = Num(k, v); },
                            "trip contact drop-off after opening, ms"};
-        m["breaker"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.breakerMs = Num(k, v); },
+        m["breaker"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.breakerMs = Num(k, v); },
                         "trip command to contact parting, ms"};
-        m["reclose"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.reclose = Bool(k, v); },
+        m["reclose"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.reclose = Bool(k, v); },
                         "auto-reclose on"};
-        m["deadtime"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.deadTimeMs = Num(k, v); },
+        m["deadtime"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.deadTimeMs = Num(k, v); },
                          "last pole open to reclose command, ms"};
-        m["close"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.closeMs = Num(k, v); },
+        m["close"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.closeMs = Num(k, v); },
                       "reclose command to pole closing, ms"};
-        m["reclose.trip"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.recloseTripDelayMs = Num(k, v); },
+        m["reclose.trip"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.recloseTripDelayMs = Num(k, v); },
                              "trip delay after reclosing onto the fault, ms"};
-        m["post"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.postMs = Num(k, v); },
+        m["post"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.postMs = Num(k, v); },
                      "recorded after the last event, ms"};
-        m["duration"] = {[](SimSpec* s, auto& k, auto& v) { s->timing.durationMs = Num(k, v); },
+        m["duration"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.durationMs = Num(k, v); },
                          "fixed recording length, ms (0 = automatic)"};
-        RecorderKeys(m, "", [](SimSpec* s) { return &s->recorder; });
-        m["start"] = {[](SimSpec* s, auto& k, auto& v) { StartTime(k, v, &s->recorder); },
+        RecorderKeys(m, "", [](SimSetup* s) { return &s->recorder; });
+        m["start"] = {[](SimSetup* s, auto& k, auto& v) { StartTime(k, v, &s->recorder); },
                       "first sample time YYYY-MM-DD hh:mm:ss.ffffff"};
-        m["remote"] = {[](SimSpec* s, auto& k, auto& v) { s->remote.enabled = Bool(k, v); },
+        m["remote"] = {[](SimSetup* s, auto& k, auto& v) { s->remote.enabled = Bool(k, v); },
                        "also write the far end's recording"};
-        RecorderKeys(m, "remote.", [](SimSpec* s) { return &s->remote.recorder; });
-        m["remote.start"] = {[](SimSpec* s, auto& k, auto& v) { s->remote.startOffsetMs = Num(k, v); },
+        RecorderKeys(m, "remote.", [](SimSetup* s) { return &s->remote.recorder; });
+        m["remote.start"] = {[](SimSetup* s, auto& k, auto& v) { s->remote.startOffsetMs = Num(k, v); },
                              "far recorder's first sample after the local one, ms"};
-        m["remote.clock"] = {[](SimSpec* s, auto& k, auto& v) { s->remote.clockErrorUs = Num(k, v); },
+        m["remote.clock"] = {[](SimSetup* s, auto& k, auto& v) { s->remote.clockErrorUs = Num(k, v); },
                              "far recorder's clock error, us"};
-        m["remote.name"] = {[](SimSpec* s, auto&, auto& v) { s->remote.name = Trim(v); },
+        m["remote.name"] = {[](SimSetup* s, auto&, auto& v) { s->remote.name = Trim(v); },
                             "the line's name at the far end"};
         return m;
     }();
@@ -369,7 +370,7 @@ const std::map<std::string, Entry>& Table() {
 
 }  // namespace
 
-void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& value) {
+void ApplySetting(SimSetup* setup, const std::string& rawKey, const std::string& value) {
     const std::string key = Lower(Trim(rawKey));
     // Bus settings: bus<k>.<key of the first bus>, k from 2 up to the number of buses.
     if (key.rfind("bus", 0) == 0 && key.size() > 3 && std::isdigit(static_cast<unsigned char>(key[3]))) {
@@ -385,7 +386,7 @@ void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& 
             return;
         }
         if (!IsBusKey(what)) throw std::invalid_argument(key + ": unknown setting");
-        SimSpec one;
+        SimSetup one;
         one.system = bus.system;
         one.recorder.vtPrimary = bus.vtPrimary;
         one.recorder.vtSecondary = bus.vtSecondary;
@@ -426,7 +427,7 @@ void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& 
             f.statusChannels = Bool(key, value);
         else {
             std::map<std::string, Entry> lineKeys;
-            LineKeys(lineKeys, "x", [&f](SimSpec*) { return &f.line; });
+            LineKeys(lineKeys, "x", [&f](SimSetup*) { return &f.line; });
             auto it = lineKeys.find("x." + what);
             if (it == lineKeys.end()) throw std::invalid_argument(key + ": unknown setting");
             it->second.set(setup, key, value);
@@ -439,7 +440,7 @@ void ApplySetting(SimSpec* setup, const std::string& rawKey, const std::string& 
     it->second.set(setup, key, value);
 }
 
-void ApplySettingsText(SimSpec* setup, const std::string& text) {
+void ApplySettingsText(SimSetup* setup, const std::string& text) {
     std::stringstream ss(text);
     std::string line;
     int n = 0;

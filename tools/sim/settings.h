@@ -11,10 +11,10 @@ namespace velkorn::sim {
 
 // Applies one setting ("fault.type", "AN"). Throws std::invalid_argument naming the key when the key
 // is unknown or the value unusable.
-void ApplySetting(SimSpec* setup, const std::string& key, const std::string& value);
+void ApplySetting(SimSetup* setup, const std::string& key, const std::string& value);
 
 // Applies every "key = value" line of a settings file; blank lines and lines starting with '#' are skipped.
-void ApplySettingsText(SimSpec* setup, const std::string& text);
+void ApplySettingsText(SimSetup* setup, const std::string& text);
 
 // One line per setting: key, meaning.
 std::vector<std::string> SettingHelp();

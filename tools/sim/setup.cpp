@@ -62,7 +62,7 @@ bool ParseFaultType(const std::string& text, FaultType* type) {
     return false;
 }
 
-SimSpec::SimSpec() {
+SimSetup::SimSetup() {
     FeederSpec load;
     load.line.name = "L2";
     load.line.lengthKm = 40.0;
@@ -73,10 +73,10 @@ SimSpec::SimSpec() {
     remote.recorder.recorderId = "REC_B";
 }
 
-int BusCount(const SimSpec& setup) { return 1 + static_cast<int>(setup.buses.size()); }
+int BusCount(const SimSetup& setup) { return 1 + static_cast<int>(setup.buses.size()); }
 
-SimSpec BusSetup(const SimSpec& setup, int bus) {
-    SimSpec s = setup;
+SimSetup BusSetup(const SimSetup& setup, int bus) {
+    SimSetup s = setup;
     s.buses.clear();
     if (bus > 0) {
         const BusSpec& b = setup.buses[static_cast<size_t>(bus - 1)];

@@ -90,8 +90,8 @@ struct FaultSpec {
     bool permanent = false;
     // When > 0 the fault goes out by itself this long after inception (no protection needed).
     double selfClearMs = 0.0;
-    // Bus whose line or feeder is faulted: 0 the first bus (SimSpec::system), k the further bus
-    // SimSpec::buses[k - 1].
+    // Bus whose line or feeder is faulted: 0 the first bus (SimSetup::system), k the further bus
+    // SimSetup::buses[k - 1].
     int bus = 0;
 };
 
@@ -183,20 +183,20 @@ struct RemoteSpec {
     std::string name = "L1";
 };
 
-struct SimSpec {
+struct SimSetup {
     SystemSpec system;
     FaultSpec fault;
     TimingSpec timing;
     RecorderSpec recorder;
     RemoteSpec remote;
     std::vector<BusSpec> buses;  // further buses beside the first one (system)
-    SimSpec();
+    SimSetup();
 };
 
 // Number of buses of a recording (the first one and the further ones).
-int BusCount(const SimSpec& setup);
+int BusCount(const SimSetup& setup);
 // The set-up of bus b alone (0 the first bus): its system and voltage transformer, the common
 // frequency, timing and recorder, and the fault only when it lies on this bus.
-SimSpec BusSetup(const SimSpec& setup, int bus);
+SimSetup BusSetup(const SimSetup& setup, int bus);
 
 }  // namespace velkorn::sim
