@@ -31,7 +31,9 @@ struct ChannelSink {
     int32_t initial;
 };
 
-// The sink of a channel of `recording`; `status` scales as a status channel whatever its kind.
+// The sink of a channel of `recording` for a read from its first sample (the channel's
+// FirstValueChange starts again from nothing known); `status` scales as a status channel
+// whatever its kind.
 inline ChannelSink SinkOf(const Recording& recording, ComtradeChannel& ch, bool status) {
     status = status || ch.Kind == -1;
     ch.FirstValueChange = 1;
