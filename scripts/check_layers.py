@@ -41,8 +41,9 @@ LAYERS = {
     # The analyses, in one direction: a folder may include those before it in this chain.
     "lineanalysis": _ANALYSIS,
     "twophase": _ANALYSIS + ["lineanalysis"],
-    "driver": _ANALYSIS + ["lineanalysis", "twophase"],
-    "doubleend": _ANALYSIS + ["lineanalysis", "twophase", "driver"],
+    # The driver's stage runner runs every step of a call, the brief report the last of them.
+    "driver": _ANALYSIS + ["lineanalysis", "twophase", "brief"],
+    "doubleend": _ANALYSIS + ["lineanalysis", "twophase", "brief", "driver"],
     # The brief report is written from the summary with the fault-type texts of the line analysis.
     "brief": _ANALYSIS + ["lineanalysis"],
     # The exports build the context and run it: everything.

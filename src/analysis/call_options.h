@@ -34,7 +34,22 @@ struct CallOptions {
     int32_t StatusSearchMode = 0;
 };
 
+// Bits of the option word: the location methods it chooses.
+constexpr uint16_t kFlagMethodB = 0x1;   // the resistance-eliminating method
+constexpr uint16_t kFlagMethodA = 0x10;  // the default method
+
 // The recording's files: the configuration file named by the caller and its companions.
 struct CompanionPaths {
     std::string CfgPath, DatPath, InfPath, ExtPath, RptPath, TxtPath, XmlPath;
 };
+
+namespace velkorn::analysis {
+
+// Stores the export arguments: the option word and the methods it chooses, the caller's window
+// and sample arrays, the status-search mode, the progress target and the configuration path.
+void StoreOptions(const AnalysisOptions& call, CallOptions& options, CompanionPaths& paths);
+
+// Sends WM_ANALYSIS_PROGRESS with wParam and lParam to the progress target, if any.
+void SendProgress(const CallOptions& options, uint32_t wParam, int32_t lParam);
+
+}  // namespace velkorn::analysis

@@ -1,12 +1,15 @@
 // Companion file names: every file of a recording lies beside its configuration file, with
 // the same drive, directory and base name and its own lower-case extension.
+#include "analysis/companion_paths.h"
+
 #include <string>
 
-#include "analysis/fault_analyzer.h"
 #include "platform/path_lookup.h"
 #include "platform/path_split.h"
 
-bool CFaultAnalyzer::MakeCompanionPaths() {
+namespace velkorn::analysis {
+
+bool MakeCompanionPaths(CompanionPaths& paths) {
     const SplitPathParts parts = SplitPath(paths.CfgPath);
     std::string upper = parts.extension;
     for (char& c : upper) {
@@ -26,3 +29,5 @@ bool CFaultAnalyzer::MakeCompanionPaths() {
     paths.ExtPath = ExistingPathIgnoringCase(paths.ExtPath);
     return true;
 }
+
+}  // namespace velkorn::analysis

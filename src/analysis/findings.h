@@ -13,8 +13,8 @@
 struct Findings {
     int32_t FaultCount = 0;
     int32_t FaultedUnit = -1;
-    MonitoredUnit* FaultedUnitRecord = nullptr;
-    VoltageGroup* FaultedBusRecord = nullptr;
+    const MonitoredUnit* FaultedUnitRecord = nullptr;
+    const VoltageGroup* FaultedBusRecord = nullptr;
     std::string FaultedUnitName;
     int32_t SelectedUnitCount = 0;
     std::array<int32_t, 99> SelectedUnits{};

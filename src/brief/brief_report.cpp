@@ -1,10 +1,9 @@
 // The brief report: the boxed table (.txt) and then the XML document (.xml) beside the
-// recording, both rendered from the brief-report record. Nothing of the context changes.
+// recording, both rendered from the brief-report record. Nothing the analyses found changes.
 #include "brief/brief_report.h"
 
 #include <cstring>
 
-#include "analysis/fault_analyzer.h"
 #include "platform/text_mode_file.h"
 
 namespace velkorn::brief {
@@ -19,13 +18,12 @@ PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block) {
     return values;
 }
 
-}  // namespace velkorn::brief
-
-void CFaultAnalyzer::WriteBriefReport() {
-    const int32_t faultTypeCode = Summary().FaultTypeCode;
+void WriteBriefReport(const ResultRecords& records, const CompanionPaths& paths, const LineModel& line) {
     // Without the table there is no XML either.
-    if (!WriteTextModeFile(paths.TxtPath,
-                           velkorn::brief::ComposeBriefTable(Brief(), faultTypeCode, line.LineLengthKm)))
+    if (!WriteTextModeFile(paths.TxtPath, ComposeBriefTable(records.Brief, records.Summary.FaultTypeCode,
+                                                            line.LineLengthKm)))
         return;
-    WriteTextModeFile(paths.XmlPath, velkorn::brief::ComposeBriefXml(Brief(), line.LineLengthKm));
+    WriteTextModeFile(paths.XmlPath, ComposeBriefXml(records.Brief, line.LineLengthKm));
 }
+
+}  // namespace velkorn::brief

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/call_options.h"
+#include "analysis/line_model.h"
 #include "interface/result_records.h"
 
 // faultTypeCode: the first fault's code of the summary (the location, fault values and
@@ -32,5 +34,9 @@ std::string_view FieldText(const char (&field)[N]) {
 // One of the three phasor blocks (0 = the cycle before, 1 and 2 = the cycles after the fault).
 using PhasorBlock = std::array<double, 16>;
 PhasorBlock CopyBlock(const BriefReportRecord& record, std::size_t block);
+
+// The table (paths.TxtPath) and, once it is written, the XML (paths.XmlPath) of the brief
+// record, with the first fault's type code of the summary and the length of the line located.
+void WriteBriefReport(const ResultRecords& records, const CompanionPaths& paths, const LineModel& line);
 
 }  // namespace velkorn::brief

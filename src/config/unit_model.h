@@ -35,9 +35,26 @@ enum StatusRole : int32_t {
     kRoleTripBetweenPhases = 36,
     kRoleTrip0 = 37,
     kRoleTripForKeeps = 38,
-    kRoleTripSinglePhase = 42,
+    kRoleTripSinglePhase = 42,  // a breaker position contact, as roles 43 to 47
+    kRoleBreaker43 = 43,
+    kRoleBreaker44 = 44,
+    kRoleBreaker45 = 45,
+    kRoleBreaker46 = 46,
+    kRoleBreaker47 = 47,
     kRoleOther = 51,
 };
+
+// A unit's missingPhaseMask: which of its three phase currents is not recorded.
+constexpr int32_t kMissingPhaseA = 0x1110;
+constexpr int32_t kMissingPhaseB = 0x1101;
+constexpr int32_t kMissingPhaseC = 0x1011;
+
+// A unit's currentPresence: one nibble per current that is recorded.
+constexpr uint16_t kPresenceIa = 0x0001;
+constexpr uint16_t kPresenceIb = 0x0010;
+constexpr uint16_t kPresenceIc = 0x0100;
+constexpr uint16_t kPresenceFourth = 0x1000;
+constexpr uint16_t kPresenceAll = kPresenceIa | kPresenceIb | kPresenceIc | kPresenceFourth;
 
 // Plain records (not packed: nothing outside the library sees their layout, and natural
 // alignment keeps references to their fields valid).
@@ -56,9 +73,9 @@ struct MonitoredUnit {
     float auxR = 0.0f, auxX = 0.0f;
     uint8_t partialCurrents = 0;
     int32_t missingPhaseCount = 0;
-    uint16_t currentPresence = 0x1111;  // nibbles: 0x0001 Ia, 0x0010 Ib, 0x0100 Ic, 0x1000 fourth
-    int32_t kind = 0;                   // UnitKind
-    int32_t missingPhaseMask = 0;       // 0x1110 A missing, 0x1101 B, 0x1011 C
+    uint16_t currentPresence = kPresenceAll;  // the kPresence nibbles of the recorded currents
+    int32_t kind = 0;                         // UnitKind
+    int32_t missingPhaseMask = 0;             // kMissingPhaseA, B or C
     int32_t configured = 0;
     int32_t noVoltageGroup = 0;
     int32_t capacitanceOff = 1;

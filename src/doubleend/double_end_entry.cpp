@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "analysis/fault_types.h"
-#include "analysis/stage_runner.h"
 #include "doubleend/double_end_locator.h"
+#include "driver/stage_runner.h"
 
 namespace velkorn::doubleend {
 
@@ -50,8 +50,8 @@ int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCf
 int32_t CDoubleEndLocator::LocateAnalysedEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, void* result) {
     // Equal, classified fault types are the only evidence that both recordings saw one fault;
     // 0 (none) and 2048 (not classified) are not a located fault.
-    const int32_t localType = local.Summary().FaultTypeCode;
-    const int32_t remoteType = remote.Summary().FaultTypeCode;
+    const int32_t localType = local.results.Records.Summary.FaultTypeCode;
+    const int32_t remoteType = remote.results.Records.Summary.FaultTypeCode;
     if (!IsClassifiedFaultCode(localType) || !IsClassifiedFaultCode(remoteType) || localType != remoteType) {
         return VELKORN_E_FAULT_TYPE;
     }
@@ -67,7 +67,7 @@ int32_t CDoubleEndLocator::LocateAnalysedEnds(CFaultAnalyzer& local, CFaultAnaly
     }
     // The local summary with only the distance replaced, and only for a located fault.
     if (status == 0 && located && result) {
-        FaultSummary out = local.Summary();
+        FaultSummary out = local.results.Records.Summary;
         out.Distance = static_cast<double>(distanceKm);
         std::memcpy(result, &out, VELKORN_FAULT_SUMMARY_SIZE);
     }

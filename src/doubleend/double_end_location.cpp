@@ -61,8 +61,8 @@ int32_t CDoubleEndLocator::LocateFromEnds(CFaultAnalyzer& local, CFaultAnalyzer&
     ReactancePerKm = local.line.SecX1;
 
     // Both methods read the fault segment's samples of each end.
-    LoadSegmentChannels(local, local.findings.FaultSegment);
-    LoadSegmentChannels(remote, remote.findings.FaultSegment);
+    LoadSegmentChannels(local.recording, local.findings.FaultSegment, local.work);
+    LoadSegmentChannels(remote.recording, remote.findings.FaultSegment, remote.work);
     const AnalysedEnd localEnd = EndOf(local);
     const AnalysedEnd remoteEnd = EndOf(remote);
 

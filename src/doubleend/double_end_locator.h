@@ -1,7 +1,7 @@
 // Double-ended fault location: the working object of one call.
 //
 // Both recordings of one line fault are analysed with the single-ended stages (the one stage
-// runner, analysis/stage_runner.h); the fault is then located from the two analysed ends by the
+// runner, driver/stage_runner.h); the fault is then located from the two analysed ends by the
 // functions of doubleend/double_end_location.h.
 #pragma once
 
@@ -73,7 +73,7 @@ int32_t AnalyseOneEnd(CFaultAnalyzer& analyzer, const char* cfgPath);
 // What the location reads of an analysed context.
 AnalysedEnd EndOf(const CFaultAnalyzer& context);
 
-// Loads the six bound channels of a segment into the context's working sample buffers.
-void LoadSegmentChannels(CFaultAnalyzer& context, int32_t segment);
+// Loads the six bound channels of a segment of the recording into the working sample buffers.
+void LoadSegmentChannels(const Recording& recording, int32_t segment, SegmentWork& work);
 
 }  // namespace velkorn::doubleend

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "doubleend/double_end_locator.h"
+#include "lineanalysis/sample_access.h"
 #include "signal/phasor_filter.h"
 #include "signal/sequence_components.h"
 
@@ -59,12 +60,12 @@ int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, int32_t rate
     return positions;
 }
 
-void LoadSegmentChannels(CFaultAnalyzer& context, int32_t segment) {
+void LoadSegmentChannels(const Recording& recording, int32_t segment, SegmentWork& work) {
     for (int p = 0; p < 3; ++p) {
-        context.CopySegmentSamples(context.work.SignalSamples[kVoltageSlots[p]],
-                                   context.work.BoundChannels[p], segment);
-        context.CopySegmentSamples(context.work.SignalSamples[kCurrentSlots[p]],
-                                   context.work.BoundChannels[3 + p], segment);
+        lineanalysis::CopySegmentSamples(recording, work.BoundChannels[p], segment,
+                                         work.SignalSamples[kVoltageSlots[p]]);
+        lineanalysis::CopySegmentSamples(recording, work.BoundChannels[3 + p], segment,
+                                         work.SignalSamples[kCurrentSlots[p]]);
     }
 }
 

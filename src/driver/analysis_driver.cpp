@@ -2,29 +2,56 @@
 // their current jumps (in primary amperes) over every segment of at least 600 Hz in a strict
 // and a relaxed pass, or a search for a tripped switch channel; then the dispatch of the
 // winner to the analysis of its kind and the switch-change list.
+#include "driver/analysis_driver.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "analysis/fault_analyzer.h"
 #include "analysis/fault_types.h"
+#include "config/unit_lookup.h"
+#include "driver/current_jump.h"
+#include "driver/start_reason.h"
+#include "driver/status_changes.h"
+#include "driver/unit_screening.h"
+#include "lineanalysis/channel_binding.h"
+#include "lineanalysis/line_analysis.h"
+#include "lineanalysis/phase_selection.h"
+#include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/unit_switches.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
 #include "signal/phasor_rms.h"
+#include "twophase/pair_analyses.h"
+#include "twophase/two_phase_analysis.h"
 
+namespace velkorn::driver {
 namespace {
+
+namespace la = velkorn::lineanalysis;
+
+// Segments recorded below this rate hold too few samples per cycle for the comparison.
+constexpr int32_t kLowestScreenedRate = 600;
 
 bool IsLineKind(int32_t kind) {
     return kind == kUnitLine || kind == kUnitBusConnection || kind == kUnitBypass;
 }
 bool IsTwoPhaseKind(int32_t kind) { return kind == kUnitRailway || kind == kUnitTwoPhase8; }
+bool IsStartReasonKind(int32_t kind) { return kind == kUnitStartReason4 || kind == kUnitStartReason5; }
 
 std::string UnitNameOf(const MonitoredUnit& unit) {
     return std::string(unit.name, strnlen(unit.name, sizeof(unit.name)));
+}
+
+// The working arrays are obtained with the report; without them no unit can be compared.
+bool WorkingArraysReady(const Recording& recording, const SegmentWork& work) {
+    return recording.Segments && work.BufferLength >= 1 &&
+           work.SignalSamples[kUa].size() >= static_cast<size_t>(work.BufferLength);
 }
 
 // Voltage and current series of the direction check for a fault type: a phase, a loop
@@ -61,59 +88,65 @@ DirectionLoop LoopOf(int32_t faultType) {
 // Direction of a line fault seen from the bus: the sign of the change of the fault current
 // against the voltage one cycle before (the pre-fault voltage) over the half cycle after the
 // phase-selection point. Forward faults give a negative product at most positions.
-bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
-    const int32_t N = a.work.SamplesPerCycle;
-    const int32_t start = a.findings.DisturbanceStart;
+bool ForwardFault(const AnalysisInput& in, const AnalysisState& st, int32_t unitIndex, int32_t segment) {
+    const Recording& recording = in.recording;
+    SegmentWork& work = st.work;
+    Findings& findings = st.findings;
+    const int32_t N = work.SamplesPerCycle;
+    const int32_t start = findings.DisturbanceStart;
     // The selection reads the zero-sequence phasors over the cycle from its start.
-    velkorn::lineanalysis::FormPhasors(a.work, kI0sum, static_cast<int64_t>(start) + N / 2,
-                                       static_cast<int64_t>(start) + N / 2 + N);
-    a.SelectFaultPhases(unitIndex, segment, start + N / 2);
-    if (a.findings.FaultType == kFaultTypeNone) return false;
-    const DirectionLoop loop = LoopOf(a.findings.FaultType);
+    la::FormPhasors(work, kI0sum, static_cast<int64_t>(start) + N / 2,
+                    static_cast<int64_t>(start) + N / 2 + N);
+    la::SelectAndTraceFaultPhases(recording, in.config, in.paths.CfgPath, unitIndex, segment, start + N / 2,
+                                  work, findings);
+    if (findings.FaultType == kFaultTypeNone) return false;
+    const DirectionLoop loop = LoopOf(findings.FaultType);
     if (loop.first < 0) return false;
-    const int32_t count = a.recording.Segments[segment].Count;
-    const size_t n = std::min<size_t>(static_cast<size_t>(count), a.work.SignalSamples[kUa].size());
+    const int32_t count = recording.Segments[segment].Count;
+    const size_t n = std::min<size_t>(static_cast<size_t>(count), work.SignalSamples[kUa].size());
     const int64_t s = static_cast<int64_t>(start) + N / 2;
     // The half cycle is cut at the segment's end.
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(start) + N, static_cast<int64_t>(n) - 1);
-    if (loop.second >= 0 && a.work.SamplesOwed[kUa].owed && a.work.SamplesOwed[kIa].owed) {
+    if (loop.second >= 0 && work.SamplesOwed[kUa].owed && work.SamplesOwed[kIa].owed) {
         // The loop that goes into slots Ua and Ia is owed as the phases' difference over the
         // segment, written only where the vote below reads it.
         for (int slot : {kUa, kIa}) {
-            OwedSamples& owed = a.work.SamplesOwed[slot];
+            OwedSamples& owed = work.SamplesOwed[slot];
             owed.source.loopFirst = loop.first;
             owed.source.loopSecond = loop.second;
             owed.count = static_cast<int32_t>(n);
         }
-        velkorn::lineanalysis::WriteOwedSamples(a.recording, a.work, s - N, last + 1);
-        velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kUa, segment, loop.first, loop.second);
-        velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kIa, segment, loop.first, loop.second);
+        la::WriteOwedSamples(recording, work, s - N, last + 1);
+        la::OweWholeSeries(recording, work, kUa, segment, loop.first, loop.second);
+        la::OweWholeSeries(recording, work, kIa, segment, loop.first, loop.second);
     } else if (loop.second >= 0) {
         // The loop goes into slots Ua and Ia, which are filtered again.
-        ZeroedSeries& u = a.work.SignalSamples[kUa];
-        ZeroedSeries& i = a.work.SignalSamples[kIa];
-        const ZeroedSeries& u2 = a.work.SignalSamples[kUa + loop.second];
-        const ZeroedSeries& i2 = a.work.SignalSamples[kIa + loop.second];
-        const ZeroedSeries& u1 = a.work.SignalSamples[kUa + loop.first];
-        const ZeroedSeries& i1 = a.work.SignalSamples[kIa + loop.first];
+        ZeroedSeries& u = work.SignalSamples[kUa];
+        ZeroedSeries& i = work.SignalSamples[kIa];
+        const ZeroedSeries& u2 = work.SignalSamples[kUa + loop.second];
+        const ZeroedSeries& i2 = work.SignalSamples[kIa + loop.second];
+        const ZeroedSeries& u1 = work.SignalSamples[kUa + loop.first];
+        const ZeroedSeries& i1 = work.SignalSamples[kIa + loop.first];
         for (size_t k = 0; k < n; ++k) {
             u[k] = u1[k] - u2[k];
             i[k] = i1[k] - i2[k];
         }
         // The vote below reads samples only: the loop's phasors are formed only by the
         // whole-series evaluation, which forms every series.
-        if (a.work.WholeSeries) {
-            a.PhasorFilter(a.work.SignalSamples[kUa], a.work.PhasorRe[kUa], a.work.PhasorIm[kUa], segment);
-            a.PhasorFilter(a.work.SignalSamples[kIa], a.work.PhasorRe[kIa], a.work.PhasorIm[kIa], segment);
+        if (work.WholeSeries) {
+            if (const SampleSegment* seg = la::SegmentOf(recording, segment)) {
+                la::PhasorFilter(*seg, work.SignalSamples[kUa], work.PhasorRe[kUa], work.PhasorIm[kUa]);
+                la::PhasorFilter(*seg, work.SignalSamples[kIa], work.PhasorRe[kIa], work.PhasorIm[kIa]);
+            }
         } else {
-            velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kUa, segment, loop.first, loop.second);
-            velkorn::lineanalysis::OweWholeSeries(a.recording, a.work, kIa, segment, loop.first, loop.second);
+            la::OweWholeSeries(recording, work, kUa, segment, loop.first, loop.second);
+            la::OweWholeSeries(recording, work, kIa, segment, loop.first, loop.second);
         }
     }
     const float* U =
-        loop.second >= 0 ? a.work.SignalSamples[kUa].data() : a.work.SignalSamples[kUa + loop.first].data();
+        loop.second >= 0 ? work.SignalSamples[kUa].data() : work.SignalSamples[kUa + loop.first].data();
     const float* I =
-        loop.second >= 0 ? a.work.SignalSamples[kIa].data() : a.work.SignalSamples[kIa + loop.first].data();
+        loop.second >= 0 ? work.SignalSamples[kIa].data() : work.SignalSamples[kIa + loop.first].data();
 
     if (s > count) return false;
     int32_t votes = 0;
@@ -126,172 +159,246 @@ bool ForwardFault(CFaultAnalyzer& a, int32_t unitIndex, int32_t segment) {
     return votes > N / 20;
 }
 
-}  // namespace
-
-int32_t CFaultAnalyzer::AnalyseAllUnits() {
-    std::FILE* f = results.ReportFile.get();
-    std::memset(&Summary(), 0, sizeof(FaultSummary));
-    ParseTriggerTime();
-    std::memcpy(&Summary().TriggerTime, &recording.TriggerTime, sizeof(RecordTime));
-
-    // Screening: configured units with valid channels; line units need a reactance.
+// Screening: configured units with valid channels; line units need a reactance.
+void SelectUnits(const AnalysisInput& in, Findings& findings) {
     findings.SelectedUnitCount = 0;
-    const int32_t units = std::clamp(config.UnitCount, 0, kMaxUnits);
+    const int32_t units = std::clamp(in.config.UnitCount, 0, kMaxUnits);
     for (int32_t u = 0; u < units; ++u) {
-        const MonitoredUnit& unit = config.Units[u];
-        if (!unit.configured || !ScreenUnit(u)) continue;
+        const MonitoredUnit& unit = in.config.Units[u];
+        if (!unit.configured || !ScreenUnit(in.config, in.recording, u)) continue;
         if (IsLineKind(unit.kind) && !(unit.x1 >= 1e-6f)) continue;
         if (findings.SelectedUnitCount >= static_cast<int32_t>(findings.SelectedUnits.size())) break;
         findings.SelectedUnits[findings.SelectedUnitCount++] = u;
     }
-    const bool arrays = recording.Segments && work.BufferLength >= 1 &&
-                        work.SignalSamples[kUa].size() >= static_cast<size_t>(work.BufferLength);
+}
 
-    auto dispatch = [&](int32_t u) {
-        MonitoredUnit& unit = config.Units[u];
-        CopyGbkField(Brief().Bay, sizeof(Brief().Bay),
-                     std::string_view(unit.name, strnlen(unit.name, sizeof(unit.name))));
-        const int32_t kind = unit.kind;
-        if (IsLineKind(kind) || IsTwoPhaseKind(kind)) {
-            findings.FaultedUnitRecord = &unit;
-            findings.FaultedBusRecord = FindVoltageGroup(unit);
-            findings.FaultedUnitName = UnitNameOf(unit);
-            PrintC(f, report_text::kFaultedLineLine, findings.FaultedUnitName.c_str());
-            if (IsLineKind(kind))
-                AnalyseLineUnit(u);
-            else
-                AnalyseTwoPhaseUnit(u, kind == kUnitRailway ? &CFaultAnalyzer::SelectPairPhasesReturn
-                                                            : &CFaultAnalyzer::SelectPairPhasesDelta);
-        } else if (kind == kUnitStartReason4 || kind == kUnitStartReason5) {
-            AnalyseStartReason(u, 0);
-        } else {
-            PrintC(f, report_text::kUnsupportedUnitKind, static_cast<unsigned>(kind));
-        }
-        ListStatusChanges();
-    };
+// The faulted unit to the analysis of its kind, then the switch-change list.
+void Dispatch(const AnalysisInput& in, const AnalysisState& st, int32_t u) {
+    const MonitoredUnit& unit = in.config.Units[u];
+    std::FILE* f = st.Report();
+    CopyGbkField(st.Brief().Bay, sizeof(st.Brief().Bay),
+                 std::string_view(unit.name, strnlen(unit.name, sizeof(unit.name))));
+    const int32_t kind = unit.kind;
+    if (IsLineKind(kind) || IsTwoPhaseKind(kind)) {
+        st.findings.FaultedUnitRecord = &unit;
+        st.findings.FaultedBusRecord = velkorn::config::FindVoltageGroup(in.config, unit);
+        st.findings.FaultedUnitName = UnitNameOf(unit);
+        PrintC(f, report_text::kFaultedLineLine, st.findings.FaultedUnitName.c_str());
+        if (IsLineKind(kind))
+            la::AnalyseLineUnit(in, st, u);
+        else
+            velkorn::twophase::AnalyseTwoPhaseUnit(in, st, u,
+                                                   kind == kUnitRailway
+                                                       ? velkorn::twophase::PairSelector::kReturnCurrent
+                                                       : velkorn::twophase::PairSelector::kDeltaCurrent);
+    } else if (IsStartReasonKind(kind)) {
+        AnalyseStartReason(in, st, u, 0);
+    } else {
+        PrintC(f, report_text::kUnsupportedUnitKind, static_cast<unsigned>(kind));
+    }
+    ListStatusChanges(in.recording, f);
+}
 
-    if (options.StatusSearchMode != 0) {
-        // The first unit with a trip contact that changes in the first segment.
-        for (int32_t i = 0; i < findings.SelectedUnitCount && arrays; ++i) {
-            const int32_t u = findings.SelectedUnits[i];
-            const int32_t entries = std::clamp(config.UnitStatusCount[u], 0, 32);
-            for (int32_t e = 0; e < entries; ++e) {
-                const int32_t role = config.UnitStatusRoles[u][e];
-                if (role < kRoleTripA || role > kRoleTripABC) continue;
-                const int32_t channel = ResolveStatusChannel(config.UnitStatusChannels[u][e]);
-                if (channel < 0) continue;
-                if (FindStatusChange(channel, 0, InitialStatusState(channel)) != 0) {
-                    findings.FaultedUnit = u;
-                    dispatch(u);
-                    return findings.FaultedUnit;
-                }
+// The status search mode: the first selected unit with a phase or three-phase trip contact that
+// changes in the first segment is the faulted one, analysed at once.
+int32_t FindBySwitchChannels(const AnalysisInput& in, const AnalysisState& st, bool arrays) {
+    Findings& findings = st.findings;
+    for (int32_t i = 0; i < findings.SelectedUnitCount && arrays; ++i) {
+        const int32_t u = findings.SelectedUnits[i];
+        const int32_t entries = std::clamp(in.config.UnitStatusCount[u], 0, 32);
+        for (int32_t e = 0; e < entries; ++e) {
+            const int32_t role = in.config.UnitStatusRoles[u][e];
+            if (role < kRoleTripA || role > kRoleTripABC) continue;
+            const int32_t channel =
+                la::ResolveStatusChannel(in.recording, in.config.UnitStatusChannels[u][e]);
+            if (channel < 0) continue;
+            if (la::FindStatusChange(in.recording, channel, 0,
+                                     la::InitialStatusState(in.recording, channel)) != 0) {
+                findings.FaultedUnit = u;
+                Dispatch(in, st, u);
+                return findings.FaultedUnit;
             }
         }
-        return -1;
     }
+    return -1;
+}
 
+// A two-phase unit's score in the segment in hand, when its pair selector confirms a fault.
+std::optional<float> ScorePairUnit(const Recording& recording, const MonitoredUnit& unit, int32_t segment,
+                                   SegmentWork& work, Findings& findings) {
+    const SampleSegment& seg = recording.Segments[segment];
+    velkorn::twophase::FillPairSegmentSignals(recording, segment, unit.currentPresence, work);
+    const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
+    const velkorn::twophase::PairDisturbance d = velkorn::twophase::MeasurePairDisturbance(
+        work, work.SegmentLength, work.SamplesPerCycle, 0.2f * unit.ctSecondary, mask);
+    if (d.found) findings.DisturbanceStart = d.start;
+    const velkorn::twophase::PairSelector selector = unit.kind == kUnitRailway
+                                                         ? velkorn::twophase::PairSelector::kReturnCurrent
+                                                         : velkorn::twophase::PairSelector::kDeltaCurrent;
+    const int32_t confirmed = velkorn::twophase::SelectPairPhases(
+        selector, work, seg, findings.DisturbanceStart, mask, unit.ctSecondary);
+    if (confirmed == 0) return std::nullopt;
+    return d.score;
+}
+
+// Bus voltages present over the first cycle of the segment (the mean RMS of each is kept at
+// position 0): some above 0.1 V, and in the strict pass some above 5 V.
+bool BusVoltagesPresent(SegmentWork& work, bool relaxed) {
+    const int32_t N = work.SamplesPerCycle;
+    float mean[3];
+    for (int q = 0; q < 3; ++q) {
+        la::FormPhasors(work, kUa + q, 0, N - 1);
+        double sum = 0.0;
+        for (int32_t p = 0; p < N; ++p)
+            sum += velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
+        mean[q] = static_cast<float>(sum / N);
+        work.SignalRms[q][0] = mean[q];
+    }
+    if (mean[0] < 0.1f && mean[1] < 0.1f && mean[2] < 0.1f) return false;
+    return !(mean[0] < 5.0f && mean[1] < 5.0f && mean[2] < 5.0f && !relaxed);
+}
+
+// The relaxed pass's check of a line fault: some phasor of measurable size at the start.
+bool SizedPhasorAtStart(const Recording& recording, SegmentWork& work, int32_t start) {
+    const int32_t N = work.SamplesPerCycle;
+    const int32_t p = la::PhasorPosition(work, start);
+    la::WriteOwedSamples(recording, work, p, p + N + 1);
+    bool sized = false;
+    for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc}) {
+        la::FormPhasors(work, slot, p, p);
+        const float re = work.PhasorRe[slot][p], im = work.PhasorIm[slot][p];
+        if (re * re + im * im >= 0.02f) sized = true;
+    }
+    return sized;
+}
+
+// A unit's current jump in the segment in hand, in primary amperes, when the segment shows a
+// fault of the unit: bus voltages present, a jump above a fifth of the rated current and, for a
+// line, a forward fault (strict pass) or a sized phasor at the start (relaxed pass). The steps
+// read the samples of the first two cycles, the phase currents (in place) up to the change, and
+// the samples from a cycle before the change to three after it; only these are written.
+std::optional<float> ScoreUnitSegment(const AnalysisInput& in, const AnalysisState& st, int32_t u,
+                                      int32_t segment, bool relaxed) {
+    const Recording& recording = in.recording;
+    const MonitoredUnit& unit = in.config.Units[u];
+    SegmentWork& work = st.work;
+    Findings& findings = st.findings;
+    const int32_t N = work.SamplesPerCycle;
+    la::FillScreeningSignals(recording, segment, work);
+    la::WriteOwedSamples(recording, work, 0, 2 * static_cast<int64_t>(N));
+    if (!BusVoltagesPresent(work, relaxed)) return std::nullopt;
+
+    const CurrentJump jump =
+        MeasureScreenedCurrentJump(recording, work, work.SegmentLength, N, 0.4f * unit.ctSecondary);
+    if (jump.found) findings.DisturbanceStart = jump.start;
+    const float score = jump.score;
+    if (!(0.5 * score > 0.2 * unit.ctSecondary)) return std::nullopt;
+    const int64_t change = findings.DisturbanceStart;
+    la::WriteOwedSamples(recording, work, change - N, change + 3 * N + 1);
+
+    if (IsLineKind(unit.kind)) {
+        findings.FaultType = kFaultTypeNone;
+        if (!relaxed) {
+            if (!ForwardFault(in, st, u, segment)) return std::nullopt;
+        } else if (!SizedPhasorAtStart(recording, work, findings.DisturbanceStart)) {
+            return std::nullopt;
+        }
+    }
+    return score * unit.ctPrimary / unit.ctSecondary;
+}
+
+// The faulted unit by the largest current jump: a strict pass and, when it finds none, a relaxed
+// one, over every selected unit and every segment of at least 600 Hz with a cycle before and
+// after a change. A line unit's first winning segment ends its search.
+void RankByCurrentJump(const AnalysisInput& in, const AnalysisState& st) {
+    Findings& findings = st.findings;
     float best = 0.0f;
-    for (int pass = 0; pass < 2 && findings.FaultedUnit < 0 && arrays; ++pass) {
+    for (int pass = 0; pass < 2 && findings.FaultedUnit < 0; ++pass) {
         const bool relaxed = pass == 1;
         for (int32_t i = 0; i < findings.SelectedUnitCount; ++i) {
             const int32_t u = findings.SelectedUnits[i];
-            if (!BindChannels(u)) continue;
-            SendProgress(10, i);
-            const MonitoredUnit& unit = config.Units[u];
-            for (int32_t j = 0; j < recording.SegmentCount; ++j) {
-                const SampleSegment& seg = recording.Segments[j];
-                if (seg.Rate < 600) continue;
-                velkorn::lineanalysis::BeginSegment(work, seg);
-                const int32_t N = work.SamplesPerCycle;
+            if (!la::BindChannels(in.config, u, st.work.BoundChannels)) continue;
+            velkorn::analysis::SendProgress(st.options, 10, i);
+            const MonitoredUnit& unit = in.config.Units[u];
+            for (int32_t j = 0; j < in.recording.SegmentCount; ++j) {
+                const SampleSegment& seg = in.recording.Segments[j];
+                if (seg.Rate < kLowestScreenedRate) continue;
+                la::BeginSegment(st.work, seg);
                 // Too short for one cycle before and after a change.
-                if (seg.Count < 2 * N + 2) continue;
+                if (seg.Count < 2 * st.work.SamplesPerCycle + 2) continue;
 
                 if (IsTwoPhaseKind(unit.kind)) {
-                    FillPairSegmentSignals(j, unit.currentPresence);
-                    const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
-                    const float score =
-                        MeasurePairDisturbance(work.SegmentLength, N, 0.2f * unit.ctSecondary, mask);
-                    const int32_t confirmed =
-                        unit.kind == kUnitRailway
-                            ? SelectPairPhasesReturn(j, findings.DisturbanceStart, mask, unit.ctSecondary)
-                            : SelectPairPhasesDelta(j, findings.DisturbanceStart, mask, unit.ctSecondary);
-                    if (confirmed != 0 && score > best) {
-                        best = score;
+                    const std::optional<float> score =
+                        ScorePairUnit(in.recording, unit, j, st.work, findings);
+                    if (score && *score > best) {
+                        best = *score;
                         findings.FaultedUnit = u;
                     }
                     continue;
                 }
-
-                // The steps below read the samples of the first two cycles, the phase currents
-                // (in place) up to the change, and the samples from a cycle before the change to
-                // three after it; only these are written.
-                velkorn::lineanalysis::FillScreeningSignals(recording, j, work);
-                velkorn::lineanalysis::WriteOwedSamples(recording, work, 0, 2 * static_cast<int64_t>(N));
-                // Voltage presence over the first cycle (the mean RMS is kept at position 0).
-                float mean[3];
-                for (int q = 0; q < 3; ++q) {
-                    velkorn::lineanalysis::FormPhasors(work, kUa + q, 0, N - 1);
-                    double sum = 0.0;
-                    for (int32_t p = 0; p < N; ++p)
-                        sum +=
-                            velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
-                    mean[q] = static_cast<float>(sum / N);
-                    work.SignalRms[q][0] = mean[q];
-                }
-                if (mean[0] < 0.1f && mean[1] < 0.1f && mean[2] < 0.1f) continue;
-                if (mean[0] < 5.0f && mean[1] < 5.0f && mean[2] < 5.0f && !relaxed) continue;
-
-                const float score = MeasureCurrentJump(work.SegmentLength, N, 0.4f * unit.ctSecondary);
-                if (!(0.5 * score > 0.2 * unit.ctSecondary)) continue;
-                const int64_t change = findings.DisturbanceStart;
-                velkorn::lineanalysis::WriteOwedSamples(recording, work, change - N, change + 3 * N + 1);
-
-                if (IsLineKind(unit.kind)) {
-                    findings.FaultType = 0;
-                    if (!relaxed) {
-                        if (!ForwardFault(*this, u, j)) continue;
-                    } else {
-                        // Some phasor of measurable size at the start.
-                        const int32_t p = PhasorPosition(findings.DisturbanceStart);
-                        velkorn::lineanalysis::WriteOwedSamples(recording, work, p, p + N + 1);
-                        bool sized = false;
-                        for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc}) {
-                            velkorn::lineanalysis::FormPhasors(work, slot, p, p);
-                            const float re = work.PhasorRe[slot][p], im = work.PhasorIm[slot][p];
-                            if (re * re + im * im >= 0.02f) sized = true;
-                        }
-                        if (!sized) continue;
-                    }
-                }
-
-                // Ranking by the jump in primary amperes.
-                const float value = score * unit.ctPrimary / unit.ctSecondary;
-                if (value > best && unit.lengthKm > 0) {
-                    best = value;
+                const std::optional<float> value = ScoreUnitSegment(in, st, u, j, relaxed);
+                if (value && *value > best && unit.lengthKm > 0) {
+                    best = *value;
                     findings.FaultedUnit = u;
                     break;
                 }
             }
         }
     }
-
-    // Every later step reads the slots as the straightforward fill leaves them.
-    velkorn::lineanalysis::FormOwedSamples(recording, work);
-
-    if (findings.FaultedUnit >= 0) {
-        dispatch(findings.FaultedUnit);
-    } else {
-        // Nothing found: a unit that records only the start reason reports it.
-        for (int32_t i = 0; i < findings.SelectedUnitCount; ++i) {
-            const int32_t u = findings.SelectedUnits[i];
-            if (config.Units[u].kind != kUnitStartReason4 && config.Units[u].kind != kUnitStartReason5)
-                continue;
-            findings.FaultedUnit = u;
-            findings.FaultedUnitRecord = &config.Units[u];
-            AnalyseStartReason(u, 1);
-            break;
-        }
-    }
-    if (findings.FaultedUnit < 0) PrintC(f, "%s", report_text::kNoFaultedLine);
-    return findings.FaultedUnit;
 }
+
+// Nothing found: a unit that records only the start reason reports it.
+void FallBackToStartReason(const AnalysisInput& in, const AnalysisState& st) {
+    Findings& findings = st.findings;
+    for (int32_t i = 0; i < findings.SelectedUnitCount; ++i) {
+        const int32_t u = findings.SelectedUnits[i];
+        if (!IsStartReasonKind(in.config.Units[u].kind)) continue;
+        findings.FaultedUnit = u;
+        findings.FaultedUnitRecord = &in.config.Units[u];
+        AnalyseStartReason(in, st, u, 1);
+        break;
+    }
+}
+
+}  // namespace
+
+int32_t AnalyseAllUnits(const AnalysisInput& in, const AnalysisState& st) {
+    std::memset(&st.Summary(), 0, sizeof(FaultSummary));
+    std::memcpy(&st.Summary().TriggerTime, &in.recording.TriggerTime, sizeof(RecordTime));
+    SelectUnits(in, st.findings);
+    const bool arrays = WorkingArraysReady(in.recording, st.work);
+    if (st.options.StatusSearchMode != 0) return FindBySwitchChannels(in, st, arrays);
+
+    if (arrays) RankByCurrentJump(in, st);
+    // Every later step reads the slots as the straightforward fill leaves them.
+    la::FormOwedSamples(in.recording, st.work);
+
+    if (st.findings.FaultedUnit >= 0)
+        Dispatch(in, st, st.findings.FaultedUnit);
+    else
+        FallBackToStartReason(in, st);
+    if (st.findings.FaultedUnit < 0) PrintC(st.Report(), "%s", report_text::kNoFaultedLine);
+    return st.findings.FaultedUnit;
+}
+
+int32_t AnalyseUnit(const AnalysisInput& in, const AnalysisState& st, int32_t unitIndex) {
+    std::memset(&st.Summary(), 0, sizeof(FaultSummary));
+    if (unitIndex < 0 || unitIndex >= in.config.UnitCount || !ScreenUnit(in.config, in.recording, unitIndex))
+        return 1;
+    Findings& findings = st.findings;
+    findings.FaultedUnit = unitIndex;
+    la::BindChannels(in.config, unitIndex, st.work.BoundChannels);
+    const MonitoredUnit& unit = in.config.Units[unitIndex];
+    findings.FaultedUnitRecord = &unit;
+    findings.FaultedBusRecord = velkorn::config::FindVoltageGroup(in.config, unit);
+    findings.FaultedUnitName = UnitNameOf(unit);
+    PrintC(st.Report(), report_text::kFaultedLineLine, findings.FaultedUnitName.c_str());
+    if (unit.partialCurrents)
+        velkorn::twophase::AnalyseTwoPhaseUnit(in, st, unitIndex,
+                                               velkorn::twophase::PairSelector::kReturnCurrent);
+    else
+        la::AnalyseLineUnit(in, st, unitIndex);
+    return 0;
+}
+
+}  // namespace velkorn::driver

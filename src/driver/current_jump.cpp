@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "analysis/fault_analyzer.h"
 #include "lineanalysis/segment_signals.h"
 #include "platform/cpu_features.h"
 
@@ -204,7 +203,10 @@ CurrentJump MeasureCurrentJump(const float* const phases[3], int64_t count, int3
 
 // Phase currents that the screening's fill owes are read in place in the recording, with their
 // sum formed where read; otherwise the slots are read.
-float CFaultAnalyzer::MeasureCurrentJump(int32_t sampleCount, int32_t samplesPerCycle, float threshold) {
+namespace velkorn::driver {
+
+CurrentJump MeasureScreenedCurrentJump(const Recording& recording, SegmentWork& work, int32_t sampleCount,
+                                       int32_t samplesPerCycle, float threshold) {
     namespace la = velkorn::lineanalysis;
     const int64_t count = std::min<int64_t>(sampleCount, work.SignalSamples[kIa].size());
     const float* phases[3] = {la::OwedSamplesInPlace(recording, work, kIa),
@@ -212,10 +214,9 @@ float CFaultAnalyzer::MeasureCurrentJump(int32_t sampleCount, int32_t samplesPer
                               la::OwedSamplesInPlace(recording, work, kIc)};
     const bool inPlace = phases[0] && phases[1] && phases[2] && work.SamplesOwed[kI0sum].owed &&
                          count <= work.SamplesOwed[kIa].count;
-    if (!inPlace) la::FormOwedSamples(recording, work);
-    const velkorn::driver::CurrentJump jump =
-        inPlace ? velkorn::driver::MeasureCurrentJump(phases, count, samplesPerCycle, threshold)
-                : velkorn::driver::MeasureCurrentJump(work, sampleCount, samplesPerCycle, threshold);
-    if (jump.found) findings.DisturbanceStart = jump.start;
-    return jump.score;
+    if (inPlace) return MeasureCurrentJump(phases, count, samplesPerCycle, threshold);
+    la::FormOwedSamples(recording, work);
+    return MeasureCurrentJump(work, sampleCount, samplesPerCycle, threshold);
 }
+
+}  // namespace velkorn::driver

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "analysis/segment_work.h"
+#include "comtrade/recording.h"
 
 namespace velkorn::driver {
 
@@ -24,5 +25,11 @@ CurrentJump MeasureCurrentJump(const SegmentWork& work, int32_t sampleCount, int
 // current is their sum A + B + C, formed as the fill of the I0sum slot forms it.
 CurrentJump MeasureCurrentJump(const float* const phases[3], int64_t count, int32_t samplesPerCycle,
                                float threshold);
+
+// The measure of the screening over the segment in hand: the phase currents read in place in the
+// recording when the screening's fill owes the slots their samples (the slots are then written
+// only where later steps read them), otherwise from the slots, every owed sample written first.
+CurrentJump MeasureScreenedCurrentJump(const Recording& recording, SegmentWork& work, int32_t sampleCount,
+                                       int32_t samplesPerCycle, float threshold);
 
 }  // namespace velkorn::driver

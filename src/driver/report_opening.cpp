@@ -1,23 +1,28 @@
 // Report opening: sizes and obtains the working arrays every analysis shares, clears the
 // brief record, creates (or appends to) the text report beside the recording and writes its
 // header.
+#include "driver/report_opening.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "analysis/fault_analyzer.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
 
-int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
+namespace velkorn::driver {
+
+int32_t OpenReport(const Recording& recording, const CompanionPaths& paths, int32_t appendReport,
+                   SegmentWork& work, AnalysisResults& results) {
+    BriefReportRecord& brief = results.Records.Brief;
     int32_t longest = 0;
     for (int32_t s = 0; s < recording.SegmentCount && recording.Segments; ++s)
         longest = std::max(longest, recording.Segments[s].Count);
     work.BufferLength = longest;
     if (work.BufferLength < 1) return VELKORN_E_FORMAT;
 
-    std::memset(&Brief(), 0, sizeof(BriefReportRecord));
+    std::memset(&brief, 0, sizeof(BriefReportRecord));
 
     // Every working array has room for the longest segment; allocation failure surfaces as
     // memory exhaustion at the export. They share one zeroed block, whose pages only the
@@ -45,8 +50,10 @@ int32_t CFaultAnalyzer::OpenReport(int32_t appendReport) {
     }
 
     // Both fields keep a terminating zero; a name is cut between whole characters.
-    CopyGbkField(Brief().FileName, sizeof(Brief().FileName), paths.CfgPath);
-    CopyGbkField(Brief().SubStation, sizeof(Brief().SubStation), recording.StationName);
+    CopyGbkField(brief.FileName, sizeof(brief.FileName), paths.CfgPath);
+    CopyGbkField(brief.SubStation, sizeof(brief.SubStation), recording.StationName);
 
     return 0;
 }
+
+}  // namespace velkorn::driver

@@ -1,17 +1,24 @@
 // Why the recorder started, from its own start information; for a unit that has no fault
 // analysis of its own also the faulted phases at time zero and the RMS table around it.
+#include "driver/start_reason.h"
+
 #include <cstring>
 #include <string>
 
-#include "analysis/fault_analyzer.h"
 #include "analysis/fault_types.h"
+#include "config/unit_lookup.h"
+#include "lineanalysis/channel_binding.h"
+#include "lineanalysis/line_constants.h"
+#include "lineanalysis/phase_selection.h"
+#include "lineanalysis/report_fragments.h"
+#include "lineanalysis/segment_signals.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
 namespace {
 
 // The start-reason line; codes 1 to 6 name the starting channel when one is known.
-void WriteStartReason(const CFaultAnalyzer& a, std::FILE* f) {
+void WriteStartReason(const Recording& recording, const RecorderConfig& config, std::FILE* f) {
     using namespace report_text;
     struct ChannelReason {
         const char* withChannel;
@@ -21,13 +28,13 @@ void WriteStartReason(const CFaultAnalyzer& a, std::FILE* f) {
         {kStartReason1Channel, kStartReason1}, {kStartReason2Channel, kStartReason2},
         {kStartReason3Channel, kStartReason3}, {kStartReason4Channel, kStartReason4},
         {kStartReason5Channel, kStartReason5}, {kStartReason6Channel, kStartReason6}};
-    const int32_t reason = a.config.StartReason;
+    const int32_t reason = config.StartReason;
     if (reason >= 1 && reason <= 6) {
         const ChannelReason& r = kChannelReasons[reason - 1];
         // A start channel that names no recorded channel is reported as undetermined.
-        const int32_t channel = a.config.StartChannel;
-        if (channel >= 1 && channel <= a.recording.ChannelCount && a.recording.Channels)
-            PrintC(f, r.withChannel, channel, a.recording.Channels[channel - 1].Name.c_str());
+        const int32_t channel = config.StartChannel;
+        if (channel >= 1 && channel <= recording.ChannelCount && recording.Channels)
+            PrintC(f, r.withChannel, channel, recording.Channels[channel - 1].Name.c_str());
         else
             PrintC(f, "%s", r.withoutChannel);
         return;
@@ -109,13 +116,22 @@ void WriteStartReason(const CFaultAnalyzer& a, std::FILE* f) {
 
 }  // namespace
 
-int32_t CFaultAnalyzer::AnalyseStartReason(int32_t unitIndex, int32_t noFault) {
-    std::FILE* f = results.ReportFile.get();
+namespace velkorn::driver {
+
+int32_t AnalyseStartReason(const AnalysisInput& in, const AnalysisState& st, int32_t unitIndex,
+                           int32_t noFault) {
+    namespace la = velkorn::lineanalysis;
+    const Recording& recording = in.recording;
+    const RecorderConfig& config = in.config;
+    SegmentWork& work = st.work;
+    Findings& findings = st.findings;
+    FaultSummary& summary = st.Summary();
+    std::FILE* f = st.Report();
     // The summary starts afresh but keeps the recording's trigger time, which the driver wrote
     // and which a recording without a fault has as its only finding.
-    std::memset(&Summary(), 0, sizeof(FaultSummary));
-    std::memcpy(&Summary().TriggerTime, &recording.TriggerTime, sizeof(RecordTime));
-    if (!BindChannels(unitIndex)) {
+    std::memset(&summary, 0, sizeof(FaultSummary));
+    std::memcpy(&summary.TriggerTime, &recording.TriggerTime, sizeof(RecordTime));
+    if (!la::BindChannels(config, unitIndex, work.BoundChannels)) {
         PrintC(f, "%s", report_text::kUnitParametersBad);
         return 1;
     }
@@ -135,32 +151,36 @@ int32_t CFaultAnalyzer::AnalyseStartReason(int32_t unitIndex, int32_t noFault) {
     const bool arrays = recording.Segments && recording.SegmentCount > 0 && work.BufferLength >= 1 &&
                         work.SignalSamples[kUa].size() >= static_cast<size_t>(work.BufferLength);
     if (!noFault && arrays) {
-        ReportEventTime(0, findings.DisturbanceStart, 0, 0);
+        la::ReportEventTime(recording, findings, st.results, 0, findings.DisturbanceStart, la::kFaultStart,
+                            0);
         findings.FaultedUnit = unitIndex;
-        BindChannels(unitIndex);
-        FillSegmentSignals(0);
-        FillRmsSeries(work.SegmentLength, work.SamplesPerCycle);
-        SelectFaultPhases(unitIndex, 0, findings.DisturbanceStart + work.SamplesPerCycle / 2);
+        la::BindChannels(config, unitIndex, work.BoundChannels);
+        la::FillSegmentSignals(recording, 0, work);
+        la::FillRmsSeries(work, work.SegmentLength, work.SamplesPerCycle);
+        la::SelectAndTraceFaultPhases(recording, config, in.paths.CfgPath, unitIndex, 0,
+                                      findings.DisturbanceStart + work.SamplesPerCycle / 2, work, findings);
 
-        MonitoredUnit& unit = config.Units[unitIndex];
+        const MonitoredUnit& unit = config.Units[unitIndex];
         findings.FaultedUnitRecord = &unit;
-        findings.FaultedBusRecord = FindVoltageGroup(unit);
+        findings.FaultedBusRecord = velkorn::config::FindVoltageGroup(config, unit);
         if (!findings.FaultedBusRecord && config.VoltageGroupCount > 0)
             findings.FaultedBusRecord = &config.VoltageGroups[0];
         if (findings.FaultType != 0)
-            ReportFaultPhases();
+            la::ReportFaultPhases(findings, st.results);
         else
-            Summary().FaultTypeCode = kFaultCodeNotClassified;
+            summary.FaultTypeCode = kFaultCodeNotClassified;
         findings.FaultedUnitName.assign(unit.name, strnlen(unit.name, sizeof(unit.name)));
         PrintC(f, report_text::kFaultedUnitLine, findings.FaultedUnitName.c_str());
-        std::memcpy(Summary().UnitName, findings.FaultedUnitName.data(),
-                    std::min(findings.FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
-        ComputeLineConstants(unit, findings.FaultedBusRecord);
+        std::memcpy(summary.UnitName, findings.FaultedUnitName.data(),
+                    std::min(findings.FaultedUnitName.size(), sizeof(summary.UnitName) - 1));
+        la::ComputeLineConstants(unit, findings.FaultedBusRecord, st.line);
     } else if (noFault) {
-        Summary().FaultTypeCode = kFaultCodeNotClassified;
+        summary.FaultTypeCode = kFaultCodeNotClassified;
     }
 
-    WriteStartReason(*this, f);
-    if (findings.FaultType != 0) ReportCycleValues();
+    WriteStartReason(recording, config, f);
+    if (findings.FaultType != 0) la::ReportCycleValues(work, st.line, findings, st.results);
     return 0;
 }
+
+}  // namespace velkorn::driver

@@ -1,10 +1,11 @@
 // The list of every state change of every switch channel of the recording, as pairs of a
 // change away from the initial state and the return to it.
+#include "driver/status_changes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
@@ -30,8 +31,9 @@ int32_t NextValueChange(const float* v, int32_t from, int32_t samples) {
 
 }  // namespace
 
-int32_t CFaultAnalyzer::ListStatusChanges() {
-    std::FILE* f = results.ReportFile.get();
+namespace velkorn::driver {
+
+int32_t ListStatusChanges(const Recording& recording, std::FILE* f) {
     PrintC(f, "%s", report_text::kStatusListHeading);
 
     // Only the changes themselves are kept; the decision that nothing changed covers all
@@ -74,3 +76,5 @@ int32_t CFaultAnalyzer::ListStatusChanges() {
     }
     return 0;
 }
+
+}  // namespace velkorn::driver

@@ -1,6 +1,6 @@
 // The exported entry points. Each one catches everything at the boundary: no exception ever
 // reaches the caller.
-#include "analysis/stage_runner.h"
+#include "driver/stage_runner.h"
 #include "velkorn.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/fault_analyzer.h"
 #include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/sample_access.h"
 
@@ -38,9 +37,3 @@ int32_t DetectDisturbanceStart(const SegmentWork& work, int32_t segmentCount, fl
 }
 
 }  // namespace velkorn::lineanalysis
-
-int32_t CFaultAnalyzer::DetectDisturbanceStart(int32_t segment, int32_t from) {
-    const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment);
-    if (!seg) return 0;
-    return velkorn::lineanalysis::DetectDisturbanceStart(work, seg->Count, line.RatedSecondaryCurrent, from);
-}

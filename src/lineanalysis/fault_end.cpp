@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "analysis/fault_analyzer.h"
+#include "config/unit_model.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
 #include "signal/phasor_rms.h"
@@ -119,14 +119,17 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
 
 }  // namespace velkorn::lineanalysis
 
-int32_t CFaultAnalyzer::DetectFaultEnd(int32_t segment) {
-    const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment);
-    if (!seg) return 0;
+namespace velkorn::lineanalysis {
+
+bool DetectFaultEnd(const SampleSegment& segment, const LineModel& line, SegmentWork& work,
+                    Findings& findings) {
     const float ctSecondary =
         findings.FaultedUnitRecord ? findings.FaultedUnitRecord->ctSecondary : line.RatedSecondaryCurrent;
-    const int32_t end = velkorn::lineanalysis::FindFaultEnd(work, seg->Count, findings.DisturbanceStart,
-                                                            findings.FaultType, ctSecondary);
-    if (end == velkorn::lineanalysis::kNoFaultEnd) return 0;
+    const int32_t end =
+        FindFaultEnd(work, segment.Count, findings.DisturbanceStart, findings.FaultType, ctSecondary);
+    if (end == kNoFaultEnd) return false;
     findings.FaultEnd = end;
-    return 1;
+    return true;
 }
+
+}  // namespace velkorn::lineanalysis

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
+#include "analysis/findings.h"
+#include "analysis/line_model.h"
 #include "analysis/segment_work.h"
+#include "comtrade/recording.h"
 
 namespace velkorn::lineanalysis {
 
@@ -17,5 +20,11 @@ constexpr int32_t kNoFaultEnd = -1;
 // there), or kNoFaultEnd.
 int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int32_t faultType,
                      float ctSecondary);
+
+// The end of the fault in hand (its start and type in findings) in a segment of the recording,
+// with the faulted unit's CT rating (the line's rated current when no unit is faulted yet), into
+// findings.FaultEnd: true, or false (FaultEnd kept) when none can be sought.
+bool DetectFaultEnd(const SampleSegment& segment, const LineModel& line, SegmentWork& work,
+                    Findings& findings);
 
 }  // namespace velkorn::lineanalysis

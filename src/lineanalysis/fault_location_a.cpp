@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
 #include "lineanalysis/fault_location.h"
 
 namespace velkorn::lineanalysis {
@@ -160,10 +159,3 @@ void StoreLocation(Findings& findings, const LocationResult& result) {
 }
 
 }  // namespace velkorn::lineanalysis
-
-void CFaultAnalyzer::LocateFaultA(int32_t segment) {
-    namespace la = velkorn::lineanalysis;
-    if (const auto result =
-            la::LocateFaultA(work, line, la::FaultWindowOf(recording, segment, findings), options))
-        la::StoreLocation(findings, *result);
-}

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
 #include "lineanalysis/fault_location.h"
 
 namespace velkorn::lineanalysis {
@@ -152,10 +151,3 @@ std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineMo
 }
 
 }  // namespace velkorn::lineanalysis
-
-void CFaultAnalyzer::LocateFaultB(int32_t segment) {
-    namespace la = velkorn::lineanalysis;
-    if (const auto result =
-            la::LocateFaultB(work, line, la::FaultWindowOf(recording, segment, findings), options))
-        la::StoreLocation(findings, *result);
-}

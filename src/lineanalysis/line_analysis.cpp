@@ -2,371 +2,437 @@
 // the protection, breaker and reclosing events of the unit's switch channels, the fault end,
 // the distance and secondary reactance and the RMS tables; the results go to the report, the
 // summary record and the brief record.
+#include "lineanalysis/line_analysis.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
-#include "analysis/fault_analyzer.h"
+#include "analysis/fault_types.h"
+#include "comtrade/trigger_time.h"
 #include "lineanalysis/cycle_values.h"
 #include "lineanalysis/distance_range.h"
 #include "lineanalysis/disturbance_screen.h"
+#include "lineanalysis/disturbance_start.h"
+#include "lineanalysis/fault_end.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_combination.h"
+#include "lineanalysis/phase_selection.h"
+#include "lineanalysis/report_fragments.h"
+#include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/unit_preparation.h"
+#include "lineanalysis/unit_switches.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "signal/phasor_rms.h"
 
+namespace velkorn::lineanalysis {
 namespace {
 
-// Switch-channel roles the line analysis uses, with the trip-phase code of the breaker roles.
-enum SlotIndex : int {
-    kSlotTripA,
-    kSlotTripB,
-    kSlotTripC,
-    kSlotTripABC,
-    kSlotReclose,
-    kSlot42,
-    kSlot43,
-    kSlot44,
-    kSlot45,
-    kSlot46,
-    kSlot47,
-    kSlotCount
+using velkorn::analysis::SendProgress;
+
+// Segments recorded below this rate hold too few samples per cycle for the analysis.
+constexpr int32_t kLowestAnalysedRate = 600;
+
+// What the walk over the segments carries from one segment to the next: the load state one
+// cycle clear of the first fault, and whether the fault analysed last was still on at the end
+// of its segment (its end not seen there).
+struct FaultWalk {
+    float disturbanceStep = 0.0f;
+    LineState loadState;
+    bool loadStateKnown = false;
+    bool faultStillOn = false;
 };
 
-int SlotOfRole(int32_t role) {
-    switch (role) {
-        case 25:
-            return kSlotTripA;
-        case 26:
-            return kSlotTripB;
-        case 27:
-            return kSlotTripC;
-        case 28:
-            return kSlotTripABC;
-        case 29:
-            return kSlotReclose;
-        case 42:
-            return kSlot42;
-        case 43:
-            return kSlot43;
-        case 44:
-            return kSlot44;
-        case 45:
-            return kSlot45;
-        case 46:
-            return kSlot46;
-        case 47:
-            return kSlot47;
-        default:
-            return -1;
+// How the analysis of one segment ends.
+enum class SegmentOutcome {
+    kNext,          // on to the next segment
+    kWalkEnded,     // the fault lies on another object: no further segment is analysed
+    kNotLocatable,  // the unit has no line length: the unit's analysis ends with status 1
+};
+
+// The share of the progress range 10 .. 90 that a segment's steps report.
+uint32_t SegmentProgress(int32_t segment, int32_t segmentCount) {
+    const float share = 80.0f / static_cast<float>(segmentCount);
+    return static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(segment + 1) * share) + 10);
+}
+
+// The segment's phasors are formed where the steps read them (every series over the whole
+// segment with the whole-series evaluation).
+void FormSlotPhasors(SegmentWork& work, std::initializer_list<int> slots, int64_t first, int64_t last) {
+    for (int slot : slots) FormPhasors(work, slot, first, last);
+}
+
+// The line's state at a position of the segment in hand.
+LineState LineStateAt(SegmentWork& work, int64_t position) {
+    const int32_t p = PhasorPosition(work, position);
+    FormSlotPhasors(work, {kUa, kUb, kUc, kIa, kIb, kIc}, p, p);
+    return ReadLineState(work, position);
+}
+
+// Time header: the absolute time of relative time 0, from which every time of the report
+// counts; the brief record keeps it in whole milliseconds.
+void ReportTimeZero(const Recording& recording, AnalysisResults& results) {
+    const velkorn::comtrade::PreciseTime zero = velkorn::comtrade::TimeOfRelativeZero(recording);
+    const RecordTime& t = zero.time;
+    PrintC(results.ReportFile.get(), report_text::kTimeZeroLine, t.year, t.month, t.day, t.hour, t.minute,
+           t.second, t.millisecond + zero.microsecond * 0.001);
+    std::memcpy(&results.Records.Brief.StartTime, &t, sizeof(RecordTime));
+}
+
+// A reclosure: the reclose command contact leaving its reference state. Each one reported sets
+// the brief record's reclosure flag and time; the report line stores the delay from the breaker
+// trip.
+void ReportReclosure(const Recording& recording, int32_t segment, int32_t p, Findings& findings,
+                     AnalysisResults& results) {
+    results.Records.Brief.CHZ = 1;
+    results.Records.Brief.CHZTime =
+        SampleTimeMs(recording, static_cast<int64_t>(recording.Segments[segment].First) + p);
+    ReportEventTime(recording, findings, results, segment, p, kReclosure, 0);
+}
+
+// Every reclosure of the segment from position `from` on.
+void ReportReclosuresFrom(const Recording& recording, const UnitSwitches& switches, int32_t segment,
+                          int32_t from, Findings& findings, AnalysisResults& results) {
+    for (int32_t p = switches.DepartureOf(recording, kSwitchReclose, segment, from); p != 0;
+         p = switches.DepartureOf(recording, kSwitchReclose, segment, p + 1))
+        ReportReclosure(recording, segment, p, findings, results);
+}
+
+// The reclosure that precedes a later fault in its segment; its position, or 0.
+int32_t ReportReclosureOfRepeatedFault(const Recording& recording, const UnitSwitches& switches,
+                                       int32_t segment, Findings& findings, AnalysisResults& results) {
+    const int32_t p = switches.DepartureOf(recording, kSwitchReclose, segment, 0);
+    if (p != 0) ReportReclosure(recording, segment, p, findings, results);
+    return p;
+}
+
+// The start of the fault the segment adds, or 0. After the first fault, a disturbance is a new
+// fault only when the line does not carry the fault still on from the previous segment and is
+// not merely re-energised: both are judged one cycle after the disturbance, and the search goes
+// on from there. Writes whether the fault is still on into the walk.
+int32_t FindNewFaultStart(const SampleSegment& seg, const LineModel& line, SegmentWork& work,
+                          const Findings& findings, FaultWalk& walk) {
+    const int32_t N = work.SamplesPerCycle;
+    bool continuing = walk.faultStillOn && walk.loadStateKnown &&
+                      CarriesFaultCurrent(LineStateAt(work, 0), walk.loadState, walk.disturbanceStep);
+    int32_t found = DetectDisturbanceStart(work, seg.Count, line.RatedSecondaryCurrent, 0);
+    while (found != 0 && findings.FaultCount >= 1 && walk.loadStateKnown) {
+        const int32_t after = found + N;
+        const bool settled = static_cast<int64_t>(after) + N + 1 <= work.SegmentLength;
+        const LineState state = LineStateAt(work, after);
+        if (continuing) {
+            if (!settled) {
+                found = 0;
+                break;
+            }
+            continuing = CarriesFaultCurrent(state, walk.loadState, walk.disturbanceStep);
+        } else if (!settled || !IsHealthyLoad(state, walk.loadState, walk.disturbanceStep)) {
+            break;
+        }
+        found = DetectDisturbanceStart(work, seg.Count, line.RatedSecondaryCurrent, after);
+    }
+    walk.faultStillOn = continuing;
+    return found;
+}
+
+// Bus voltages absent over the cycle after the start: not a fault of this line.
+bool BusVoltagesAbsent(SegmentWork& work, int32_t s) {
+    const int32_t N = work.SamplesPerCycle;
+    if (work.SegmentLength - s <= N + 1) return false;
+    double mean[3] = {0.0, 0.0, 0.0};
+    FormSlotPhasors(work, {kUa, kUb, kUc}, PhasorPosition(work, static_cast<int64_t>(s) + 1),
+                    PhasorPosition(work, static_cast<int64_t>(s) + N));
+    for (int32_t j = 0; j < N; ++j) {
+        const int32_t p = PhasorPosition(work, static_cast<int64_t>(s) + 1 + j);
+        for (int q = 0; q < 3; ++q)
+            mean[q] += velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
+    }
+    for (double& m : mean) m /= N;
+    return mean[0] < 0.1 && mean[1] < 0.1 && mean[2] < 0.1;
+}
+
+// Counts the fault that starts at s in the segment; the first one's start goes to the findings
+// and the brief record, and the load state two cycles before it to the walk. Until its end is
+// seen, the fault is still on.
+void CountFault(int32_t segment, int32_t s, SegmentWork& work, Findings& findings, AnalysisResults& results,
+                FaultWalk& walk) {
+    const int32_t N = work.SamplesPerCycle;
+    if (findings.FaultSegment == -1) findings.FaultSegment = segment;
+    ++findings.FaultCount;
+    if (findings.FaultCount == 1) {
+        findings.FirstFaultStart = s;
+        results.Records.Brief.FaultSample = s;
+        if (s >= 2 * N) {
+            walk.loadState = LineStateAt(work, s - 2 * N);
+            walk.loadStateKnown = true;
+        }
+    }
+    walk.faultStillOn = true;
+}
+
+// The fault start's event line; only the cycle tables read the RMS series (at the positions
+// formed before them).
+void ReportFaultStart(const Recording& recording, int32_t segment, int32_t s, SegmentWork& work,
+                      Findings& findings, AnalysisResults& results) {
+    if (work.WholeSeries) FillRmsSeries(work, work.SegmentLength, work.SamplesPerCycle);
+    results.Records.Summary.RepeatedFault = 0;
+    ReportEventTime(recording, findings, results, segment, s, kFaultStart, 0);
+}
+
+// The faulted phases half a cycle after the start, reported as the first fault's or a later
+// one's; false (with its report line) when the selection finds none.
+bool ClassifyFaultPhases(const AnalysisInput& in, const AnalysisState& st, int32_t unitIndex, int32_t segment,
+                         int32_t s) {
+    SegmentWork& work = st.work;
+    Findings& findings = st.findings;
+    const int32_t N = work.SamplesPerCycle;
+    findings.FaultType = kFaultTypeNone;
+    FormSlotPhasors(work, {kI0sum}, static_cast<int64_t>(s) + N / 2, static_cast<int64_t>(s) + N / 2 + N);
+    SelectAndTraceFaultPhases(in.recording, in.config, in.paths.CfgPath, unitIndex, segment, s + N / 2, work,
+                              findings);
+    if (findings.FaultType == kFaultTypeNone) {
+        PrintC(st.Report(), report_text::kSegmentNoPhases, segment + 1);
+        return false;
+    }
+    if (findings.FaultCount == 1) {
+        ReportFaultPhases(findings, st.results);
+        findings.FirstFaultPhases = findings.FaultType;
+    } else {
+        ReportRepeatedFaultPhases(findings, st.results);
+    }
+    return true;
+}
+
+// Phase-trip contacts: the protection action is reported at the earliest change, with the
+// trip-phase bits of every contact that changed.
+void ReportPhaseTrips(const Recording& recording, const UnitSwitches& switches, int32_t segment,
+                      Findings& findings, AnalysisResults& results) {
+    static const int32_t kTripBits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
+    int32_t tripMask = 0, tripAt = 0;
+    for (int q = 0; q < 3; ++q) {
+        const int32_t p = switches.ChangeOf(recording, kSwitchTripA + q, segment);
+        if (p == 0) continue;
+        tripMask |= kTripBits[q];
+        if (tripAt == 0 || p < tripAt) tripAt = p;
+    }
+    if (tripMask == 0) return;
+    results.Records.Brief.DIG = 1;
+    ReportEventTime(recording, findings, results, segment, tripAt, kSingleTrip, tripMask);
+}
+
+// The three-phase trip contact and the breaker position contacts (each with its trip-phase code).
+void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitches& switches,
+                                     int32_t segment, Findings& findings, AnalysisResults& results) {
+    if (const int32_t p = switches.ChangeOf(recording, kSwitchTripABC, segment); p != 0) {
+        results.Records.Brief.DIG = 1;
+        ReportEventTime(recording, findings, results, segment, p, kThreeTrip, 0);
+    }
+    struct BreakerContact {
+        int slot;
+        int32_t tripPhaseCode;
+    };
+    static const BreakerContact kBreakers[6] = {{kSwitchBreaker43, 9}, {kSwitchBreaker42, 9},
+                                                {kSwitchBreaker45, 6}, {kSwitchBreaker44, 6},
+                                                {kSwitchBreaker47, 7}, {kSwitchBreaker46, 7}};
+    for (const BreakerContact& b : kBreakers) {
+        const int32_t p = switches.ChangeOf(recording, b.slot, segment);
+        if (p == 0) continue;
+        results.Records.Brief.Breaker = 1;
+        ReportEventTime(recording, findings, results, segment, p, kBreakerTrip, b.tripPhaseCode);
     }
 }
 
-struct StatusSlot {
-    int32_t channel = -1;   // position in Channels, -1 = none
-    int32_t reference = 0;  // state at the first sample of the first segment
+// The fault end's line and event (the first fault's duration into the brief record), then the
+// reclosures after this fault's trip within its own segment.
+void ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, int32_t segment, bool endFound,
+                    int32_t reclosedAt, Findings& findings, AnalysisResults& results) {
+    const SampleSegment& seg = recording.Segments[segment];
+    if (findings.FaultCount == 1) {
+        findings.FirstFaultEnd = findings.FaultEnd;
+        results.Records.Brief.Duration = static_cast<double>(static_cast<int64_t>(
+            (static_cast<int64_t>(findings.FaultEnd) - findings.DisturbanceStart) * 1000 / seg.Rate));
+    }
+    const int64_t endSample =
+        static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
+    PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
+    ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip, 0);
+    if (endFound)
+        ReportReclosuresFrom(recording, switches, segment, std::max(findings.FaultEnd, reclosedAt) + 1,
+                             findings, results);
+}
+
+// Where the located distance lies against the line.
+struct RangeJudgement {
+    float distance = 0.0f;  // as reported: brought onto the line when plausible
+    bool outside = false;
+    bool inRange = false;
+    bool farOutside = false;  // on another object: the walk ends
 };
+
+// The plausibility of the first and second faults' distances: a plausible one is brought onto
+// the line, an implausible one clears the fault's type code, and one far outside ends the walk
+// with the brief record's range "OutSide" and no fault counted.
+RangeJudgement JudgeRange(float L, Findings& findings, AnalysisResults& results) {
+    RangeJudgement judged;
+    judged.distance = findings.FaultDistance;
+    if (findings.FaultCount != 1 && findings.FaultCount != 2) return judged;
+    FaultSummary& summary = results.Records.Summary;
+    if (!DistanceOutsideLine(judged.distance, L)) {
+        judged.inRange = true;
+        judged.distance = PullIntoLine(judged.distance, L);
+        findings.FaultDistance = judged.distance;
+        return judged;
+    }
+    judged.outside = true;
+    if (findings.FaultCount == 1) {
+        summary.FaultTypeCode = kFaultCodeNone;
+    } else {
+        summary.RepeatedFault = 0;
+        summary.RepeatedFaultTypeCode = kFaultCodeNone;
+    }
+    if (DistanceFarOutside(judged.distance, L)) {
+        BriefReportRecord& brief = results.Records.Brief;
+        std::memset(brief.Range, 0, sizeof(brief.Range));
+        std::memcpy(brief.Range, "OutSide", 7);
+        findings.FaultCount = 0;
+        judged.farOutside = true;
+    }
+    return judged;
+}
+
+// The distance into the records and the report: the first fault's into the summary and the brief
+// record (with its fault values), a second fault's into the summary, a third one's type code.
+void RecordDistance(const RangeJudgement& judged, const LineModel& line, Findings& findings,
+                    AnalysisResults& results) {
+    FaultSummary& summary = results.Records.Summary;
+    BriefReportRecord& brief = results.Records.Brief;
+    const float D = judged.distance;
+    if (findings.FaultCount == 1) {
+        if (judged.inRange) findings.SingleEndDistance = D;
+        summary.Distance = D;
+        brief.Position = D;
+        std::memset(brief.Range, 0, sizeof(brief.Range));
+        std::memcpy(brief.Range, "InSide", 6);
+        brief.FaultI = findings.FaultCurrent;
+        brief.FaultU = findings.FaultVoltage;
+    } else if (findings.FaultCount == 2) {
+        summary.RepeatedDistance = D;
+    } else if (findings.FaultCount == 3) {
+        summary.ThirdFaultTypeCode = FaultTypeBitCode(findings.FaultType);
+    }
+
+    std::FILE* f = results.ReportFile.get();
+    if (findings.FaultCount == 1 && judged.outside) {
+        PrintC(f, report_text::kDistanceOutsideLine, static_cast<double>(D),
+               static_cast<double>(line.LineLengthKm));
+    } else if (findings.FaultCount == 1) {
+        PrintC(f, report_text::kDistanceLine, static_cast<double>(D));
+        PrintC(f, report_text::kReactanceLine, static_cast<double>(line.SecX1 * D));
+    } else {
+        PrintC(f, report_text::kRepeatedDistanceLine, findings.FaultCount, static_cast<double>(D));
+        PrintC(f, report_text::kRepeatedReactanceLine, findings.FaultCount,
+               static_cast<double>(line.SecX1 * D));
+    }
+}
+
+// The RMS tables around the fault, their positions' RMS values formed first.
+void ReportCycleTables(SegmentWork& work, const LineModel& line, const Findings& findings,
+                       AnalysisResults& results) {
+    const CyclePositions shown =
+        CyclePositionsOf(work.SamplesPerCycle, findings.DisturbanceStart, findings.FaultCount <= 1);
+    for (int k = 0; k < shown.count; ++k) FormRmsAt(work, PhasorPosition(work, shown.position[k]));
+    ReportCycleValues(work, line, findings, results);
+}
+
+// One segment of the walk: the new fault it adds, its phases, its trip, breaker and reclosing
+// events, its end, its distance and its RMS tables.
+SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& st, const MonitoredUnit& unit,
+                                  int32_t unitIndex, const UnitSwitches& switches, int32_t i,
+                                  FaultWalk& walk) {
+    const Recording& recording = in.recording;
+    SegmentWork& work = st.work;
+    Findings& findings = st.findings;
+    AnalysisResults& results = st.results;
+    std::FILE* f = st.Report();
+
+    const SampleSegment seg = recording.Segments[i];
+    const float firstMs = SampleTimeMs(recording, seg.First), lastMs = SampleTimeMs(recording, seg.Last);
+    if (seg.Rate < kLowestAnalysedRate) {
+        PrintC(f, report_text::kSegmentBelow600Hz, i + 1, firstMs, lastMs, seg.Rate);
+        return SegmentOutcome::kNext;
+    }
+    const uint32_t progress = SegmentProgress(i, recording.SegmentCount);
+    SendProgress(st.options, progress, 1);
+
+    FillSegmentSignalsWhereRead(recording, i, work);
+    const int32_t s = FindNewFaultStart(seg, st.line, work, findings, walk);
+    findings.DisturbanceStart = s;
+    if (s == 0) {
+        PrintC(f, report_text::kSegmentNoFault, i + 1, firstMs, lastMs);
+        if (findings.FaultCount >= 1) ReportReclosuresFrom(recording, switches, i, 0, findings, results);
+        return SegmentOutcome::kNext;
+    }
+    if (BusVoltagesAbsent(work, s)) return SegmentOutcome::kNext;
+
+    CountFault(i, s, work, findings, results, walk);
+    PrintC(f, report_text::kSegmentFault, i + 1, firstMs, lastMs);
+    const int32_t reclosedAt = findings.FaultCount >= 2
+                                   ? ReportReclosureOfRepeatedFault(recording, switches, i, findings, results)
+                                   : 0;
+    ReportFaultStart(recording, i, s, work, findings, results);
+    if (!ClassifyFaultPhases(in, st, unitIndex, i, s)) return SegmentOutcome::kNext;
+    ReportPhaseTrips(recording, switches, i, findings, results);
+
+    const bool endFound =
+        DetectFaultEnd(seg, st.line, work, findings) && findings.FaultEnd < work.SegmentLength - 1;
+    walk.faultStillOn = !endFound;
+    ReportThreePhaseTripAndBreakers(recording, switches, i, findings, results);
+    ReportFaultEnd(recording, switches, i, endFound, reclosedAt, findings, results);
+
+    st.line.LineLengthKm = unit.lengthKm;
+    if (!(st.line.LineLengthKm > 0.0f)) return SegmentOutcome::kNotLocatable;
+    // Distance by the chosen methods, each corrected for the line charging current when the
+    // unit asks for it; two non-zero results are averaged.
+    SendProgress(st.options, progress, 5);
+    LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
+    const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, findings, results);
+    if (judged.farOutside) return SegmentOutcome::kWalkEnded;
+    RecordDistance(judged, st.line, findings, results);
+
+    ReportCycleTables(work, st.line, findings, results);
+    SendProgress(st.options, progress, 9);
+    PrintC(f, "%s\r\n", std::string(82, '=').c_str());
+    return SegmentOutcome::kNext;
+}
 
 }  // namespace
 
-int32_t CFaultAnalyzer::AnalyseLineUnit(int32_t unitIndex) {
-    std::FILE* f = results.ReportFile.get();
-    std::memset(&Summary(), 0, sizeof(FaultSummary));
-    findings.FaultCount = 0;
-    findings.FaultSegment = -1;
-    findings.TwoPhaseUnitAnalysed = false;
-    StatusSlot slots[kSlotCount];
+int32_t AnalyseLineUnit(const AnalysisInput& in, const AnalysisState& st, int32_t unitIndex) {
+    std::memset(&st.Summary(), 0, sizeof(FaultSummary));
+    st.findings.FaultCount = 0;
+    st.findings.FaultSegment = -1;
+    st.findings.TwoPhaseUnitAnalysed = false;
 
-    MonitoredUnit* prepared = PrepareUnitAnalysis(unitIndex);
-    if (!prepared) return 1;
-    MonitoredUnit& unit = *prepared;
+    const MonitoredUnit* unit = PrepareUnitAnalysis(in, st, unitIndex);
+    if (!unit) return 1;
+    const UnitSwitches switches = ResolveUnitSwitches(in.recording, in.config, unitIndex);
+    ReportTimeZero(in.recording, st.results);
 
-    // Switch channels of the unit: each role's channel found among the status channels by its
-    // own channel number; a later entry of a role replaces an earlier one.
-    const int32_t entries = std::clamp(config.UnitStatusCount[unitIndex], 0, kMaxStatusChannels);
-    for (int32_t e = 0; e < entries; ++e) {
-        const int slot = SlotOfRole(config.UnitStatusRoles[unitIndex][e]);
-        if (slot < 0) continue;
-        const int32_t channel = ResolveStatusChannel(config.UnitStatusChannels[unitIndex][e]);
-        if (channel < 0) continue;
-        slots[slot].channel = channel;
-        slots[slot].reference = InitialStatusState(channel);
-    }
-    auto changeOf = [&](int slot, int32_t segment) {
-        return slots[slot].channel < 0
-                   ? 0
-                   : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
-    };
-    // A reclosure: the reclose command contact leaving its reference state. Each one reported
-    // sets the brief record's reclosure flag and time; the report line stores the delay from the
-    // breaker trip.
-    auto reclosureFrom = [&](int32_t segment, int32_t from) {
-        const StatusSlot& r = slots[kSlotReclose];
-        return r.channel < 0 ? 0 : FindStatusDeparture(r.channel, segment, r.reference, from);
-    };
-    auto reportReclosure = [&](int32_t segment, int32_t p) {
-        Brief().CHZ = 1;
-        Brief().CHZTime = SampleTimeMs(static_cast<int64_t>(recording.Segments[segment].First) + p);
-        ReportEventTime(segment, p, 6, 0);
-    };
-    // Every reclosure of the segment from position `from` on; the position of the last, or 0.
-    auto reportReclosuresFrom = [&](int32_t segment, int32_t from) {
-        int32_t last = 0;
-        for (int32_t p = reclosureFrom(segment, from); p != 0; p = reclosureFrom(segment, p + 1)) {
-            reportReclosure(segment, p);
-            last = p;
-        }
-        return last;
-    };
-
-    // The load state one cycle clear of the first fault, and whether the fault analysed last
-    // was still on at the end of its segment (its end not seen there).
-    velkorn::lineanalysis::LineState loadState;
-    bool loadStateKnown = false;
-    bool faultStillOn = false;
-    const float disturbanceStep = velkorn::lineanalysis::DisturbanceThreshold(line.RatedSecondaryCurrent);
-
-    // The segment's phasors are formed where the steps below read them (every series over the
-    // whole segment with the whole-series evaluation): the line state at one position, the bus
-    // voltages over the cycle after the start, the selection's zero-sequence cycle, the RMS
-    // values of the cycle tables; the fault end and the location form their own.
-    namespace la = velkorn::lineanalysis;
-    auto formPhasors = [&](std::initializer_list<int> slots, int64_t first, int64_t last) {
-        for (int slot : slots) la::FormPhasors(work, slot, first, last);
-    };
-    auto lineStateAt = [&](int64_t position) {
-        const int32_t p = PhasorPosition(position);
-        formPhasors({kUa, kUb, kUc, kIa, kIb, kIc}, p, p);
-        return la::ReadLineState(work, position);
-    };
-
-    // Time header: the absolute time of relative time 0, from which every time of the report
-    // counts; the brief record keeps it in whole milliseconds.
-    {
-        const velkorn::comtrade::PreciseTime zero = TimeOfRelativeZero();
-        const RecordTime& t = zero.time;
-        PrintC(f, report_text::kTimeZeroLine, t.year, t.month, t.day, t.hour, t.minute, t.second,
-               t.millisecond + zero.microsecond * 0.001);
-        std::memcpy(&Brief().StartTime, &t, sizeof(RecordTime));
+    FaultWalk walk;
+    walk.disturbanceStep = DisturbanceThreshold(st.line.RatedSecondaryCurrent);
+    for (int32_t i = 0; i < in.recording.SegmentCount; ++i) {
+        const SegmentOutcome outcome = AnalyseLineSegment(in, st, *unit, unitIndex, switches, i, walk);
+        if (outcome == SegmentOutcome::kNotLocatable) return 1;
+        if (outcome == SegmentOutcome::kWalkEnded) break;
     }
 
-    bool walkEnded = false;
-    for (int32_t i = 0; i < recording.SegmentCount && !walkEnded; ++i) {
-        const SampleSegment seg = recording.Segments[i];
-        const float firstMs = SampleTimeMs(seg.First), lastMs = SampleTimeMs(seg.Last);
-        if (seg.Rate < 600) {
-            PrintC(f, report_text::kSegmentBelow600Hz, i + 1, firstMs, lastMs, seg.Rate);
-            continue;
-        }
-        const float share = 80.0f / static_cast<float>(recording.SegmentCount);
-        const uint32_t wParam =
-            static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(i + 1) * share) + 10);
-        SendProgress(wParam, 1);
-
-        la::FillSegmentSignalsWhereRead(recording, i, work);
-        const int32_t N = work.SamplesPerCycle;
-
-        // After the first fault, a disturbance is a new fault only when the line does not carry
-        // the fault still on from the previous segment and is not merely re-energised: both are
-        // judged one cycle after the disturbance, and the search goes on from there.
-        bool continuing =
-            faultStillOn && loadStateKnown &&
-            velkorn::lineanalysis::CarriesFaultCurrent(lineStateAt(0), loadState, disturbanceStep);
-        int32_t found = DetectDisturbanceStart(i);
-        while (found != 0 && findings.FaultCount >= 1 && loadStateKnown) {
-            const int32_t after = found + N;
-            const bool settled = static_cast<int64_t>(after) + N + 1 <= work.SegmentLength;
-            const velkorn::lineanalysis::LineState state = lineStateAt(after);
-            if (continuing) {
-                if (!settled) {
-                    found = 0;
-                    break;
-                }
-                continuing = velkorn::lineanalysis::CarriesFaultCurrent(state, loadState, disturbanceStep);
-            } else if (!settled || !velkorn::lineanalysis::IsHealthyLoad(state, loadState, disturbanceStep)) {
-                break;
-            }
-            found = DetectDisturbanceStart(i, after);
-        }
-        faultStillOn = continuing;
-        findings.DisturbanceStart = found;
-        const int32_t s = findings.DisturbanceStart;
-        if (s == 0) {
-            PrintC(f, report_text::kSegmentNoFault, i + 1, firstMs, lastMs);
-            if (findings.FaultCount >= 1) reportReclosuresFrom(i, 0);
-            continue;
-        }
-
-        // Bus voltages absent in the cycle after the start: not a fault of this line.
-        if (work.SegmentLength - s > N + 1) {
-            double mean[3] = {0.0, 0.0, 0.0};
-            formPhasors({kUa, kUb, kUc}, PhasorPosition(static_cast<int64_t>(s) + 1),
-                        PhasorPosition(static_cast<int64_t>(s) + N));
-            for (int32_t j = 0; j < N; ++j) {
-                const int32_t p = PhasorPosition(static_cast<int64_t>(s) + 1 + j);
-                for (int q = 0; q < 3; ++q)
-                    mean[q] +=
-                        velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
-            }
-            for (double& m : mean) m /= N;
-            if (mean[0] < 0.1 && mean[1] < 0.1 && mean[2] < 0.1) continue;
-        }
-
-        if (findings.FaultSegment == -1) findings.FaultSegment = i;
-        ++findings.FaultCount;
-        if (findings.FaultCount == 1) {
-            findings.FirstFaultStart = s;
-            Brief().FaultSample = s;
-            if (s >= 2 * N) {
-                loadState = lineStateAt(s - 2 * N);
-                loadStateKnown = true;
-            }
-        }
-        PrintC(f, report_text::kSegmentFault, i + 1, firstMs, lastMs);
-        // Until its end is seen, the fault is still on.
-        faultStillOn = true;
-
-        int32_t reclosedAt = 0;
-        if (findings.FaultCount >= 2) {
-            reclosedAt = reclosureFrom(i, 0);
-            if (reclosedAt != 0) reportReclosure(i, reclosedAt);
-        }
-
-        // Only the cycle tables read the RMS series (at the positions formed before them).
-        if (work.WholeSeries) FillRmsSeries(work.SegmentLength, N);
-        Summary().RepeatedFault = 0;
-        ReportEventTime(i, s, 0, 0);
-
-        findings.FaultType = 0;
-        formPhasors({kI0sum}, static_cast<int64_t>(s) + N / 2, static_cast<int64_t>(s) + N / 2 + N);
-        SelectFaultPhases(unitIndex, i, s + N / 2);
-        if (findings.FaultType == 0) {
-            PrintC(f, report_text::kSegmentNoPhases, i + 1);
-            continue;
-        }
-        if (findings.FaultCount == 1) {
-            ReportFaultPhases();
-            findings.FirstFaultPhases = findings.FaultType;
-        } else {
-            ReportRepeatedFaultPhases();
-        }
-
-        // Phase-trip contacts: the protection action is reported at the earliest change.
-        int32_t tripMask = 0, tripAt = 0;
-        const int32_t tripBits[3] = {8, 4, 2};
-        for (int q = 0; q < 3; ++q) {
-            if (slots[kSlotTripA + q].channel < 0) continue;
-            const int32_t p = changeOf(kSlotTripA + q, i);
-            if (p == 0) continue;
-            tripMask |= tripBits[q];
-            if (tripAt == 0 || p < tripAt) tripAt = p;
-        }
-        if (tripMask != 0) {
-            Brief().DIG = 1;
-            ReportEventTime(i, tripAt, 2, tripMask);
-        }
-
-        const bool endFound = DetectFaultEnd(i) != 0 && findings.FaultEnd < work.SegmentLength - 1;
-        faultStillOn = !endFound;
-
-        if (const int32_t p = changeOf(kSlotTripABC, i); p != 0) {
-            Brief().DIG = 1;
-            ReportEventTime(i, p, 3, 0);
-        }
-        const int breakerOrder[6] = {kSlot43, kSlot42, kSlot45, kSlot44, kSlot47, kSlot46};
-        const int32_t breakerCode[6] = {9, 9, 6, 6, 7, 7};
-        for (int b = 0; b < 6; ++b) {
-            const int32_t p = changeOf(breakerOrder[b], i);
-            if (p == 0) continue;
-            Brief().Breaker = 1;
-            ReportEventTime(i, p, 4, breakerCode[b]);
-        }
-
-        if (findings.FaultCount == 1) {
-            findings.FirstFaultEnd = findings.FaultEnd;
-            Brief().Duration = static_cast<double>(
-                static_cast<int64_t>((static_cast<int64_t>(findings.FaultEnd) - s) * 1000 / seg.Rate));
-        }
-        const int64_t endSample =
-            static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
-        PrintC(f, report_text::kFaultEndLine, SampleTimeMs(endSample));
-        ReportEventTime(i, findings.FaultEnd, 4, 0);
-        // Reclosures after this fault's trip within its own segment.
-        if (endFound) reportReclosuresFrom(i, std::max(findings.FaultEnd, reclosedAt) + 1);
-
-        line.LineLengthKm = unit.lengthKm;
-        if (!(line.LineLengthKm > 0.0f)) return 1;
-
-        // Distance by the chosen methods, each corrected for the line charging current when the
-        // unit asks for it; two non-zero results are averaged.
-        SendProgress(wParam, 5);
-        LocateWithChosenMethods(i, unit);
-
-        float D = findings.FaultDistance;
-        const float L = line.LineLengthKm;
-        bool outside = false;
-        bool inRange = false;
-        if (findings.FaultCount == 1 || findings.FaultCount == 2) {
-            if (velkorn::lineanalysis::DistanceOutsideLine(D, L)) {
-                outside = true;
-                if (findings.FaultCount == 1) {
-                    Summary().FaultTypeCode = 0;
-                } else {
-                    Summary().RepeatedFault = 0;
-                    Summary().RepeatedFaultTypeCode = 0;
-                }
-                if (velkorn::lineanalysis::DistanceFarOutside(D, L)) {
-                    std::memset(Brief().Range, 0, sizeof(Brief().Range));
-                    std::memcpy(Brief().Range, "OutSide", 7);
-                    findings.FaultCount = 0;
-                    walkEnded = true;
-                    continue;
-                }
-            } else {
-                inRange = true;
-                D = velkorn::lineanalysis::PullIntoLine(D, L);
-                findings.FaultDistance = D;
-            }
-        }
-
-        if (findings.FaultCount == 1) {
-            if (inRange) findings.SingleEndDistance = D;
-            Summary().Distance = D;
-            Brief().Position = D;
-            std::memset(Brief().Range, 0, sizeof(Brief().Range));
-            std::memcpy(Brief().Range, "InSide", 6);
-            Brief().FaultI = findings.FaultCurrent;
-            Brief().FaultU = findings.FaultVoltage;
-        } else if (findings.FaultCount == 2) {
-            Summary().RepeatedDistance = D;
-        } else if (findings.FaultCount == 3) {
-            Summary().ThirdFaultTypeCode = FaultTypeBitCode(findings.FaultType);
-        }
-
-        if (findings.FaultCount == 1 && outside) {
-            PrintC(f, report_text::kDistanceOutsideLine, static_cast<double>(D), static_cast<double>(L));
-        } else if (findings.FaultCount == 1) {
-            PrintC(f, report_text::kDistanceLine, static_cast<double>(D));
-            PrintC(f, report_text::kReactanceLine, static_cast<double>(line.SecX1 * D));
-        } else {
-            PrintC(f, report_text::kRepeatedDistanceLine, findings.FaultCount, static_cast<double>(D));
-            PrintC(f, report_text::kRepeatedReactanceLine, findings.FaultCount,
-                   static_cast<double>(line.SecX1 * D));
-        }
-
-        const la::CyclePositions shown =
-            la::CyclePositionsOf(work.SamplesPerCycle, findings.DisturbanceStart, findings.FaultCount <= 1);
-        for (int k = 0; k < shown.count; ++k) la::FormRmsAt(work, PhasorPosition(shown.position[k]));
-        ReportCycleValues();
-        SendProgress(wParam, 9);
-        PrintC(f, "%s\r\n", std::string(82, '=').c_str());
-    }
-
-    if (findings.FaultCount == 0) PrintC(f, "%s", report_text::kNoFaultOrOutside);
-    SendProgress(90, 9);
+    if (st.findings.FaultCount == 0) PrintC(st.Report(), "%s", report_text::kNoFaultOrOutside);
+    SendProgress(st.options, 90, 9);
     return 0;
 }
+
+}  // namespace velkorn::lineanalysis

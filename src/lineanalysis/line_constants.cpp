@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "analysis/fault_analyzer.h"
 #include "signal/phasor_filter.h"
 
 namespace {
@@ -72,9 +71,12 @@ LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus) {
 
 }  // namespace velkorn::lineanalysis
 
-void CFaultAnalyzer::ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus) {
-    // LineLengthKm belongs to the fault located last (the brief report shows it): kept.
+namespace velkorn::lineanalysis {
+
+void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus, LineModel& line) {
     const float locatedLineLengthKm = line.LineLengthKm;
-    line = velkorn::lineanalysis::DeriveLineModel(unit, bus);
+    line = DeriveLineModel(unit, bus);
     line.LineLengthKm = locatedLineLengthKm;
 }
+
+}  // namespace velkorn::lineanalysis

@@ -17,4 +17,8 @@ namespace velkorn::lineanalysis {
 // a located fault is judged against, is not derived: the line analysis sets it when it locates.
 LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus);
 
+// The line model of the unit under analysis into line; the length the located fault was judged
+// against (LineLengthKm, which the brief report shows) is kept.
+void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus, LineModel& line);
+
 }  // namespace velkorn::lineanalysis

@@ -1,6 +1,5 @@
 #include "lineanalysis/location_combination.h"
 
-#include "analysis/fault_analyzer.h"
 #include "lineanalysis/fault_location.h"
 
 namespace velkorn::lineanalysis {
@@ -67,10 +66,13 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
 
 }  // namespace velkorn::lineanalysis
 
-void CFaultAnalyzer::LocateWithChosenMethods(int32_t segment, const MonitoredUnit& unit) {
-    namespace la = velkorn::lineanalysis;
-    const la::ChosenLocation chosen = la::LocateWithChosenMethods(
-        work, line, la::FaultWindowOf(recording, segment, findings), unit, findings.FaultDistance, options);
+namespace velkorn::lineanalysis {
+
+void LocateWithChosenMethods(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
+                             const LineModel& line, const SegmentWork& work, CallOptions& options,
+                             Findings& findings) {
+    const ChosenLocation chosen = LocateWithChosenMethods(
+        work, line, FaultWindowOf(recording, segment, findings), unit, findings.FaultDistance, options);
     findings.FaultDistance = chosen.faultDistance;
     if (chosen.distanceB) findings.DistanceMethodB = *chosen.distanceB;
     if (chosen.distanceA) findings.DistanceMethodA = *chosen.distanceA;
@@ -79,3 +81,5 @@ void CFaultAnalyzer::LocateWithChosenMethods(int32_t segment, const MonitoredUni
         findings.FaultCurrent = chosen.values->current;
     }
 }
+
+}  // namespace velkorn::lineanalysis

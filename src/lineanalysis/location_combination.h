@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "analysis/call_options.h"
+#include "analysis/findings.h"
 #include "analysis/line_model.h"
 #include "analysis/segment_work.h"
 #include "config/unit_model.h"
@@ -48,5 +49,12 @@ struct ChosenLocation {
 ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel& line,
                                        const FaultWindow& fault, const MonitoredUnit& unit,
                                        float faultDistance, CallOptions& options);
+
+// The same on the fault in hand of a segment of the recording (its start, end and type in
+// findings), stored into findings: FaultDistance, the distance of each method that ran, and the
+// fault values of the last method that located.
+void LocateWithChosenMethods(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
+                             const LineModel& line, const SegmentWork& work, CallOptions& options,
+                             Findings& findings);
 
 }  // namespace velkorn::lineanalysis

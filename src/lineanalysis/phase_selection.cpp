@@ -8,7 +8,6 @@
 #include <new>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
 #include "lineanalysis/fault_type_names.h"
 #include "lineanalysis/sample_access.h"
 #include "platform/c_format.h"
@@ -198,15 +197,18 @@ PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, in
 
 }  // namespace velkorn::lineanalysis
 
-int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, int32_t start) {
-    const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment);
+namespace velkorn::lineanalysis {
+
+int32_t SelectAndTraceFaultPhases(const Recording& recording, const RecorderConfig& config,
+                                  const std::string& cfgPath, int32_t unitIndex, int32_t segment,
+                                  int32_t start, SegmentWork& work, Findings& findings) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg || unitIndex < 0 || unitIndex >= kMaxUnits) return 0;
-    const velkorn::lineanalysis::PhaseSelection selection =
-        velkorn::lineanalysis::SelectFaultPhases(work, *seg, start, config.Units[unitIndex]);
+    const PhaseSelection selection = SelectFaultPhases(work, *seg, start, config.Units[unitIndex]);
     if (selection.status != 1) return selection.status;
     findings.FaultType = selection.faultType;
     try {
-        AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, paths.CfgPath.c_str(),
+        AppendPhaseTrace(FormatC(report_text::kPhaseTraceLine, cfgPath.c_str(),
                                  static_cast<double>(selection.dab), static_cast<double>(selection.dbc),
                                  static_cast<double>(selection.dca), FaultTypeName(findings.FaultType)));
     } catch (const std::bad_alloc&) {
@@ -214,3 +216,5 @@ int32_t CFaultAnalyzer::SelectFaultPhases(int32_t unitIndex, int32_t segment, in
     }
     return 1;
 }
+
+}  // namespace velkorn::lineanalysis

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "analysis/findings.h"
 #include "analysis/segment_work.h"
 #include "comtrade/recording.h"
+#include "config/recorder_config.h"
 #include "config/unit_model.h"
 
 namespace velkorn::lineanalysis {
@@ -24,5 +27,13 @@ struct PhaseSelection {
 // primary); writes work.SignalRms[kI0sum] at positions start .. start+N.
 PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, int32_t start,
                                  const MonitoredUnit& unit);
+
+// The selection of the configured unit on a segment of the recording, its faulted-phase code into
+// findings.FaultType and its line appended to the phase-selection trace file (which names the
+// recording by its configuration file): 1, or the selection's status 0 (nothing set), or
+// VELKORN_E_MEMORY. 0 for a segment or unit that does not exist.
+int32_t SelectAndTraceFaultPhases(const Recording& recording, const RecorderConfig& config,
+                                  const std::string& cfgPath, int32_t unitIndex, int32_t segment,
+                                  int32_t start, SegmentWork& work, Findings& findings);
 
 }  // namespace velkorn::lineanalysis

@@ -1,11 +1,13 @@
-// The report fragments every line analysis shares: event time lines, the faulted phases and
-// the RMS tables around the fault, with the summary and brief-record fields they fill.
+#include "lineanalysis/report_fragments.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "analysis/fault_analyzer.h"
+#include "comtrade/time_arithmetic.h"
+#include "comtrade/trigger_time.h"
+#include "config/unit_model.h"
 #include "lineanalysis/cycle_values.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
@@ -15,15 +17,8 @@
 #include "platform/report_texts.h"
 #include "signal/phasor_filter.h"
 
+namespace velkorn::lineanalysis {
 namespace {
-
-enum EventKind : int32_t {
-    kFaultStart = 0,
-    kSingleTrip = 2,
-    kThreeTrip = 3,
-    kBreakerTrip = 4,
-    kReclosure = 6
-};
 
 const char* EventCaption(int32_t kind) {
     switch (kind) {
@@ -44,8 +39,8 @@ const char* EventCaption(int32_t kind) {
 
 }  // namespace
 
-void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t eventKind,
-                                     int32_t tripPhases) {
+void ReportEventTime(const Recording& recording, Findings& findings, AnalysisResults& results,
+                     int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases) {
     const char* caption = EventCaption(eventKind);
     if (!caption) return;
     // The time of a position: the segment's first sample plus the position, kept inside the
@@ -63,21 +58,22 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
     }
     std::FILE* f = results.ReportFile.get();
     const bool firstFault = findings.FaultCount <= 1;
-    FaultSummary& s = Summary();
+    FaultSummary& s = results.Records.Summary;
+    BriefReportRecord& brief = results.Records.Brief;
 
     switch (eventKind) {
         case kFaultStart:
             if (firstFault) {
                 PrintC(f, "    %s%3.1f ms\r\n", caption, t);
-                Brief().RET = t;
-                ParseTriggerTime();
+                brief.RET = t;
                 std::memcpy(&s.TriggerTime, &recording.TriggerTime, sizeof(RecordTime));
             } else {
                 PrintC(f, "    %s%4.1f ms\r\n", caption, t);
                 // The time stamp counts from relative time 0, not from the trigger.
-                findings.ShiftedTime = velkorn::comtrade::ShiftPreciseTime(
-                                           TimeOfRelativeZero(), velkorn::comtrade::StampOffsetUs(stampUs))
-                                           .time;
+                findings.ShiftedTime =
+                    velkorn::comtrade::ShiftPreciseTime(velkorn::comtrade::TimeOfRelativeZero(recording),
+                                                        velkorn::comtrade::StampOffsetUs(stampUs))
+                        .time;
                 std::memcpy(&s.RepeatedFaultTime, &findings.ShiftedTime, sizeof(RecordTime));
             }
             break;
@@ -92,7 +88,7 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
                 if (tripPhases != 0) {
                     PrintC(f, report_text::kTripPhasesLine, TripPhaseName(tripPhases));
                     s.TripPhases = static_cast<uint16_t>(tripPhases);
-                    CopyGbkField(Brief().JPT, sizeof(Brief().JPT), TripPhaseName(tripPhases));
+                    CopyGbkField(brief.JPT, sizeof(brief.JPT), TripPhaseName(tripPhases));
                 }
             } else if (tripPhases != 0) {
                 PrintC(f, report_text::kRepeatedTripPhasesLine, TripPhaseName(tripPhases));
@@ -108,39 +104,43 @@ void CFaultAnalyzer::ReportEventTime(int32_t segment, int32_t position, int32_t 
     }
 }
 
-void CFaultAnalyzer::ReportFaultPhases() {
+void ReportFaultPhases(const Findings& findings, AnalysisResults& results) {
+    FaultSummary& summary = results.Records.Summary;
+    BriefReportRecord& brief = results.Records.Brief;
     const int32_t code = FaultTypeBitCode(findings.FaultType);
     if (code != 0) {
-        Summary().FaultTypeCode = code;
-        Brief().Grounded = FaultTypeGrounded(findings.FaultType) ? 1 : 0;
-        CopyGbkField(Brief().Phrase, sizeof(Brief().Phrase), FaultTypePhrase(findings.FaultType));
-        CopyGbkField(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(findings.FaultType));
+        summary.FaultTypeCode = code;
+        brief.Grounded = FaultTypeGrounded(findings.FaultType) ? 1 : 0;
+        CopyGbkField(brief.Phrase, sizeof(brief.Phrase), FaultTypePhrase(findings.FaultType));
+        CopyGbkField(brief.FPT, sizeof(brief.FPT), FaultTypeName(findings.FaultType));
         PrintC(results.ReportFile.get(), report_text::kFaultPhasesLine, FaultTypeName(findings.FaultType));
     } else {
-        Summary().FaultTypeCode = 0;
-        CopyGbkField(Brief().FPT, sizeof(Brief().FPT), FaultTypeName(0));
+        summary.FaultTypeCode = 0;
+        CopyGbkField(brief.FPT, sizeof(brief.FPT), FaultTypeName(0));
     }
 }
 
-void CFaultAnalyzer::ReportRepeatedFaultPhases() {
-    Summary().RepeatedFault = 1;
+void ReportRepeatedFaultPhases(const Findings& findings, AnalysisResults& results) {
+    FaultSummary& summary = results.Records.Summary;
+    summary.RepeatedFault = 1;
     PrintC(results.ReportFile.get(), report_text::kRepeatedFaultPhasesLine,
            FaultTypeName(findings.FaultType));
-    Summary().RepeatedFaultTypeCode = FaultTypeBitCode(findings.FaultType);
+    summary.RepeatedFaultTypeCode = FaultTypeBitCode(findings.FaultType);
 }
 
-void CFaultAnalyzer::ReportCycleValues() {
+void ReportCycleValues(const SegmentWork& work, const LineModel& line, const Findings& findings,
+                       AnalysisResults& results) {
+    BriefReportRecord& brief = results.Records.Brief;
     std::FILE* f = results.ReportFile.get();
     const uint16_t presence =
-        findings.FaultedUnitRecord ? findings.FaultedUnitRecord->currentPresence : 0x1111;
-    const velkorn::lineanalysis::CycleValues values = velkorn::lineanalysis::ComputeCycleValues(
-        work, line, findings.DisturbanceStart, findings.FaultCount <= 1);
+        findings.FaultedUnitRecord ? findings.FaultedUnitRecord->currentPresence : kPresenceAll;
+    const CycleValues values =
+        ComputeCycleValues(work, line, findings.DisturbanceStart, findings.FaultCount <= 1);
     static const char kLetters[4] = {'A', 'B', 'C', 'N'};
-    static const uint16_t kPresenceBit[4] = {0x0001, 0x0010, 0x0100, 0x1000};
+    static const uint16_t kPresenceBit[4] = {kPresenceIa, kPresenceIb, kPresenceIc, kPresenceFourth};
 
     // The voltages, or the recorded currents, of one position: primary and secondary RMS.
-    auto writeGroup = [&](const char* title, size_t indent, bool voltage,
-                          const velkorn::lineanalysis::SlotValues& at) {
+    auto writeGroup = [&](const char* title, size_t indent, bool voltage, const SlotValues& at) {
         const std::string blanks(indent, ' ');
         const int firstSlot = voltage ? kUa : kIa;
         for (int q = 0; q < 4; ++q) {
@@ -152,8 +152,8 @@ void CFaultAnalyzer::ReportCycleValues() {
                    static_cast<double>(at.secondary[firstSlot + q]));
         }
     };
-    auto store = [](double* block, const velkorn::lineanalysis::SlotValues& at) {
-        const std::array<double, 16> values = velkorn::lineanalysis::BriefCycleBlock(at);
+    auto store = [](double* block, const SlotValues& at) {
+        const std::array<double, 16> values = BriefCycleBlock(at);
         std::memcpy(block, values.data(), sizeof(double) * values.size());
     };
     // The B, C and N lines start with blanks as wide as the group's title.
@@ -162,7 +162,7 @@ void CFaultAnalyzer::ReportCycleValues() {
     if (values.firstFault && values.hasBefore) {
         writeGroup(report_text::kVoltageBeforeTitle, normalIndent, true, values.before);
         writeGroup(report_text::kCurrentBeforeTitle, normalIndent, false, values.before);
-        store(Brief().CycBefort, values.before);
+        store(brief.CycBefort, values.before);
     }
     if (!values.firstFault) {
         writeGroup(report_text::kVoltageRepeatedAfterTitle, repeatedIndent, true, values.oneCycleAfter);
@@ -173,6 +173,8 @@ void CFaultAnalyzer::ReportCycleValues() {
     writeGroup(report_text::kCurrentAtTitle, normalIndent, false, values.at);
     writeGroup(report_text::kVoltageAfterTitle, normalIndent, true, values.oneCycleAfter);
     writeGroup(report_text::kCurrentAfterTitle, normalIndent, false, values.oneCycleAfter);
-    store(Brief().Cyc1After, values.oneCycleAfter);
-    store(Brief().Cyc2After, values.twoCyclesAfter);
+    store(brief.Cyc1After, values.oneCycleAfter);
+    store(brief.Cyc2After, values.twoCyclesAfter);
 }
+
+}  // namespace velkorn::lineanalysis

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/fault_analyzer.h"
 #include "signal/phasor_filter.h"
 #include "signal/status_change.h"
 
@@ -70,6 +69,25 @@ int32_t FindStatusDeparture(const Recording& recording, int32_t channel, int32_t
                                                 seg->Count, referenceState, from);
 }
 
+int32_t ResolveStatusChannel(const Recording& recording, int32_t configuredNumber) {
+    if (!recording.Channels) return -1;
+    const int32_t end = std::min(recording.AnalogCount + recording.StatusCount, recording.ChannelCount);
+    for (int32_t c = std::max(recording.AnalogCount, 0); c < end; ++c)
+        if (recording.Channels[c].Number == configuredNumber) return c;
+    return -1;
+}
+
+int32_t InitialStatusState(const Recording& recording, int32_t channel) {
+    if (!recording.Channels || channel < 0 || channel >= recording.ChannelCount) return 0;
+    const ComtradeChannel& ch = recording.Channels[channel];
+    const int32_t first =
+        (recording.Segments && recording.SegmentCount > 0) ? recording.Segments[0].First : 0;
+    if (!ch.Values || first < 0 || first >= ch.SampleCount) return 0;
+    const float v = ch.Values[first];
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+    return static_cast<int32_t>(v);
+}
+
 float SampleTimeMs(const Recording& recording, int64_t sample) {
     if (!recording.SampleTimes || recording.SampleCount <= 0) return 0.0f;
     return static_cast<float>(
@@ -87,34 +105,3 @@ void PhasorFilterAt(const SampleSegment& seg, int32_t start, const FilterArrays&
 }
 
 }  // namespace velkorn::lineanalysis
-
-// ---- The context's sample access: the same functions over its recording ----
-
-void CFaultAnalyzer::CopySegmentSamples(ZeroedSeries& destination, int32_t channel, int32_t segment) const {
-    velkorn::lineanalysis::CopySegmentSamples(recording, channel, segment, destination);
-}
-
-int32_t CFaultAnalyzer::FindStatusChange(int32_t channel, int32_t segment, int32_t referenceState) const {
-    return velkorn::lineanalysis::FindStatusChange(recording, channel, segment, referenceState);
-}
-
-int32_t CFaultAnalyzer::FindStatusDeparture(int32_t channel, int32_t segment, int32_t referenceState,
-                                            int32_t from) const {
-    return velkorn::lineanalysis::FindStatusDeparture(recording, channel, segment, referenceState, from);
-}
-
-float CFaultAnalyzer::SampleTimeMs(int64_t sample) const {
-    return velkorn::lineanalysis::SampleTimeMs(recording, sample);
-}
-
-void CFaultAnalyzer::PhasorFilter(const ZeroedSeries& input, ZeroedSeries& re, ZeroedSeries& im,
-                                  int32_t segment) const {
-    if (const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment))
-        velkorn::lineanalysis::PhasorFilter(*seg, input, re, im);
-}
-
-void CFaultAnalyzer::PhasorFilterAt(const ZeroedSeries& input, ZeroedSeries& re, ZeroedSeries& im,
-                                    int32_t segment, int32_t start) const {
-    if (const SampleSegment* seg = velkorn::lineanalysis::SegmentOf(recording, segment))
-        velkorn::lineanalysis::PhasorFilterAt(*seg, start, input, re, im);
-}

@@ -34,6 +34,14 @@ int32_t FindStatusChange(const Recording& recording, int32_t channel, int32_t se
 int32_t FindStatusDeparture(const Recording& recording, int32_t channel, int32_t segment,
                             int32_t referenceState, int32_t from);
 
+// Position in Channels of the status channel whose own number (the .CFG's channel number) is the
+// configured number of a unit's status list entry, or -1.
+int32_t ResolveStatusChannel(const Recording& recording, int32_t configuredNumber);
+
+// The channel's value at the first sample of the first segment, truncated to an integer (0 if
+// none): the reference state against which its changes are sought.
+int32_t InitialStatusState(const Recording& recording, int32_t channel);
+
 // Time of a sample of the recording in ms (f32); samples outside the recording read as the
 // nearest one, and a recording without times as 0.
 float SampleTimeMs(const Recording& recording, int64_t sample);

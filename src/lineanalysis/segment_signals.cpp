@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analysis/fault_analyzer.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/slot_samples.h"
 #include "signal/phasor_filter.h"
@@ -281,15 +280,3 @@ int32_t PhasorPosition(const SegmentWork& work, int64_t position) {
 }
 
 }  // namespace velkorn::lineanalysis
-
-void CFaultAnalyzer::FillSegmentSignals(int32_t segment) {
-    velkorn::lineanalysis::FillSegmentSignals(recording, segment, work);
-}
-
-void CFaultAnalyzer::FillRmsSeries(int32_t count, int32_t samplesPerCycle) {
-    velkorn::lineanalysis::FillRmsSeries(work, count, samplesPerCycle);
-}
-
-int32_t CFaultAnalyzer::PhasorPosition(int64_t position) const {
-    return velkorn::lineanalysis::PhasorPosition(work, position);
-}

@@ -68,11 +68,17 @@ void WholeSeriesFormed(const Recording& recording, SegmentWork& work, int slot, 
 // forming them. Afterwards the arrays hold what the whole-series evaluation leaves there.
 void FormOwedSeries(const Recording& recording, SegmentWork& work, int slot);
 
+// RMS series of the eight slots and the four impedance magnitudes (voltage over current of each
+// phase and of the sums) at positions 0 .. count-N-1, bounded by the series, from the phasor
+// series as they stand.
+void FillRmsSeries(SegmentWork& work, int32_t count, int32_t samplesPerCycle);
+
 // The RMS values of the eight slots at one phasor position, their phasors formed there first, as
 // FillRmsSeries writes them; nothing with the whole-series evaluation, whose FillRmsSeries has
 // written every position.
 void FormRmsAt(SegmentWork& work, int32_t position);
 
+// The nearest position of the segment in hand at which a phasor was formed (0 .. count-N-1).
 int32_t PhasorPosition(const SegmentWork& work, int64_t position);
 
 }  // namespace velkorn::lineanalysis

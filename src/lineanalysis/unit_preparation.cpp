@@ -1,27 +1,40 @@
-// What every fault analysis of a unit does first: bind its channels, name it in the summary and
-// derive its line constants.
+#include "lineanalysis/unit_preparation.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "analysis/fault_analyzer.h"
+#include "config/unit_lookup.h"
+#include "lineanalysis/channel_binding.h"
+#include "lineanalysis/line_constants.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 
-MonitoredUnit* CFaultAnalyzer::PrepareUnitAnalysis(int32_t unitIndex) {
+namespace velkorn::lineanalysis {
+
+const MonitoredUnit* PrepareUnitAnalysis(const AnalysisInput& in, const AnalysisState& state,
+                                         int32_t unitIndex) {
+    const RecorderConfig& config = in.config;
+    SegmentWork& work = state.work;
+    Findings& findings = state.findings;
     if (unitIndex < 0 || unitIndex >= config.UnitCount || unitIndex >= kMaxUnits ||
-        !BindChannels(unitIndex)) {
-        PrintC(results.ReportFile.get(), "%s", report_text::kLineChannelsBad);
+        !BindChannels(config, unitIndex, work.BoundChannels)) {
+        PrintC(state.Report(), "%s", report_text::kLineChannelsBad);
         return nullptr;
     }
     // The working arrays are obtained with the report; without them nothing can be analysed.
-    if (!recording.Segments || work.BufferLength < 1 ||
+    if (!in.recording.Segments || work.BufferLength < 1 ||
         work.SignalSamples[kUa].size() < static_cast<size_t>(work.BufferLength))
         return nullptr;
-    MonitoredUnit& unit = config.Units[unitIndex];
+    const MonitoredUnit& unit = config.Units[unitIndex];
     if (!findings.FaultedUnitRecord) findings.FaultedUnitRecord = &unit;
-    std::memcpy(Summary().UnitName, findings.FaultedUnitName.data(),
-                std::min(findings.FaultedUnitName.size(), sizeof(Summary().UnitName) - 1));
+    FaultSummary& summary = state.Summary();
+    std::memcpy(summary.UnitName, findings.FaultedUnitName.data(),
+                std::min(findings.FaultedUnitName.size(), sizeof(summary.UnitName) - 1));
     ComputeLineConstants(unit,
-                         findings.FaultedBusRecord ? findings.FaultedBusRecord : FindVoltageGroup(unit));
+                         findings.FaultedBusRecord ? findings.FaultedBusRecord
+                                                   : velkorn::config::FindVoltageGroup(config, unit),
+                         state.line);
     return &unit;
 }
+
+}  // namespace velkorn::lineanalysis

@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
 #include "analysis/fault_types.h"
 #include "lineanalysis/location_window.h"
 #include "signal/phasor_filter.h"
@@ -177,10 +176,3 @@ std::optional<float> LocateFaultC(const SegmentWork& work, const SampleSegment& 
 }  // namespace velkorn::twophase
 
 // Without a distance of method C the previous one stays.
-void CFaultAnalyzer::LocateFaultC(int32_t segment) {
-    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
-    if (!seg) return;
-    if (const std::optional<float> d = velkorn::twophase::LocateFaultC(
-            work, *seg, line, findings.FaultType, findings.DisturbanceStart, findings.FaultEnd, options))
-        findings.FaultDistance = *d;
-}

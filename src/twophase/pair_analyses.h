@@ -13,13 +13,14 @@
 #include "analysis/line_model.h"
 #include "analysis/segment_work.h"
 #include "comtrade/recording.h"
+#include "config/unit_model.h"
 
 namespace velkorn::twophase {
 
 // Presence bits of a unit's current masks: Ia, Ib, Ic, the fourth (return) current.
-constexpr uint16_t kPresence[4] = {0x0001, 0x0010, 0x0100, 0x1000};
+constexpr uint16_t kPresence[4] = {kPresenceIa, kPresenceIb, kPresenceIc, kPresenceFourth};
 
-// The segment of a recording the context's operations name, or null when there is none.
+// The segment of a recording, or null when there is none.
 inline const SampleSegment* SegmentAt(const Recording& recording, int32_t segment) {
     if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount) return nullptr;
     return &recording.Segments[segment];
@@ -44,6 +45,13 @@ void DerivePairSignals(SegmentWork& work, size_t count, uint16_t presence);
 // phasor series of work, writes its RMS and impedance series.
 void FillPairRmsSeries(SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle, uint16_t presence);
 
+// The signals of a segment for a unit whose present currents the mask names: the bus voltages,
+// their sum, the present phase currents and the derived return current into work's slots (the
+// absent currents' slots keep what earlier fills left, formed whole), each filtered over the
+// segment. Nothing for a segment that does not exist.
+void FillPairSegmentSignals(const Recording& recording, int32_t segment, uint16_t presence,
+                            SegmentWork& work);
+
 // The pair selector of railway feeders (kind 0): the pair's currents against the return
 // current over the cycle from start. Reads work's signal samples of the pair, the return
 // current's phasors and BufferLength; the samples per cycle are the segment's. The fault type,
@@ -55,6 +63,12 @@ int32_t SelectPairPhasesReturn(const SegmentWork& work, const SampleSegment& seg
 // signal samples of the pair, BufferLength and SamplesPerCycle. The fault type, or 0.
 int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segment, int32_t start,
                               uint16_t missingPhaseMask);
+
+// The unit's pair selector: railway feeders and units the caller names compare with the return
+// current, kind-8 units use the superimposed currents of the pair alone.
+enum class PairSelector { kReturnCurrent, kDeltaCurrent };
+int32_t SelectPairPhases(PairSelector selector, const SegmentWork& work, const SampleSegment& segment,
+                         int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
 
 // The driver's score of a two-phase unit: where a sustained current change starts, and its size.
 struct PairDisturbance {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "analysis/fault_analyzer.h"
 #include "twophase/pair_analyses.h"
 
 namespace velkorn::twophase {
@@ -89,18 +88,3 @@ PairDisturbance MeasurePairDisturbance(const SegmentWork& work, int32_t sampleCo
 }
 
 }  // namespace velkorn::twophase
-
-int32_t CFaultAnalyzer::DetectPairDisturbanceStart(int32_t segment) {
-    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
-    if (!seg || !findings.FaultedUnitRecord) return 0;
-    return velkorn::twophase::DetectPairDisturbanceStart(
-        work, *seg, findings.FaultedUnitRecord->currentPresence, line.RatedSecondaryCurrent);
-}
-
-float CFaultAnalyzer::MeasurePairDisturbance(int32_t sampleCount, int32_t samplesPerCycle, float threshold,
-                                             uint16_t presenceMask) {
-    const velkorn::twophase::PairDisturbance d = velkorn::twophase::MeasurePairDisturbance(
-        work, sampleCount, samplesPerCycle, threshold, presenceMask);
-    if (d.found) findings.DisturbanceStart = d.start;
-    return d.score;
-}

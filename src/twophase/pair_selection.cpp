@@ -6,7 +6,6 @@
 #include <new>
 #include <vector>
 
-#include "analysis/fault_analyzer.h"
 #include "analysis/fault_types.h"
 #include "signal/exact_math.h"
 #include "signal/phasor_filter.h"
@@ -188,17 +187,11 @@ int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segm
     }
 }
 
+int32_t SelectPairPhases(PairSelector selector, const SegmentWork& work, const SampleSegment& segment,
+                         int32_t start, uint16_t missingPhaseMask, float ratedCurrent) {
+    return selector == PairSelector::kReturnCurrent
+               ? SelectPairPhasesReturn(work, segment, start, missingPhaseMask, ratedCurrent)
+               : SelectPairPhasesDelta(work, segment, start, missingPhaseMask);
+}
+
 }  // namespace velkorn::twophase
-
-int32_t CFaultAnalyzer::SelectPairPhasesReturn(int32_t segment, int32_t start, uint16_t missingPhaseMask,
-                                               float ratedCurrent) {
-    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
-    return seg ? velkorn::twophase::SelectPairPhasesReturn(work, *seg, start, missingPhaseMask, ratedCurrent)
-               : 0;
-}
-
-int32_t CFaultAnalyzer::SelectPairPhasesDelta(int32_t segment, int32_t start, uint16_t missingPhaseMask,
-                                              float) {
-    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
-    return seg ? velkorn::twophase::SelectPairPhasesDelta(work, *seg, start, missingPhaseMask) : 0;
-}

@@ -3,7 +3,7 @@
 // scores such a unit from them and its analysis works on them.
 #include <algorithm>
 
-#include "analysis/fault_analyzer.h"
+#include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
 #include "signal/phasor_rms.h"
 #include "twophase/pair_analyses.h"
@@ -43,36 +43,36 @@ void FillPairRmsSeries(SegmentWork& work, int32_t sampleCount, int32_t samplesPe
     }
 }
 
-}  // namespace velkorn::twophase
-
-// The samples come from the recording and the phasors from the context's segment filter; the
-// derived signals in between are the twophase function's.
-void CFaultAnalyzer::FillPairSegmentSignals(int32_t segment, uint16_t presence) {
-    using velkorn::twophase::kPresence;
-    const SampleSegment* seg = velkorn::twophase::SegmentAt(recording, segment);
+void FillPairSegmentSignals(const Recording& recording, int32_t segment, uint16_t presence,
+                            SegmentWork& work) {
+    namespace la = velkorn::lineanalysis;
+    const SampleSegment* seg = SegmentAt(recording, segment);
     if (!seg) return;
     // The series of the currents this unit lacks stay as earlier units' fills left them, and
     // the pair steps read them whole: the samples and series not formed yet are formed first.
-    velkorn::lineanalysis::FormOwedSamples(recording, work);
+    la::FormOwedSamples(recording, work);
     for (int c = 0; c < 4; ++c)
-        if (!(presence & kPresence[c])) velkorn::lineanalysis::FormOwedSeries(recording, work, kIa + c);
-    velkorn::lineanalysis::BeginSegment(work, *seg);
+        if (!(presence & kPresence[c])) la::FormOwedSeries(recording, work, kIa + c);
+    la::BeginSegment(work, *seg);
     const size_t count =
         std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), work.SignalSamples[kUa].size());
     for (int v = 0; v < 3; ++v)
-        CopySegmentSamples(work.SignalSamples[kUa + v], work.BoundChannels[v], segment);
+        la::CopySegmentSamples(recording, work.BoundChannels[v], segment, work.SignalSamples[kUa + v]);
     for (int c = 0; c < 3; ++c)
         if (presence & kPresence[c])
-            CopySegmentSamples(work.SignalSamples[kIa + c], work.BoundChannels[3 + c], segment);
-    velkorn::twophase::DerivePairSignals(work, count, presence);
+            la::CopySegmentSamples(recording, work.BoundChannels[3 + c], segment,
+                                   work.SignalSamples[kIa + c]);
+    DerivePairSignals(work, count, presence);
     for (int slot = kUa; slot <= kU0sum; ++slot) {
-        PhasorFilter(work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot], segment);
-        velkorn::lineanalysis::WholeSeriesFormed(recording, work, slot, segment);
+        la::PhasorFilter(*seg, work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot]);
+        la::WholeSeriesFormed(recording, work, slot, segment);
     }
     for (int c = 0; c < 4; ++c)
         if (presence & kPresence[c]) {
-            PhasorFilter(work.SignalSamples[kIa + c], work.PhasorRe[kIa + c], work.PhasorIm[kIa + c],
-                         segment);
-            velkorn::lineanalysis::WholeSeriesFormed(recording, work, kIa + c, segment);
+            la::PhasorFilter(*seg, work.SignalSamples[kIa + c], work.PhasorRe[kIa + c],
+                             work.PhasorIm[kIa + c]);
+            la::WholeSeriesFormed(recording, work, kIa + c, segment);
         }
 }
+
+}  // namespace velkorn::twophase

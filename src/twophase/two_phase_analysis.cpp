@@ -1,131 +1,165 @@
 // Fault analysis of units whose phase currents are recorded for two phases only (railway
 // feeders, kind-8 units, units with a missing phase): faults are detected on the present
 // currents, classified by the unit's pair selector and located with the loop-reactance method.
+#include "twophase/two_phase_analysis.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 
-#include "analysis/fault_analyzer.h"
 #include "analysis/fault_types.h"
+#include "lineanalysis/fault_end.h"
 #include "lineanalysis/fault_type_codes.h"
+#include "lineanalysis/report_fragments.h"
+#include "lineanalysis/sample_access.h"
+#include "lineanalysis/unit_preparation.h"
+#include "lineanalysis/unit_switches.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "twophase/pair_analyses.h"
 
+namespace velkorn::twophase {
 namespace {
 
-struct StatusSlot {
-    int32_t channel = -1;
-    int32_t reference = 0;
-};
-enum { kTripA, kTripB, kTripC, kTripABC, kReclose, kSlots };
+namespace la = velkorn::lineanalysis;
+
+// Segments recorded below this rate hold too few samples per cycle for the analysis.
+constexpr int32_t kLowestAnalysedRate = 600;
+
+// Phase trips: the protection action is reported at the earliest changed contact, with the
+// trip-phase bits of every contact that changed.
+void ReportPhaseTrips(const Recording& recording, const la::UnitSwitches& switches, int32_t segment,
+                      Findings& findings, AnalysisResults& results) {
+    static const int32_t kTripBits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
+    int32_t tripMask = 0, tripAt = 0;
+    for (int q = 0; q < 3; ++q) {
+        const int32_t p = switches.ChangeOf(recording, la::kSwitchTripA + q, segment);
+        if (p == 0) continue;
+        tripMask |= kTripBits[q];
+        if (tripAt == 0 || p < tripAt) tripAt = p;
+    }
+    if (tripMask != 0)
+        la::ReportEventTime(recording, findings, results, segment, tripAt, la::kSingleTrip, tripMask);
+}
+
+// The fault end (kept from before when none can be sought), the three-phase trip contact, and
+// the fault end's line and event.
+void ReportFaultEnd(const Recording& recording, const la::UnitSwitches& switches, int32_t segment,
+                    const LineModel& line, SegmentWork& work, Findings& findings, AnalysisResults& results) {
+    const SampleSegment& seg = recording.Segments[segment];
+    la::DetectFaultEnd(seg, line, work, findings);
+    if (const int32_t p = switches.ChangeOf(recording, la::kSwitchTripABC, segment); p != 0)
+        la::ReportEventTime(recording, findings, results, segment, p, la::kThreeTrip, 0);
+    const int64_t endSample =
+        static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
+    PrintC(results.ReportFile.get(), report_text::kPairFaultEndLine,
+           static_cast<double>(la::SampleTimeMs(recording, endSample)));
+    la::ReportEventTime(recording, findings, results, segment, findings.FaultEnd, la::kBreakerTrip, 0);
+}
+
+// Method C on the fault in hand; a fault it does not locate keeps the distance before it.
+void LocateFault(const SampleSegment& seg, const LineModel& line, const SegmentWork& work,
+                 CallOptions& options, Findings& findings) {
+    if (const std::optional<float> d = LocateFaultC(work, seg, line, findings.FaultType,
+                                                    findings.DisturbanceStart, findings.FaultEnd, options))
+        findings.FaultDistance = *d;
+}
+
+// The distance into the records and the report. A first fault outside the plausible range (a
+// comparison with an undefined value included) moves its classified type aside and is not
+// counted: false, and the walk ends.
+bool RecordDistance(float L, const LineModel& line, Findings& findings, AnalysisResults& results) {
+    FaultSummary& summary = results.Records.Summary;
+    const float D = findings.FaultDistance;
+    if (findings.FaultCount == 1) {
+        if (!(D <= 1.2f * L && D >= -2.0f)) {
+            summary.RepeatedFaultTypeCode = summary.FaultTypeCode;
+            summary.FaultTypeCode = kFaultCodeNotClassified;
+            findings.FaultCount = 0;
+            return false;
+        }
+        summary.Distance = D;
+        findings.SingleEndDistance = D;
+    } else if (findings.FaultCount == 2) {
+        summary.RepeatedDistance = D;
+    } else if (findings.FaultCount == 3) {
+        summary.ThirdFaultTypeCode = FaultTypeBitCode(findings.FaultType);
+    }
+    if (findings.FaultCount == 1) {
+        PrintC(results.ReportFile.get(), report_text::kPairDistanceLine, static_cast<double>(D));
+        PrintC(results.ReportFile.get(), report_text::kPairReactanceLine,
+               static_cast<double>(D * line.SecX1));
+    }
+    return true;
+}
+
+// One segment: the fault it starts, its phases, trips, end, distance and RMS tables; false when
+// the walk ends.
+bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, const MonitoredUnit& unit,
+                        PairSelector selector, const la::UnitSwitches& switches, int32_t j) {
+    SegmentWork& work = st.work;
+    Findings& findings = st.findings;
+    AnalysisResults& results = st.results;
+    const SampleSegment seg = recording.Segments[j];
+    if (seg.Rate < kLowestAnalysedRate) return true;
+    const uint16_t presence = unit.currentPresence;
+    FillPairSegmentSignals(recording, j, presence, work);
+    const int32_t N = work.SamplesPerCycle;
+
+    findings.DisturbanceStart = DetectPairDisturbanceStart(
+        work, seg, findings.FaultedUnitRecord->currentPresence, st.line.RatedSecondaryCurrent);
+    if (findings.DisturbanceStart == 0) return true;
+    if (findings.FaultSegment == -1) findings.FaultSegment = j;
+    ++findings.FaultCount;
+
+    // RMS and impedance series of the voltages and of the present currents.
+    FillPairRmsSeries(work, work.SegmentLength, N, presence);
+    results.Records.Summary.RepeatedFault = 0;
+    la::ReportEventTime(recording, findings, results, j, findings.DisturbanceStart, la::kFaultStart, 0);
+
+    findings.FaultType = kFaultTypeNone;
+    findings.FaultType = SelectPairPhases(selector, work, seg, findings.DisturbanceStart,
+                                          static_cast<uint16_t>(unit.missingPhaseMask), unit.ctSecondary);
+    if (findings.FaultType == kFaultTypeNone) {
+        PrintC(st.Report(), report_text::kPairNoPhaseResult, findings.FaultCount);
+        return true;
+    }
+    if (findings.FaultCount <= 1) {
+        la::ReportFaultPhases(findings, results);
+    } else {
+        la::ReportRepeatedFaultPhases(findings, results);
+    }
+    if (findings.FaultCount >= 2) {
+        if (const int32_t p = switches.ChangeOf(recording, la::kSwitchReclose, j); p != 0)
+            la::ReportEventTime(recording, findings, results, j, p, la::kReclosure, 0);
+    }
+    ReportPhaseTrips(recording, switches, j, findings, results);
+    ReportFaultEnd(recording, switches, j, st.line, work, findings, results);
+
+    LocateFault(seg, st.line, work, st.options, findings);
+    if (!RecordDistance(unit.lengthKm, st.line, findings, results)) return false;
+    la::ReportCycleValues(work, st.line, findings, results);
+    PrintC(st.Report(), "%s\r\n", std::string(76, '=').c_str());
+    return true;
+}
 
 }  // namespace
 
-int32_t CFaultAnalyzer::AnalyseTwoPhaseUnit(int32_t unitIndex, PairSelector selector) {
-    std::FILE* f = results.ReportFile.get();
-    findings.FaultSegment = -1;
-    findings.TwoPhaseUnitAnalysed = true;
-    findings.FaultCount = 0;
-    std::memset(&Summary(), 0, sizeof(FaultSummary));
-    StatusSlot slots[kSlots];
+int32_t AnalyseTwoPhaseUnit(const AnalysisInput& in, const AnalysisState& st, int32_t unitIndex,
+                            PairSelector selector) {
+    st.findings.FaultSegment = -1;
+    st.findings.TwoPhaseUnitAnalysed = true;
+    st.findings.FaultCount = 0;
+    std::memset(&st.Summary(), 0, sizeof(FaultSummary));
 
-    MonitoredUnit* prepared = PrepareUnitAnalysis(unitIndex);
-    if (!prepared) return 1;
-    MonitoredUnit& unit = *prepared;
+    const MonitoredUnit* unit = la::PrepareUnitAnalysis(in, st, unitIndex);
+    if (!unit) return 1;
+    const la::UnitSwitches switches = la::ResolveUnitSwitches(in.recording, in.config, unitIndex);
+    for (int32_t j = 0; j < in.recording.SegmentCount; ++j)
+        if (!AnalysePairSegment(in.recording, st, *unit, selector, switches, j)) break;
 
-    // Switch channels by role, resolved as the driver's switch search resolves them.
-    const int32_t entries = std::clamp(config.UnitStatusCount[unitIndex], 0, kMaxStatusChannels);
-    for (int32_t e = 0; e < entries; ++e) {
-        const int32_t role = config.UnitStatusRoles[unitIndex][e];
-        if (role < kRoleTripA || role > kRoleReclose) continue;
-        const int32_t channel = ResolveStatusChannel(config.UnitStatusChannels[unitIndex][e]);
-        if (channel < 0) continue;
-        slots[role - kRoleTripA] = {channel, InitialStatusState(channel)};
-    }
-    auto changeOf = [&](int slot, int32_t segment) {
-        return slots[slot].channel < 0
-                   ? 0
-                   : FindStatusChange(slots[slot].channel, segment, slots[slot].reference);
-    };
-
-    const uint16_t presence = unit.currentPresence;
-    for (int32_t j = 0; j < recording.SegmentCount; ++j) {
-        const SampleSegment seg = recording.Segments[j];
-        if (seg.Rate < 600) continue;
-        FillPairSegmentSignals(j, presence);
-        const int32_t N = work.SamplesPerCycle;
-
-        findings.DisturbanceStart = DetectPairDisturbanceStart(j);
-        if (findings.DisturbanceStart == 0) continue;
-        if (findings.FaultSegment == -1) findings.FaultSegment = j;
-        ++findings.FaultCount;
-
-        // RMS and impedance series of the voltages and of the present currents.
-        velkorn::twophase::FillPairRmsSeries(work, work.SegmentLength, N, presence);
-
-        Summary().RepeatedFault = 0;
-        ReportEventTime(j, findings.DisturbanceStart, 0, 0);
-        findings.FaultType = 0;
-        findings.FaultType = (this->*selector)(
-            j, findings.DisturbanceStart, static_cast<uint16_t>(unit.missingPhaseMask), unit.ctSecondary);
-        if (findings.FaultType == 0) {
-            PrintC(f, report_text::kPairNoPhaseResult, findings.FaultCount);
-            continue;
-        }
-        if (findings.FaultCount <= 1) {
-            ReportFaultPhases();
-        } else {
-            ReportRepeatedFaultPhases();
-        }
-
-        if (findings.FaultCount >= 2) {
-            if (const int32_t p = changeOf(kReclose, j); p != 0) ReportEventTime(j, p, 6, 0);
-        }
-        // Phase trips: the protection action is reported at the earliest changed contact.
-        int32_t tripMask = 0, tripAt = 0;
-        const int32_t bits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
-        for (int q = 0; q < 3; ++q) {
-            const int32_t p = changeOf(kTripA + q, j);
-            if (p == 0) continue;
-            tripMask |= bits[q];
-            if (tripAt == 0 || p < tripAt) tripAt = p;
-        }
-        if (tripMask != 0) ReportEventTime(j, tripAt, 2, tripMask);
-
-        DetectFaultEnd(j);
-        if (const int32_t p = changeOf(kTripABC, j); p != 0) ReportEventTime(j, p, 3, 0);
-        const int64_t endSample =
-            static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
-        PrintC(f, report_text::kPairFaultEndLine, static_cast<double>(SampleTimeMs(endSample)));
-        ReportEventTime(j, findings.FaultEnd, 4, 0);
-
-        LocateFaultC(j);
-        const float D = findings.FaultDistance;
-        const float L = unit.lengthKm;
-        if (findings.FaultCount == 1) {
-            // Outside the plausible range (a comparison with an undefined value included): the
-            // classified type moves aside and the walk ends.
-            if (!(D <= 1.2f * L && D >= -2.0f)) {
-                Summary().RepeatedFaultTypeCode = Summary().FaultTypeCode;
-                Summary().FaultTypeCode = kFaultCodeNotClassified;
-                findings.FaultCount = 0;
-                break;
-            }
-            Summary().Distance = D;
-            findings.SingleEndDistance = D;
-        } else if (findings.FaultCount == 2) {
-            Summary().RepeatedDistance = D;
-        } else if (findings.FaultCount == 3) {
-            Summary().ThirdFaultTypeCode = FaultTypeBitCode(findings.FaultType);
-        }
-        if (findings.FaultCount == 1) {
-            PrintC(f, report_text::kPairDistanceLine, static_cast<double>(D));
-            PrintC(f, report_text::kPairReactanceLine, static_cast<double>(D * line.SecX1));
-        }
-        ReportCycleValues();
-        PrintC(f, "%s\r\n", std::string(76, '=').c_str());
-    }
-    if (findings.FaultCount == 0) PrintC(f, "%s", report_text::kPairNoFaultOrOutside);
+    if (st.findings.FaultCount == 0) PrintC(st.Report(), "%s", report_text::kPairNoFaultOrOutside);
     return 0;
 }
+
+}  // namespace velkorn::twophase

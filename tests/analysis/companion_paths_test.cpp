@@ -1,3 +1,5 @@
+#include "analysis/companion_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -38,7 +40,7 @@ TEST_P(CompanionPathsTest, FormsLowerCaseCompanionsBesideTheConfiguration) {
     const CompanionCase& c = GetParam();
     CFaultAnalyzer a;
     a.paths.CfgPath = c.cfg;
-    ASSERT_EQ(a.MakeCompanionPaths(), c.formed);
+    ASSERT_EQ(velkorn::analysis::MakeCompanionPaths(a.paths), c.formed);
     EXPECT_EQ(a.paths.CfgPath, c.cfg);  // the input keeps its letter case
     if (!c.formed) {
         for (const std::string* p : {&a.paths.DatPath, &a.paths.RptPath, &a.paths.ExtPath, &a.paths.InfPath,

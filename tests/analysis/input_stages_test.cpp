@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "analysis/fault_analyzer.h"
+#include "comtrade/cfg_reader.h"
+#include "comtrade/data_reader.h"
+#include "comtrade/trigger_time.h"
+#include "comtrade/unit_normalisation.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
 
@@ -34,9 +38,11 @@ TEST(InputStagesTest, ReadDataAppliesTheCallersSampleOverride) {
     std::vector<VelkornSampleOverride> table(3);
     table[0].samples = first;
     s.a->options.SampleOverride = table.data();
-    ASSERT_EQ(s.a->ReadConfiguration(), 0);
+    ASSERT_EQ(velkorn::comtrade::ReadConfiguration((*s.a).paths.CfgPath, (*s.a).recording), 0);
     ASSERT_EQ(s.a->recording.FileTypeText, "ASCII");
-    ASSERT_EQ(s.a->ReadData(), 0);
+    ASSERT_EQ(
+        velkorn::comtrade::ReadData((*s.a).paths.DatPath, (*s.a).options.SampleOverride, (*s.a).recording),
+        0);
     EXPECT_EQ(s.a->recording.Channels[0].Values[1], -2.5f);
     EXPECT_EQ(s.a->recording.Channels[1].Values[1], static_cast<float>(40 * 0.5 + 1));
     EXPECT_EQ(s.a->recording.SampleTimes[1], 1000.0f);
@@ -45,12 +51,14 @@ TEST(InputStagesTest, ReadDataAppliesTheCallersSampleOverride) {
 TEST(InputStagesTest, NormalisationFollowsTheRecorderConfigurationsWord) {
     for (const int32_t prescaled : {1, 0}) {
         StagedContext s;
-        ASSERT_EQ(s.a->ReadConfiguration(), 0);
-        ASSERT_EQ(s.a->ReadData(), 0);
+        ASSERT_EQ(velkorn::comtrade::ReadConfiguration((*s.a).paths.CfgPath, (*s.a).recording), 0);
+        ASSERT_EQ(velkorn::comtrade::ReadData((*s.a).paths.DatPath, (*s.a).options.SampleOverride,
+                                              (*s.a).recording),
+                  0);
         ASSERT_EQ(s.a->recording.RevisionYear, 0);
         s.a->config.UnitsPrescaled = prescaled;
         s.a->recording.Channels[0].VoltageRatio = 2000.0f;
-        s.a->NormaliseChannelUnits();
+        velkorn::comtrade::NormaliseChannelUnits((*s.a).config.UnitsPrescaled, (*s.a).recording);
         const ComtradeChannel& u = s.a->recording.Channels[0];
         EXPECT_EQ(u.Unit, prescaled ? "KV" : "V");
         EXPECT_EQ(u.Values[0], static_cast<float>(10 * 0.5 + 1) * (prescaled ? 1.0f : 2.0f)) << prescaled;
@@ -59,15 +67,15 @@ TEST(InputStagesTest, NormalisationFollowsTheRecorderConfigurationsWord) {
 
 TEST(InputStagesTest, ShiftTimeStoresTheShiftedTimeAndTheTriggerStays) {
     StagedContext s;
-    ASSERT_EQ(s.a->ReadConfiguration(), 0);  // trigger 15/03/2006 10:20:30.100
-    EXPECT_EQ(s.a->ShiftTime(-200), 0);
-    const VelkornRecordTime& t = s.a->findings.ShiftedTime;
+    ASSERT_EQ(velkorn::comtrade::ReadConfiguration((*s.a).paths.CfgPath, (*s.a).recording),
+              0);  // trigger 15/03/2006 10:20:30.100
+    const VelkornRecordTime t = velkorn::comtrade::ShiftTime(s.a->recording, -200);
     EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond}),
               (std::vector<int>{2006, 3, 15, 10, 20, 29, 900}));
     EXPECT_EQ(static_cast<int>(s.a->recording.TriggerTime.millisecond), 100);
     // Relative time 0 is the first sample, whose stamp is 0.
-    EXPECT_EQ(static_cast<int>(s.a->TimeOfRelativeZero().time.millisecond), 0);
-    EXPECT_EQ(static_cast<int>(s.a->TimeOfRelativeZero().time.second), 30);
+    EXPECT_EQ(static_cast<int>(velkorn::comtrade::TimeOfRelativeZero((*s.a).recording).time.millisecond), 0);
+    EXPECT_EQ(static_cast<int>(velkorn::comtrade::TimeOfRelativeZero((*s.a).recording).time.second), 30);
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "brief/brief_report.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -75,12 +77,12 @@ void FillFaultRecord(BriefReportRecord& r) {
 void Prepare(CFaultAnalyzer& a, const TempDir& dir, int32_t faultTypeCode, float lineLengthKm) {
     a.paths.TxtPath = dir.file("REC001.txt");
     a.paths.XmlPath = dir.file("REC001.xml");
-    a.Summary().FaultTypeCode = faultTypeCode;
+    a.results.Records.Summary.FaultTypeCode = faultTypeCode;
     a.line.LineLengthKm = lineLengthKm;
 }
 
 std::string WrittenTable(CFaultAnalyzer& a) {
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     return ReadFileBytes(a.paths.TxtPath);
 }
 
@@ -94,7 +96,7 @@ std::string Row(CFaultAnalyzer& a, size_t row) {
 TEST(BriefTableTest, FaultTableMatchesTheReferenceBytes) {
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
+    FillFaultRecord(a.results.Records.Brief);
     Prepare(a, dir, 1, 50.0f);
     const std::string table = WrittenTable(a);
     EXPECT_EQ(table, ReadFileBytes(kFixtures + "fault.txt"));
@@ -110,8 +112,8 @@ TEST(BriefTableTest, UnclassifiedFaultLeavesLocationValuesAndPhasorsBlank) {
     // A first fault located at 3.2 line lengths: its type is cleared but the record is full.
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
-    a.Brief().Position = 160.0;
+    FillFaultRecord(a.results.Records.Brief);
+    a.results.Records.Brief.Position = 160.0;
     Prepare(a, dir, 0, 50.0f);
     EXPECT_EQ(WrittenTable(a), ReadFileBytes(kFixtures + "out_of_zone.txt"));
 }
@@ -119,14 +121,14 @@ TEST(BriefTableTest, UnclassifiedFaultLeavesLocationValuesAndPhasorsBlank) {
 TEST(BriefTableTest, EmptyRecordGivesTheBlankTableAndTheZeroDocument) {
     TempDir dir;
     CFaultAnalyzer a;
-    SetText(a.Brief().SubStation, 32, "S");
-    SetText(a.Brief().FileName, 256, "C:\\rec\\R.CFG");
+    SetText(a.results.Records.Brief.SubStation, 32, "S");
+    SetText(a.results.Records.Brief.FileName, 256, "C:\\rec\\R.CFG");
     Prepare(a, dir, 0, 0.0f);
     EXPECT_EQ(WrittenTable(a), ReadFileBytes(kFixtures + "empty.txt"));
     const std::string xml = ReadFileBytes(a.paths.XmlPath);
     EXPECT_EQ(xml, ReadFileBytes(kFixtures + "empty.xml"));
     EXPECT_EQ(Rows(xml).size(), 73u);
-    if (HaveXmllint()) ExpectXmlCarriesRecord(a.paths.XmlPath, a.Brief());
+    if (HaveXmllint()) ExpectXmlCarriesRecord(a.paths.XmlPath, a.results.Records.Brief);
 }
 
 TEST(BriefTableTest, RangeIsInsideFromMinusTenKmToOneAndAHalfLineLengths) {
@@ -151,7 +153,7 @@ TEST(BriefTableTest, RangeIsInsideFromMinusTenKmToOneAndAHalfLineLengths) {
         for (const int32_t code : {0, 8}) {
             TempDir dir;
             CFaultAnalyzer a;
-            a.Brief().Position = c.position;
+            a.results.Records.Brief.Position = c.position;
             Prepare(a, dir, code, c.length);
             EXPECT_EQ(Cell(Row(a, 21)), Gbk(c.expected))
                 << c.position << " km on " << c.length << " km, code " << code;
@@ -177,9 +179,9 @@ TEST(BriefTableTest, FaultRowsOnlyForTheElevenFaultTypes) {
     for (const auto& c : cases) {
         TempDir dir;
         CFaultAnalyzer a;
-        FillFaultRecord(a.Brief());
+        FillFaultRecord(a.results.Records.Brief);
         Prepare(a, dir, c.code, 50.0f);
-        a.WriteBriefReport();
+        velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
         const std::vector<std::string> rows = Rows(ReadFileBytes(a.paths.TxtPath));
         ASSERT_EQ(rows.size(), 70u);
         for (size_t row : {19u, 33u, 35u})
@@ -213,7 +215,7 @@ TEST(BriefTableTest, FileNameCellShowsTheLastComponentOfALongPath) {
     for (const Case& c : cases) {
         TempDir dir;
         CFaultAnalyzer a;
-        SetText(a.Brief().FileName, 256, c.fileName);
+        SetText(a.results.Records.Brief.FileName, 256, c.fileName);
         Prepare(a, dir, 0, 0.0f);
         const std::string row = Row(a, 7);
         ASSERT_EQ(row.size(), 98u) << c.what;
@@ -231,7 +233,7 @@ TEST(BriefTableTest, ValueEndingInsideTheBorderBlanksItsOtherHalf) {
     // A 79-byte name covers the first byte of the right border; no half character is left.
     TempDir dir;
     CFaultAnalyzer a;
-    SetText(a.Brief().FileName, 256, std::string(79, 'z'));
+    SetText(a.results.Records.Brief.FileName, 256, std::string(79, 'z'));
     Prepare(a, dir, 0, 0.0f);
     EXPECT_EQ(Row(a, 7), Gbk("┃故障文件名    ┃") + std::string(79, 'z') + " ");
 }
@@ -250,7 +252,7 @@ TEST(BriefTableTest, StartTimeSecondsHaveFourDecimalsInAFieldOfSeven) {
         TempDir dir;
         CFaultAnalyzer a;
         RecordTime t{2026, 1, 2, 3, 4, c.second, c.millisecond};
-        a.Brief().StartTime = t;
+        a.results.Records.Brief.StartTime = t;
         Prepare(a, dir, 0, 0.0f);
         EXPECT_EQ(Cell(Row(a, 9)), Gbk(c.table));
         EXPECT_NE(ReadFileBytes(a.paths.XmlPath).find(std::string("<StartTime value=\"") + c.xml + "\">\r\n"),
@@ -262,8 +264,8 @@ TEST(BriefTableTest, StartTimeSecondsHaveFourDecimalsInAFieldOfSeven) {
 TEST(BriefTableTest, ReclosureFlagsChooseTheirWords) {
     TempDir dir;
     CFaultAnalyzer a;
-    a.Brief().CHZTime = 812.25;  // ignored without a reclosure
-    a.Brief().DIG = 1;
+    a.results.Records.Brief.CHZTime = 812.25;  // ignored without a reclosure
+    a.results.Records.Brief.DIG = 1;
     Prepare(a, dir, 0, 0.0f);
     const std::vector<std::string> rows = Rows(WrittenTable(a));
     ASSERT_EQ(rows.size(), 70u);
@@ -278,8 +280,8 @@ TEST(BriefTableTest, SingleUnitAnalysisLeavesTheBayBlank) {
     // The single-unit analysis fills no Bay: the cell stays blank and the XML value is empty.
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
-    std::memset(a.Brief().Bay, 0, sizeof a.Brief().Bay);
+    FillFaultRecord(a.results.Records.Brief);
+    std::memset(a.results.Records.Brief.Bay, 0, sizeof a.results.Records.Brief.Bay);
     Prepare(a, dir, 1, 50.0f);
     EXPECT_EQ(Cell(Row(a, 5)), "");
     EXPECT_NE(ReadFileBytes(a.paths.XmlPath).find("<Bay value=\"\">\r\n</Bay>\r\n"), std::string::npos);
@@ -288,8 +290,8 @@ TEST(BriefTableTest, SingleUnitAnalysisLeavesTheBayBlank) {
 TEST(BriefTableTest, TextFieldsWithoutTerminatorStayInsideTheirField) {
     TempDir dir;
     CFaultAnalyzer a;
-    std::memset(a.Brief().FPT, 'F', 8);  // no NUL within the field
-    std::memset(a.Brief().Phrase, 'P', 8);
+    std::memset(a.results.Records.Brief.FPT, 'F', 8);  // no NUL within the field
+    std::memset(a.results.Records.Brief.Phrase, 'P', 8);
     Prepare(a, dir, 0, 0.0f);
     EXPECT_EQ(Cell(Row(a, 15)), "FFFFFFFF");
     EXPECT_NE(
@@ -300,14 +302,14 @@ TEST(BriefTableTest, TextFieldsWithoutTerminatorStayInsideTheirField) {
 TEST(BriefTableTest, OversizedNumbersStayWithinTheirRow) {
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
-    a.Brief().RET = 1e300;
-    a.Brief().Position = -1e300;
-    a.Brief().FaultI = NAN;
-    a.Brief().CHZTime = INFINITY;
+    FillFaultRecord(a.results.Records.Brief);
+    a.results.Records.Brief.RET = 1e300;
+    a.results.Records.Brief.Position = -1e300;
+    a.results.Records.Brief.FaultI = NAN;
+    a.results.Records.Brief.CHZTime = INFINITY;
     Block huge;
     huge.fill(-1e200);
-    SetBlock(a.Brief(), 1, huge);
+    SetBlock(a.results.Records.Brief, 1, huge);
     Prepare(a, dir, 1, 50.0f);
     const std::vector<std::string> rows = Rows(WrittenTable(a));
     ASSERT_EQ(rows.size(), 70u);
@@ -325,29 +327,29 @@ TEST(BriefTableTest, OversizedNumbersStayWithinTheirRow) {
 TEST(BriefXmlTest, FaultDocumentMatchesTheReferenceAndParses) {
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
+    FillFaultRecord(a.results.Records.Brief);
     Prepare(a, dir, 1, 50.0f);
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     const std::string xml = ReadFileBytes(a.paths.XmlPath);
     EXPECT_EQ(xml, ReadFileBytes(kFixtures + "fault.xml"));
     EXPECT_EQ(Rows(xml).size(), 73u);
     if (!HaveXmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) not installed: the document is not parsed";
-    ExpectXmlCarriesRecord(a.paths.XmlPath, a.Brief());
+    ExpectXmlCarriesRecord(a.paths.XmlPath, a.results.Records.Brief);
 }
 
 TEST(BriefXmlTest, MarkupCharactersInNamesAreEscaped) {
     if (!HaveXmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) not installed";
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
+    FillFaultRecord(a.results.Records.Brief);
     const std::string station = Gbk("东郊") + "A&B<C>\"D'E";
     const std::string bay = "L1 & L2 \"new\"";
-    SetText(a.Brief().SubStation, 32, station);
-    SetText(a.Brief().Bay, 32, bay);
-    SetText(a.Brief().JPT, 8, "<&>");
+    SetText(a.results.Records.Brief.SubStation, 32, station);
+    SetText(a.results.Records.Brief.Bay, 32, bay);
+    SetText(a.results.Records.Brief.JPT, 8, "<&>");
     Prepare(a, dir, 1, 50.0f);
-    a.WriteBriefReport();
-    ExpectXmlCarriesRecord(a.paths.XmlPath, a.Brief());
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
+    ExpectXmlCarriesRecord(a.paths.XmlPath, a.results.Records.Brief);
     EXPECT_NE(ReadFileBytes(a.paths.XmlPath)
                   .find("<SubStation value=\"" + Gbk("东郊") + "A&amp;B&lt;C&gt;&quot;D&apos;E\">"),
               std::string::npos);
@@ -365,9 +367,9 @@ TEST(BriefXmlTest, NameCutInsideACharacterStillParses) {
     CFaultAnalyzer a;
     const std::string name = Gbk("东郊二百二十千伏变电站第一号录波");
     ASSERT_EQ(name.size(), 32u);
-    SetText(a.Brief().SubStation, 32, name.substr(0, 31));
+    SetText(a.results.Records.Brief.SubStation, 32, name.substr(0, 31));
     Prepare(a, dir, 0, 0.0f);
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     ASSERT_TRUE(WellFormed(a.paths.XmlPath));
     EXPECT_EQ(XPathText(a.paths.XmlPath, "/RecorderReport/SubStation/@value"), name.substr(0, 30));
     // The table keeps the field's bytes.
@@ -379,20 +381,20 @@ TEST(BriefXmlTest, NameCutInsideACharacterStillParses) {
 TEST(BriefReportTest, WritingChangesNeitherTheRecordNorTheSummary) {
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
+    FillFaultRecord(a.results.Records.Brief);
     Prepare(a, dir, 1, 50.0f);
     const ResultRecords before = a.results.Records;
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     EXPECT_EQ(std::memcmp(&before, &a.results.Records, sizeof before), 0);
 }
 
 TEST(BriefReportTest, NoTableMeansNoDocument) {
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
+    FillFaultRecord(a.results.Records.Brief);
     Prepare(a, dir, 1, 50.0f);
     a.paths.TxtPath = dir.file("missing/REC001.txt");
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     EXPECT_FALSE(FileExists(a.paths.TxtPath));
     EXPECT_FALSE(FileExists(a.paths.XmlPath));
 }
@@ -400,10 +402,10 @@ TEST(BriefReportTest, NoTableMeansNoDocument) {
 TEST(BriefReportTest, UnwritableDocumentKeepsTheTable) {
     TempDir dir;
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
+    FillFaultRecord(a.results.Records.Brief);
     Prepare(a, dir, 1, 50.0f);
     a.paths.XmlPath = dir.file("missing/REC001.xml");
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     EXPECT_EQ(ReadFileBytes(a.paths.TxtPath), ReadFileBytes(kFixtures + "fault.txt"));
     EXPECT_FALSE(FileExists(a.paths.XmlPath));
 }
@@ -413,9 +415,9 @@ TEST(BriefReportTest, ExistingFilesAreReplaced) {
     dir.write("REC001.txt", std::string(20000, 'o'));
     dir.write("REC001.xml", std::string(20000, 'o'));
     CFaultAnalyzer a;
-    FillFaultRecord(a.Brief());
+    FillFaultRecord(a.results.Records.Brief);
     Prepare(a, dir, 1, 50.0f);
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     EXPECT_EQ(ReadFileBytes(a.paths.TxtPath), ReadFileBytes(kFixtures + "fault.txt"));
     EXPECT_EQ(ReadFileBytes(a.paths.XmlPath), ReadFileBytes(kFixtures + "fault.xml"));
 }

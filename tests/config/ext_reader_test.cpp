@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "analysis/fault_analyzer.h"
-#include "analysis/stage_runner.h"
 #include "comtrade/recording.h"
 #include "config/recorder_config.h"
+#include "driver/stage_runner.h"
 #include "platform/line_reader.h"
 #include "platform/number_parse.h"
 #include "support/temp_dir.h"
@@ -844,7 +844,7 @@ TEST(RecorderConfigurationTest, FallsBackToTheExtFileOnTopOfWhatWasThere) {
     a->config.Units[0].kind = 3;
     a->config.Units[5].number = 6;
     c.dir.write("REC.ext", ExtFile{}.Text());
-    ASSERT_EQ(ReadRecorderConfiguration(*a), 0);
+    ASSERT_EQ(ReadRecorderConfiguration(a->paths, a->recording, a->config), 0);
     EXPECT_EQ(a->config.UnitCount, 1);
     EXPECT_EQ(a->config.Units[0].kind, 1);                // overwritten
     EXPECT_EQ(a->config.Units[0].currentChannels[3], 9);  // not a field of the .ext file
@@ -853,7 +853,8 @@ TEST(RecorderConfigurationTest, FallsBackToTheExtFileOnTopOfWhatWasThere) {
     EXPECT_FLOAT_EQ(a->recording.Channels[3].CurrentRatio, 120.0f);  // the recording's channels rated
 
     ExtContext none;
-    EXPECT_NE(ReadRecorderConfiguration(*ContextOf(none)), 0);
+    const auto n = ContextOf(none);
+    EXPECT_NE(ReadRecorderConfiguration(n->paths, n->recording, n->config), 0);
 }
 
 }  // namespace

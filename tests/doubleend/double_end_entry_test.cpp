@@ -41,7 +41,7 @@ class DoubleEndEntry : public ::testing::Test {
 TEST_F(DoubleEndEntry, EqualCodesReturnTheLocalSummaryWithOnlyTheDistanceChanged) {
     Build(Fault{Kind::PhaseGround, 0, 42.0, 0.0});
     // A local summary with every field set, single-ended distance included.
-    FaultSummary& local = pair.local->Summary();
+    FaultSummary& local = (*pair.local).results.Records.Summary;
     local.TriggerTime = RecordTime{2026, 12, 18, 10, 0, 0, 123};
     local.Distance = 44.25;
     local.TripPhases = 8;
@@ -50,7 +50,7 @@ TEST_F(DoubleEndEntry, EqualCodesReturnTheLocalSummaryWithOnlyTheDistanceChanged
     local.RepeatedFaultTypeCode = 1;
     local.RepeatedDistance = 43.0;
     local.ThirdFaultTypeCode = 0;
-    pair.remote->Summary().Distance = 57.5;
+    (*pair.remote).results.Records.Summary.Distance = 57.5;
     const FaultSummary before = local;
 
     ASSERT_EQ(Run(), 0);
@@ -75,8 +75,8 @@ TEST_F(DoubleEndEntry, FaultTypesThatDifferOrAreNotClassifiedGive1006AndNoFile) 
     for (const Case& c : cases) {
         pair = two_end::FaultPair{};
         Build(Fault{Kind::PhasePhase, 2, 42.0, 0.0});
-        pair.local->Summary().FaultTypeCode = c.localCode;
-        pair.remote->Summary().FaultTypeCode = c.remoteCode;
+        (*pair.local).results.Records.Summary.FaultTypeCode = c.localCode;
+        (*pair.remote).results.Records.Summary.FaultTypeCode = c.remoteCode;
         result.fill(0);
         EXPECT_EQ(Run(), VELKORN_E_FAULT_TYPE) << c.localCode << "/" << c.remoteCode;
         EXPECT_TRUE(ResultIsZero());
@@ -88,7 +88,8 @@ TEST_F(DoubleEndEntry, EveryClassifiedCodeIsAccepted) {
     for (int32_t code : {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024}) {
         pair = two_end::FaultPair{};
         Build(Fault{Kind::PhasePhaseGround, 0, 42.0, 0.0});
-        pair.local->Summary().FaultTypeCode = pair.remote->Summary().FaultTypeCode = code;
+        (*pair.local).results.Records.Summary.FaultTypeCode =
+            (*pair.remote).results.Records.Summary.FaultTypeCode = code;
         EXPECT_EQ(Run(), 0) << code;
     }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/sample_access.h"
 #include "sim/recording.h"
 #include "support/synthesised_fault.h"
 
@@ -80,8 +81,10 @@ inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec
     c.findings.FaultSegment = end.inception.segment;
     // The analysis leaves the samples of the segment it examined last: here the fault segment.
     for (int k = 0; k < 3; ++k) {
-        c.CopySegmentSamples(c.work.SignalSamples[kUa + k], k, c.findings.FaultSegment);
-        c.CopySegmentSamples(c.work.SignalSamples[kIa + k], 3 + k, c.findings.FaultSegment);
+        velkorn::lineanalysis::CopySegmentSamples(c.recording, k, c.findings.FaultSegment,
+                                                  c.work.SignalSamples[kUa + k]);
+        velkorn::lineanalysis::CopySegmentSamples(c.recording, 3 + k, c.findings.FaultSegment,
+                                                  c.work.SignalSamples[kIa + k]);
     }
     c.findings.FaultCount = 1;
     c.findings.FirstFaultStart = c.findings.DisturbanceStart = end.inception.position;
@@ -93,8 +96,9 @@ inline void FillContext(CFaultAnalyzer& c, const velkorn::sim::RecorderData& rec
     c.line = synthesised_fault::LineModelOf(rec);
     c.paths.CfgPath = cfgPath;
     c.recording.StationName = rec.setup.station;
-    c.Summary().FaultTypeCode = truth.summaryCode;
-    std::strncpy(c.Summary().UnitName, line.name.c_str(), sizeof c.Summary().UnitName - 1);
+    c.results.Records.Summary.FaultTypeCode = truth.summaryCode;
+    std::strncpy(c.results.Records.Summary.UnitName, line.name.c_str(),
+                 sizeof c.results.Records.Summary.UnitName - 1);
 }
 
 struct Pair {

@@ -66,7 +66,8 @@ TEST(DoubleEndSynthesised, EachEndIsReadAtItsFaultSegmentWhateverItsAnalysisLeft
                 if (left) {
                     // What an analysis of the 1 kHz segment and a later fault there leave behind.
                     for (CFaultAnalyzer* end : {pair.local.get(), pair.remote.get()}) {
-                        velkorn::doubleend::LoadSegmentChannels(*end, end->recording.SegmentCount - 1);
+                        velkorn::doubleend::LoadSegmentChannels(end->recording,
+                                                                end->recording.SegmentCount - 1, end->work);
                         end->findings.DisturbanceStart = 60;
                         end->findings.FaultEnd = 140;
                     }

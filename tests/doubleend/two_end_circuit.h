@@ -17,6 +17,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/line_constants.h"
+#include "lineanalysis/sample_access.h"
 
 namespace two_end {
 
@@ -202,8 +203,8 @@ inline void FillContext(CFaultAnalyzer& c, const Network& n, const EndPhasors& p
     c.work.BufferLength = r.count;
     for (int slot = 0; slot < kSignalSlots; ++slot) c.work.SignalSamples[slot].assign(r.count, 0.0f);
     for (int k = 0; k < 3; ++k) {
-        c.CopySegmentSamples(c.work.SignalSamples[kUa + k], k, 0);
-        c.CopySegmentSamples(c.work.SignalSamples[kIa + k], 3 + k, 0);
+        velkorn::lineanalysis::CopySegmentSamples(c.recording, k, 0, c.work.SignalSamples[kUa + k]);
+        velkorn::lineanalysis::CopySegmentSamples(c.recording, 3 + k, 0, c.work.SignalSamples[kIa + k]);
     }
 
     const auto firstSampleFrom = [&](double t) {
@@ -234,10 +235,11 @@ inline void Build(FaultPair& pair, const Network& n, const Fault& f, const Recor
     pair.local->findings.SingleEndDistance = static_cast<float>(f.positionKm);
     pair.remote->findings.SingleEndDistance = static_cast<float>(n.lengthKm - f.positionKm);
     for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()})
-        c->Summary().FaultTypeCode = SummaryCode(f);
+        (*c).results.Records.Summary.FaultTypeCode = SummaryCode(f);
     pair.local->recording.StationName = "StationA";
     pair.remote->recording.StationName = "StationB";
-    std::strncpy(pair.local->Summary().UnitName, "Line1", sizeof pair.local->Summary().UnitName - 1);
+    std::strncpy((*pair.local).results.Records.Summary.UnitName, "Line1",
+                 sizeof(*pair.local).results.Records.Summary.UnitName - 1);
     pair.local->recording.TriggerTimeText = "2026-12-18 10:00:00.000";
 }
 

@@ -1,9 +1,12 @@
+#include "driver/analysis_driver.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "lineanalysis/line_recording.h"
+#include "support/context_parts.h"
 #include "support/gbk.h"
 #include "support/progress_log.h"
 
@@ -21,7 +24,7 @@ struct Driver : ::testing::Test {
         Load(a, dir, plan);
         a.options.ProgressWindow = progress.target();
         a.options.StatusSearchMode = searchMode;
-        result = a.AnalyseAllUnits();
+        result = velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(a), velkorn::test::StateOf(a));
         body = ReportBody(a);
     }
     bool Has(const std::string& utf8) const { return body.find(Gbk(utf8)) != std::string::npos; }
@@ -50,9 +53,9 @@ TEST_F(Driver, FaultedLineIsFoundByItsForwardDirection) {
     Run(FaultOnSecondLine(2400.0f, 1200.0f));
     EXPECT_EQ(result, 1);
     EXPECT_TRUE(Has("故障线路: L2\r\n")) << body;
-    EXPECT_STREQ(a.Brief().Bay, "L2");
-    EXPECT_STREQ(a.Summary().UnitName, "L2");
-    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_STREQ(a.results.Records.Brief.Bay, "L2");
+    EXPECT_STREQ(a.results.Records.Summary.UnitName, "L2");
+    const int32_t code = a.results.Records.Summary.FaultTypeCode;
     EXPECT_EQ(code, 1);
     EXPECT_TRUE(Has("\r\n开关量变位清单: "));
     EXPECT_FALSE(Has("无故障线路 !"));
@@ -109,7 +112,7 @@ TEST_F(Driver, RankingIsInPrimaryAmperes) {
         plan.units[1].ctPrimary = c.ct2;
         plan.units[0].ctSecondary = plan.units[1].ctSecondary = 5.0f;
         Load(x, d, plan);
-        x.AnalyseAllUnits();
+        velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(x), velkorn::test::StateOf(x));
         const std::string report = ReportBody(x);
         EXPECT_NE(report.find(Gbk(std::string("故障线路: ") + c.winner)), std::string::npos) << c.winner;
     }
@@ -128,7 +131,7 @@ TEST_F(Driver, LineWithoutLengthOrReactanceIsNeverChosen) {
     plan.units[0].lengthKm = 100.0f;
     plan.units[0].x1 = 0.0f;
     Load(x, d, plan);
-    EXPECT_EQ(x.AnalyseAllUnits(), -1);
+    EXPECT_EQ(velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(x), velkorn::test::StateOf(x)), -1);
     EXPECT_EQ(x.findings.SelectedUnitCount, 0);
 }
 
@@ -140,7 +143,7 @@ TEST_F(Driver, RecordingAt500HzHasNoFaultedLine) {
     Run(plan);
     EXPECT_EQ(result, -1);
     EXPECT_EQ(body, Gbk("无故障线路 !\r\n"));
-    const uint16_t year = a.Summary().TriggerTime.year;
+    const uint16_t year = a.results.Records.Summary.TriggerTime.year;
     EXPECT_EQ(year, a.recording.TriggerTime.year);
 }
 
@@ -161,7 +164,7 @@ TEST_F(Driver, StartReasonUnitIsTheFallback) {
     Run(plan);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(body, Gbk("启动原因不确定!\r\n"));
-    const int32_t code = a.Summary().FaultTypeCode;
+    const int32_t code = a.results.Records.Summary.FaultTypeCode;
     EXPECT_EQ(code, 2048);
 }
 
@@ -172,7 +175,7 @@ TEST_F(Driver, UnsupportedKindIsNamedAndTheSwitchListFollows) {
     Run(plan);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(body, Gbk("不支持这种单元类型:0x6 !\r\n\r\n开关量变位清单:  没有开关量变位！\r\n"));
-    EXPECT_STREQ(a.Brief().Bay, "L1");
+    EXPECT_STREQ(a.results.Records.Brief.Bay, "L1");
 }
 
 TEST_F(Driver, StartReasonKindIsDispatchedInItsFaultForm) {
@@ -212,12 +215,12 @@ TEST(SingleUnitTest, NamedUnitIsAnalysedWhateverItsKind) {
     plan.faults = {{200, 300}};
     plan.units[0].kind = 4;
     Load(a, dir, plan);
-    EXPECT_EQ(a.AnalyseUnit(0), 0);
+    EXPECT_EQ(velkorn::driver::AnalyseUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0), 0);
     const std::string body = ReportBody(a);
     EXPECT_EQ(body.rfind(Gbk("故障线路: L1\r\n相对时间0ms"), 0), 0u) << body;
     EXPECT_EQ(body.find(Gbk("开关量变位清单")), std::string::npos);
-    EXPECT_STREQ(a.Brief().Bay, "");
-    const int32_t code = a.Summary().FaultTypeCode;
+    EXPECT_STREQ(a.results.Records.Brief.Bay, "");
+    const int32_t code = a.results.Records.Summary.FaultTypeCode;
     EXPECT_EQ(code, 1);
 }
 
@@ -225,12 +228,12 @@ TEST(SingleUnitTest, UnitOutsideTheTableIsRejectedSilently) {
     TempDir dir;
     CFaultAnalyzer a;
     Load(a, dir, Plan{});
-    a.Summary().FaultTypeCode = 5;
-    EXPECT_EQ(a.AnalyseUnit(1), 1);
-    EXPECT_EQ(a.AnalyseUnit(-1), 1);
+    a.results.Records.Summary.FaultTypeCode = 5;
+    EXPECT_EQ(velkorn::driver::AnalyseUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 1), 1);
+    EXPECT_EQ(velkorn::driver::AnalyseUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), -1), 1);
     EXPECT_EQ(ReportBody(a), "");
     FaultSummary zero{};
-    EXPECT_EQ(std::memcmp(&a.Summary(), &zero, sizeof zero), 0);
+    EXPECT_EQ(std::memcmp(&a.results.Records.Summary, &zero, sizeof zero), 0);
 }
 
 }  // namespace

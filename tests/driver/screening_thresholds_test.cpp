@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "driver/analysis_driver.h"
 #include "lineanalysis/line_recording.h"
+#include "support/context_parts.h"
 
 namespace {
 
@@ -52,7 +54,9 @@ TEST(DriverScreening, LineUnitJumpAgainstFourTenthsOfTheRating) {
         TempDir dir;
         CFaultAnalyzer a;
         lr::Load(a, dir, plan);
-        EXPECT_EQ(a.AnalyseAllUnits(), c.chosen ? 0 : -1) << Where(c);
+        EXPECT_EQ(velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(a), velkorn::test::StateOf(a)),
+                  c.chosen ? 0 : -1)
+            << Where(c);
     }
 }
 
@@ -73,7 +77,9 @@ TEST(DriverScreening, TwoPhaseUnitDisturbanceAgainstTwoTenthsOfTheRating) {
         unit.partialCurrents = 1;
         unit.missingPhaseMask = 0x1011;
         unit.currentPresence = 0x1011;
-        EXPECT_EQ(a.AnalyseAllUnits(), c.chosen ? 0 : -1) << Where(c);
+        EXPECT_EQ(velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(a), velkorn::test::StateOf(a)),
+                  c.chosen ? 0 : -1)
+            << Where(c);
     }
 }
 

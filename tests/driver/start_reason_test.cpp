@@ -1,9 +1,12 @@
+#include "driver/start_reason.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "lineanalysis/line_recording.h"
+#include "support/context_parts.h"
 #include "support/gbk.h"
 
 namespace {
@@ -80,9 +83,11 @@ TEST(StartReasonTable, EveryCodeHasItsLine) {
         a.recording.Channels[4].Name = "IB-L1";
         a.config.StartReason = c.reason;
         a.config.StartChannel = c.channel;
-        EXPECT_EQ(a.AnalyseStartReason(0, 1), 0);
+        EXPECT_EQ(
+            velkorn::driver::AnalyseStartReason(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0, 1),
+            0);
         EXPECT_EQ(ReportBody(a), Gbk(c.line)) << c.reason << "/" << c.channel;
-        const int32_t code = a.Summary().FaultTypeCode;
+        const int32_t code = a.results.Records.Summary.FaultTypeCode;
         EXPECT_EQ(code, 2048);
     }
 }
@@ -94,7 +99,8 @@ TEST_F(StartReason, FaultFormReportsStartPhasesUnitReasonAndTable) {
     Prepare(plan);
     a.config.StartReason = 1;
     a.config.StartChannel = 4;
-    EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
+    EXPECT_EQ(velkorn::driver::AnalyseStartReason(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0, 0),
+              0);
     const std::vector<std::string> lines = Lines(ReportBody(a));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines[0], Gbk("    故障开始时间      : 0.0 ms"));
@@ -103,9 +109,9 @@ TEST_F(StartReason, FaultFormReportsStartPhasesUnitReasonAndTable) {
     EXPECT_EQ(lines[3], Gbk("启动原因：第4通道(L1_IA)突变量启动"));
     // The RMS tables before, at and after the start.
     EXPECT_EQ(lines.size(), 4u + 24u);
-    const int32_t code = a.Summary().FaultTypeCode;
+    const int32_t code = a.results.Records.Summary.FaultTypeCode;
     EXPECT_EQ(code, 1);
-    EXPECT_STREQ(a.Summary().UnitName, "L1");
+    EXPECT_STREQ(a.results.Records.Summary.UnitName, "L1");
     EXPECT_FLOAT_EQ(a.line.VtRatio, 2200.0f);
     EXPECT_FLOAT_EQ(a.line.CtRatio, 1200.0f);
 }
@@ -114,12 +120,12 @@ TEST_F(StartReason, FaultFormWithoutPhasesMarksTheSummary) {
     Plan plan;
     plan.faults.clear();
     Prepare(plan);
-    a.AnalyseStartReason(0, 0);
+    velkorn::driver::AnalyseStartReason(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0, 0);
     const std::vector<std::string> lines = Lines(ReportBody(a));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], Gbk("故障单元: L1"));
     EXPECT_EQ(lines[2], Gbk("启动原因不确定!"));
-    const int32_t code = a.Summary().FaultTypeCode;
+    const int32_t code = a.results.Records.Summary.FaultTypeCode;
     EXPECT_EQ(code, 2048);
 }
 
@@ -128,7 +134,8 @@ TEST_F(StartReason, AllTimesBeforeTheTriggerWriteNothing) {
     plan.timeZeroSample = 599;
     Prepare(plan);
     for (int k = 0; k < a.recording.SampleCount; ++k) a.recording.SampleTimes[k] -= 1000.0f;
-    EXPECT_EQ(a.AnalyseStartReason(0, 0), 0);
+    EXPECT_EQ(velkorn::driver::AnalyseStartReason(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0, 0),
+              0);
     EXPECT_EQ(ReportBody(a), "");
 }
 
@@ -152,8 +159,9 @@ TEST(StartReasonSummary, TheTriggerTimeIsKept) {
             for (int k = 0; k < a.recording.SampleCount; ++k) a.recording.SampleTimes[k] -= 1000.0f;
         a.config.Units[0].voltageGroupId = c.voltageGroupId;
         a.recording.TriggerTime = {2026, 3, 15, 10, 20, 30, 123};
-        a.AnalyseStartReason(0, c.noFault);
-        const RecordTime t = a.Summary().TriggerTime;
+        velkorn::driver::AnalyseStartReason(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0,
+                                            c.noFault);
+        const RecordTime t = a.results.Records.Summary.TriggerTime;
         const std::vector<int> fields = {t.year, t.month, t.day, t.hour, t.minute, t.second, t.millisecond};
         EXPECT_EQ(fields, (std::vector<int>{2026, 3, 15, 10, 20, 30, 123}))
             << "no-fault " << c.noFault << ", zero " << c.timeZeroSample << ", group " << c.voltageGroupId;
@@ -163,7 +171,8 @@ TEST(StartReasonSummary, TheTriggerTimeIsKept) {
 TEST_F(StartReason, UnbindableUnitWritesOneLine) {
     Prepare();
     a.config.Units[0].voltageGroupId = 3;
-    EXPECT_EQ(a.AnalyseStartReason(0, 0), 1);
+    EXPECT_EQ(velkorn::driver::AnalyseStartReason(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0, 0),
+              1);
     EXPECT_EQ(ReportBody(a), Gbk("线路的参数不正确\r\n"));
 }
 

@@ -1,3 +1,5 @@
+#include "driver/status_changes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,7 +17,7 @@ std::string StatusList(Plan plan, int extraUnits = 0) {
     plan.faults.clear();
     for (int u = 0; u < extraUnits; ++u) plan.units.push_back(UnitSpec{});
     Load(a, dir, plan);
-    EXPECT_EQ(a.ListStatusChanges(), 0);
+    EXPECT_EQ(velkorn::driver::ListStatusChanges(a.recording, a.results.ReportFile.get()), 0);
     return ReportBody(a);
 }
 
@@ -65,7 +67,7 @@ TEST(StatusChangesTest, HeadingNumbersTheChannelInTheWholeTable) {
     a.recording.Channels[32] = std::move(a.recording.Channels[33]);
     a.recording.AnalogCount = 32;
     a.recording.ChannelCount = 33;
-    a.ListStatusChanges();
+    velkorn::driver::ListStatusChanges(a.recording, a.results.ReportFile.get());
     const std::string body = ReportBody(a);
     EXPECT_NE(body.find(Gbk("第033通道: S1 :\r\n")), std::string::npos) << body;
 }

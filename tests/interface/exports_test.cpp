@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/call_options.h"
 #include "analysis/fault_analyzer.h"
 #include "signal/phasor_filter.h"
 #include "support/progress_log.h"
@@ -46,7 +47,7 @@ TEST(ExportsTest, FlagsWordChoosesTheLocationMethods) {
         CFaultAnalyzer a;
         AnalysisOptions o;
         o.flags = c.flags;
-        a.StoreOptions(o);
+        velkorn::analysis::StoreOptions(o, a.options, a.paths);
         EXPECT_EQ(a.options.FlagBit1, c.bit1) << std::hex << c.flags;
         EXPECT_EQ(a.options.FlagBit10 != 0, c.bit10 != 0) << std::hex << c.flags;
         EXPECT_EQ(a.options.Flags, c.stored) << std::hex << c.flags;
@@ -71,7 +72,8 @@ TEST(ExportsTest, ContextStartsWithItsDefaults) {
     EXPECT_EQ(a.config.VoltageGroups[31].primary, 1.0);
     EXPECT_EQ(a.config.VoltageGroups[0].secondary, 1.0);
     EXPECT_TRUE(AllBytesAre(&a.results.Records, sizeof a.results.Records, 0));
-    EXPECT_EQ(reinterpret_cast<const char*>(&a.Brief()) - reinterpret_cast<const char*>(&a.Summary()),
+    EXPECT_EQ(reinterpret_cast<const char*>(&a.results.Records.Brief) -
+                  reinterpret_cast<const char*>(&a.results.Records.Summary),
               VELKORN_FAULT_SUMMARY_SIZE);
     EXPECT_EQ(a.results.ReportFile, nullptr);
     EXPECT_EQ(a.recording.Channels, nullptr);

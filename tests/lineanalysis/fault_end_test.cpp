@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/current_jump.h"
+#include "lineanalysis/channel_binding.h"
 #include "lineanalysis/disturbance_start.h"
+#include "lineanalysis/line_analysis.h"
 #include "lineanalysis/line_recording.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "support/context_parts.h"
 #include "support/gbk.h"
 
 namespace {
@@ -24,13 +28,15 @@ struct FaultEnd : ::testing::Test {
     void Run(Plan plan, int32_t faultType, float ctSecondary = 1.0f, int32_t start = 200) {
         plan.units[0].ctSecondary = ctSecondary;
         Load(a, dir, plan);
-        a.BindChannels(0);
+        velkorn::lineanalysis::BindChannels(a.config, 0, a.work.BoundChannels);
         a.findings.FaultedUnitRecord = &a.config.Units[0];
-        a.FillSegmentSignals(0);
+        velkorn::lineanalysis::FillSegmentSignals(a.recording, 0, a.work);
         a.findings.DisturbanceStart = start;
         a.findings.FaultType = faultType;
         a.findings.FaultEnd = -7;
-        status = a.DetectFaultEnd(0);
+        status = velkorn::lineanalysis::DetectFaultEnd(a.recording.Segments[0], a.line, a.work, a.findings)
+                     ? 1
+                     : 0;
     }
     int32_t status = -1;
 };
@@ -96,8 +102,13 @@ struct Disturbance : ::testing::Test {
         plan.units[0].preCurrent = PhaseSet{};
         Load(a, dir, plan);
         for (int k = 200; k < 600; ++k) a.recording.Channels[3].Values[k] = height;
-        a.BindChannels(0);
-        a.FillSegmentSignals(0);
+        velkorn::lineanalysis::BindChannels(a.config, 0, a.work.BoundChannels);
+        velkorn::lineanalysis::FillSegmentSignals(a.recording, 0, a.work);
+    }
+    // The fault start in segment 0, scanning from position `from` on.
+    int32_t Start(int32_t from) const {
+        return velkorn::lineanalysis::DetectDisturbanceStart(a.work, a.recording.Segments[0].Count,
+                                                             a.line.RatedSecondaryCurrent, from);
     }
 };
 
@@ -112,7 +123,7 @@ TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
     for (const Case& c : cases) {
         Prepare(c.height);
         a.line.RatedSecondaryCurrent = c.rated;
-        EXPECT_EQ(a.DetectDisturbanceStart(0), c.expected) << c.rated << " A rated, step " << c.height;
+        EXPECT_EQ(Start(0), c.expected) << c.rated << " A rated, step " << c.height;
     }
 }
 
@@ -121,19 +132,22 @@ TEST_F(Disturbance, ScanFromALaterPositionFindsTheNextStep) {
     Prepare(0.0f);
     a.line.RatedSecondaryCurrent = 1.0f;
     for (int k = 200; k < 600; ++k) a.recording.Channels[3].Values[k] = k < 400 ? 1.0f : 3.0f;
-    a.FillSegmentSignals(0);
-    EXPECT_EQ(a.DetectDisturbanceStart(0), 199);
-    EXPECT_EQ(a.DetectDisturbanceStart(0, 220), 399);
-    EXPECT_EQ(a.DetectDisturbanceStart(0, 420), 0);
-    EXPECT_EQ(a.DetectDisturbanceStart(0, -5), 199);
+    velkorn::lineanalysis::FillSegmentSignals(a.recording, 0, a.work);
+    EXPECT_EQ(Start(0), 199);
+    EXPECT_EQ(Start(220), 399);
+    EXPECT_EQ(Start(420), 0);
+    EXPECT_EQ(Start(-5), 199);
 }
 
 TEST_F(Disturbance, CurrentJumpMeasuresTheCycleChangeAfterTheConfirmation) {
     Prepare(3.0f);
-    EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 0.4f), 6.0f);
-    EXPECT_EQ(a.findings.DisturbanceStart, 20 + 181);
-    EXPECT_FLOAT_EQ(a.MeasureCurrentJump(600, 20, 7.0f), -10.0f);
-    EXPECT_FLOAT_EQ(a.MeasureCurrentJump(41, 20, 0.4f), -10.0f);
+    using velkorn::driver::MeasureScreenedCurrentJump;
+    const velkorn::driver::CurrentJump jump = MeasureScreenedCurrentJump(a.recording, a.work, 600, 20, 0.4f);
+    EXPECT_FLOAT_EQ(jump.score, 6.0f);
+    EXPECT_TRUE(jump.found);
+    EXPECT_EQ(jump.start, 20 + 181);
+    EXPECT_FLOAT_EQ(MeasureScreenedCurrentJump(a.recording, a.work, 600, 20, 7.0f).score, -10.0f);
+    EXPECT_FLOAT_EQ(MeasureScreenedCurrentJump(a.recording, a.work, 41, 20, 0.4f).score, -10.0f);
 }
 
 }  // namespace
@@ -163,14 +177,17 @@ struct FaultEndThreshold : ::testing::Test {
         HandOverUnit(a);
         const std::string where =
             std::to_string(c.ctSecondary) + " A rated, residual " + std::to_string(c.residualRms) + " A";
-        ASSERT_EQ(a.AnalyseLineUnit(0), 0) << where;
+        ASSERT_EQ(
+            velkorn::lineanalysis::AnalyseLineUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0),
+            0)
+            << where;
         ASSERT_EQ(a.findings.FirstFaultPhases, expectedType) << where;
         const std::vector<std::string> lines = Lines(ReportBody(a));
         const std::string endLine =
             Gbk(c.ends ? "    故障结束时间      : 300.0 ms" : "    故障结束时间      : 599.0 ms");
         EXPECT_NE(std::find(lines.begin(), lines.end(), endLine), lines.end()) << where;
         EXPECT_EQ(a.findings.FirstFaultEnd, c.ends ? 300 : 599) << where;
-        EXPECT_DOUBLE_EQ(a.Brief().Duration, c.ends ? 101.0 : 400.0) << where;
+        EXPECT_DOUBLE_EQ(a.results.Records.Brief.Duration, c.ends ? 101.0 : 400.0) << where;
     }
 };
 

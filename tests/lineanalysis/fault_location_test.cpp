@@ -1,5 +1,7 @@
 // The two single-ended location methods on fault segments built from a circuit model of the
 // line (source - d z - fault - (L - d) z - source), prepared as the line analysis prepares them.
+#include "lineanalysis/fault_location.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,10 +29,11 @@ struct Fault {
         fault_circuit::FillContext(ctx, net, state, type, rec);
     }
     float Locate(Method m) {
-        if (m == Method::kA)
-            ctx.LocateFaultA(0);
-        else
-            ctx.LocateFaultB(0);
+        namespace la = velkorn::lineanalysis;
+        const la::FaultWindow window = la::FaultWindowOf(ctx.recording, 0, ctx.findings);
+        const auto result = m == Method::kA ? la::LocateFaultA(ctx.work, ctx.line, window, ctx.options)
+                                            : la::LocateFaultB(ctx.work, ctx.line, window, ctx.options);
+        if (result) la::StoreLocation(ctx.findings, *result);
         return ctx.findings.FaultDistance;
     }
 };

@@ -1,10 +1,15 @@
+#include "lineanalysis/line_analysis.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "brief/brief_report.h"
+#include "driver/analysis_driver.h"
 #include "lineanalysis/line_recording.h"
+#include "support/context_parts.h"
 #include "support/gbk.h"
 #include "support/progress_log.h"
 
@@ -32,7 +37,8 @@ struct LineAnalysis : ::testing::Test {
     void Run(const Plan& plan) {
         Load(a, dir, plan);
         HandOverUnit(a);
-        result = a.AnalyseLineUnit(0);
+        result =
+            velkorn::lineanalysis::AnalyseLineUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0);
         lines = Lines(ReportBody(a));
     }
     size_t IndexOf(const std::string& utf8Prefix) const {
@@ -79,7 +85,7 @@ TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
     EXPECT_EQ(lines[12].substr(0, 36), std::string(34, ' ') + "B" + Gbk("相").substr(0, 1));
     EXPECT_EQ(lines.back(), std::string(82, '='));
 
-    const FaultSummary s = a.Summary();
+    const FaultSummary s = a.results.Records.Summary;
     EXPECT_STREQ(s.UnitName, "L1");
     const int32_t code = s.FaultTypeCode;
     EXPECT_EQ(code, 1);
@@ -92,7 +98,7 @@ TEST_F(LineAnalysis, GroundFaultReportsStartPhasesTripsEndAndDistance) {
     const int32_t repeated = s.RepeatedFault;
     EXPECT_EQ(repeated, 0);
 
-    const BriefReportRecord b = a.Brief();
+    const BriefReportRecord b = a.results.Records.Brief;
     const int32_t faultSample = b.FaultSample;
     EXPECT_EQ(faultSample, 199);
     EXPECT_DOUBLE_EQ(b.RET, 199.0);
@@ -155,7 +161,7 @@ TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
     EXPECT_TRUE(StartsWith(lines[distance + 3], std::string(38, ' ') + "B"));
     EXPECT_EQ(IndexOf("    本段无故障或区外故障！"), lines.size());
 
-    const FaultSummary s = a.Summary();
+    const FaultSummary s = a.results.Records.Summary;
     const int32_t repeated = s.RepeatedFault, repeatedCode = s.RepeatedFaultTypeCode, first = s.FaultTypeCode;
     const int32_t delay = s.RecloseDelay, third = s.ThirdFaultTypeCode;
     const double repeatedDistance = s.RepeatedDistance;
@@ -165,8 +171,8 @@ TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
     EXPECT_NEAR(repeatedDistance, 30.0, 0.5);
     EXPECT_EQ(delay, 690 - 300);  // from the first fault's last breaker-trip line
     EXPECT_EQ(third, 0);
-    EXPECT_EQ(a.Brief().CHZ, 1);
-    EXPECT_DOUBLE_EQ(a.Brief().CHZTime, 690.0);
+    EXPECT_EQ(a.results.Records.Brief.CHZ, 1);
+    EXPECT_DOUBLE_EQ(a.results.Records.Brief.CHZTime, 690.0);
     // The repeated fault starts 699 ms after the trigger at 10:20:30.123.
     const RecordTime at = s.RepeatedFaultTime;
     const unsigned second = at.second, millisecond = at.millisecond, minute = at.minute;
@@ -178,7 +184,7 @@ TEST_F(LineAnalysis, ReclosureOntoTheFaultReportsTheRepeatedFault) {
 
 TEST_F(LineAnalysis, ThirdFaultStoresItsTypeCode) {
     Run(RepeatedGroundFaults(3));
-    const FaultSummary s = a.Summary();
+    const FaultSummary s = a.results.Records.Summary;
     const int32_t third = s.ThirdFaultTypeCode;
     EXPECT_EQ(third, 1);
     EXPECT_EQ(a.findings.FaultCount, 3);
@@ -216,7 +222,9 @@ TEST_F(LineAnalysis, EveryReclosureAfterTheTripIsReported) {
         plan.contacts.push_back({3, 29, 0, c.pulses});
         Load(fresh, folder, plan);
         fresh.findings.FaultedUnitName = "L1";
-        ASSERT_EQ(fresh.AnalyseLineUnit(0), 0);
+        ASSERT_EQ(velkorn::lineanalysis::AnalyseLineUnit(velkorn::test::InputOf(fresh),
+                                                         velkorn::test::StateOf(fresh), 0),
+                  0);
         const std::vector<std::string> report = Lines(ReportBody(fresh));
         std::vector<std::string> found;
         size_t breakerTrip = report.size(), firstReclosure = report.size();
@@ -231,9 +239,9 @@ TEST_F(LineAnalysis, EveryReclosureAfterTheTripIsReported) {
         for (const std::string& e : c.expected) expected.push_back(Gbk(e));
         EXPECT_EQ(found, expected);
         EXPECT_LT(breakerTrip, firstReclosure);
-        EXPECT_EQ(fresh.Brief().CHZ, 1);
-        EXPECT_DOUBLE_EQ(fresh.Brief().CHZTime, c.chzTime);
-        const int32_t delay = fresh.Summary().RecloseDelay;
+        EXPECT_EQ(fresh.results.Records.Brief.CHZ, 1);
+        EXPECT_DOUBLE_EQ(fresh.results.Records.Brief.CHZTime, c.chzTime);
+        const int32_t delay = fresh.results.Records.Summary.RecloseDelay;
         EXPECT_EQ(delay, c.delay);  // from the breaker trip at the fault end, 300 ms
         EXPECT_EQ(fresh.findings.FaultCount, 1);
     }
@@ -246,7 +254,7 @@ TEST_F(LineAnalysis, ReclosureContactBeforeTheTripIsNotAReclosure) {
     Run(plan);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(IndexOf("    重合闸时间"), lines.size());
-    EXPECT_EQ(a.Brief().CHZ, 0);
+    EXPECT_EQ(a.results.Records.Brief.CHZ, 0);
 }
 
 TEST_F(LineAnalysis, NoCurrentChangeGivesOneLinePerSegmentAndTheClosingLine) {
@@ -261,7 +269,7 @@ TEST_F(LineAnalysis, NoCurrentChangeGivesOneLinePerSegmentAndTheClosingLine) {
     EXPECT_EQ(lines[3], Gbk("    本段无故障或区外故障！"));
     FaultSummary expected{};
     std::memcpy(expected.UnitName, "L1", 2);
-    EXPECT_EQ(std::memcmp(&a.Summary(), &expected, sizeof(FaultSummary)), 0);
+    EXPECT_EQ(std::memcmp(&a.results.Records.Summary, &expected, sizeof(FaultSummary)), 0);
 }
 
 TEST_F(LineAnalysis, SegmentBelow600HzIsNotAnalysed) {
@@ -310,7 +318,8 @@ TEST_F(LineAnalysis, UnbindableUnitWritesOneLine) {
     Plan plan = ClearedGroundFault();
     Load(a, dir, plan);
     a.config.Units[0].voltageGroupId = 7;
-    EXPECT_EQ(a.AnalyseLineUnit(0), 1);
+    EXPECT_EQ(velkorn::lineanalysis::AnalyseLineUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0),
+              1);
     lines = Lines(ReportBody(a));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], Gbk("线路的通道参数不正确"));
@@ -325,12 +334,12 @@ TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
     ASSERT_LT(d, lines.size());
     EXPECT_NE(lines[d].find(Gbk(" 公里, 区外故障[线路长度:100.000 公里].")), std::string::npos) << lines[d];
     EXPECT_NEAR(NumberAfter(lines[d], ":"), 300.0, 5.0);
-    const int32_t code = a.Summary().FaultTypeCode;
+    const int32_t code = a.results.Records.Summary.FaultTypeCode;
     EXPECT_EQ(code, 0);
-    EXPECT_STREQ(a.Brief().Range, "InSide");
+    EXPECT_STREQ(a.results.Records.Brief.Range, "InSide");
     EXPECT_FLOAT_EQ(a.findings.SingleEndDistance, -1000.0f);
     // The brief table calls the fault "区外", and the XML's Range agrees with it.
-    a.WriteBriefReport();
+    velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     EXPECT_NE(ReadFileBytes(a.paths.TxtPath).find(Gbk("┃故障范围      ┃区外")), std::string::npos);
     EXPECT_NE(ReadFileBytes(a.paths.XmlPath).find("<Range value=\"OutSide\">"), std::string::npos);
 }
@@ -339,7 +348,7 @@ TEST_F(LineAnalysis, DistanceOfThirteenLineLengthsEndsTheWalk) {
     Plan plan = GroundFault(1300.0);
     plan.faults = {{200, 300}};
     Run(plan);
-    EXPECT_STREQ(a.Brief().Range, "OutSide");
+    EXPECT_STREQ(a.results.Records.Brief.Range, "OutSide");
     EXPECT_EQ(a.findings.FaultCount, 0);
     EXPECT_EQ(lines.back(), Gbk("    本段无故障或区外故障！"));
     EXPECT_EQ(IndexOf("    故障距离"), lines.size());
@@ -360,7 +369,7 @@ TEST(LineAnalysisProgress, SegmentShareStartLocationTableAndEnd) {
     a.findings.FaultedUnitName = "L1";
     ProgressLog progress;
     a.options.ProgressWindow = progress.target();
-    a.AnalyseLineUnit(0);
+    velkorn::lineanalysis::AnalyseLineUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0);
     // Two segments: 80 / 2 per segment, from 10 on; the second segment has no fault.
     const std::vector<std::pair<uintptr_t, intptr_t>> expected = {
         {50, 1}, {50, 5}, {50, 9}, {90, 1}, {90, 9}};
@@ -383,8 +392,11 @@ TEST(LineAnalysisSegmentEnd, LateFaultsAreAnalysedWithinTheArrays) {
         Load(a, dir, plan);
         ASSERT_EQ(a.work.BufferLength, 600);
         a.findings.FaultedUnitName = "L1";
-        EXPECT_EQ(a.AnalyseLineUnit(0), 0) << inception;
-        EXPECT_GE(a.AnalyseAllUnits(), -1);
+        EXPECT_EQ(
+            velkorn::lineanalysis::AnalyseLineUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0),
+            0)
+            << inception;
+        EXPECT_GE(velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(a), velkorn::test::StateOf(a)), -1);
         const std::string body = ReportBody(a);
         EXPECT_NE(body.find(Gbk("第0001段")), std::string::npos) << inception;
     }

@@ -80,7 +80,7 @@ TEST(LineConstantsTest, TheContextsOperationStoresTheDerivedModelAndKeepsTheLoca
     CFaultAnalyzer a;
     a.line.LineLengthKm = 42.0f;
     a.line.SecX1 = -1.0f;
-    a.ComputeLineConstants(l.unit, &l.bus);
+    velkorn::lineanalysis::ComputeLineConstants(l.unit, &l.bus, a.line);
     const LineModel m = DeriveLineModel(l.unit, &l.bus);
     EXPECT_EQ(a.line.SecX1, m.SecX1);
     EXPECT_EQ(a.line.K0Re, m.K0Re);

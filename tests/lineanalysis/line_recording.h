@@ -17,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/companion_paths.h"
 #include "analysis/fault_analyzer.h"
+#include "driver/report_opening.h"
 #include "support/temp_dir.h"
 
 namespace line_recording {
@@ -83,7 +85,7 @@ inline float Sample(const Complex& phasor, int64_t k, int32_t rate, int64_t segm
 // Builds the recording into a (fresh) context and opens its report in dir.
 inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
     a.paths.CfgPath = dir.file("REC.CFG");
-    a.MakeCompanionPaths();
+    velkorn::analysis::MakeCompanionPaths(a.paths);
     a.recording.StationName = "STATION";
     const int32_t segments = static_cast<int32_t>(plan.rates.size());
     a.recording.SegmentCount = segments;
@@ -206,7 +208,7 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const Plan& plan) {
             a.config.UnitStatusRoles[sc.unit][e] = sc.role;
         }
     }
-    a.OpenReport(0);
+    velkorn::driver::OpenReport(a.recording, a.paths, 0, a.work, a.results);
 }
 
 // What the analysis driver sets before it hands unit 0 of a loaded recording to an analysis:

@@ -57,7 +57,8 @@ Result LocateBoth(const Network& net, int32_t type, double d, double rf, const R
     fault_circuit::FillContext(ctx, net, fault_circuit::Solve(net, type, d, rf), type, rec);
     ctx.options.FlagBit1 = 1;
     ctx.options.FlagBit10 = 0x10;
-    ctx.LocateWithChosenMethods(0, MonitoredUnit{});  // no capacitance: LineC1 = 0
+    velkorn::lineanalysis::LocateWithChosenMethods(ctx.recording, 0, MonitoredUnit{}, ctx.line, ctx.work,
+                                                   ctx.options, ctx.findings);  // no capacitance: LineC1 = 0
     return {ctx.findings.DistanceMethodA, ctx.findings.DistanceMethodB, ctx.findings.FaultDistance};
 }
 

@@ -62,7 +62,8 @@ struct Located {
         // The derived model carries L1 and omega; the line's C1 as a unit with that constant gives it.
         a.line.LineC1 = c1;
         unit.capacitanceOff = capacitanceOff;
-        a.LocateWithChosenMethods(0, unit);
+        velkorn::lineanalysis::LocateWithChosenMethods(a.recording, 0, unit, a.line, a.work, a.options,
+                                                       a.findings);
     }
 };
 

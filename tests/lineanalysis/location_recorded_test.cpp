@@ -8,8 +8,19 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/call_options.h"
+#include "analysis/companion_paths.h"
 #include "analysis/fault_analyzer.h"
+#include "comtrade/cfg_reader.h"
+#include "comtrade/data_reader.h"
+#include "comtrade/unit_normalisation.h"
+#include "config/inf_reader.h"
+#include "config/unit_lookup.h"
+#include "driver/report_opening.h"
+#include "lineanalysis/channel_binding.h"
 #include "lineanalysis/line_constants.h"
+#include "lineanalysis/location_combination.h"
+#include "lineanalysis/segment_signals.h"
 #include "sim/recording.h"
 #include "support/temp_dir.h"
 
@@ -29,20 +40,25 @@ struct RecordedFault {
         AnalysisOptions options;
         const std::string cfg = dir.file("REC.CFG");
         options.cfgPath = cfg.c_str();
-        a.StoreOptions(options);
-        a.MakeCompanionPaths();
-        if (a.ReadConfiguration() != 0 || a.ReadData() != 0 || a.ReadInfConfiguration() != 0) return false;
-        a.NormaliseChannelUnits();
-        if (a.OpenReport(0) != 0 || a.config.UnitCount < 1) return false;
+        velkorn::analysis::StoreOptions(options, a.options, a.paths);
+        velkorn::analysis::MakeCompanionPaths(a.paths);
+        if (velkorn::comtrade::ReadConfiguration(a.paths.CfgPath, a.recording) != 0 ||
+            velkorn::comtrade::ReadData(a.paths.DatPath, a.options.SampleOverride, a.recording) != 0 ||
+            velkorn::config::ReadInfConfiguration(a.paths.InfPath, a.recording, a.config) != 0)
+            return false;
+        velkorn::comtrade::NormaliseChannelUnits(a.config.UnitsPrescaled, a.recording);
+        if (velkorn::driver::OpenReport(a.recording, a.paths, 0, a.work, a.results) != 0 ||
+            a.config.UnitCount < 1)
+            return false;
 
         const MonitoredUnit& unit = a.config.Units[0];
-        const VoltageGroup* bus = a.FindVoltageGroup(unit);
+        const VoltageGroup* bus = velkorn::config::FindVoltageGroup(a.config, unit);
         if (!bus) return false;
         const int32_t segment = truth.local.inception.segment;
         if (segment < 0 || segment >= a.recording.SegmentCount) return false;
         // The unit's channels and the segment's signals, as the line analysis binds and fills them.
-        if (!a.BindChannels(0)) return false;
-        a.FillSegmentSignals(segment);
+        if (!velkorn::lineanalysis::BindChannels(a.config, 0, a.work.BoundChannels)) return false;
+        velkorn::lineanalysis::FillSegmentSignals(a.recording, segment, a.work);
         const int32_t count = a.recording.Segments[segment].Count;
 
         // The line model as the line analysis derives it, its length as the location sets it.
@@ -58,7 +74,9 @@ struct RecordedFault {
     float Locate(int32_t flags) {
         a.options.FlagBit1 = flags & 0x1;
         a.options.FlagBit10 = flags & 0x10;
-        a.LocateWithChosenMethods(truth.local.inception.segment, a.config.Units[0]);
+        velkorn::lineanalysis::LocateWithChosenMethods(a.recording, truth.local.inception.segment,
+                                                       a.config.Units[0], a.line, a.work, a.options,
+                                                       a.findings);
         return a.findings.FaultDistance;
     }
 };

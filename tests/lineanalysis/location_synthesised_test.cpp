@@ -29,7 +29,8 @@ Result Locate(const sim::SimSetup& setup) {
     if (!synthesised_fault::Prepare(ctx, r)) return out;
     ctx.options.FlagBit1 = 1;
     ctx.options.FlagBit10 = 0x10;
-    ctx.LocateWithChosenMethods(0, MonitoredUnit{});  // no capacitance constant
+    velkorn::lineanalysis::LocateWithChosenMethods(ctx.recording, 0, MonitoredUnit{}, ctx.line, ctx.work,
+                                                   ctx.options, ctx.findings);  // no capacitance constant
     const double d = r.truth.distanceKm, l = r.truth.lineLengthKm;
     out.ok = true;
     out.a = (ctx.findings.DistanceMethodA - d) / l * 100.0;
@@ -197,7 +198,8 @@ TEST(LocationSynthesisedTest, LineCapacitanceAndItsCorrection) {
                 ASSERT_EQ(ctx.line.LineC1, static_cast<float>(s.system.line.c1));
                 ctx.options.FlagBit1 = 0;
                 ctx.options.FlagBit10 = 0x10;
-                ctx.LocateWithChosenMethods(0, unit);
+                velkorn::lineanalysis::LocateWithChosenMethods(ctx.recording, 0, unit, ctx.line, ctx.work,
+                                                               ctx.options, ctx.findings);
                 errors[correct] = (ctx.findings.FaultDistance - r.truth.distanceKm) / 300.0 * 100.0;
             }
             std::printf(" %+.2f / %+.2f |", errors[0], errors[1]);

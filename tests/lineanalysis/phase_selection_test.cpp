@@ -1,3 +1,5 @@
+#include "lineanalysis/phase_selection.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,6 +7,7 @@
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
 #include "platform/trace_file.h"
 #include "support/gbk.h"
@@ -50,9 +53,11 @@ struct Selection {
                 a.work.SignalSamples[kIa][j] + a.work.SignalSamples[kIb][j] + a.work.SignalSamples[kIc][j];
         }
         velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
-        a.PhasorFilter(a.work.SignalSamples[kI0sum], a.work.PhasorRe[kI0sum], a.work.PhasorIm[kI0sum], 0);
+        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[0], a.work.SignalSamples[kI0sum],
+                                            a.work.PhasorRe[kI0sum], a.work.PhasorIm[kI0sum]);
         a.findings.FaultType = 0;
-        status = a.SelectFaultPhases(0, 0, start);
+        status = velkorn::lineanalysis::SelectAndTraceFaultPhases(a.recording, a.config, a.paths.CfgPath, 0,
+                                                                  0, start, a.work, a.findings);
     }
 };
 

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/analysis_driver.h"
 #include "lineanalysis/line_recording.h"
 #include "lineanalysis/synthesised_recording.h"
+#include "support/context_parts.h"
 #include "support/gbk.h"
 #include "support/progress_log.h"
 
@@ -30,7 +32,7 @@ struct Synthesised : ::testing::Test {
     void Run(const SimSetup& plan) {
         recording = velkorn::sim::Synthesise(plan);
         synthesised::Load(a, dir, recording.local);
-        result = a.AnalyseAllUnits();
+        result = velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(a), velkorn::test::StateOf(a));
         lines = line_recording::Lines(line_recording::ReportBody(a));
         if (std::getenv("PEEK"))
             for (auto& l : lines) std::printf("%s\n", l.c_str());
@@ -81,13 +83,13 @@ TEST_F(Synthesised, GroundFaultOnTheMainLineIsFoundWithItsPhasesAndTimes) {
     EXPECT_NEAR(std::strtod(Line("    故障距离").c_str() + Gbk("    故障距离          :").size(), nullptr),
                 recording.truth.distanceKm, 3.0);
 
-    const FaultSummary s = a.Summary();
+    const FaultSummary s = a.results.Records.Summary;
     const int32_t code = s.FaultTypeCode;
     EXPECT_EQ(code, recording.truth.summaryCode);
     EXPECT_STREQ(s.UnitName, "L1");
     const uint16_t trip = s.TripPhases;
     EXPECT_EQ(trip, 9);
-    EXPECT_STREQ(a.Brief().Bay, "L1");
+    EXPECT_STREQ(a.results.Records.Brief.Bay, "L1");
     EXPECT_EQ(a.findings.FaultedUnit, 0);
     EXPECT_EQ(a.findings.FirstFaultPhases, recording.truth.phaseCode);
     const double distance = s.Distance;
@@ -109,13 +111,14 @@ TEST_F(Synthesised, EveryFaultTypeComesBackWithItsPhases) {
         CFaultAnalyzer x;
         const velkorn::sim::Recording r = velkorn::sim::Synthesise(LineWithFeeder(c.type));
         synthesised::Load(x, d, r.local);
-        EXPECT_EQ(x.AnalyseAllUnits(), 0) << c.name;
+        EXPECT_EQ(velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(x), velkorn::test::StateOf(x)), 0)
+            << c.name;
         const std::string body = line_recording::ReportBody(x);
         EXPECT_NE(body.find(Gbk(std::string("    故障相别          : ") + c.name + "\r\n")),
                   std::string::npos)
             << c.name;
         EXPECT_EQ(x.findings.FirstFaultPhases, r.truth.phaseCode) << c.name;
-        const FaultSummary sum = x.Summary();
+        const FaultSummary sum = x.results.Records.Summary;
         const int32_t code = sum.FaultTypeCode;
         const double distance = sum.Distance;
         EXPECT_EQ(code, r.truth.summaryCode) << c.name;
@@ -143,7 +146,8 @@ TEST_F(Synthesised, SecondaryVoltagesOfThreeVoltsAreAcceptedInTheRelaxedPass) {
         const velkorn::sim::Recording r = velkorn::sim::Synthesise(s);
         synthesised::Load(x, d, r.local);
         x.options.ProgressWindow = progress.target();
-        EXPECT_EQ(x.AnalyseAllUnits(), 0) << vtSecondary;
+        EXPECT_EQ(velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(x), velkorn::test::StateOf(x)), 0)
+            << vtSecondary;
         EXPECT_EQ(progress.UnitMessages(), vtSecondary > 50 ? 1 : 2) << vtSecondary;
     }
 }
@@ -183,11 +187,11 @@ TEST_F(Synthesised, ReclosureOntoAPermanentFaultIsTheRepeatedFault) {
     EXPECT_NEAR(Ms(Line("    故障结束时间", second)), TruthMs(recording.truth.times.secondClear), 6.0);
     EXPECT_NEAR(Ms(Line("    故障开始时间", second)), TruthMs(recording.truth.times.secondInception), 1.0);
     EXPECT_EQ(Line("    再次故障相别", second), Gbk("    再次故障相别      : ＡＮ"));
-    const FaultSummary sum = a.Summary();
+    const FaultSummary sum = a.results.Records.Summary;
     const int32_t repeated = sum.RepeatedFault, code = sum.RepeatedFaultTypeCode;
     EXPECT_EQ(repeated, 1);
     EXPECT_EQ(code, 1);
-    EXPECT_EQ(a.Brief().CHZ, 1);
+    EXPECT_EQ(a.results.Records.Brief.CHZ, 1);
     EXPECT_EQ(a.findings.FaultCount, 2);
     const double repeatedDistance = sum.RepeatedDistance;
     EXPECT_NEAR(repeatedDistance, recording.truth.distanceKm, 3.0);
@@ -219,11 +223,11 @@ TEST_F(Synthesised, CycleBeforeTheFaultHoldsTheTruePreFaultValues) {
         CFaultAnalyzer x;
         const velkorn::sim::Recording r = velkorn::sim::Synthesise(plan);
         synthesised::Load(x, d, r.local);
-        ASSERT_EQ(x.AnalyseAllUnits(), 0);
+        ASSERT_EQ(velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(x), velkorn::test::StateOf(x)), 0);
         ASSERT_EQ(x.findings.FirstFaultPhases, r.truth.phaseCode);
         // Copied out of the packed record, whose doubles are not aligned.
         double before[16];
-        std::memcpy(before, x.Brief().CycBefort, sizeof before);
+        std::memcpy(before, x.results.Records.Brief.CycBefort, sizeof before);
         for (int q = 0; q < 3; ++q) {
             const double u = std::abs(r.truth.prefaultVoltage[q]) / r.truth.vtRatio;
             const double i = std::abs(r.truth.prefaultCurrent[q]) / r.truth.ctRatio;

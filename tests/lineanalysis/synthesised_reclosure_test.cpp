@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/analysis_driver.h"
 #include "lineanalysis/line_recording.h"
 #include "lineanalysis/synthesised_recording.h"
 #include "sim/settings.h"
+#include "support/context_parts.h"
 #include "support/gbk.h"
 
 namespace {
@@ -30,7 +32,7 @@ struct Analysed {
         velkorn::sim::ApplySettingsText(&setup, settings);
         recording = velkorn::sim::Synthesise(setup);
         synthesised::Load(a, dir, recording.local);
-        result = a.AnalyseAllUnits();
+        result = velkorn::driver::AnalyseAllUnits(velkorn::test::InputOf(a), velkorn::test::StateOf(a));
         lines = line_recording::Lines(line_recording::ReportBody(a));
         if (std::getenv("PEEK"))
             for (auto& l : lines) std::printf("%s\n", l.c_str());
@@ -75,11 +77,11 @@ TEST_P(SuccessfulReclosure, IsReportedWithItsTimeAndDelayAndIsNoRepeatedFault) {
     ASSERT_FALSE(trips.empty());
     EXPECT_GT(reclosures[0], trips[0]);
 
-    EXPECT_EQ(r.a.Brief().CHZ, 1);
-    EXPECT_NEAR(r.a.Brief().CHZTime, Analysed::TruthMs(truth.recloseCommand), 1.0);
+    EXPECT_EQ(r.a.results.Records.Brief.CHZ, 1);
+    EXPECT_NEAR(r.a.results.Records.Brief.CHZTime, Analysed::TruthMs(truth.recloseCommand), 1.0);
     // From the reported breaker trip (the fault end) to the command: the dead time, within the
     // fault-end detector's distance from the last pole's clearing.
-    const FaultSummary s = r.a.Summary();
+    const FaultSummary s = r.a.results.Records.Summary;
     const int32_t delay = s.RecloseDelay, repeated = s.RepeatedFault, code = s.FaultTypeCode;
     EXPECT_EQ(delay, static_cast<int32_t>(r.Ms(reclosures[0]) - r.Ms(trips[0])));
     EXPECT_NEAR(delay, Analysed::TruthMs(truth.recloseCommand - truth.clear), 10.0);
@@ -124,7 +126,7 @@ TEST_P(FaultAcrossSegments, IsOneFault) {
     EXPECT_TRUE(r.Find("第0002段故障判相无结果").empty());
     ASSERT_EQ(r.Find("第0002段: ").size(), 1u);
     EXPECT_NE(r.lines[r.Find("第0002段: ")[0]].find(Gbk("本段无故障!")), std::string::npos);
-    const FaultSummary s = r.a.Summary();
+    const FaultSummary s = r.a.results.Records.Summary;
     const int32_t repeated = s.RepeatedFault;
     EXPECT_EQ(repeated, 0);
 }
@@ -155,14 +157,14 @@ TEST_P(PermanentFaultAcrossSegments, RepeatedFaultIsTheSecond) {
     EXPECT_NEAR(r.Ms(starts[1]), Analysed::TruthMs(truth.secondInception), 2.0);
     EXPECT_EQ(r.Find("    第2次故障时故障距离").size(), 1u);
     EXPECT_TRUE(r.Find("    第3次故障时故障距离").empty());
-    const FaultSummary s = r.a.Summary();
+    const FaultSummary s = r.a.results.Records.Summary;
     const int32_t repeated = s.RepeatedFault, code = s.RepeatedFaultTypeCode;
     EXPECT_EQ(repeated, 1);
     EXPECT_EQ(code, r.recording.truth.summaryCode);
     const double distance = s.RepeatedDistance;
     EXPECT_NEAR(distance, r.recording.truth.distanceKm, 0.01 * r.recording.truth.lineLengthKm);
-    EXPECT_EQ(r.a.Brief().CHZ, 1);
-    EXPECT_NEAR(r.a.Brief().CHZTime, Analysed::TruthMs(truth.recloseCommand), 1.0);
+    EXPECT_EQ(r.a.results.Records.Brief.CHZ, 1);
+    EXPECT_NEAR(r.a.results.Records.Brief.CHZTime, Analysed::TruthMs(truth.recloseCommand), 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

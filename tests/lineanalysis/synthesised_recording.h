@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "analysis/companion_paths.h"
 #include "analysis/fault_analyzer.h"
+#include "driver/report_opening.h"
 #include "platform/civil_date.h"
 #include "sim/recording.h"
 #include "support/temp_dir.h"
@@ -35,7 +37,7 @@ inline RecordTime CivilTime(int64_t us, uint16_t* microsecond) {
 
 inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::RecorderData& rec) {
     a.paths.CfgPath = dir.file("SIM.CFG");
-    a.MakeCompanionPaths();
+    velkorn::analysis::MakeCompanionPaths(a.paths);
     a.recording.StationName = rec.setup.station;
     const int32_t total = rec.SampleCount();
     a.recording.SampleCount = total;
@@ -133,7 +135,7 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
             ++n;
         }
     }
-    a.OpenReport(0);
+    velkorn::driver::OpenReport(a.recording, a.paths, 0, a.work, a.results);
 }
 
 }  // namespace synthesised

@@ -6,6 +6,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/line_constants.h"
+#include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
 
 namespace fault_circuit {
@@ -183,7 +184,8 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
     }
     velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
     for (int slot = 0; slot < kSignalSlots; ++slot)
-        a.PhasorFilter(a.work.SignalSamples[slot], a.work.PhasorRe[slot], a.work.PhasorIm[slot], 0);
+        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[0], a.work.SignalSamples[slot],
+                                            a.work.PhasorRe[slot], a.work.PhasorIm[slot]);
 
     // The disturbance detector reports the sample before the first changed one.
     a.findings.DisturbanceStart = rec.inception - 1;

@@ -4,6 +4,7 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/line_constants.h"
+#include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
 
 namespace synthesised_fault {
@@ -77,7 +78,8 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
     }
     velkorn::lineanalysis::BeginSegment(a.work, seg);
     for (int s = 0; s < kSignalSlots; ++s)
-        a.PhasorFilter(a.work.SignalSamples[s], a.work.PhasorRe[s], a.work.PhasorIm[s], segment);
+        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[segment], a.work.SignalSamples[s],
+                                            a.work.PhasorRe[s], a.work.PhasorIm[s]);
 
     a.findings.DisturbanceStart = t.local.inception.position > 0 ? t.local.inception.position - 1 : 0;
     a.findings.FaultEnd = t.local.clear.segment == segment ? t.local.clear.position : seg.Count - 1;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "lineanalysis/line_recording.h"
+#include "support/context_parts.h"
 #include "support/gbk.h"
+#include "twophase/two_phase_analysis.h"
 
 namespace {
 
@@ -61,7 +63,10 @@ TEST(PairDisturbanceThreshold, StepJustBelowOrAboveTheThresholdOfTheRatedCurrent
         unit.missingPhaseMask = 0x1011;
         unit.currentPresence = 0x1011;
         lr::HandOverUnit(a);
-        ASSERT_EQ(a.AnalyseTwoPhaseUnit(0, &CFaultAnalyzer::SelectPairPhasesReturn), 0) << where;
+        ASSERT_EQ(velkorn::twophase::AnalyseTwoPhaseUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a),
+                                                         0, velkorn::twophase::PairSelector::kReturnCurrent),
+                  0)
+            << where;
         const std::vector<std::string> lines = lr::Lines(lr::ReportBody(a));
         if (!c.found) {
             EXPECT_EQ(lines, std::vector<std::string>{Gbk("无故障或区外故障！")}) << where;
@@ -83,7 +88,7 @@ TEST(PairDisturbanceThreshold, StepJustBelowOrAboveTheThresholdOfTheRatedCurrent
         const double endMs = std::strtod(lines[2].c_str() + endLabel.size(), nullptr);
         EXPECT_GT(endMs, 400.0 - 20.0) << where;
         EXPECT_LE(endMs, 400.0) << where;
-        EXPECT_NEAR(a.Summary().Distance, 40.0, 2.0) << where;
+        EXPECT_NEAR(a.results.Records.Summary.Distance, 40.0, 2.0) << where;
     }
 }
 

@@ -94,10 +94,6 @@ TEST(PairSelectionTest, ReturnCurrentSelector) {
         b.FilterReturnCurrent();
         EXPECT_EQ(twophase::SelectPairPhasesReturn(b.work, b.seg, 100, c.mask, c.rated), c.expected)
             << c.name;
-        // The context's selector: the same on its parts; a segment it does not have selects nothing.
-        const auto a = b.Context();
-        EXPECT_EQ(a->SelectPairPhasesReturn(0, 100, c.mask, c.rated), c.expected) << c.name;
-        EXPECT_EQ(a->SelectPairPhasesReturn(1, 100, c.mask, c.rated), 0) << c.name;
         // A second phase or return current shorter than the segment selects nothing (and is not
         // read past its end).
         b.work.PhasorIm[kI0sum].resize(50);
@@ -130,7 +126,6 @@ TEST(PairSelectionTest, SuperimposedSelector) {
         b.Set(first, load1, load1 + c.d1, 100);
         b.Set(second, load2, load2 + c.d2, 100);
         EXPECT_EQ(twophase::SelectPairPhasesDelta(b.work, b.seg, 100, c.mask), c.expected) << c.name;
-        EXPECT_EQ(b.Context()->SelectPairPhasesDelta(0, 100, c.mask, 5.0f), c.expected) << c.name;
     }
 }
 
@@ -197,15 +192,8 @@ TEST(FaultLocationCTest, LoopReactanceGivesTheDistance) {
 TEST(FaultLocationCTest, UnlocatedTypesKeepTheDistanceAndAnEarlyCallerWindowGivesZero) {
     Bench b;
     b.line.SecX0 = 0.1f;
-    // Three-phase: nothing is computed, and the context keeps its previous distance.
+    // Three-phase: nothing is computed.
     EXPECT_FALSE(twophase::LocateFaultC(b.work, b.seg, b.line, 14, 100, 399, b.options).has_value());
-    const auto a = b.Context();
-    a->findings.FaultDistance = -100.0f;
-    a->findings.FaultType = 14;
-    a->findings.DisturbanceStart = 100;
-    a->findings.FaultEnd = 399;
-    a->LocateFaultC(0);
-    EXPECT_EQ(a->findings.FaultDistance, -100.0f);
     // A caller's window that ends before the fault start gives 0, and is clamped to the start.
     b.Set(kIa, P(5, -70));
     b.Set(kUa, Phasor(0, 2) * P(5, -70));
@@ -230,17 +218,9 @@ TEST(PairDisturbanceTest, MeasureFindsTheCurrentStepAndScoresIt) {
     // The change of a two-sample sum across the step is at most twice the new peak plus the old.
     EXPECT_GT(d.score, 5.0f);
     EXPECT_LT(d.score, 2.0f * (10.0f + 1.0f) * std::sqrt(2.0f));
-    // The context's operation keeps the start as the disturbance start.
-    const auto a = b.Context();
-    a->findings.DisturbanceStart = -7;
-    EXPECT_EQ(a->MeasurePairDisturbance(400, 20, 1.0f, 0x0011), d.score);
-    EXPECT_EQ(a->findings.DisturbanceStart, d.start);
 
-    // Too short for two cycles and a sample: no score, and the context's start untouched.
+    // Too short for two cycles and a sample: no score.
     EXPECT_FALSE(twophase::MeasurePairDisturbance(b.work, 41, 20, 1.0f, 0x0011).found);
-    a->findings.DisturbanceStart = -7;
-    EXPECT_EQ(a->MeasurePairDisturbance(41, 20, 1.0f, 0x0011), -10.0f);
-    EXPECT_EQ(a->findings.DisturbanceStart, -7);
     // Steady currents: no score.
     Bench steady;
     steady.Set(kIa, P(3, 0));
@@ -261,14 +241,6 @@ TEST(PairDisturbanceTest, DetectorThresholdFollowsTheRatedCurrent) {
         if (found) {
             EXPECT_NEAR(start, 200, 20);
         }
-        // The context's operation reads the presence of the faulted unit; without one nothing.
-        const auto a = b.Context();
-        a->line.RatedSecondaryCurrent = rated;
-        EXPECT_EQ(a->DetectPairDisturbanceStart(0), 0) << rated;
-        MonitoredUnit unit;
-        unit.currentPresence = 0x0111;
-        a->findings.FaultedUnitRecord = &unit;
-        EXPECT_EQ(a->DetectPairDisturbanceStart(0), start) << rated;
     }
 }
 
@@ -298,7 +270,7 @@ TEST(PairSignalsTest, ReturnCurrentIsWhatThePresentPhasesDoNotBringBack) {
         const int missing = kIa + kIb + kIc - first - second;
         std::fill(a.work.SignalSamples[missing].begin(), a.work.SignalSamples[missing].end(), 7.0f);
 
-        a.FillPairSegmentSignals(0, presence);
+        velkorn::twophase::FillPairSegmentSignals(a.recording, 0, presence, a.work);
         for (int32_t k = 0; k < b.count; ++k) {
             ASSERT_FLOAT_EQ(a.work.SignalSamples[kI0sum][k],
                             a.work.SignalSamples[first][k] + a.work.SignalSamples[second][k])

@@ -2,6 +2,7 @@
 // whatever the case of their extension (a Windows file system does this itself).
 #include <gtest/gtest.h>
 
+#include "analysis/companion_paths.h"
 #include "analysis/fault_analyzer.h"
 #include "support/temp_dir.h"
 
@@ -16,7 +17,7 @@ TEST(CompanionPathsTest, ReadFilesAreFoundWhateverTheCaseOfTheirExtension) {
     dir.write("REC.INF", "");
     CFaultAnalyzer a;
     a.paths.CfgPath = dir.file("REC.CFG");
-    ASSERT_TRUE(a.MakeCompanionPaths());
+    ASSERT_TRUE(velkorn::analysis::MakeCompanionPaths(a.paths));
     EXPECT_EQ(a.paths.DatPath, dir.file("REC.DAT"));
     EXPECT_EQ(a.paths.InfPath, dir.file("REC.INF"));
     EXPECT_EQ(a.paths.ExtPath, dir.file("REC.ext"));  // absent: the name as formed

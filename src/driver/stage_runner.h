@@ -1,5 +1,6 @@
 // The one fixed pipeline of the analysis stages, run on one analysis context by every
-// single-ended export and for each end of the double-ended entry.
+// single-ended export and for each end of the double-ended entry. It is the only function that
+// sees the whole context: each stage is a function of the parts it reads and writes.
 #pragma once
 
 #include <cstdint>
@@ -42,4 +43,4 @@ int32_t RunSingleEndedPipeline(const AnalysisOptions& options, void* summary, co
 
 // The recorder-configuration stage: the .inf file, and only when it fails the .ext file.
 // Returns 0 when a configuration was read, otherwise the .ext reader's status.
-int32_t ReadRecorderConfiguration(CFaultAnalyzer& analyzer);
+int32_t ReadRecorderConfiguration(const CompanionPaths& paths, Recording& recording, RecorderConfig& config);

@@ -2,7 +2,7 @@
 // double-ended entry's. The same stages on the same recording give the same summary; what
 // differs is what happens around them (the brief report, the copy-out, a recording that nothing
 // describes).
-#include "analysis/stage_runner.h"
+#include "driver/stage_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,8 @@ TEST(StageRunner, BothVariantsRunTheSameStagesOnADescribedRecording) {
     const auto end = ContextFor(cfg);
     ASSERT_EQ(RunStages(*end, OptionsFor(cfg), nullptr, DoubleEndedEndVariant()), 0);
     // Read out of the packed record before comparing.
-    const int32_t code = end->Summary().FaultTypeCode;
-    const double distance = end->Summary().Distance;
+    const int32_t code = (*end).results.Records.Summary.FaultTypeCode;
+    const double distance = (*end).results.Records.Summary.Distance;
     EXPECT_EQ(code, kFaultCodeBC);
     EXPECT_EQ(code, truth.summaryCode);
     EXPECT_NEAR(distance, 40.0, 2.0);
@@ -58,7 +58,7 @@ TEST(StageRunner, BothVariantsRunTheSameStagesOnADescribedRecording) {
     const auto single = ContextFor(cfg);
     std::array<unsigned char, VELKORN_FAULT_SUMMARY_SIZE> summary{};
     ASSERT_EQ(RunStages(*single, OptionsFor(cfg), summary.data(), PipelineVariant{}), 0);
-    EXPECT_EQ(std::memcmp(summary.data(), &end->Summary(), summary.size()), 0);
+    EXPECT_EQ(std::memcmp(summary.data(), &(*end).results.Records.Summary, summary.size()), 0);
     EXPECT_TRUE(FileExists(dir.file("REC.txt")));
     EXPECT_TRUE(FileExists(dir.file("REC.xml")));
 }
