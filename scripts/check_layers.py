@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that every #include of the library, the tool and the tools runs with the layering.
+"""Checks that every #include of the library, the tool and the tools, and every call between the
+library's objects, runs with the layering.
 
 The library's folders form floors: a folder may include its own files, the public C header
 include/velkorn.h, and the folders (or single leaf headers) its row of LAYERS names. The
@@ -7,17 +8,29 @@ programs around the library (cli/, tools/) may include only their own files, the
 header and the host side of the platform layer. Tests, benchmarks and fuzz targets reach
 internal operations on purpose and are not checked.
 
-  python3 scripts/check_layers.py              check the tree this script lives in
-  python3 scripts/check_layers.py --root DIR   check another tree of the same layout
-  python3 scripts/check_layers.py --self-test  check the checker on small made-up trees
+Calls follow the same table: an object of a folder may reference (call, or read the data of)
+only symbols that its own folder or a folder of its row defines, or that come from outside the
+library (the C and C++ runtimes). A declaration in an allowed header is not enough: a member
+function declared in analysis/ but defined in driver/ is a call into driver/. The symbols
+are read with nm from the objects of a build tree.
 
-Exit status 0 when every include is allowed, 1 otherwise; each offending include is printed
-as file:line with the include and what its folder may include.
+  python3 scripts/check_layers.py                    check the includes of the tree this script lives in
+  python3 scripts/check_layers.py --root DIR         check the includes of another tree of the same layout
+  python3 scripts/check_layers.py --calls BUILD_DIR  check the calls between the library's objects of a
+                                                     build tree (--nm NM: the nm of its compiler)
+  python3 scripts/check_layers.py --self-test        check the checker on small made-up trees
+
+Exit status 0 when every include (or call) is allowed, 1 otherwise; each offending include is
+printed as file:line with the include and what its folder may include, each offending call as
+the source of the object with the symbol, the folder that defines it and what the object's
+folder may reference.
 """
 
 import argparse
 import os
 import re
+import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -68,6 +81,44 @@ HOST_PROGRAMS = ["cli", "tools"]
 # (including file, included path, why). An entry that no longer occurs is an error too, so
 # the list only shrinks.
 ALLOWED_FOR_NOW = []
+
+# Where CMake puts the library's objects in a build tree: under this directory, each at the path
+# of its source in the tree (src/<folder>/.../<file>.cpp) with the object suffix added.
+OBJECT_DIR = "CMakeFiles/velkorn_objects.dir"
+OBJECT_SUFFIXES = (".o", ".obj")
+
+# nm's types of a global definition that the linker takes from exactly one object (text, data,
+# zero-filled data, read-only data): such a symbol belongs to the folder of that object.
+# Weak definitions (W, V, and u for the unique globals of inline functions) are left out: every
+# object that uses an inline function or a template instantiation carries its own copy, so
+# they show which folders use the code, not which one owns it; the header that declares them
+# is not in the object (attributing them by the declaring header would need the debug
+# information), so a reference to a symbol that the library defines only weakly counts as
+# one outside the library. The calls such code makes from inside a folder's object are
+# references of that object all the same, and are checked.
+STRONG_DEFINITIONS = "TDBR"
+# nm's types of a reference to a symbol that another object or library defines.
+UNDEFINED = "Uwv"
+
+# Known calls against the layering, left while the folders they are in are reworked:
+# (folder as src/<folder>, or one source as src/<folder>/<file>.cpp; symbol; why). The symbol is
+# the demangled name without its parameter list (CFaultAnalyzer::AnalyseUnit): one entry stands
+# for the name in every object of the folder and every overload, and stays put while the
+# signature changes. An entry that no longer occurs is an error too, so the list only shrinks.
+CALLS_ALLOWED_FOR_NOW = [
+    # The stage runner runs the stages through the context, whose analysis stages live above it.
+    ("src/analysis", "CFaultAnalyzer::OpenReport", "the stage runner opens the report"),
+    ("src/analysis", "CFaultAnalyzer::AnalyseAllUnits", "the stage runner runs the faulted-unit search"),
+    ("src/analysis", "CFaultAnalyzer::AnalyseUnit", "the stage runner runs one chosen unit"),
+    ("src/analysis", "CFaultAnalyzer::WriteBriefReport", "the stage runner writes the brief report"),
+    # The unit analyses take the channel binding and the switch states from the driver's members.
+    ("src/lineanalysis", "CFaultAnalyzer::BindChannels", "the line analysis binds its unit's channels"),
+    ("src/lineanalysis", "CFaultAnalyzer::FindVoltageGroup", "the line analysis finds its voltage group"),
+    ("src/lineanalysis", "CFaultAnalyzer::ResolveStatusChannel", "the line analysis finds its switches"),
+    ("src/lineanalysis", "CFaultAnalyzer::InitialStatusState", "the line analysis reads its switches"),
+    ("src/twophase", "CFaultAnalyzer::ResolveStatusChannel", "the two-phase analysis finds its switches"),
+    ("src/twophase", "CFaultAnalyzer::InitialStatusState", "the two-phase analysis reads its switches"),
+]
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc", ".def")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -187,6 +238,104 @@ def check(root, allowed_for_now=None, counts=None):
     return problems
 
 
+def _objects(build_dir):
+    """The library's objects of a build tree: (object path, source path in the tree, folder)."""
+    base = os.path.join(build_dir, OBJECT_DIR)
+    for folder, dirs, files in os.walk(base):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith(OBJECT_SUFFIXES):
+                continue
+            path = os.path.join(folder, name)
+            steps = os.path.relpath(path, base).replace(os.sep, "/").split("/")
+            # (A multi-configuration generator puts a configuration directory before src/.)
+            if "src" not in steps or len(steps) - steps.index("src") < 3:
+                continue
+            steps = steps[steps.index("src"):]
+            yield path, os.path.splitext("/".join(steps))[0], steps[1]
+
+
+NM_LINE = re.compile(r"^([0-9a-fA-F]+)?\s+(\S)\s+(.*)$")
+
+
+def _symbols(nm, path):
+    """The symbols of one object: (nm type, mangled name, demangled name) each. nm lists them
+    twice in the order of the object's symbol table (-p), the second time demangled (-C) for
+    the messages; symbols are matched by their mangled names."""
+    runs = []
+    for demangle in ([], ["-C"]):
+        out = subprocess.run([nm, "-p"] + demangle + [path], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             universal_newlines=True, check=False)
+        if out.returncode != 0:
+            raise RuntimeError("%s %s: %s" % (nm, path, out.stderr.strip()))
+        runs.append([m for m in map(NM_LINE.match, out.stdout.splitlines()) if m])
+    if len(runs[0]) != len(runs[1]):
+        raise RuntimeError("%s %s: the demangled symbols do not pair with the mangled ones" % (nm, path))
+    return [(plain.group(2), plain.group(3), shown.group(3)) for plain, shown in zip(*runs)]
+
+
+def _name_only(shown):
+    """A demangled name without its parameter list and qualifiers: A::f(int) const -> A::f."""
+    m = re.search(r"\)(?: const| volatile| &&| &)*$", shown)
+    if not m:
+        return shown
+    depth = 0
+    for i in range(m.start(), -1, -1):
+        depth += {")": 1, "(": -1}.get(shown[i], 0)
+        if depth == 0:
+            return shown[:i]
+    return shown
+
+
+def check_calls(build_dir, nm="nm", allowed_for_now=None, counts=None):
+    """The problems of the library's objects in the build tree build_dir: (text, known) pairs,
+    known for allowlisted references. counts, when given, receives the numbers of objects and
+    of their references to symbols that the library defines."""
+    allowed_for_now = CALLS_ALLOWED_FOR_NOW if allowed_for_now is None else allowed_for_now
+    pending = {(where, symbol) for where, symbol, _ in allowed_for_now}
+    matched = set()
+    objects = [(source, folder, _symbols(nm, path)) for path, source, folder in _objects(build_dir)]
+    owners = {}
+    for _, folder, symbols in objects:
+        for kind, name, _ in symbols:
+            if kind in STRONG_DEFINITIONS:
+                owners.setdefault(name, set()).add(folder)
+    problems = []
+    checked = 0
+    for source, folder, symbols in objects:
+        row = LAYERS.get(folder)
+        # A leaf header of a row declares types only and no symbol belongs to it: the folders count.
+        floors = [entry for entry in row or [] if "/" not in entry]
+        seen = set()
+        for kind, name, shown in symbols:
+            if kind not in UNDEFINED or name not in owners or name in seen:
+                continue
+            seen.add(name)
+            checked += 1
+            if owners[name] & set([folder] + floors):
+                continue
+            owner = ", ".join("src/%s/" % o for o in sorted(owners[name]))
+            where = "%s: references %s of %s" % (source, shown, owner)
+            entry = [(key, _name_only(shown)) for key in ("src/" + folder, source)]
+            entry = [k for k in entry if k in pending]
+            if entry:
+                matched.update(entry)
+                problems.append((where + ": against the layering, allowed for now", True))
+                continue
+            if row is None:
+                rule = "src/%s/ is a folder that is not in the layering table" % folder
+            else:
+                rule = "src/%s/ may reference only its own symbols" % folder
+                rule += " and those of " + ", ".join(floors) if floors else ""
+            problems.append((where + ": " + rule, False))
+    for where, symbol in sorted(pending - matched):
+        problems.append(("%s: allowed-for-now reference to %s no longer occurs: drop it from the list"
+                         % (where, symbol), False))
+    if counts is not None:
+        counts.update(objects=len(objects), references=checked)
+    return problems
+
+
 def _acyclic():
     """The table must allow no cycle between folders."""
     state = {}
@@ -210,6 +359,97 @@ def _acyclic():
         if cycle:
             return cycle
     return None
+
+
+def _self_test_calls(failures):
+    """Runs the call check on objects compiled from small made-up sources, laid out as in a build
+    tree; skipped without a C++ compiler and nm."""
+    compiler = shutil.which("g++") or shutil.which("c++")
+    nm = shutil.which("nm")
+    if not compiler or not nm:
+        print("self-test: no C++ compiler (g++) or no nm on the PATH: the call check's cases are skipped")
+        return
+    lib = OBJECT_DIR + "/src/"
+    with tempfile.TemporaryDirectory(prefix="velkorn-calls-") as work:
+        compiled = {}
+
+        def build(objects):
+            """A build tree of the objects (path in the tree -> source), each source compiled once."""
+            root = tempfile.mkdtemp(dir=work)
+            for path, text in objects.items():
+                if text not in compiled:
+                    compiled[text] = os.path.join(work, "%d.o" % len(compiled))
+                    source = compiled[text][:-2] + ".cpp"
+                    with open(source, "w", encoding="utf-8") as f:
+                        f.write(text)
+                    subprocess.run([compiler, "-std=c++17", "-c", source, "-o", compiled[text]], check=True)
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                shutil.copy(compiled[text], os.path.join(root, path))
+            return root
+
+        def expect(what, objects, wanted, allowed_for_now=()):
+            got = sorted(text for text, _ in check_calls(build(objects), nm, list(allowed_for_now)))
+            if got != sorted(wanted):
+                failures.append("%s:\n  wanted %s\n  got    %s" % (what, sorted(wanted), got))
+
+        context = "class CContext {\npublic:\n    int Run(const char* s);\n    int Open();\n};\n"
+        width = "namespace velkorn::platform { int Width(const char* s); }\n"
+        sound = {
+            # The C library is outside the library: its functions may be called from everywhere.
+            lib + "platform/posix/text.cpp.o": (
+                "#include <cstring>\nnamespace velkorn::platform {\n"
+                "int Width(const char* s) { return static_cast<int>(std::strlen(s)); }\n}\n"),
+            lib + "signal/level.cpp.o": (
+                width + "namespace velkorn::signal {\nextern const int kFloor = 2;\n"
+                "int Level(const char* s) { return platform::Width(s) + kFloor; }\n}\n"),
+            # Spare() is defined weakly in driver/: a weak definition belongs to no folder.
+            lib + "analysis/context.cpp.o": (
+                "namespace velkorn::signal { int Level(const char* s); }\n" + context
+                + "int Spare();\n"
+                "int CContext::Run(const char* s) { return velkorn::signal::Level(s) + Spare(); }\n"),
+            lib + "driver/open.cpp.o": (
+                "namespace velkorn::signal { extern const int kFloor; }\n" + context
+                + "__attribute__((weak)) int Spare() { return 0; }\n"
+                "int CContext::Open() { return velkorn::signal::kFloor + Run(\"x\"); }\n"),
+            # Only the library's objects are checked, not those of the other targets of the tree.
+            "CMakeFiles/velkorn_host_platform.dir/src/platform/host.cpp.o": (
+                context + "int Hosted() { return CContext().Open(); }\n"),
+        }
+        expect("sound objects", sound, [])
+
+        broken = dict(sound)
+        # An inline function of a higher folder's header calls from the object that uses it.
+        broken[lib + "platform/posix/text.cpp.o"] = (
+            "#include <cstring>\nnamespace velkorn::signal {\nextern const int kFloor;\n"
+            "int Level(const char* s);\ninline int Twice(const char* s) { return 2 * Level(s); }\n}\n"
+            "namespace velkorn::platform {\n"
+            "int Width(const char* s) {\n"
+            "    return static_cast<int>(std::strlen(s)) + signal::Twice(s) + signal::kFloor;\n}\n}\n")
+        broken[lib + "analysis/context.cpp.o"] = (
+            context + "int CContext::Run(const char* s) { return s ? Open() : 0; }\n")
+        broken[lib + "newfolder/n.cpp.o"] = width + "int Named() { return velkorn::platform::Width(\"n\"); }\n"
+        analysis_open = "src/analysis/context.cpp: references CContext::Open() of src/driver/"
+        platform_level = ("src/platform/posix/text.cpp: references velkorn::signal::Level(char const*) of "
+                          "src/signal/")
+        platform_rule = ": src/platform/ may reference only its own symbols"
+        platform_floor = ("src/platform/posix/text.cpp: references velkorn::signal::kFloor of src/signal/"
+                          + platform_rule)
+        unknown = ("src/newfolder/n.cpp: references velkorn::platform::Width(char const*) of src/platform/: "
+                   "src/newfolder/ is a folder that is not in the layering table")
+        expect("calls against the layering", broken, [
+            analysis_open + ": src/analysis/ may reference only its own symbols and those of platform, signal, "
+            "comtrade, config",
+            platform_level + platform_rule, platform_floor, unknown])
+
+        expect("allowed-for-now calls of a folder and of a source, and a stale entry", broken, [
+            analysis_open + ": against the layering, allowed for now",
+            platform_level + ": against the layering, allowed for now",
+            platform_floor, unknown,
+            "src/signal: allowed-for-now reference to velkorn::platform::Width no longer occurs: drop it from "
+            "the list",
+        ], [("src/analysis", "CContext::Open", "known"),
+            ("src/platform/posix/text.cpp", "velkorn::signal::Level", "known"),
+            ("src/signal", "velkorn::platform::Width", "allowed anyway")])
 
 
 def self_test():
@@ -295,19 +535,50 @@ def self_test():
             if entry.split("/", 1)[0] not in LAYERS:
                 failures.append("%s names %s, which is not a folder of the table" % (folder, entry))
 
+    _self_test_calls(failures)
+
     for failure in failures:
         print("self-test: " + failure, file=sys.stderr)
     print("self-test: %s" % ("failed" if failures else "passed"))
     return 1 if failures else 0
 
 
+def main_calls(build_dir, nm):
+    """The call check of one build tree, printed; its exit status."""
+    if not shutil.which(nm):
+        print("layering: no %s to read the objects with" % nm, file=sys.stderr)
+        return 1
+    counts = {}
+    try:
+        problems = check_calls(build_dir, nm, counts=counts)
+    except RuntimeError as e:
+        print("layering: %s" % e, file=sys.stderr)
+        return 1
+    if counts["objects"] == 0:
+        # A tree that has not compiled the library yet, or not a build tree.
+        print("layering: no objects of the library under %s" % os.path.join(build_dir, OBJECT_DIR),
+              file=sys.stderr)
+        return 1
+    for text, known in problems:
+        print(("note: " if known else "") + text)
+    failed = sum(1 for _, known in problems if not known)
+    print("layering: %d objects, %d references to the library, %d against the table, %d allowed for now"
+          % (counts["objects"], counts["references"], failed, len(problems) - failed))
+    return 1 if failed else 0
+
+
 def main():
-    parser = argparse.ArgumentParser(description="Checks the includes against the layering table.")
+    parser = argparse.ArgumentParser(description="Checks the includes, or the calls, against the layering table.")
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    parser.add_argument("--calls", metavar="BUILD_DIR",
+                        help="check the calls between the library's objects of this build tree")
+    parser.add_argument("--nm", default="nm", help="the nm that reads the build's objects (default: nm)")
     parser.add_argument("--self-test", action="store_true")
     args = parser.parse_args()
     if args.self_test:
         return self_test()
+    if args.calls:
+        return main_calls(args.calls, args.nm)
     counts = {}
     problems = check(args.root, counts=counts)
     for text, known in problems:
