@@ -105,20 +105,7 @@ UNDEFINED = "Uwv"
 # the demangled name without its parameter list (CFaultAnalyzer::AnalyseUnit): one entry stands
 # for the name in every object of the folder and every overload, and stays put while the
 # signature changes. An entry that no longer occurs is an error too, so the list only shrinks.
-CALLS_ALLOWED_FOR_NOW = [
-    # The stage runner runs the stages through the context, whose analysis stages live above it.
-    ("src/analysis", "CFaultAnalyzer::OpenReport", "the stage runner opens the report"),
-    ("src/analysis", "CFaultAnalyzer::AnalyseAllUnits", "the stage runner runs the faulted-unit search"),
-    ("src/analysis", "CFaultAnalyzer::AnalyseUnit", "the stage runner runs one chosen unit"),
-    ("src/analysis", "CFaultAnalyzer::WriteBriefReport", "the stage runner writes the brief report"),
-    # The unit analyses take the channel binding and the switch states from the driver's members.
-    ("src/lineanalysis", "CFaultAnalyzer::BindChannels", "the line analysis binds its unit's channels"),
-    ("src/lineanalysis", "CFaultAnalyzer::FindVoltageGroup", "the line analysis finds its voltage group"),
-    ("src/lineanalysis", "CFaultAnalyzer::ResolveStatusChannel", "the line analysis finds its switches"),
-    ("src/lineanalysis", "CFaultAnalyzer::InitialStatusState", "the line analysis reads its switches"),
-    ("src/twophase", "CFaultAnalyzer::ResolveStatusChannel", "the two-phase analysis finds its switches"),
-    ("src/twophase", "CFaultAnalyzer::InitialStatusState", "the two-phase analysis reads its switches"),
-]
+CALLS_ALLOWED_FOR_NOW = []
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cc", ".cpp", ".inc", ".def")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
@@ -287,14 +274,17 @@ def _name_only(shown):
     return shown
 
 
-def check_calls(build_dir, nm="nm", allowed_for_now=None, counts=None):
+def check_calls(build_dir, nm="nm", allowed_for_now=None, counts=None, source_root=None):
     """The problems of the library's objects in the build tree build_dir: (text, known) pairs,
     known for allowlisted references. counts, when given, receives the numbers of objects and
-    of their references to symbols that the library defines."""
+    of their references to symbols that the library defines. With source_root, the objects of
+    sources that no longer exist there (left in a build tree that was not cleaned) are passed
+    over."""
     allowed_for_now = CALLS_ALLOWED_FOR_NOW if allowed_for_now is None else allowed_for_now
     pending = {(where, symbol) for where, symbol, _ in allowed_for_now}
     matched = set()
-    objects = [(source, folder, _symbols(nm, path)) for path, source, folder in _objects(build_dir)]
+    objects = [(source, folder, _symbols(nm, path)) for path, source, folder in _objects(build_dir)
+               if source_root is None or os.path.isfile(os.path.join(source_root, source))]
     owners = {}
     for _, folder, symbols in objects:
         for kind, name, _ in symbols:
@@ -543,14 +533,14 @@ def self_test():
     return 1 if failures else 0
 
 
-def main_calls(build_dir, nm):
+def main_calls(build_dir, nm, source_root):
     """The call check of one build tree, printed; its exit status."""
     if not shutil.which(nm):
         print("layering: no %s to read the objects with" % nm, file=sys.stderr)
         return 1
     counts = {}
     try:
-        problems = check_calls(build_dir, nm, counts=counts)
+        problems = check_calls(build_dir, nm, counts=counts, source_root=source_root)
     except RuntimeError as e:
         print("layering: %s" % e, file=sys.stderr)
         return 1
@@ -578,7 +568,7 @@ def main():
     if args.self_test:
         return self_test()
     if args.calls:
-        return main_calls(args.calls, args.nm)
+        return main_calls(args.calls, args.nm, args.root)
     counts = {}
     problems = check(args.root, counts=counts)
     for text, known in problems:
