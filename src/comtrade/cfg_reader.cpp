@@ -26,11 +26,11 @@ constexpr int32_t kMaxSegments = 10000;
 int32_t KindOfUnit(std::string_view unit) {
     std::string_view base = unit;
     if (unit.size() > 1 && (unit[0] == 'K' || unit[0] == 'M')) base = unit.substr(1);
-    if (base == "V") return 1;
-    if (base == "A") return 2;
-    if (base == kOhm) return 10;
-    if (base == "W") return 7;
-    return 0;
+    if (base == "V") return kChannelVoltage;
+    if (base == "A") return kChannelCurrent;
+    if (base == kOhm) return kChannelImpedance;
+    if (base == "W") return kChannelPower;
+    return kChannelOther;
 }
 
 float ReadSingle(std::string_view field) { return ToSingle(ParseLeadingDouble(field)); }
@@ -95,7 +95,7 @@ int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
         ch.Name = std::string(TrimBlanks(nextField()));
         ch.Index = i;
         if (i >= recording.AnalogCount) {
-            ch.Kind = -1;
+            ch.Kind = kChannelStatus;
             continue;  // phase field and the rest of a status line are not used
         }
         ch.Phase = std::string(TrimBlanks(nextField()));

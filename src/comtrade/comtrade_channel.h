@@ -8,13 +8,22 @@
 
 #include "comtrade/sample_array.h"
 
+// A channel's measured quantity, from its unit text.
+enum ChannelKind : int32_t {
+    kChannelStatus = -1,
+    kChannelOther = 0,
+    kChannelVoltage = 1,
+    kChannelCurrent = 2,
+    kChannelPower = 7,
+    kChannelImpedance = 10,
+};
+
 // One channel of the .CFG file (analog channels first, then status channels), with the
 // samples the data file reader loads into it.
 struct ComtradeChannel {
-    int32_t Index = 0;   // 0-based position in the channel table
-    int32_t Number = 0;  // channel number as written on its line
-    // Measured quantity: 1 voltage, 2 current, 7 power, 10 impedance, 0 other, -1 status.
-    int32_t Kind = 10;
+    int32_t Index = 0;                 // 0-based position in the channel table
+    int32_t Number = 0;                // channel number as written on its line
+    int32_t Kind = kChannelImpedance;  // ChannelKind
     std::string Name;
     std::string Phase;
     std::string Circuit;

@@ -42,7 +42,7 @@ void NormaliseChannelUnits(int32_t unitsPrescaled, Recording& recording) {
     if (unitsPrescaled != 0) return;
     for (int32_t j = 0; j < analog; ++j) {
         ComtradeChannel& ch = recording.Channels[j];
-        if (ch.Kind == 1) {
+        if (ch.Kind == kChannelVoltage) {
             if (ch.Unit == "KV") {
                 ch.Unit = "V";
                 ScaleChannel(ch, samples, static_cast<float>(ch.VoltageRatio * 0.001));
@@ -50,7 +50,7 @@ void NormaliseChannelUnits(int32_t unitsPrescaled, Recording& recording) {
                 ch.Unit = "V";
                 ScaleChannel(ch, samples, static_cast<float>(ch.VoltageRatio * 0.000001));
             }
-        } else if (ch.Kind == 2) {
+        } else if (ch.Kind == kChannelCurrent) {
             if (ch.Unit == "KA") {
                 ch.Unit = "A";
                 ScaleChannel(ch, samples, static_cast<float>(ch.CurrentRatio * 0.001));

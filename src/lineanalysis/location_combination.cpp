@@ -1,18 +1,19 @@
 #include "lineanalysis/location_combination.h"
 
+#include "analysis/fault_types.h"
 #include "lineanalysis/fault_location.h"
 
 namespace velkorn::lineanalysis {
 
 double CapacitanceFactor(int32_t faultType) {
     switch (faultType) {
-        case 6:
-        case 10:
-        case 12:
+        case kFaultTypeBC:
+        case kFaultTypeCA:
+        case kFaultTypeAB:
             return 0.9;
-        case 7:
-        case 11:
-        case 13:
+        case kFaultTypeBCN:
+        case kFaultTypeCAN:
+        case kFaultTypeABN:
             return 0.7;
         default:
             return 0.5;

@@ -65,7 +65,7 @@ TEST(InputStagesTest, NormalisationFollowsTheRecorderConfigurationsWord) {
     }
 }
 
-TEST(InputStagesTest, ShiftTimeStoresTheShiftedTimeAndTheTriggerStays) {
+TEST(InputStagesTest, ShiftTimeShiftsOnTheCalendarAndTheTriggerStays) {
     StagedContext s;
     ASSERT_EQ(velkorn::comtrade::ReadConfiguration((*s.a).paths.CfgPath, (*s.a).recording),
               0);  // trigger 15/03/2006 10:20:30.100
