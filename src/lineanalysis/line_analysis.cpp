@@ -207,21 +207,13 @@ bool ClassifyFaultPhases(const AnalysisInput& in, const AnalysisState& st, int32
     return true;
 }
 
-// Phase-trip contacts: the protection action is reported at the earliest change, with the
-// trip-phase bits of every contact that changed.
+// Phase-trip contacts: the protection action is reported at the earliest change.
 void ReportPhaseTrips(const Recording& recording, const UnitSwitches& switches, int32_t segment,
                       Findings& findings, AnalysisResults& results) {
-    static const int32_t kTripBits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
-    int32_t tripMask = 0, tripAt = 0;
-    for (int q = 0; q < 3; ++q) {
-        const int32_t p = switches.ChangeOf(recording, kSwitchTripA + q, segment);
-        if (p == 0) continue;
-        tripMask |= kTripBits[q];
-        if (tripAt == 0 || p < tripAt) tripAt = p;
-    }
-    if (tripMask == 0) return;
+    const UnitSwitches::PhaseTrip trip = switches.PhaseTripOf(recording, segment);
+    if (trip.phases == 0) return;
     results.Records.Brief.DIG = 1;
-    ReportEventTime(recording, findings, results, segment, tripAt, kSingleTrip, tripMask);
+    ReportEventTime(recording, findings, results, segment, trip.position, kSingleTrip, trip.phases);
 }
 
 // The three-phase trip contact and the breaker position contacts (each with its trip-phase code).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/fault_types.h"
 #include "lineanalysis/sample_access.h"
 
 namespace velkorn::lineanalysis {
@@ -46,6 +47,18 @@ int32_t UnitSwitches::ChangeOf(const Recording& recording, int slot, int32_t seg
 int32_t UnitSwitches::DepartureOf(const Recording& recording, int slot, int32_t segment, int32_t from) const {
     const SwitchChannel& s = slots[slot];
     return s.channel < 0 ? 0 : FindStatusDeparture(recording, s.channel, segment, s.reference, from);
+}
+
+UnitSwitches::PhaseTrip UnitSwitches::PhaseTripOf(const Recording& recording, int32_t segment) const {
+    static const int32_t kTripBits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
+    PhaseTrip trip;
+    for (int q = 0; q < 3; ++q) {
+        const int32_t p = ChangeOf(recording, kSwitchTripA + q, segment);
+        if (p == 0) continue;
+        trip.phases |= kTripBits[q];
+        if (trip.position == 0 || p < trip.position) trip.position = p;
+    }
+    return trip;
 }
 
 UnitSwitches ResolveUnitSwitches(const Recording& recording, const RecorderConfig& config,

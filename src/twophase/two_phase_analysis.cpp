@@ -30,16 +30,10 @@ constexpr int32_t kLowestAnalysedRate = 600;
 // trip-phase bits of every contact that changed.
 void ReportPhaseTrips(const Recording& recording, const la::UnitSwitches& switches, int32_t segment,
                       Findings& findings, AnalysisResults& results) {
-    static const int32_t kTripBits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
-    int32_t tripMask = 0, tripAt = 0;
-    for (int q = 0; q < 3; ++q) {
-        const int32_t p = switches.ChangeOf(recording, la::kSwitchTripA + q, segment);
-        if (p == 0) continue;
-        tripMask |= kTripBits[q];
-        if (tripAt == 0 || p < tripAt) tripAt = p;
-    }
-    if (tripMask != 0)
-        la::ReportEventTime(recording, findings, results, segment, tripAt, la::kSingleTrip, tripMask);
+    const la::UnitSwitches::PhaseTrip trip = switches.PhaseTripOf(recording, segment);
+    if (trip.phases != 0)
+        la::ReportEventTime(recording, findings, results, segment, trip.position, la::kSingleTrip,
+                            trip.phases);
 }
 
 // The fault end (kept from before when none can be sought), the three-phase trip contact, and
