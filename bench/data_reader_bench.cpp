@@ -15,6 +15,7 @@
 
 #include "comtrade/ascii_line_scan.h"
 #include "comtrade/cfg_reader.h"
+#include "comtrade/comtrade_kernels.h"
 #include "comtrade/data_reader.h"
 #include "comtrade/plain_field_conversion.h"
 #include "comtrade/recording.h"
@@ -151,17 +152,17 @@ const std::string& AsciiText() {
 }
 
 // Every line scanned and its samples converted into a block of rows, as the reader does, with
-// no file reading and no sample arrays: the parse alone. The arguments name the kernels.
+// no file reading and no sample arrays: the parse alone. The argument is the kernel level.
 void BM_AsciiLineKernels(benchmark::State& state) {
     using namespace velkorn::comtrade;
-    const auto scanKernel = static_cast<LineScanKernel>(state.range(0));
-    const auto fieldKernel = static_cast<PlainFieldKernel>(state.range(1));
-    const LineScanner scan = LineScannerOf(scanKernel);
-    const PlainFieldConverter convert = PlainFieldConverterOf(fieldKernel);
-    if (!scan || !convert) {
-        state.SkipWithError("kernel not run by this processor");
+    const auto level = static_cast<KernelLevel>(state.range(0));
+    if (level > WidestKernelLevel()) {
+        state.SkipWithError("kernel level not run by this processor");
         return;
     }
+    const ComtradeKernels& kernels = KernelsAt(ComtradeKernelTable(), level);
+    const LineScanner scan = kernels.scanLine;
+    const PlainFieldConverter convert = kernels.convertFields;
     std::string text = AsciiText();
     const std::size_t bytes = text.size();
     text.append(64, '\0');
@@ -185,15 +186,8 @@ void BM_AsciiLineKernels(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AsciiLineKernels)
-    ->ArgNames({"scan", "fields"})
-    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Portable),
-            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Portable)})
-    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Sse2),
-            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Sse2)})
-    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Avx2),
-            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Avx2)})
-    ->Args({static_cast<int>(velkorn::comtrade::LineScanKernel::Avx512),
-            static_cast<int>(velkorn::comtrade::PlainFieldKernel::Avx512)})
+    ->ArgName("level")
+    ->DenseRange(0, static_cast<int>(kKernelLevels) - 1)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "comtrade/ascii_line_scan.h"
 #include "comtrade/cfg_reader.h"
+#include "comtrade/comtrade_kernels.h"
 #include "comtrade/data_reader.h"
 #include "comtrade/plain_field_conversion.h"
 #include "comtrade/recording.h"
@@ -26,8 +27,9 @@
 
 namespace {
 
-// The input's first line (to its first LF, or all of it) through every line scan kernel and,
-// when plain, every field converter: each must give what the portable ones give.
+// The input's first line (to its first LF, or all of it) through the line scan of every kernel
+// level this processor runs and, when plain, the field converter of each: each must give what
+// the portable ones give.
 void CompareLineKernels(const uint8_t* data, std::size_t size) {
     using namespace velkorn::comtrade;
     const uint8_t* lf = static_cast<const uint8_t*>(std::memchr(data, '\n', size));
@@ -36,7 +38,9 @@ void CompareLineKernels(const uint8_t* data, std::size_t size) {
     line.resize(line.size() + 64, ',');
     const int32_t wanted = size > 0 ? data[0] % 80 : 0;
     std::vector<std::size_t> expected(static_cast<std::size_t>(wanted + kLineScanSlack) + 1);
-    const LineScan reference = LineScannerOf(LineScanKernel::Portable)(line.data(), expected.data(), wanted);
+    const KernelTable<ComtradeKernels>& table = ComtradeKernelTable();
+    const ComtradeKernels& portable = KernelsAt(table, KernelLevel::Portable);
+    const LineScan reference = portable.scanLine(line.data(), expected.data(), wanted);
     std::size_t stop = reference.newline;
     if (stop > 0 && line[stop - 1] == '\r') --stop;
     expected[static_cast<std::size_t>(reference.commas)] = stop;
@@ -45,11 +49,10 @@ void CompareLineKernels(const uint8_t* data, std::size_t size) {
     // further comma (a field is never cut at a comma the scan was not asked for).
     const int32_t fields = std::min(reference.commas, wanted - 1) - 1;
     if (reference.plain && fields > 0)
-        PlainFieldConverterOf(PlainFieldKernel::Portable)(line.data(), expected.data(), fields,
-                                                          samples.data(), 1);
-    for (const LineScanKernel k : {LineScanKernel::Sse2, LineScanKernel::Avx2, LineScanKernel::Avx512}) {
-        const LineScanner scan = LineScannerOf(k);
-        if (!scan) continue;
+        portable.convertFields(line.data(), expected.data(), fields, samples.data(), 1);
+    const std::size_t widest = static_cast<std::size_t>(WidestKernelLevel());
+    for (std::size_t k = 1; k <= widest; ++k) {
+        const LineScanner scan = KernelsAt(table, static_cast<KernelLevel>(k)).scanLine;
         std::vector<std::size_t> commaAt(expected.size());
         const LineScan got = scan(line.data(), commaAt.data(), wanted);
         if (got.newline != reference.newline || got.commas != reference.commas ||
@@ -58,10 +61,8 @@ void CompareLineKernels(const uint8_t* data, std::size_t size) {
             __builtin_trap();
     }
     if (!reference.plain || fields <= 0) return;
-    for (const PlainFieldKernel k :
-         {PlainFieldKernel::Sse2, PlainFieldKernel::Avx2, PlainFieldKernel::Avx512}) {
-        const PlainFieldConverter convert = PlainFieldConverterOf(k);
-        if (!convert) continue;
+    for (std::size_t k = 1; k <= widest; ++k) {
+        const PlainFieldConverter convert = KernelsAt(table, static_cast<KernelLevel>(k)).convertFields;
         convert(line.data(), expected.data(), fields, other.data(), 1);
         if (other != samples) __builtin_trap();
     }

@@ -7,6 +7,15 @@ cmake -S . -B build -DVELKORN_WERROR=ON -DVELKORN_TESTS=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# The suite again, golden corpus included, at each narrower kernel level this processor runs,
+# forced through VELKORN_KERNELS (the run above took the widest; src/platform/kernel_level.h).
+levels="portable sse2"
+if grep -qw avx512vbmi2 /proc/cpuinfo; then levels="$levels avx2"; fi
+for level in $levels; do
+  echo "kernel level $level"
+  VELKORN_KERNELS=$level ctest --test-dir build --output-on-failure -j"$(nproc)" -E '^(InstallTree|Layering)\.'
+done
+
 # The Python package's tests, run by an interpreter that has Debian's pytest and distributed
 # (the first python3 on the PATH may be another installation without them).
 python=""

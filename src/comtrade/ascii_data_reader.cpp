@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "comtrade/ascii_line_scan.h"
+#include "comtrade/comtrade_kernels.h"
 #include "comtrade/data_reader.h"
 #include "comtrade/plain_field_conversion.h"
 #include "comtrade/sample_store.h"
@@ -21,11 +22,11 @@ constexpr int32_t kLinesPerBlock = 64;
 // ignored).
 class AsciiLines {
   public:
-    AsciiLines(LineReader& reader, int32_t channels)
+    AsciiLines(LineReader& reader, int32_t channels, LineScanner scanner)
         : reader_(reader),
           wanted_(channels + 2),
           commaAt_(static_cast<std::size_t>(channels) + 2 + kLineScanSlack),
-          scanner_(FastestLineScanner()) {}
+          scanner_(scanner) {}
 
     // Moves to the next line; false at the end of the file.
     bool Next() {
@@ -92,6 +93,7 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     if (!reader.Open(datPath)) return VELKORN_E_SHORT;
     const int32_t n = recording.SampleCount > 0 ? recording.SampleCount : 0;
     const int32_t channels = recording.ChannelCount > 0 ? recording.ChannelCount : 0;
+    const ComtradeKernels& kernels = ComtradeKernelsInForce();
 
     // A complete line holds at least two commas before the first value and one per further
     // channel, then a line end. A file too small for the claimed lines is answered without
@@ -100,7 +102,7 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
     const long long size = reader.FileSize();
     const long long minimumLine = static_cast<long long>(channels) + 2;
     if (reader.FileSizeKnown() && n > 0 && (size + 1) / minimumLine < n) {
-        AsciiLines lines(reader, channels);
+        AsciiLines lines(reader, channels, kernels.scanLine);
         for (int32_t i = 0; i < n; ++i) {
             if (!lines.Next()) return VELKORN_E_SHORT;
             if (lines.Commas() < channels + 1) return VELKORN_E_FORMAT;
@@ -124,8 +126,8 @@ int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* s
         for (std::size_t j = 0; j < sinks.size(); ++j) StoreSamples(sinks[j], rows[j], first, count);
     };
 
-    AsciiLines lines(reader, channels);
-    const PlainFieldConverter plain = FastestPlainFieldConverter();
+    AsciiLines lines(reader, channels, kernels.scanLine);
+    const PlainFieldConverter plain = kernels.convertFields;
     float* const times = recording.SampleTimes.get();
     const float multiplier = recording.TimeMultiplier;
     for (int32_t first = 0; first < n; first += kLinesPerBlock) {

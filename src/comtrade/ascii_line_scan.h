@@ -27,14 +27,4 @@ constexpr int32_t kLineScanSlack = 64;
 // wanted + kLineScanSlack entries; those after the commas found hold anything).
 using LineScanner = LineScan (*)(const char* line, std::size_t* commaAt, int32_t wanted);
 
-// The ways of finding the bytes: eight at a time in integer registers (any machine), sixteen
-// at a time with SSE2, thirty-two at a time with AVX2, sixty-four with AVX-512 (which also
-// packs the commas' offsets by byte compression). All give the same scan.
-enum class LineScanKernel { Portable, Sse2, Avx2, Avx512 };
-
-// The scanner of a kernel, or null where this build or this processor lacks it.
-LineScanner LineScannerOf(LineScanKernel kernel);
-// The fastest scanner this processor runs.
-LineScanner FastestLineScanner();
-
 }  // namespace velkorn::comtrade

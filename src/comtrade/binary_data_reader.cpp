@@ -4,12 +4,10 @@
 #include <new>
 #include <vector>
 
+#include "comtrade/analog_transpose.h"
+#include "comtrade/comtrade_kernels.h"
 #include "comtrade/data_reader.h"
 #include "comtrade/sample_store.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace velkorn::comtrade {
 namespace {
@@ -18,43 +16,10 @@ namespace {
 // cache while it is taken apart channel by channel).
 constexpr std::size_t kBlockBytes = 32 * 1024;
 
-inline int16_t Int16At(const unsigned char* p) {
-    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
-
 inline int32_t Int32At(const unsigned char* p) {
     return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
-
-#if defined(__SSE2__)
-// Eight little-endian 16-bit values at `p` of eight records `stride` bytes apart: stores them
-// sign-extended as rows[k][r .. r + 7] for the eight channels k.
-inline void StoreTransposed(const unsigned char* p, std::size_t stride, int32_t* const* rows, int32_t r) {
-    __m128i row[8];
-    for (int i = 0; i < 8; ++i) row[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i * stride));
-    // Three rounds of interleaving turn rows (records) into columns (channels).
-    const __m128i a0 = _mm_unpacklo_epi16(row[0], row[1]), a1 = _mm_unpackhi_epi16(row[0], row[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(row[2], row[3]), a3 = _mm_unpackhi_epi16(row[2], row[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(row[4], row[5]), a5 = _mm_unpackhi_epi16(row[4], row[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(row[6], row[7]), a7 = _mm_unpackhi_epi16(row[6], row[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    const __m128i column[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4),
-                               _mm_unpacklo_epi64(b1, b5), _mm_unpackhi_epi64(b1, b5),
-                               _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
-                               _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
-    for (int k = 0; k < 8; ++k) {
-        // Each 16-bit value into the top half of a 32-bit lane, then shifted down with its sign.
-        const __m128i low = _mm_srai_epi32(_mm_unpacklo_epi16(column[k], column[k]), 16);
-        const __m128i high = _mm_srai_epi32(_mm_unpackhi_epi16(column[k], column[k]), 16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[k] + r), low);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[k] + r + 4), high);
-    }
-}
-#endif
 
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
@@ -119,6 +84,7 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
     const float multiplier = recording.TimeMultiplier;
     float* const times = recording.SampleTimes.get();
     const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
+    const AnalogTranspose transpose = ComtradeKernelsInForce().transposeAnalog;
 
     for (int32_t first = 0; first < n;) {
         const std::size_t want = std::min<std::size_t>(perBlock, static_cast<std::size_t>(n - first));
@@ -131,19 +97,12 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
         // Channel by channel through the block: each channel's raw samples are written into a row
         // in one sequential run and stored from it while it is in the cache.
         int32_t j = 0;
-#if defined(__SSE2__)
-        // Eight channels of eight records at a time: the 8 x 8 values transposed in registers and
-        // stored as four-sample runs of each channel.
+        // Eight channels at a time, each into its row.
         for (; j + 8 <= analogInTable; j += 8) {
-            const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);
-            int32_t r = 0;
-            for (; r + 8 <= count; r += 8, p += 8 * record) StoreTransposed(p, record, rows, r);
-            for (; r < count; ++r, p += record)
-                for (int k = 0; k < 8; ++k) rows[k][r] = Int16At(p + 2 * k);
+            transpose(base + 8 + 2 * static_cast<std::size_t>(j), record, count, rows);
             for (int k = 0; k < 8; ++k)
                 StoreSamples(sinks[static_cast<std::size_t>(j + k)], rows[k], first, count);
         }
-#endif
         for (; j < analogInTable; ++j) {
             int32_t* const row = rows[0];
             const unsigned char* p = base + 8 + 2 * static_cast<std::size_t>(j);

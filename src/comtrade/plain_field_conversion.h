@@ -21,13 +21,4 @@ inline int32_t SampleOf(int32_t value) { return value >= kMissingSample ? 0 : va
 using PlainFieldConverter = void (*)(const char* line, const std::size_t* commaAt, int32_t count,
                                      int32_t* out, std::size_t stride);
 
-// One field at a time in integer registers (any machine), two at a time with SSE2, four with
-// AVX2, eight with AVX-512.
-enum class PlainFieldKernel { Portable, Sse2, Avx2, Avx512 };
-
-// The converter of a kernel, or null where this build or this processor lacks it.
-PlainFieldConverter PlainFieldConverterOf(PlainFieldKernel kernel);
-// The fastest converter this processor runs.
-PlainFieldConverter FastestPlainFieldConverter();
-
 }  // namespace velkorn::comtrade

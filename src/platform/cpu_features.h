@@ -2,10 +2,18 @@
 // instructions at run time.
 #pragma once
 
+// The shared template of a kernel is inlined into each level's entry, so that it is compiled
+// for that entry's instructions.
+#if defined(__GNUC__) || defined(__clang__)
+#define VELKORN_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define VELKORN_ALWAYS_INLINE inline
+#endif
+
 // Kernels for AVX2 and AVX-512 are built for x86-64 with GCC or Clang (each such function
-// carries its own target attribute and runs only where ProcessorRunsAvx2 or ProcessorRunsAvx512
-// says so); not for Windows, where GCC does not align the stack for spilled 32- and 64-byte
-// registers. The 32-bit build keeps its SSE2 kernels.
+// carries its own target attribute and runs only at a kernel level the processor runs, see
+// platform/kernel_level.h); not for Windows, where GCC does not align the stack for spilled 32-
+// and 64-byte registers. The 32-bit build keeps its SSE2 kernels.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define VELKORN_AVX2_KERNELS 1
 #define VELKORN_AVX2_TARGET __attribute__((target("avx2,bmi,popcnt")))

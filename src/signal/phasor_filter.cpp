@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <vector>
 
-#include "platform/cpu_features.h"
 #include "signal/exact_math.h"
+#include "signal/phasor_filter_windows.h"
+#include "signal/signal_kernels.h"
 
 namespace velkorn::signal {
 namespace {
@@ -51,124 +51,10 @@ void Differences(const float* x, int first, int length, std::vector<double>& d) 
     for (int j = 0; j < length; ++j) d[j] = static_cast<double>(xs[j + 1] - xs[j]);
 }
 
-// One window: both sums over k = 0 .. N-1 in order.
-inline void FilterOne(const double* d, const PhasorBasis& basis, float* re, float* im) {
-    double accRe = 0.0;
-    double accIm = 0.0;
-    for (int k = 0; k < basis.n; ++k) {
-        accRe += d[k] * CosOf(basis, k);
-        accIm += d[k] * NegSinOf(basis, k);
-    }
-    *re = static_cast<float>(accRe);
-    *im = static_cast<float>(accIm);
-}
-
-// Eight neighbouring windows at a time, d pointing at the first difference of the first one
-// (reads d[0 .. N+6]). Each lane accumulates its own window's sum over k in the same order as
-// FilterOne, so blocking changes no result bit; it only lets two windows share one vector
-// multiply and add, with the sixteen sums held in registers across the whole k loop.
-#if defined(__GNUC__)
-typedef double Double2 __attribute__((vector_size(16)));
-
-inline Double2 LoadDouble2(const double* p) {
-    Double2 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline void StoreFloat2(float* p, Double2 v) {
-    p[0] = static_cast<float>(v[0]);
-    p[1] = static_cast<float>(v[1]);
-}
-
-inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, float* im) {
-    Double2 r0 = {}, r1 = {}, r2 = {}, r3 = {};
-    Double2 i0 = {}, i1 = {}, i2 = {}, i3 = {};
-    const double* pair = basis.pairs.data();
-    for (int k = 0; k < basis.n; ++k, pair += 4, ++d) {
-        const Double2 c = LoadDouble2(pair);
-        const Double2 s = LoadDouble2(pair + 2);
-        const Double2 d0 = LoadDouble2(d), d1 = LoadDouble2(d + 2);
-        const Double2 d2 = LoadDouble2(d + 4), d3 = LoadDouble2(d + 6);
-        r0 += d0 * c;
-        r1 += d1 * c;
-        r2 += d2 * c;
-        r3 += d3 * c;
-        i0 += d0 * s;
-        i1 += d1 * s;
-        i2 += d2 * s;
-        i3 += d3 * s;
-    }
-    StoreFloat2(re, r0);
-    StoreFloat2(re + 2, r1);
-    StoreFloat2(re + 4, r2);
-    StoreFloat2(re + 6, r3);
-    StoreFloat2(im, i0);
-    StoreFloat2(im + 2, i1);
-    StoreFloat2(im + 4, i2);
-    StoreFloat2(im + 6, i3);
-}
-#else
-inline void FilterBlock8(const double* d, const PhasorBasis& basis, float* re, float* im) {
-    for (int w = 0; w < 8; ++w) FilterOne(d + w, basis, re + w, im + w);
-}
-#endif
-
-// Sixteen neighbouring windows at a time in four-double vectors, where the processor has them
-// (reads d[0 .. N+14]): each lane again sums its own window over k in FilterOne's order, with a
-// multiply and a separate add (no fused multiply-add: the target enables none), so the result
-// bits are those of FilterOne.
-#if defined(VELKORN_AVX2_KERNELS)
-typedef double Double4 __attribute__((vector_size(32)));
-
-VELKORN_AVX2_TARGET void FilterBlocks16(const double* d, const PhasorBasis& basis, int blocks, float* re,
-                                        float* im) {
-    for (int b = 0; b < blocks; ++b, d += 16, re += 16, im += 16) {
-        Double4 r0 = {}, r1 = {}, r2 = {}, r3 = {};
-        Double4 i0 = {}, i1 = {}, i2 = {}, i3 = {};
-        const double* pair = basis.pairs.data();
-        const double* dk = d;
-        for (int k = 0; k < basis.n; ++k, pair += 4, ++dk) {
-            const Double4 c = {pair[0], pair[0], pair[0], pair[0]};
-            const Double4 s = {pair[2], pair[2], pair[2], pair[2]};
-            Double4 d0, d1, d2, d3;
-            std::memcpy(&d0, dk, sizeof d0);
-            std::memcpy(&d1, dk + 4, sizeof d1);
-            std::memcpy(&d2, dk + 8, sizeof d2);
-            std::memcpy(&d3, dk + 12, sizeof d3);
-            r0 += d0 * c;
-            r1 += d1 * c;
-            r2 += d2 * c;
-            r3 += d3 * c;
-            i0 += d0 * s;
-            i1 += d1 * s;
-            i2 += d2 * s;
-            i3 += d3 * s;
-        }
-        const Double4 rs[4] = {r0, r1, r2, r3};
-        const Double4 is[4] = {i0, i1, i2, i3};
-        for (int v = 0; v < 4; ++v)
-            for (int lane = 0; lane < 4; ++lane) {
-                re[4 * v + lane] = static_cast<float>(rs[v][lane]);
-                im[4 * v + lane] = static_cast<float>(is[v][lane]);
-            }
-    }
-}
-
-#endif
-
-// Windows 0 .. positions-1 over the differences d (which hold positions + N - 1 values).
+// Windows 0 .. positions-1 over the differences d (which hold positions + N - 1 values), at
+// the kernel level in force.
 void FilterPositions(const double* d, const PhasorBasis& basis, int positions, float* re, float* im) {
-    int i = 0;
-#if defined(VELKORN_AVX2_KERNELS)
-    if (positions >= 16 && ProcessorRunsAvx2()) {
-        const int blocks = positions / 16;
-        FilterBlocks16(d, basis, blocks, re, im);
-        i = 16 * blocks;
-    }
-#endif
-    for (; i + 8 <= positions; i += 8) FilterBlock8(d + i, basis, re + i, im + i);
-    for (; i < positions; ++i) FilterOne(d + i, basis, re + i, im + i);
+    SignalKernelsInForce().filterWindows(d, basis, positions, re, im);
 }
 
 }  // namespace
@@ -227,6 +113,10 @@ int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, 
     Differences(x, from, evaluated + n - 1, d);
     FilterPositions(d.data(), basis, evaluated, re + from, im + from);
     return n;
+}
+
+void FilterWindowsPortable(const double* d, const PhasorBasis& basis, int positions, float* re, float* im) {
+    FilterWindowsOf<1>(d, basis, positions, re, im);
 }
 
 int PhasorEvaluator::UseRate(int rateHz) {

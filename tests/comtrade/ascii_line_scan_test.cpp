@@ -1,6 +1,6 @@
-// Every line scan kernel this processor runs against the scan written byte by byte, on lines
-// of every length around the 64-byte blocks, at every alignment, with the bytes after the line
-// end full of separators that must not be taken.
+// The line scan of every kernel level this processor runs against the scan written byte by
+// byte, on lines of every length around the 64-byte blocks, at every alignment, with the bytes
+// after the line end full of separators that must not be taken.
 #include "comtrade/ascii_line_scan.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/comtrade_kernels.h"
+
 namespace {
 
 using velkorn::comtrade::LineScan;
-using velkorn::comtrade::LineScanKernel;
 using velkorn::comtrade::LineScanner;
 
 struct ExpectedScan {
@@ -50,14 +51,13 @@ std::string RandomLine(std::mt19937& random, std::size_t length) {
     return line;
 }
 
-TEST(AsciiLineScanTest, EveryKernelFindsWhatTheByteByByteScanFinds) {
+TEST(AsciiLineScanTest, EveryKernelLevelFindsWhatTheByteByByteScanFinds) {
     std::vector<std::pair<const char*, LineScanner>> kernels;
-    for (const auto& [name, kernel] :
-         {std::pair{"portable", LineScanKernel::Portable}, std::pair{"SSE2", LineScanKernel::Sse2},
-          std::pair{"AVX2", LineScanKernel::Avx2}, std::pair{"AVX-512", LineScanKernel::Avx512}})
-        if (const LineScanner s = velkorn::comtrade::LineScannerOf(kernel)) kernels.emplace_back(name, s);
-    ASSERT_NE(velkorn::comtrade::LineScannerOf(LineScanKernel::Portable), nullptr);
-    ASSERT_NE(velkorn::comtrade::FastestLineScanner(), nullptr);
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(WidestKernelLevel()); ++k) {
+        const KernelLevel level = static_cast<KernelLevel>(k);
+        kernels.emplace_back(KernelLevelName(level),
+                             KernelsAt(velkorn::comtrade::ComtradeKernelTable(), level).scanLine);
+    }
 
     std::mt19937 random(11);
     std::vector<std::size_t> lengths;

@@ -1,7 +1,6 @@
-// Every plain field converter this processor runs against the general lenient rule, field by
-// field, on lines of every field count around the converters' groups of four and eight, with
-// fields of every length up to beyond eight digits, lone minus signs, empty fields and
-// missing-sample marks.
+// The plain field converter of every kernel level this processor runs against the general lenient rule, field
+// by field, on lines of every field count around the converters' groups of four and eight, with fields of
+// every length up to beyond eight digits, lone minus signs, empty fields and missing-sample marks.
 #include "comtrade/plain_field_conversion.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "comtrade/comtrade_kernels.h"
 #include "platform/number_parse.h"
 
 namespace {
 
 using velkorn::comtrade::PlainFieldConverter;
-using velkorn::comtrade::PlainFieldKernel;
 
 std::string RandomPlainField(std::mt19937& random) {
     static const char* const odd[] = {"",
@@ -37,15 +36,13 @@ std::string RandomPlainField(std::mt19937& random) {
     return f;
 }
 
-TEST(PlainFieldConversionTest, EveryKernelGivesTheGeneralRulesSamples) {
+TEST(PlainFieldConversionTest, EveryKernelLevelGivesTheGeneralRulesSamples) {
     std::vector<std::pair<const char*, PlainFieldConverter>> kernels;
-    for (const auto& [name, kernel] :
-         {std::pair{"portable", PlainFieldKernel::Portable}, std::pair{"SSE2", PlainFieldKernel::Sse2},
-          std::pair{"AVX2", PlainFieldKernel::Avx2}, std::pair{"AVX-512", PlainFieldKernel::Avx512}})
-        if (const PlainFieldConverter c = velkorn::comtrade::PlainFieldConverterOf(kernel))
-            kernels.emplace_back(name, c);
-    ASSERT_NE(velkorn::comtrade::PlainFieldConverterOf(PlainFieldKernel::Portable), nullptr);
-    ASSERT_NE(velkorn::comtrade::FastestPlainFieldConverter(), nullptr);
+    for (std::size_t k = 0; k <= static_cast<std::size_t>(WidestKernelLevel()); ++k) {
+        const KernelLevel level = static_cast<KernelLevel>(k);
+        kernels.emplace_back(KernelLevelName(level),
+                             KernelsAt(velkorn::comtrade::ComtradeKernelTable(), level).convertFields);
+    }
 
     std::mt19937 random(5);
     constexpr std::size_t kStride = 3;
