@@ -35,9 +35,6 @@ namespace {
 
 namespace la = velkorn::lineanalysis;
 
-// Segments recorded below this rate hold too few samples per cycle for the comparison.
-constexpr int32_t kLowestScreenedRate = 600;
-
 bool IsLineKind(int32_t kind) {
     return kind == kUnitLine || kind == kUnitBusConnection || kind == kUnitBypass;
 }
@@ -187,10 +184,7 @@ void Dispatch(const AnalysisInput& in, const AnalysisState& st, int32_t u) {
         if (IsLineKind(kind))
             la::AnalyseLineUnit(in, st, u);
         else
-            velkorn::twophase::AnalyseTwoPhaseUnit(in, st, u,
-                                                   kind == kUnitRailway
-                                                       ? velkorn::twophase::PairSelector::kReturnCurrent
-                                                       : velkorn::twophase::PairSelector::kDeltaCurrent);
+            velkorn::twophase::AnalyseTwoPhaseUnit(in, st, u, velkorn::twophase::PairSelectorOf(kind));
     } else if (IsStartReasonKind(kind)) {
         AnalyseStartReason(in, st, u, 0);
     } else {
@@ -232,9 +226,7 @@ std::optional<float> ScorePairUnit(const Recording& recording, const MonitoredUn
     const velkorn::twophase::PairDisturbance d = velkorn::twophase::MeasurePairDisturbance(
         work, work.SegmentLength, work.SamplesPerCycle, 0.2f * unit.ctSecondary, mask);
     if (d.found) findings.DisturbanceStart = d.start;
-    const velkorn::twophase::PairSelector selector = unit.kind == kUnitRailway
-                                                         ? velkorn::twophase::PairSelector::kReturnCurrent
-                                                         : velkorn::twophase::PairSelector::kDeltaCurrent;
+    const velkorn::twophase::PairSelector selector = velkorn::twophase::PairSelectorOf(unit.kind);
     const int32_t confirmed = velkorn::twophase::SelectPairPhases(
         selector, work, seg, findings.DisturbanceStart, mask, unit.ctSecondary);
     if (confirmed == 0) return std::nullopt;
@@ -322,7 +314,7 @@ void RankByCurrentJump(const AnalysisInput& in, const AnalysisState& st) {
             const MonitoredUnit& unit = in.config.Units[u];
             for (int32_t j = 0; j < in.recording.SegmentCount; ++j) {
                 const SampleSegment& seg = in.recording.Segments[j];
-                if (seg.Rate < kLowestScreenedRate) continue;
+                if (seg.Rate < la::kLowestAnalysedRate) continue;
                 la::BeginSegment(st.work, seg);
                 // Too short for one cycle before and after a change.
                 if (seg.Count < 2 * st.work.SamplesPerCycle + 2) continue;

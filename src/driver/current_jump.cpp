@@ -96,12 +96,8 @@ CurrentJump MeasureCurrentJump(const float* const phases[3], int64_t count, int3
     return Measure(Currents{{phases[0], phases[1], phases[2]}, nullptr}, count, samplesPerCycle, threshold);
 }
 
-}  // namespace velkorn::driver
-
 // Phase currents that the screening's fill owes are read in place in the recording, with their
 // sum formed where read; otherwise the slots are read.
-namespace velkorn::driver {
-
 CurrentJump MeasureScreenedCurrentJump(const Recording& recording, SegmentWork& work, int32_t sampleCount,
                                        int32_t samplesPerCycle, float threshold) {
     namespace la = velkorn::lineanalysis;

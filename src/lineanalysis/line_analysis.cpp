@@ -34,9 +34,6 @@ namespace {
 
 using velkorn::analysis::SendProgress;
 
-// Segments recorded below this rate hold too few samples per cycle for the analysis.
-constexpr int32_t kLowestAnalysedRate = 600;
-
 // What the walk over the segments carries from one segment to the next: the load state one
 // cycle clear of the first fault, and whether the fault analysed last was still on at the end
 // of its segment (its end not seen there).

@@ -9,6 +9,10 @@
 
 namespace velkorn::lineanalysis {
 
+// Segments recorded below this rate hold too few samples per cycle for the analyses: neither the
+// faulted-unit search nor the unit analyses read them.
+constexpr int32_t kLowestAnalysedRate = 600;
+
 // Makes seg the segment in hand: writes SegmentLength (its sample count) and SamplesPerCycle
 // (rate / 50, truncating), the only writer of the two, and sets the work's filter to its rate.
 void BeginSegment(SegmentWork& work, const SampleSegment& seg);

@@ -67,6 +67,10 @@ int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segm
 // The unit's pair selector: railway feeders and units the caller names compare with the return
 // current, kind-8 units use the superimposed currents of the pair alone.
 enum class PairSelector { kReturnCurrent, kDeltaCurrent };
+// The selector of a unit kind: railway feeders the return current, the others the pair alone.
+inline PairSelector PairSelectorOf(int32_t kind) {
+    return kind == kUnitRailway ? PairSelector::kReturnCurrent : PairSelector::kDeltaCurrent;
+}
 int32_t SelectPairPhases(PairSelector selector, const SegmentWork& work, const SampleSegment& segment,
                          int32_t start, uint16_t missingPhaseMask, float ratedCurrent);
 

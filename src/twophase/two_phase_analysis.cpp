@@ -12,6 +12,7 @@
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
+#include "lineanalysis/segment_signals.h"
 #include "lineanalysis/unit_preparation.h"
 #include "lineanalysis/unit_switches.h"
 #include "platform/c_format.h"
@@ -22,9 +23,6 @@ namespace velkorn::twophase {
 namespace {
 
 namespace la = velkorn::lineanalysis;
-
-// Segments recorded below this rate hold too few samples per cycle for the analysis.
-constexpr int32_t kLowestAnalysedRate = 600;
 
 // Phase trips: the protection action is reported at the earliest changed contact, with the
 // trip-phase bits of every contact that changed.
@@ -95,7 +93,7 @@ bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, con
     Findings& findings = st.findings;
     AnalysisResults& results = st.results;
     const SampleSegment seg = recording.Segments[j];
-    if (seg.Rate < kLowestAnalysedRate) return true;
+    if (seg.Rate < la::kLowestAnalysedRate) return true;
     const uint16_t presence = unit.currentPresence;
     FillPairSegmentSignals(recording, j, presence, work);
     const int32_t N = work.SamplesPerCycle;
