@@ -59,21 +59,4 @@ void BM_PhasorFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_PhasorFilter)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// The chosen-position form as phase selection uses it: N + 1 windows at one start, including
-// the per-call basis.
-void BM_PhasorFilterAt(benchmark::State& state) {
-    const int rate = static_cast<int>(state.range(0));
-    const int n = velkorn::signal::SamplesPerCycleOf(rate);
-    const std::vector<float> x = Channel(rate);
-    std::vector<float> re(kSamples), im(kSamples);
-    const double ns = NanosecondsPerCall(state, [&] {
-        velkorn::signal::PhasorFilterAt(x.data(), kSamples, rate, kSamples / 2, re.data(), im.data());
-        benchmark::DoNotOptimize(re.data());
-        benchmark::ClobberMemory();
-    });
-    state.SetLabel("N=" + std::to_string(n));
-    state.counters["ns_per_position"] = ns / (n + 1);
-}
-BENCHMARK(BM_PhasorFilterAt)->Arg(1000)->Arg(4000)->Arg(10000);
-
 }  // namespace

@@ -14,6 +14,8 @@
 #include "analysis/zeroed_series.h"
 #include "signal/phasor_filter.h"
 
+struct Recording;
+
 // The eight analysed signals of a segment: three bus voltages, the summed zero-sequence
 // voltage, three phase currents and the summed zero-sequence current.
 enum SignalSlot : int { kUa = 0, kUb, kUc, kU0sum, kIa, kIb, kIc, kI0sum, kSignalSlots };
@@ -67,6 +69,7 @@ struct OwedSamples {
     bool owed = false;
     int32_t count = 0;
     SlotSource source;
+    const Recording* recording = nullptr;  // whose samples they are
 };
 
 struct SegmentWork {

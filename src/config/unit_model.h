@@ -55,6 +55,8 @@ constexpr uint16_t kPresenceIb = 0x0010;
 constexpr uint16_t kPresenceIc = 0x0100;
 constexpr uint16_t kPresenceFourth = 0x1000;
 constexpr uint16_t kPresenceAll = kPresenceIa | kPresenceIb | kPresenceIc | kPresenceFourth;
+// The presence bits of phases A, B, C and the fourth current, by index.
+constexpr uint16_t kPresence[4] = {kPresenceIa, kPresenceIb, kPresenceIc, kPresenceFourth};
 
 // Plain records (not packed: nothing outside the library sees their layout, and natural
 // alignment keeps references to their fields valid).

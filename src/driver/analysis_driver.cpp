@@ -22,6 +22,7 @@
 #include "lineanalysis/phase_selection.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "lineanalysis/unit_switches.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
@@ -91,59 +92,23 @@ bool ForwardFault(const AnalysisInput& in, const AnalysisState& st, int32_t unit
     Findings& findings = st.findings;
     const int32_t N = work.SamplesPerCycle;
     const int32_t start = findings.DisturbanceStart;
-    // The selection reads the zero-sequence phasors over the cycle from its start.
-    la::FormPhasors(work, kI0sum, static_cast<int64_t>(start) + N / 2,
-                    static_cast<int64_t>(start) + N / 2 + N);
     la::SelectAndTraceFaultPhases(recording, in.config, in.paths.CfgPath, unitIndex, segment, start + N / 2,
                                   work, findings);
     if (findings.FaultType == kFaultTypeNone) return false;
     const DirectionLoop loop = LoopOf(findings.FaultType);
     if (loop.first < 0) return false;
     const int32_t count = recording.Segments[segment].Count;
-    const size_t n = std::min<size_t>(static_cast<size_t>(count), work.SignalSamples[kUa].size());
+    const int32_t n =
+        static_cast<int32_t>(std::min<int64_t>(count, static_cast<int64_t>(work.SignalSamples[kUa].size())));
     const int64_t s = static_cast<int64_t>(start) + N / 2;
     // The half cycle is cut at the segment's end.
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(start) + N, static_cast<int64_t>(n) - 1);
-    if (loop.second >= 0 && work.SamplesOwed[kUa].owed && work.SamplesOwed[kIa].owed) {
-        // The loop that goes into slots Ua and Ia is owed as the phases' difference over the
-        // segment, written only where the vote below reads it.
-        for (int slot : {kUa, kIa}) {
-            OwedSamples& owed = work.SamplesOwed[slot];
-            owed.source.loopFirst = loop.first;
-            owed.source.loopSecond = loop.second;
-            owed.count = static_cast<int32_t>(n);
-        }
-        la::WriteOwedSamples(recording, work, s - N, last + 1);
-        la::OweWholeSeries(recording, work, kUa, segment, loop.first, loop.second);
-        la::OweWholeSeries(recording, work, kIa, segment, loop.first, loop.second);
-    } else if (loop.second >= 0) {
-        // The loop goes into slots Ua and Ia, which are filtered again.
-        ZeroedSeries& u = work.SignalSamples[kUa];
-        ZeroedSeries& i = work.SignalSamples[kIa];
-        const ZeroedSeries& u2 = work.SignalSamples[kUa + loop.second];
-        const ZeroedSeries& i2 = work.SignalSamples[kIa + loop.second];
-        const ZeroedSeries& u1 = work.SignalSamples[kUa + loop.first];
-        const ZeroedSeries& i1 = work.SignalSamples[kIa + loop.first];
-        for (size_t k = 0; k < n; ++k) {
-            u[k] = u1[k] - u2[k];
-            i[k] = i1[k] - i2[k];
-        }
-        // The vote below reads samples only: the loop's phasors are formed only by the
-        // whole-series evaluation, which forms every series.
-        if (work.WholeSeries) {
-            if (const SampleSegment* seg = la::SegmentOf(recording, segment)) {
-                la::PhasorFilter(*seg, work.SignalSamples[kUa], work.PhasorRe[kUa], work.PhasorIm[kUa]);
-                la::PhasorFilter(*seg, work.SignalSamples[kIa], work.PhasorRe[kIa], work.PhasorIm[kIa]);
-            }
-        } else {
-            la::OweWholeSeries(recording, work, kUa, segment, loop.first, loop.second);
-            la::OweWholeSeries(recording, work, kIa, segment, loop.first, loop.second);
-        }
-    }
-    const float* U =
-        loop.second >= 0 ? work.SignalSamples[kUa].data() : work.SignalSamples[kUa + loop.first].data();
-    const float* I =
-        loop.second >= 0 ? work.SignalSamples[kIa].data() : work.SignalSamples[kIa + loop.first].data();
+    // A loop of two phases goes into slots Ua and Ia.
+    if (loop.second >= 0)
+        la::FillDirectionLoop(recording, segment, loop.first, loop.second, n, s - N, last + 1, work);
+    const la::SampleView samples = la::ReadSamples(work, s - N, last + 1);
+    const float* U = loop.second >= 0 ? samples.slot[kUa] : samples.slot[kUa + loop.first];
+    const float* I = loop.second >= 0 ? samples.slot[kIa] : samples.slot[kIa + loop.first];
 
     if (s > count) return false;
     int32_t votes = 0;
@@ -221,7 +186,7 @@ int32_t FindBySwitchChannels(const AnalysisInput& in, const AnalysisState& st, b
 std::optional<float> ScorePairUnit(const Recording& recording, const MonitoredUnit& unit, int32_t segment,
                                    SegmentWork& work, Findings& findings) {
     const SampleSegment& seg = recording.Segments[segment];
-    velkorn::twophase::FillPairSegmentSignals(recording, segment, unit.currentPresence, work);
+    la::FillPresentSlots(recording, segment, unit.currentPresence, work);
     const uint16_t mask = static_cast<uint16_t>(unit.missingPhaseMask);
     const velkorn::twophase::PairDisturbance d = velkorn::twophase::MeasurePairDisturbance(
         work, work.SegmentLength, work.SamplesPerCycle, 0.2f * unit.ctSecondary, mask);
@@ -239,10 +204,9 @@ bool BusVoltagesPresent(SegmentWork& work, bool relaxed) {
     const int32_t N = work.SamplesPerCycle;
     float mean[3];
     for (int q = 0; q < 3; ++q) {
-        la::FormPhasors(work, kUa + q, 0, N - 1);
+        const la::PhasorView u = la::ReadPhasors(work, kUa + q, 0, N - 1);
         double sum = 0.0;
-        for (int32_t p = 0; p < N; ++p)
-            sum += velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
+        for (int32_t p = 0; p < N; ++p) sum += velkorn::signal::PhasorRms(u.re, u.im, p);
         mean[q] = static_cast<float>(sum / N);
         work.SignalRms[q][0] = mean[q];
     }
@@ -251,14 +215,12 @@ bool BusVoltagesPresent(SegmentWork& work, bool relaxed) {
 }
 
 // The relaxed pass's check of a line fault: some phasor of measurable size at the start.
-bool SizedPhasorAtStart(const Recording& recording, SegmentWork& work, int32_t start) {
-    const int32_t N = work.SamplesPerCycle;
+bool SizedPhasorAtStart(SegmentWork& work, int32_t start) {
     const int32_t p = la::PhasorPosition(work, start);
-    la::WriteOwedSamples(recording, work, p, p + N + 1);
     bool sized = false;
     for (int slot : {kUa, kUb, kUc, kIa, kIb, kIc}) {
-        la::FormPhasors(work, slot, p, p);
-        const float re = work.PhasorRe[slot][p], im = work.PhasorIm[slot][p];
+        const la::PhasorView x = la::ReadPhasors(work, slot, p, p);
+        const float re = x.re[p], im = x.im[p];
         if (re * re + im * im >= 0.02f) sized = true;
     }
     return sized;
@@ -276,23 +238,19 @@ std::optional<float> ScoreUnitSegment(const AnalysisInput& in, const AnalysisSta
     SegmentWork& work = st.work;
     Findings& findings = st.findings;
     const int32_t N = work.SamplesPerCycle;
-    la::FillScreeningSignals(recording, segment, work);
-    la::WriteOwedSamples(recording, work, 0, 2 * static_cast<int64_t>(N));
+    la::FillScreeningSegment(recording, segment, work);
     if (!BusVoltagesPresent(work, relaxed)) return std::nullopt;
 
-    const CurrentJump jump =
-        MeasureScreenedCurrentJump(recording, work, work.SegmentLength, N, 0.4f * unit.ctSecondary);
+    const CurrentJump jump = MeasureScreenedCurrentJump(work, work.SegmentLength, N, 0.4f * unit.ctSecondary);
     if (jump.found) findings.DisturbanceStart = jump.start;
     const float score = jump.score;
     if (!(0.5 * score > 0.2 * unit.ctSecondary)) return std::nullopt;
-    const int64_t change = findings.DisturbanceStart;
-    la::WriteOwedSamples(recording, work, change - N, change + 3 * N + 1);
 
     if (IsLineKind(unit.kind)) {
         findings.FaultType = kFaultTypeNone;
         if (!relaxed) {
             if (!ForwardFault(in, st, u, segment)) return std::nullopt;
-        } else if (!SizedPhasorAtStart(recording, work, findings.DisturbanceStart)) {
+        } else if (!SizedPhasorAtStart(work, findings.DisturbanceStart)) {
             return std::nullopt;
         }
     }
@@ -362,8 +320,6 @@ int32_t AnalyseAllUnits(const AnalysisInput& in, const AnalysisState& st) {
     if (st.options.StatusSearchMode != 0) return FindBySwitchChannels(in, st, arrays);
 
     if (arrays) RankByCurrentJump(in, st);
-    // Every later step reads the slots as the straightforward fill leaves them.
-    la::FormOwedSamples(in.recording, st.work);
 
     if (st.findings.FaultedUnit >= 0)
         Dispatch(in, st, st.findings.FaultedUnit);

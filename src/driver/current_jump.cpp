@@ -7,7 +7,7 @@
 
 #include "driver/current_jump_blocks.h"
 #include "driver/driver_kernels.h"
-#include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 
 namespace velkorn::driver {
 
@@ -96,20 +96,13 @@ CurrentJump MeasureCurrentJump(const float* const phases[3], int64_t count, int3
     return Measure(Currents{{phases[0], phases[1], phases[2]}, nullptr}, count, samplesPerCycle, threshold);
 }
 
-// Phase currents that the screening's fill owes are read in place in the recording, with their
-// sum formed where read; otherwise the slots are read.
-CurrentJump MeasureScreenedCurrentJump(const Recording& recording, SegmentWork& work, int32_t sampleCount,
-                                       int32_t samplesPerCycle, float threshold) {
-    namespace la = velkorn::lineanalysis;
+// The phase currents as the screening's fill gives them: where it has not written them, in place
+// in the recording, with their sum formed where read.
+CurrentJump MeasureScreenedCurrentJump(SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle,
+                                       float threshold) {
     const int64_t count = std::min<int64_t>(sampleCount, work.SignalSamples[kIa].size());
-    const float* phases[3] = {la::OwedSamplesInPlace(recording, work, kIa),
-                              la::OwedSamplesInPlace(recording, work, kIb),
-                              la::OwedSamplesInPlace(recording, work, kIc)};
-    const bool inPlace = phases[0] && phases[1] && phases[2] && work.SamplesOwed[kI0sum].owed &&
-                         count <= work.SamplesOwed[kIa].count;
-    if (inPlace) return MeasureCurrentJump(phases, count, samplesPerCycle, threshold);
-    la::FormOwedSamples(recording, work);
-    return MeasureCurrentJump(work, sampleCount, samplesPerCycle, threshold);
+    const velkorn::lineanalysis::PhaseCurrentView v = velkorn::lineanalysis::ReadPhaseCurrents(work, count);
+    return Measure(Currents{{v.phase[0], v.phase[1], v.phase[2]}, v.sum}, count, samplesPerCycle, threshold);
 }
 
 }  // namespace velkorn::driver

@@ -26,10 +26,9 @@ CurrentJump MeasureCurrentJump(const SegmentWork& work, int32_t sampleCount, int
 CurrentJump MeasureCurrentJump(const float* const phases[3], int64_t count, int32_t samplesPerCycle,
                                float threshold);
 
-// The measure of the screening over the segment in hand: the phase currents read in place in the
-// recording when the screening's fill owes the slots their samples (the slots are then written
-// only where later steps read them), otherwise from the slots, every owed sample written first.
-CurrentJump MeasureScreenedCurrentJump(const Recording& recording, SegmentWork& work, int32_t sampleCount,
-                                       int32_t samplesPerCycle, float threshold);
+// The measure of the screening over the segment in hand, its phase currents read through the
+// work's evaluation (in place in the recording where the screening's fill has not written them).
+CurrentJump MeasureScreenedCurrentJump(SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle,
+                                       float threshold);
 
 }  // namespace velkorn::driver

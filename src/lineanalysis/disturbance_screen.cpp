@@ -1,6 +1,7 @@
 #include "lineanalysis/disturbance_screen.h"
 
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "signal/phasor_rms.h"
 
 namespace velkorn::lineanalysis {
@@ -10,7 +11,7 @@ float DisturbanceThreshold(float ratedSecondaryCurrent) {
     return T >= 0.5f ? T : 0.5f;
 }
 
-LineState ReadLineState(const SegmentWork& work, int64_t position) {
+LineState ReadLineState(SegmentWork& work, int64_t position) {
     LineState state;
     const int32_t p = PhasorPosition(work, position);
     for (int q = 0; q < 3; ++q) {
@@ -19,10 +20,12 @@ LineState ReadLineState(const SegmentWork& work, int64_t position) {
             static_cast<size_t>(p) >= work.PhasorRe[kIa + q].size() ||
             static_cast<size_t>(p) >= work.PhasorIm[kIa + q].size())
             return LineState{};
-        state.voltage[q] =
-            velkorn::signal::PhasorRms(work.PhasorRe[kUa + q].data(), work.PhasorIm[kUa + q].data(), p);
-        state.current[q] =
-            velkorn::signal::PhasorRms(work.PhasorRe[kIa + q].data(), work.PhasorIm[kIa + q].data(), p);
+    }
+    for (int q = 0; q < 3; ++q) {
+        const PhasorView u = ReadPhasors(work, kUa + q, p, p);
+        const PhasorView i = ReadPhasors(work, kIa + q, p, p);
+        state.voltage[q] = velkorn::signal::PhasorRms(u.re, u.im, p);
+        state.current[q] = velkorn::signal::PhasorRms(i.re, i.im, p);
     }
     return state;
 }

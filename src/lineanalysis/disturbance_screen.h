@@ -22,9 +22,10 @@ struct LineState {
     float current[3] = {0.0f, 0.0f, 0.0f};
 };
 
-// The state at a position of the segment in hand, from the phasor series of work (the window of
-// position p reads samples p .. p + N); positions outside the formed phasors read the nearest.
-LineState ReadLineState(const SegmentWork& work, int64_t position);
+// The state at a position of the segment in hand, from the bus voltages' and phase currents'
+// phasors read there (the window of position p reads samples p .. p + N); positions outside the
+// defined phasors read the nearest.
+LineState ReadLineState(SegmentWork& work, int64_t position);
 
 // Some phase current exceeds its load current by more than the threshold.
 bool CarriesFaultCurrent(const LineState& now, const LineState& load, float threshold);

@@ -9,6 +9,7 @@
 #include "config/unit_model.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "signal/phasor_rms.h"
 
 namespace {
@@ -39,8 +40,10 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
     const float T = ctSecondary >= 5.0f ? 0.2f : 0.1f;
     const int32_t L = std::max(N / 4, 1);
 
+    // The watched slots' phasors as the reads below left them.
+    PhasorView view[kSignalSlots];
     auto rms = [&](int slot, int i) {
-        const float v = velkorn::signal::PhasorRms(work.PhasorRe[slot].data(), work.PhasorIm[slot].data(), i);
+        const float v = velkorn::signal::PhasorRms(view[slot].re, view[slot].im, i);
         work.SignalRms[slot][i] = v;
         return v;
     };
@@ -64,9 +67,9 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
     }
     const int singleSlot = type == 9 ? kIa : type == 5 ? kIb : kIc;
 
-    // The watched series are formed a block of positions ahead of the scan, which may run on to
-    // the segment's end (the whole-series evaluation has formed them all already): at most the
-    // three phases' voltages and currents and the zero-sequence current.
+    // The watched series are read a block of positions ahead of the scan, which may run on to
+    // the segment's end: at most the three phases' voltages and currents and the zero-sequence
+    // current.
     int watched[7];
     int watchedCount = 0;
     if (singlePhase) {
@@ -80,12 +83,12 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
         }
         if (twoPhaseGround) watched[watchedCount++] = kI0sum;
     }
-    int32_t formedTo = s;
-    auto formAhead = [&](int32_t i) {
-        if (i < formedTo) return;
+    int32_t readTo = s;
+    auto readAhead = [&](int32_t i) {
+        if (i < readTo) return;
         const int32_t last = std::min(i + std::max(N, 64) - 1, count - N - 1);
-        for (int k = 0; k < watchedCount; ++k) FormPhasors(work, watched[k], i, last);
-        formedTo = last + 1;
+        for (int k = 0; k < watchedCount; ++k) view[watched[k]] = ReadPhasors(work, watched[k], i, last);
+        readTo = last + 1;
     };
 
     Watch phase[3], zeroSingle, zeroDouble;
@@ -94,7 +97,7 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
     int32_t i = s;
     bool confirmed = false;
     for (; i < count - N && !confirmed; ++i) {
-        formAhead(i);
+        readAhead(i);
         if (singlePhase) {
             confirmed = phase[0].Drive(rms(singleSlot, i) < T, L) || zeroSingle.Drive(rms(kI0sum, i) < T, L);
         } else if (phaseToPhase || twoPhaseGround) {

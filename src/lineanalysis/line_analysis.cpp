@@ -23,6 +23,7 @@
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "lineanalysis/unit_preparation.h"
 #include "lineanalysis/unit_switches.h"
 #include "platform/c_format.h"
@@ -55,19 +56,6 @@ enum class SegmentOutcome {
 uint32_t SegmentProgress(int32_t segment, int32_t segmentCount) {
     const float share = 80.0f / static_cast<float>(segmentCount);
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<float>(segment + 1) * share) + 10);
-}
-
-// The segment's phasors are formed where the steps read them (every series over the whole
-// segment with the whole-series evaluation).
-void FormSlotPhasors(SegmentWork& work, std::initializer_list<int> slots, int64_t first, int64_t last) {
-    for (int slot : slots) FormPhasors(work, slot, first, last);
-}
-
-// The line's state at a position of the segment in hand.
-LineState LineStateAt(SegmentWork& work, int64_t position) {
-    const int32_t p = PhasorPosition(work, position);
-    FormSlotPhasors(work, {kUa, kUb, kUc, kIa, kIb, kIc}, p, p);
-    return ReadLineState(work, position);
 }
 
 // Time header: the absolute time of relative time 0, from which every time of the report
@@ -115,12 +103,12 @@ int32_t FindNewFaultStart(const SampleSegment& seg, const LineModel& line, Segme
                           const Findings& findings, FaultWalk& walk) {
     const int32_t N = work.SamplesPerCycle;
     bool continuing = walk.faultStillOn && walk.loadStateKnown &&
-                      CarriesFaultCurrent(LineStateAt(work, 0), walk.loadState, walk.disturbanceStep);
+                      CarriesFaultCurrent(ReadLineState(work, 0), walk.loadState, walk.disturbanceStep);
     int32_t found = DetectDisturbanceStart(work, seg.Count, line.RatedSecondaryCurrent, 0);
     while (found != 0 && findings.FaultCount >= 1 && walk.loadStateKnown) {
         const int32_t after = found + N;
         const bool settled = static_cast<int64_t>(after) + N + 1 <= work.SegmentLength;
-        const LineState state = LineStateAt(work, after);
+        const LineState state = ReadLineState(work, after);
         if (continuing) {
             if (!settled) {
                 found = 0;
@@ -141,12 +129,13 @@ bool BusVoltagesAbsent(SegmentWork& work, int32_t s) {
     const int32_t N = work.SamplesPerCycle;
     if (work.SegmentLength - s <= N + 1) return false;
     double mean[3] = {0.0, 0.0, 0.0};
-    FormSlotPhasors(work, {kUa, kUb, kUc}, PhasorPosition(work, static_cast<int64_t>(s) + 1),
-                    PhasorPosition(work, static_cast<int64_t>(s) + N));
+    PhasorView u[3];
+    for (int q = 0; q < 3; ++q)
+        u[q] = ReadPhasors(work, kUa + q, PhasorPosition(work, static_cast<int64_t>(s) + 1),
+                           PhasorPosition(work, static_cast<int64_t>(s) + N));
     for (int32_t j = 0; j < N; ++j) {
         const int32_t p = PhasorPosition(work, static_cast<int64_t>(s) + 1 + j);
-        for (int q = 0; q < 3; ++q)
-            mean[q] += velkorn::signal::PhasorRms(work.PhasorRe[q].data(), work.PhasorIm[q].data(), p);
+        for (int q = 0; q < 3; ++q) mean[q] += velkorn::signal::PhasorRms(u[q].re, u[q].im, p);
     }
     for (double& m : mean) m /= N;
     return mean[0] < 0.1 && mean[1] < 0.1 && mean[2] < 0.1;
@@ -164,18 +153,16 @@ void CountFault(int32_t segment, int32_t s, SegmentWork& work, Findings& finding
         findings.FirstFaultStart = s;
         results.Records.Brief.FaultSample = s;
         if (s >= 2 * N) {
-            walk.loadState = LineStateAt(work, s - 2 * N);
+            walk.loadState = ReadLineState(work, s - 2 * N);
             walk.loadStateKnown = true;
         }
     }
     walk.faultStillOn = true;
 }
 
-// The fault start's event line; only the cycle tables read the RMS series (at the positions
-// formed before them).
-void ReportFaultStart(const Recording& recording, int32_t segment, int32_t s, SegmentWork& work,
-                      Findings& findings, AnalysisResults& results) {
-    if (work.WholeSeries) FillRmsSeries(work, work.SegmentLength, work.SamplesPerCycle);
+// The fault start's event line.
+void ReportFaultStart(const Recording& recording, int32_t segment, int32_t s, Findings& findings,
+                      AnalysisResults& results) {
     results.Records.Summary.RepeatedFault = 0;
     ReportEventTime(recording, findings, results, segment, s, kFaultStart, 0);
 }
@@ -188,7 +175,6 @@ bool ClassifyFaultPhases(const AnalysisInput& in, const AnalysisState& st, int32
     Findings& findings = st.findings;
     const int32_t N = work.SamplesPerCycle;
     findings.FaultType = kFaultTypeNone;
-    FormSlotPhasors(work, {kI0sum}, static_cast<int64_t>(s) + N / 2, static_cast<int64_t>(s) + N / 2 + N);
     SelectAndTraceFaultPhases(in.recording, in.config, in.paths.CfgPath, unitIndex, segment, s + N / 2, work,
                               findings);
     if (findings.FaultType == kFaultTypeNone) {
@@ -328,12 +314,12 @@ void RecordDistance(const RangeJudgement& judged, const LineModel& line, Finding
     }
 }
 
-// The RMS tables around the fault, their positions' RMS values formed first.
+// The RMS tables around the fault, from the RMS values read at the positions they show.
 void ReportCycleTables(SegmentWork& work, const LineModel& line, const Findings& findings,
                        AnalysisResults& results) {
     const CyclePositions shown =
         CyclePositionsOf(work.SamplesPerCycle, findings.DisturbanceStart, findings.FaultCount <= 1);
-    for (int k = 0; k < shown.count; ++k) FormRmsAt(work, PhasorPosition(work, shown.position[k]));
+    for (int k = 0; k < shown.count; ++k) ReadRmsAt(work, PhasorPosition(work, shown.position[k]));
     ReportCycleValues(work, line, findings, results);
 }
 
@@ -357,7 +343,7 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
     const uint32_t progress = SegmentProgress(i, recording.SegmentCount);
     SendProgress(st.options, progress, 1);
 
-    FillSegmentSignalsWhereRead(recording, i, work);
+    FillAnalysedSegment(recording, i, work);
     const int32_t s = FindNewFaultStart(seg, st.line, work, findings, walk);
     findings.DisturbanceStart = s;
     if (s == 0) {
@@ -372,7 +358,7 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
     const int32_t reclosedAt = findings.FaultCount >= 2
                                    ? ReportReclosureOfRepeatedFault(recording, switches, i, findings, results)
                                    : 0;
-    ReportFaultStart(recording, i, s, work, findings, results);
+    ReportFaultStart(recording, i, s, findings, results);
     if (!ClassifyFaultPhases(in, st, unitIndex, i, s)) return SegmentOutcome::kNext;
     ReportPhaseTrips(recording, switches, i, findings, results);
 

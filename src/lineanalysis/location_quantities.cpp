@@ -31,7 +31,7 @@ bool PrepareLocationSegment(const SegmentWork& work, const FaultWindow& fault, L
     seg.s = fault.start;
     seg.e = fault.end;
     seg.positions = positions;
-    seg.wholeSeries = work.WholeSeries;
+    seg.evaluation = &EvaluationOf(work);
     seg.cover = PositionCover{0, 0, positions};
     seg.distanceFrom = std::min(seg.firstComputed(), positions);
     seg.distanceTo = positions;
@@ -42,35 +42,28 @@ bool PrepareLocationSegment(const SegmentWork& work, const FaultWindow& fault, L
 PositionWindow CoverWindow(CallOptions& options, PositionWindow automatic, int32_t period,
                            velkorn::signal::PhasorEvaluator& filter, LocationSegment& seg) {
     const PositionWindow w = ChooseWindow(options, automatic, seg.s, seg.count, seg.N);
-    if (seg.wholeSeries || seg.positions <= 0) return w;
+    if (seg.positions <= 0) return w;
     // The positions the mean reads (WindowMean's bounds), and the fault values' position.
     const int32_t begin = std::max({w.begin, seg.firstComputed(), 0});
     const int32_t end = std::max(begin, std::min(w.end, seg.positions));
     const int32_t valuesAt = FaultValuesPosition(seg);
-    const int32_t from = std::min(begin, valuesAt);
-    const int32_t to = std::min(std::max(end, valuesAt + 1), seg.positions);
+    const PositionSpan read{std::min(begin, valuesAt), std::min(std::max(end, valuesAt + 1), seg.positions)};
+    const PositionSpan formed = seg.evaluation->Formed(read, seg.positions);
     // Superimposed values refer to positions of the first cycle: covered before the rest, or
     // the cover runs from position 0 when they join.
     const int32_t head = std::clamp(period, 1, seg.positions);
-    seg.cover = from <= head ? PositionCover{0, 0, to} : PositionCover{head, from, to};
-    seg.distanceFrom = begin;
-    seg.distanceTo = end;
+    seg.cover = formed.first <= head ? PositionCover{0, 0, formed.end}
+                                     : PositionCover{head, formed.first, formed.end};
+    const PositionSpan distances = seg.evaluation->Formed({begin, end}, seg.positions);
+    seg.distanceFrom = std::max(distances.first, std::min(seg.firstComputed(), seg.positions));
+    seg.distanceTo = distances.end;
     filter.UseRate(seg.rate);
     seg.filter = &filter;
     return w;
 }
 
 PhasorSeries SlotPhasors(const SegmentWork& work, const LocationSegment& seg, int32_t slot) {
-    if (!seg.wholeSeries && seg.filter) {
-        const float* x = work.SignalSamples[slot].data();
-        return FilteredPhasorsOf(
-            seg, [x](int32_t first, int32_t n, float* out) { std::copy_n(x + first, n, out); });
-    }
-    PhasorSeries x(seg.cover);
-    const auto n = static_cast<std::ptrdiff_t>(seg.positions);
-    std::copy_n(work.PhasorRe[slot].begin(), n, x.re.begin());
-    std::copy_n(work.PhasorIm[slot].begin(), n, x.im.begin());
-    return x;
+    return FilteredPhasors(seg, work.SignalSamples[slot]);
 }
 
 void FilterWholeSegment(const LocationSegment& seg, const std::vector<float>& samples, PhasorSeries& x) {

@@ -14,6 +14,7 @@
 #include "analysis/segment_work.h"
 #include "comtrade/recording.h"
 #include "lineanalysis/location_window.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "platform/numeric_cast.h"
 #include "signal/phasor_filter.h"
 
@@ -58,9 +59,9 @@ struct PhasorSeries {
 };
 
 // The fault segment as the location methods see it. Phasor positions 0 .. positions-1 are
-// defined (positions = count - N); distances are computed at distanceFrom .. distanceTo-1: from
-// max(s, 0) to positions - 1 with the whole-series evaluation, within the averaged window
-// otherwise (CoverWindow).
+// defined (positions = count - N); distances are computed at distanceFrom .. distanceTo-1: at
+// the positions from max(s, 0) on that the work's evaluation forms of the averaged window
+// (CoverWindow): all of them with the whole-series evaluation, the window's otherwise.
 struct LocationSegment {
     SampleSegment source{};  // the recording's segment (its rate sets the phasor filter)
     int32_t rate = 0;
@@ -70,11 +71,12 @@ struct LocationSegment {
     int32_t e = 0;          // fault end (FaultEnd)
     int32_t positions = 0;  // defined phasor positions
     int32_t firstComputed() const { return s > 0 ? s : 0; }
-    bool wholeSeries = true;  // every series over every defined position
-    PositionCover cover;      // the positions every series of the location holds
+    // The evaluation of the work the segment's samples come from.
+    const SignalEvaluation* evaluation = &WholeSeriesSignals();
+    PositionCover cover;  // the positions every series of the location holds
     int32_t distanceFrom = 0;
     int32_t distanceTo = 0;
-    // The segment's filter for the covered positions (the default evaluation).
+    // The segment's filter for the covered positions; null: every series filtered whole.
     velkorn::signal::PhasorEvaluator* filter = nullptr;
 };
 
@@ -158,7 +160,7 @@ template <typename Samples>
 PhasorSeries FilteredPhasorsOf(const LocationSegment& seg, Samples samples) {
     PhasorSeries x(seg.cover);
     std::vector<float> buffer;
-    if (seg.wholeSeries || !seg.filter) {
+    if (!seg.filter) {
         buffer.resize(static_cast<size_t>(seg.count));
         samples(0, seg.count, buffer.data());
         FilterWholeSegment(seg, buffer, x);

@@ -10,6 +10,7 @@
 
 #include "lineanalysis/fault_type_names.h"
 #include "lineanalysis/sample_access.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "platform/trace_file.h"
@@ -72,36 +73,13 @@ inline float Superimposed(const float* const* phase, int q, size_t j, size_t n) 
     }
 }
 
-// The straightforward evaluation: every superimposed series over the whole segment in arrays
-// of its own, filtered at start .. start+N.
-void SuperimposedPhasorsWhole(const SegmentWork& work, const SampleSegment& seg, int32_t start, int32_t count,
-                              std::vector<float>* arrays, const float** re, const float** im) {
-    const size_t n = static_cast<size_t>(count);
-    const size_t N = static_cast<size_t>(work.SamplesPerCycle);
-    const float* phase[4] = {work.SignalSamples[kIa].data(), work.SignalSamples[kIb].data(),
-                             work.SignalSamples[kIc].data(), work.SignalSamples[kI0sum].data()};
-    for (int q = 0; q < 4; ++q) {
-        std::vector<float>& delta = arrays[q];
-        std::vector<float>& r = arrays[4 + q];
-        std::vector<float>& i = arrays[8 + q];
-        delta.resize(n);
-        r.assign(n, 0.0f);
-        i.assign(n, 0.0f);
-        for (size_t j = 0; j < n; ++j) delta[j] = Superimposed(phase, q, j, N);
-        velkorn::lineanalysis::PhasorFilterAt(seg, start, delta, r, i);
-        re[q] = r.data();
-        im[q] = i.data();
-    }
-}
-
-// Only the window start .. start+2N that positions start .. start+N read, in the work's
-// selection arrays (index 0 = sample start): the same values, the same filter operations.
-void SuperimposedPhasorsWindow(SegmentWork& work, const SampleSegment& seg, int32_t start, const float** re,
-                               const float** im) {
+// The superimposed Iab, Ibc, Ica and I0sum phasors at positions start .. start+N, formed from the
+// window start .. start+2N of samples that these positions read, in the work's selection arrays
+// (index 0 = sample start).
+void SuperimposedPhasors(SegmentWork& work, const SampleSegment& seg, const float* const* phase,
+                         int32_t start, const float** re, const float** im) {
     const int32_t N = work.SamplesPerCycle;
     const size_t window = 2 * static_cast<size_t>(N) + 1;
-    const float* phase[4] = {work.SignalSamples[kIa].data(), work.SignalSamples[kIb].data(),
-                             work.SignalSamples[kIc].data(), work.SignalSamples[kI0sum].data()};
     work.Filter.UseRate(seg.Rate);
     for (int q = 0; q < 4; ++q) {
         std::vector<float>& delta = work.SelectionDelta[q];
@@ -139,28 +117,24 @@ PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, in
         return result;
 
     try {
-        for (int32_t k = start; k <= start + N; ++k)
-            work.SignalRms[kI0sum][k] =
-                PhasorRms(work.PhasorRe[kI0sum].data(), work.PhasorIm[kI0sum].data(), k);
+        const PhasorView i0 = ReadPhasors(work, kI0sum, start, start + N);
+        for (int32_t k = start; k <= start + N; ++k) work.SignalRms[kI0sum][k] = PhasorRms(i0.re, i0.im, k);
 
-        // Phasors of the superimposed Iab, Ibc, Ica and I0sum at positions start .. start+N,
-        // read at re[q][j - origin]: over the whole segment with the whole-series evaluation,
-        // over the window start .. start+2N that these positions read otherwise.
-        std::vector<float> whole[12];
+        // The superimposed values read the window and the first cycle.
+        ReadSamples(work, 0, N);
+        const SampleView samples = ReadSamples(work, start, static_cast<int64_t>(start) + 2 * N + 1);
+        const float* phase[4] = {samples.slot[kIa], samples.slot[kIb], samples.slot[kIc],
+                                 samples.slot[kI0sum]};
         const float* re[4];
         const float* im[4];
-        const int32_t origin = work.WholeSeries ? 0 : start;
-        if (work.WholeSeries)
-            SuperimposedPhasorsWhole(work, seg, start, count, whole, re, im);
-        else
-            SuperimposedPhasorsWindow(work, seg, start, re, im);
+        SuperimposedPhasors(work, seg, phase, start, re, im);
 
         double sums[3] = {0.0, 0.0, 0.0};
         std::vector<float>& deltaI0Rms = work.SelectionRms;
         deltaI0Rms.resize(static_cast<size_t>(N));
         for (int32_t j = start; j < start + N; ++j) {
-            for (int q = 0; q < 3; ++q) sums[q] += PhasorRms(re[q], im[q], j - origin);
-            deltaI0Rms[static_cast<size_t>(j - start)] = PhasorRms(re[3], im[3], j - origin);
+            for (int q = 0; q < 3; ++q) sums[q] += PhasorRms(re[q], im[q], j - start);
+            deltaI0Rms[static_cast<size_t>(j - start)] = PhasorRms(re[3], im[3], j - start);
         }
         result.dab = static_cast<float>(sums[0] / N);
         result.dbc = static_cast<float>(sums[1] / N);

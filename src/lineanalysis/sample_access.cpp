@@ -99,9 +99,4 @@ void PhasorFilter(const SampleSegment& seg, const FilterArrays& arrays) {
         velkorn::signal::PhasorFilter(arrays.input, count, seg.Rate, arrays.re, arrays.im);
 }
 
-void PhasorFilterAt(const SampleSegment& seg, int32_t start, const FilterArrays& arrays) {
-    if (const int32_t count = FilteredCount(seg, arrays); count > 0)
-        velkorn::signal::PhasorFilterAt(arrays.input, count, seg.Rate, start, arrays.re, arrays.im);
-}
-
 }  // namespace velkorn::lineanalysis

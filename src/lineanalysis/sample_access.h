@@ -60,15 +60,9 @@ struct FilterArrays {
     size_t imSize;
 };
 void PhasorFilter(const SampleSegment& seg, const FilterArrays& arrays);
-void PhasorFilterAt(const SampleSegment& seg, int32_t start, const FilterArrays& arrays);
 template <typename In, typename Out>
 void PhasorFilter(const SampleSegment& seg, const In& input, Out& re, Out& im) {
     PhasorFilter(seg, FilterArrays{input.data(), input.size(), re.data(), re.size(), im.data(), im.size()});
-}
-template <typename In, typename Out>
-void PhasorFilterAt(const SampleSegment& seg, int32_t start, const In& input, Out& re, Out& im) {
-    PhasorFilterAt(seg, start,
-                   FilterArrays{input.data(), input.size(), re.data(), re.size(), im.data(), im.size()});
 }
 
 }  // namespace velkorn::lineanalysis

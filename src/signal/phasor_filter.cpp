@@ -92,29 +92,6 @@ int PhasorFilter(const float* x, int count, int rateHz, float* re, float* im) {
     return n;
 }
 
-int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, float* im) {
-    const int n = SamplesPerCycleOf(rateHz);
-    const int positions = PhasorPositionCount(count, n);
-    if (positions == 0) return n;
-    const PhasorBasis basis = MakeBasis(rateHz);
-    if (basis.zero) {
-        ZeroPositions(re, im, positions);
-        return n;
-    }
-    // Positions start .. start+N, limited to the defined ones 0 .. positions-1. The bounds are
-    // formed in 64 bits so that any start, however far outside, selects nothing.
-    const long long first = std::max<long long>(start, 0);
-    const long long last = std::min<long long>(static_cast<long long>(start) + n, positions - 1);
-    if (first > last) return n;
-    const int from = static_cast<int>(first);
-    const int evaluated = static_cast<int>(last - first) + 1;
-    // Only the differences these windows use: from .. from+evaluated+N-2.
-    std::vector<double> d;
-    Differences(x, from, evaluated + n - 1, d);
-    FilterPositions(d.data(), basis, evaluated, re + from, im + from);
-    return n;
-}
-
 void FilterWindowsPortable(const double* d, const PhasorBasis& basis, int positions, float* re, float* im) {
     FilterWindowsOf<1>(d, basis, positions, re, im);
 }

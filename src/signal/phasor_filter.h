@@ -69,14 +69,6 @@ void PhasorFilterBasis(int rateHz, std::vector<float>& cosines, std::vector<floa
 // count values. re, im and x must not overlap.
 int PhasorFilter(const float* x, int count, int rateHz, float* re, float* im);
 
-// Chosen positions: evaluates only the N + 1 positions start .. start+N, each exactly as
-// PhasorFilter would, and leaves every other output position untouched. A caller keeps
-// start + 2N <= count - 1 so that all these windows lie in the segment; positions of the range
-// that fall outside the defined positions 0 .. count-N-1 are skipped (not written), never read
-// past the segment. On the N < 5 path it zeroes positions 0 .. count-N-1 whatever start is,
-// exactly as PhasorFilter does.
-int PhasorFilterAt(const float* x, int count, int rateHz, int start, float* re, float* im);
-
 // The filter of one rate, kept between evaluations: the basis is built when the rate changes
 // and the differences are held in an array that only grows, so that evaluating chosen
 // positions allocates nothing once it has grown to the longest range asked for.

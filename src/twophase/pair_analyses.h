@@ -17,9 +17,6 @@
 
 namespace velkorn::twophase {
 
-// Presence bits of a unit's current masks: Ia, Ib, Ic, the fourth (return) current.
-constexpr uint16_t kPresence[4] = {kPresenceIa, kPresenceIb, kPresenceIc, kPresenceFourth};
-
 // The segment of a recording, or null when there is none.
 inline const SampleSegment* SegmentAt(const Recording& recording, int32_t segment) {
     if (!recording.Segments || segment < 0 || segment >= recording.SegmentCount) return nullptr;
@@ -34,23 +31,10 @@ struct SegmentPhasors {
 };
 SegmentPhasors PhasorsOf(const std::vector<float>& samples, int32_t rateHz);
 
-// The derived signals of the segment's first count samples: the summed voltage (slot U0sum)
-// from the three bus voltages and, when the presence mask has the fourth current, the return
-// current (slot I0sum) as the sum of the present phase currents. Reads and writes
-// work.SignalSamples only.
-void DerivePairSignals(SegmentWork& work, size_t count, uint16_t presence);
-
 // RMS series of the voltage slots and the present current slots, and the impedance magnitudes
 // of the present phases, at positions 0 .. sampleCount - N - 1 (at most BufferLength). Reads the
 // phasor series of work, writes its RMS and impedance series.
 void FillPairRmsSeries(SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle, uint16_t presence);
-
-// The signals of a segment for a unit whose present currents the mask names: the bus voltages,
-// their sum, the present phase currents and the derived return current into work's slots (the
-// absent currents' slots keep what earlier fills left, formed whole), each filtered over the
-// segment. Nothing for a segment that does not exist.
-void FillPairSegmentSignals(const Recording& recording, int32_t segment, uint16_t presence,
-                            SegmentWork& work);
 
 // The pair selector of railway feeders (kind 0): the pair's currents against the return
 // current over the cycle from start. Reads work's signal samples of the pair, the return

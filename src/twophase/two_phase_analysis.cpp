@@ -13,6 +13,7 @@
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "lineanalysis/unit_preparation.h"
 #include "lineanalysis/unit_switches.h"
 #include "platform/c_format.h"
@@ -95,7 +96,7 @@ bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, con
     const SampleSegment seg = recording.Segments[j];
     if (seg.Rate < la::kLowestAnalysedRate) return true;
     const uint16_t presence = unit.currentPresence;
-    FillPairSegmentSignals(recording, j, presence, work);
+    velkorn::lineanalysis::FillPresentSlots(recording, j, presence, work);
     const int32_t N = work.SamplesPerCycle;
 
     findings.DisturbanceStart = DetectPairDisturbanceStart(

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/evaluation_mode.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "support/cli_process.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
@@ -104,6 +105,11 @@ CallResult RunIn(const TempDir& dir, const FolderBytes& inputs, const std::strin
     r.records = summary + brief;
     r.files = ReadFolder(dir.path());
     return r;
+}
+
+// Whether two calls left the same status, records and files, byte for byte.
+bool SameBytes(const CallResult& a, const CallResult& b) {
+    return a.status == b.status && a.records == b.records && a.files == b.files;
 }
 
 // Both evaluations on the same inputs: the same status, records and files, byte for byte.
@@ -247,6 +253,65 @@ INSTANTIATE_TEST_SUITE_P(Recordings, SynthesisedEquality, ::testing::ValuesIn(kS
                          [](const ::testing::TestParamInfo<SimCase>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace la = velkorn::lineanalysis;
+
+// The default evaluation with one fault: every phasor read leaves its first position unformed (a
+// read of one position forms nothing), as an off-by-one in the forming would.
+class FirstPositionUnformed final : public la::SignalEvaluation {
+  public:
+    void FillSegment(const Recording& r, int32_t segment, SegmentWork& w) const override {
+        base().FillSegment(r, segment, w);
+    }
+    void FillScreening(const Recording& r, int32_t segment, SegmentWork& w) const override {
+        base().FillScreening(r, segment, w);
+    }
+    void FillDirectionLoop(const Recording& r, int32_t segment, int first, int second, int32_t count,
+                           int64_t from, int64_t to, SegmentWork& w) const override {
+        base().FillDirectionLoop(r, segment, first, second, count, from, to, w);
+    }
+    void FillPresentSlots(const Recording& r, int32_t segment, uint16_t presence,
+                          SegmentWork& w) const override {
+        base().FillPresentSlots(r, segment, presence, w);
+    }
+    la::SampleView Samples(SegmentWork& w, int64_t from, int64_t to) const override {
+        return base().Samples(w, from, to);
+    }
+    la::PhaseCurrentView PhaseCurrents(SegmentWork& w, int64_t count) const override {
+        return base().PhaseCurrents(w, count);
+    }
+    la::PhasorView Phasors(SegmentWork& w, int slot, int64_t first, int64_t last) const override {
+        if (last > first) return base().Phasors(w, slot, first + 1, last);
+        return {w.PhasorRe[slot].data(), w.PhasorIm[slot].data()};
+    }
+    void RmsAt(SegmentWork& w, int32_t position) const override { base().RmsAt(w, position); }
+    la::PositionSpan Formed(la::PositionSpan read, int32_t positions) const override {
+        return base().Formed(read, positions);
+    }
+
+  private:
+    static const la::SignalEvaluation& base() { return la::SignalsFormedWhereRead(); }
+};
+
+// The comparison sees a wrong evaluation: with the fault above, recordings of several fault
+// types and segments write other bytes than the whole-series evaluation.
+TEST(EvaluationEquality, SeesAnEvaluationThatLeavesPositionsUnformed) {
+    static const FirstPositionUnformed broken;
+    for (const char* settings :
+         {"--fault=ABN --fault.km=35 --feeders=2", "--fault=BC --fault.km=64 --fault.rf=5 --feeders=3",
+          "--fault=BC --fault.km=30 --rates=5000:1500,1000:200,2000:0"}) {
+        TempDir source, dir;
+        ASSERT_TRUE(Synthesise(source.path(), "REC", settings)) << settings;
+        const FolderBytes inputs = ReadFolder(source.path());
+        const CallResult reference = RunIn(dir, inputs, "REC.CFG", "", Call::kSingle, true);
+        la::ForceSignalEvaluation(&broken);
+        const CallResult wrong = RunIn(dir, inputs, "REC.CFG", "", Call::kSingle, false);
+        la::ForceSignalEvaluation(nullptr);
+        const CallResult right = RunIn(dir, inputs, "REC.CFG", "", Call::kSingle, false);
+        EXPECT_TRUE(SameBytes(right, reference)) << settings;
+        EXPECT_FALSE(SameBytes(wrong, reference)) << settings;
+    }
+}
 
 // Every configuration file under a folder, with the files of its folder as inputs.
 std::vector<fs::path> ConfigurationFilesUnder(const std::string& root) {

@@ -142,12 +142,12 @@ TEST_F(Disturbance, ScanFromALaterPositionFindsTheNextStep) {
 TEST_F(Disturbance, CurrentJumpMeasuresTheCycleChangeAfterTheConfirmation) {
     Prepare(3.0f);
     using velkorn::driver::MeasureScreenedCurrentJump;
-    const velkorn::driver::CurrentJump jump = MeasureScreenedCurrentJump(a.recording, a.work, 600, 20, 0.4f);
+    const velkorn::driver::CurrentJump jump = MeasureScreenedCurrentJump(a.work, 600, 20, 0.4f);
     EXPECT_FLOAT_EQ(jump.score, 6.0f);
     EXPECT_TRUE(jump.found);
     EXPECT_EQ(jump.start, 20 + 181);
-    EXPECT_FLOAT_EQ(MeasureScreenedCurrentJump(a.recording, a.work, 600, 20, 7.0f).score, -10.0f);
-    EXPECT_FLOAT_EQ(MeasureScreenedCurrentJump(a.recording, a.work, 41, 20, 0.4f).score, -10.0f);
+    EXPECT_FLOAT_EQ(MeasureScreenedCurrentJump(a.work, 600, 20, 7.0f).score, -10.0f);
+    EXPECT_FLOAT_EQ(MeasureScreenedCurrentJump(a.work, 41, 20, 0.4f).score, -10.0f);
 }
 
 }  // namespace

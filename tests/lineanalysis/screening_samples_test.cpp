@@ -8,8 +8,10 @@
 #include <random>
 
 #include "analysis/segment_work.h"
+#include "lineanalysis/owed_series.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "lineanalysis/slot_samples.h"
 
 namespace {
@@ -81,12 +83,12 @@ TEST(ScreeningSamples, WrittenWhereReadAndThenWholeEqualTheStraightforwardFill) 
         for (int32_t segment : {c.firstSegment, c.secondSegment}) {
             if (segment < 0) continue;
             la::FillSegmentSamples(*rec, segment, reference);
-            la::FillScreeningSignals(*rec, segment, screening);
+            la::FillScreeningSegment(*rec, segment, screening);
             EXPECT_EQ(screening.SegmentLength, reference.SegmentLength) << c.name;
-            la::WriteOwedSamples(*rec, screening, 40, 90);
+            la::ReadSamples(screening, 40, 90);
             ExpectSameSlots(reference, screening, 40, 90, c.name);
         }
-        la::FormOwedSamples(*rec, screening);
+        la::FormOwedSamples(screening);
         ExpectSameSlots(reference, screening, 0, kLength, c.name);
         for (const OwedSamples& o : screening.SamplesOwed) EXPECT_FALSE(o.owed) << c.name;
     }
@@ -96,19 +98,19 @@ TEST(ScreeningSamples, PhaseChannelsAreReadInPlaceWhereTheyCoverTheSegment) {
     const auto rec = TwoSegmentRecording();
     SegmentWork work = Work(false);
     work.BoundChannels = {0, 1, 2, 3, 6, 5, 6};
-    la::FillScreeningSignals(*rec, 1, work);
-    EXPECT_EQ(la::OwedSamplesInPlace(*rec, work, kUb), rec->Channels[1].Values.get() + 700);
-    EXPECT_EQ(la::OwedSamplesInPlace(*rec, work, kIa), rec->Channels[3].Values.get() + 700);
+    la::FillScreeningSegment(*rec, 1, work);
+    EXPECT_EQ(la::OwedSamplesInPlace(work, kUb), rec->Channels[1].Values.get() + 700);
+    EXPECT_EQ(la::OwedSamplesInPlace(work, kIa), rec->Channels[3].Values.get() + 700);
     // Channel 6 ends inside the segment; the sums are no channel's own.
-    EXPECT_EQ(la::OwedSamplesInPlace(*rec, work, kIb), nullptr);
-    EXPECT_EQ(la::OwedSamplesInPlace(*rec, work, kU0sum), nullptr);
-    EXPECT_EQ(la::OwedSamplesInPlace(*rec, work, kI0sum), nullptr);
+    EXPECT_EQ(la::OwedSamplesInPlace(work, kIb), nullptr);
+    EXPECT_EQ(la::OwedSamplesInPlace(work, kU0sum), nullptr);
+    EXPECT_EQ(la::OwedSamplesInPlace(work, kI0sum), nullptr);
     // Nothing is owed once the samples are written, nor with the whole-series evaluation.
-    la::FormOwedSamples(*rec, work);
-    EXPECT_EQ(la::OwedSamplesInPlace(*rec, work, kUb), nullptr);
+    la::FormOwedSamples(work);
+    EXPECT_EQ(la::OwedSamplesInPlace(work, kUb), nullptr);
     SegmentWork whole = Work(true);
-    la::FillScreeningSignals(*rec, 0, whole);
-    EXPECT_EQ(la::OwedSamplesInPlace(*rec, whole, kUb), nullptr);
+    la::FillScreeningSegment(*rec, 0, whole);
+    EXPECT_EQ(la::OwedSamplesInPlace(whole, kUb), nullptr);
 }
 
 TEST(ScreeningSamples, TheLoopOfTwoPhasesIsTheirDifference) {

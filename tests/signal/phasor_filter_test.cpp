@@ -145,24 +145,18 @@ struct ZeroCase {
 
 class PhasorFilterBelowFiveSamplesPerCycle : public ::testing::TestWithParam<ZeroCase> {};
 
-// Too few samples per cycle: zeros over the positions a phasor series would have, for the
-// whole-series and the chosen-position filter alike, and nothing else written.
+// Too few samples per cycle: zeros over the positions a phasor series would have, and nothing
+// else written.
 TEST_P(PhasorFilterBelowFiveSamplesPerCycle, WritesZerosOnly) {
     const ZeroCase& c = GetParam();
     const int count = 40;
     const std::vector<float> x = Tone(count, 4, 100.0, 0.3, 1.0);
-    for (int start : {-1, 0, 3, 39}) {
-        std::vector<float> re(count, kUntouched), im(count, kUntouched);
-        std::vector<float> reAt(count, kUntouched), imAt(count, kUntouched);
-        PhasorFilter(x.data(), count, c.rate, re.data(), im.data());
-        PhasorFilterAt(x.data(), count, c.rate, start, reAt.data(), imAt.data());
-        for (int i = 0; i < count; ++i) {
-            const float expected = i < c.zeroedPositions ? 0.0f : kUntouched;
-            EXPECT_EQ(re[i], expected) << "position " << i;
-            EXPECT_EQ(im[i], expected) << "position " << i;
-            EXPECT_EQ(reAt[i], expected) << "position " << i << ", start " << start;
-            EXPECT_EQ(imAt[i], expected) << "position " << i << ", start " << start;
-        }
+    std::vector<float> re(count, kUntouched), im(count, kUntouched);
+    PhasorFilter(x.data(), count, c.rate, re.data(), im.data());
+    for (int i = 0; i < count; ++i) {
+        const float expected = i < c.zeroedPositions ? 0.0f : kUntouched;
+        EXPECT_EQ(re[i], expected) << "position " << i;
+        EXPECT_EQ(im[i], expected) << "position " << i;
     }
 }
 
@@ -177,53 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Rates, PhasorFilterBelowFiveSamplesPerCycle,
                                     "Hz";
                          });
 
-struct WindowCase {
-    int rate;
-    int count;
-    int start;
-};
-
-class PhasorFilterAtPositions : public ::testing::TestWithParam<WindowCase> {};
-
-// The chosen positions hold exactly what the whole-series filter gives there; every other
-// position is left as it was, including the parts of the range that fall beyond the series.
-TEST_P(PhasorFilterAtPositions, MatchWholeSeriesAndTouchNothingElse) {
-    const WindowCase& c = GetParam();
-    const int n = c.rate / 50;
-    const std::vector<float> x = Tone(c.count, n, 80.0, 1.3, 2.0);
-    std::vector<float> re(c.count, kUntouched), im(c.count, kUntouched);
-    std::vector<float> reAt(c.count, kUntouched), imAt(c.count, kUntouched);
-    PhasorFilter(x.data(), c.count, c.rate, re.data(), im.data());
-    ASSERT_EQ(PhasorFilterAt(x.data(), c.count, c.rate, c.start, reAt.data(), imAt.data()), n);
-    for (int i = 0; i < c.count; ++i) {
-        const bool chosen = i >= static_cast<long long>(c.start) &&
-                            i <= static_cast<long long>(c.start) + n && i < c.count - n;
-        EXPECT_EQ(reAt[i], chosen ? re[i] : kUntouched) << "position " << i;
-        EXPECT_EQ(imAt[i], chosen ? im[i] : kUntouched) << "position " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Starts, PhasorFilterAtPositions,
-                         ::testing::Values(WindowCase{1000, 200, 0}, WindowCase{1000, 200, 37},
-                                           WindowCase{1000, 200, 159},  // last start with s + 2N <= count - 1
-                                           WindowCase{1000, 200, 170},  // range runs past the series
-                                           WindowCase{1000, 200, 180}, WindowCase{1000, 200, 250},
-                                           WindowCase{1000, 200, -5}, WindowCase{1000, 200, INT_MAX},
-                                           WindowCase{1000, 200, INT_MIN}, WindowCase{1230, 100, 20},
-                                           WindowCase{10000, 1000, 333}, WindowCase{250, 12, 0}),
-                         [](const auto& info) {
-                             const WindowCase& c = info.param;
-                             const std::string start = c.start == INT_MIN   ? "IntMin"
-                                                       : c.start == INT_MAX ? "IntMax"
-                                                       : c.start < 0 ? "Minus" + std::to_string(-c.start)
-                                                                     : std::to_string(c.start);
-                             return std::to_string(c.rate) + "Hz_Count" + std::to_string(c.count) + "_Start" +
-                                    start;
-                         });
-
 // Series of every length up to a few cycles, in arrays of exactly the size the contract asks
 // for (so that the sanitizer build sees any read or write outside them): every defined
-// position is right, for whole series and for every start position.
+// position is right.
 TEST(PhasorFilter, StaysInsideArraysForEveryLengthAndStart) {
     for (int rate : {250, 1000, 1230}) {
         const int n = rate / 50;
@@ -243,9 +193,6 @@ TEST(PhasorFilter, StaysInsideArraysForEveryLengthAndStart) {
                     << "rate " << rate << " count " << count << " at " << i;
                 ASSERT_NEAR(im[i], expected.imag(), 1e-3)
                     << "rate " << rate << " count " << count << " at " << i;
-            }
-            for (int start = -2; start <= count + 2; ++start) {
-                PhasorFilterAt(x.get(), count, rate, start, re.get(), im.get());
             }
         }
     }

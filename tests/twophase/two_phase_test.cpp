@@ -7,6 +7,8 @@
 
 #include "analysis/fault_analyzer.h"
 #include "lineanalysis/location_window.h"
+#include "lineanalysis/segment_signals.h"
+#include "lineanalysis/signal_evaluation.h"
 #include "signal/phasor_filter.h"
 #include "signal/phasor_rms.h"
 #include "twophase/pair_analyses.h"
@@ -270,7 +272,7 @@ TEST(PairSignalsTest, ReturnCurrentIsWhatThePresentPhasesDoNotBringBack) {
         const int missing = kIa + kIb + kIc - first - second;
         std::fill(a.work.SignalSamples[missing].begin(), a.work.SignalSamples[missing].end(), 7.0f);
 
-        velkorn::twophase::FillPairSegmentSignals(a.recording, 0, presence, a.work);
+        velkorn::lineanalysis::FillPresentSlots(a.recording, 0, presence, a.work);
         for (int32_t k = 0; k < b.count; ++k) {
             ASSERT_FLOAT_EQ(a.work.SignalSamples[kI0sum][k],
                             a.work.SignalSamples[first][k] + a.work.SignalSamples[second][k])
@@ -292,7 +294,7 @@ TEST(PairSignalsTest, SummedVoltageAndNoReturnCurrentWithoutTheFourthPresenceBit
     b.Set(kIa, P(3, -30));
     b.Set(kIb, P(2, 150));
     b.work.SignalSamples[kI0sum].assign(b.count, 5.0f);
-    twophase::DerivePairSignals(b.work, static_cast<size_t>(b.count), 0x0011);
+    velkorn::lineanalysis::DerivePresentSlotSums(b.work, static_cast<size_t>(b.count), 0x0011);
     for (int32_t k = 0; k < b.count; ++k) {
         ASSERT_FLOAT_EQ(
             b.work.SignalSamples[kU0sum][k],
