@@ -16,7 +16,16 @@ void StoreSamples(ChannelSink& s, const int32_t* row, int32_t first, int32_t cou
     if (s.firstChange && count > 0) {
         int32_t r = 0;
         if (first == 0) s.initial = row[r++];
-        while (r < count && row[r] == s.initial) ++r;
+        // Sixteen samples at a time while all equal the initial one (the compiler folds each
+        // block's test into vector compares), then one at a time to the first that differs.
+        const int32_t initial = s.initial;
+        while (r + 16 <= count) {
+            int32_t differs = 0;
+            for (int32_t k = 0; k < 16; ++k) differs |= row[r + k] ^ initial;
+            if (differs != 0) break;
+            r += 16;
+        }
+        while (r < count && row[r] == initial) ++r;
         *s.firstChange = first + r;
         if (r < count) s.firstChange = nullptr;
     }
