@@ -43,11 +43,13 @@ double NanosecondsPerCall(benchmark::State& state, Run run) {
 
 void BM_PhasorFilter(benchmark::State& state) {
     const int rate = static_cast<int>(state.range(0));
-    const int n = velkorn::signal::SamplesPerCycleOf(rate);
+    const velkorn::signal::LineCycle cycle =
+        velkorn::signal::CycleOf(rate, velkorn::signal::kNominalFrequency);
+    const int n = cycle.samples;
     const std::vector<float> x = Channel(rate);
     std::vector<float> re(kSamples), im(kSamples);
     const double ns = NanosecondsPerCall(state, [&] {
-        velkorn::signal::PhasorFilter(x.data(), kSamples, rate, re.data(), im.data());
+        velkorn::signal::PhasorFilter(x.data(), kSamples, cycle, re.data(), im.data());
         benchmark::DoNotOptimize(re.data());
         benchmark::DoNotOptimize(im.data());
         benchmark::ClobberMemory();

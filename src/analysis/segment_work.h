@@ -82,7 +82,8 @@ struct SegmentWork {
     std::array<ZeroedSeries, kSignalSlots> PhasorIm;
     int32_t BufferLength = 0;
     // Of the segment in hand; written only by velkorn::lineanalysis::BeginSegment.
-    int32_t SamplesPerCycle = 0;
+    velkorn::signal::LineCycle Cycle{};
+    int32_t SamplesPerCycle = 0;  // Cycle.samples
     int32_t SegmentLength = 0;
     // 0-based channel indices: bus voltages A, B, C; phase currents A, B, C; fourth current.
     std::array<uint8_t, 7> BoundChannels{};

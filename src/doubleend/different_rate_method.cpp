@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "comtrade/line_cycle.h"
 #include "doubleend/ddt_file.h"
 #include "doubleend/double_end_location.h"
 #include "platform/c_format.h"
@@ -25,8 +26,10 @@ Location LocateDifferentRates(const AnalysedEnd& local, const AnalysedEnd& remot
     const int64_t eA = local.findings.FirstFaultEnd;
     const int64_t sB = remote.findings.FirstFaultStart;
     const int64_t eB = remote.findings.FirstFaultEnd;
-    const int32_t spcA = velkorn::signal::SamplesPerCycleOf(segA.Rate);
-    const int32_t spcB = velkorn::signal::SamplesPerCycleOf(segB.Rate);
+    const velkorn::signal::LineCycle cycleA = velkorn::comtrade::CycleOfSegment(local.recording, segA);
+    const velkorn::signal::LineCycle cycleB = velkorn::comtrade::CycleOfSegment(remote.recording, segB);
+    const int32_t spcA = cycleA.samples;
+    const int32_t spcB = cycleB.samples;
     const float length = line.lengthKm;
 
     CommonGrid grid;
@@ -49,12 +52,12 @@ Location LocateDifferentRates(const AnalysedEnd& local, const AnalysedEnd& remot
     if (!work.Allocate(static_cast<size_t>(seriesLength))) return Location{VELKORN_E_MEMORY};
 
     // Series of each end from the samples of its fault segment.
-    const int32_t localPositions = sA > segA.Count ? 0
-                                                   : FillEndSeries(local.work, static_cast<int32_t>(sA),
-                                                                   segA.Rate, segA.Count, work.Local);
+    const int32_t localPositions =
+        sA > segA.Count ? 0
+                        : FillEndSeries(local.work, static_cast<int32_t>(sA), cycleA, segA.Count, work.Local);
     const int32_t remotePositions = sB > segB.Count ? 0
                                                     : FillEndSeries(remote.work, static_cast<int32_t>(sB),
-                                                                    segB.Rate, segB.Count, work.Remote);
+                                                                    cycleB, segB.Count, work.Remote);
 
     // The instants common to both recordings: grid points that are a sample of each, while both
     // windows still lie within their fault and within their series.

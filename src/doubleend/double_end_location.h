@@ -143,10 +143,10 @@ int32_t AlignRemoteStart(const float* farEndAngle, int32_t angleCount, const flo
                          int32_t remoteCount, int32_t spc, int32_t remoteStart);
 
 // Fills one end's phasor and negative-sequence series from its working sample buffers (bound
-// voltages in slots Ua..Uc, currents in Ia..Ic), windows starting at startSample, at the given
-// rate, over the samples of the segment up to sampleCount. Returns the number of full one-cycle
+// voltages in slots Ua..Uc, currents in Ia..Ic), windows starting at startSample, in the
+// segment's cycle, over the samples of the segment up to sampleCount. Returns the number of full one-cycle
 // windows (the defined positions); nothing beyond the buffers or the series is read or written.
-int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, int32_t rate, int32_t sampleCount,
-                      EndSeries& series);
+int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, const velkorn::signal::LineCycle& cycle,
+                      int32_t sampleCount, EndSeries& series);
 
 }  // namespace velkorn::doubleend

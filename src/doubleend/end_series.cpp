@@ -24,9 +24,9 @@ size_t SeriesCapacity(const EndSeries& s) {
 
 }  // namespace
 
-int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, int32_t rate, int32_t sampleCount,
-                      EndSeries& series) {
-    const int32_t spc = velkorn::signal::SamplesPerCycleOf(rate);
+int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, const velkorn::signal::LineCycle& cycle,
+                      int32_t sampleCount, EndSeries& series) {
+    const int32_t spc = cycle.samples;
     if (startSample < 0 || sampleCount <= 0 || spc <= 0) return 0;
     // Samples from the start to the segment's end that every one of the six buffers holds.
     int64_t available = sampleCount;
@@ -44,9 +44,9 @@ int32_t FillEndSeries(const SegmentWork& work, int32_t startSample, int32_t rate
     if (positions <= 0) return 0;
 
     for (int p = 0; p < 3; ++p) {
-        velkorn::signal::PhasorFilter(work.SignalSamples[kVoltageSlots[p]].data() + startSample, count, rate,
+        velkorn::signal::PhasorFilter(work.SignalSamples[kVoltageSlots[p]].data() + startSample, count, cycle,
                                       series.VoltageRe[p].data(), series.VoltageIm[p].data());
-        velkorn::signal::PhasorFilter(work.SignalSamples[kCurrentSlots[p]].data() + startSample, count, rate,
+        velkorn::signal::PhasorFilter(work.SignalSamples[kCurrentSlots[p]].data() + startSample, count, cycle,
                                       series.CurrentRe[p].data(), series.CurrentIm[p].data());
     }
     velkorn::signal::NegativeSequence(series.VoltageRe[0].data(), series.VoltageIm[0].data(),

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "comtrade/line_cycle.h"
 #include "doubleend/ddt_file.h"
 #include "doubleend/double_end_location.h"
 #include "platform/c_format.h"
@@ -70,7 +71,8 @@ Location LocateEqualRates(const AnalysedEnd& local, const AnalysedEnd& remote, c
                           WorkSeries& work) {
     const SampleSegment segA = local.recording.Segments[local.findings.FaultSegment];
     const SampleSegment segB = remote.recording.Segments[remote.findings.FaultSegment];
-    const int32_t spc = velkorn::signal::SamplesPerCycleOf(segA.Rate);
+    const velkorn::signal::LineCycle cycle = velkorn::comtrade::CycleOfSegment(local.recording, segA);
+    const int32_t spc = cycle.samples;
     const float length = line.lengthKm;
 
     // Common fault duration and working length.
@@ -92,9 +94,9 @@ Location LocateEqualRates(const AnalysedEnd& local, const AnalysedEnd& remote, c
                            static_cast<int64_t>(local.work.SignalSamples[kIa].size())}));
     const int32_t preFaultPositions = velkorn::signal::PhasorPositionCount(std::max(localCount, 0), spc);
     if (preFaultPositions > 0) {
-        velkorn::signal::PhasorFilter(local.work.SignalSamples[kUa].data(), localCount, segA.Rate,
+        velkorn::signal::PhasorFilter(local.work.SignalSamples[kUa].data(), localCount, cycle,
                                       work.PreFaultUaRe.data(), work.PreFaultUaIm.data());
-        velkorn::signal::PhasorFilter(local.work.SignalSamples[kIa].data(), localCount, segA.Rate,
+        velkorn::signal::PhasorFilter(local.work.SignalSamples[kIa].data(), localCount, cycle,
                                       work.PreFaultIaRe.data(), work.PreFaultIaIm.data());
     }
     const int32_t farEndCount = std::min(2 * spc, preFaultPositions);
@@ -120,9 +122,10 @@ Location LocateEqualRates(const AnalysedEnd& local, const AnalysedEnd& remote, c
 
     // Fault series of both ends; the instants are bounded by the full windows of each.
     const int32_t localPositions =
-        FillEndSeries(local.work, local.findings.FirstFaultStart, segA.Rate, segA.Count, work.Local);
+        FillEndSeries(local.work, local.findings.FirstFaultStart, cycle, segA.Count, work.Local);
     const int32_t remotePositions =
-        FillEndSeries(remote.work, remoteStart, segB.Rate, segB.Count, work.Remote);
+        FillEndSeries(remote.work, remoteStart, velkorn::comtrade::CycleOfSegment(remote.recording, segB),
+                      segB.Count, work.Remote);
     const int32_t usable =
         static_cast<int32_t>(std::min<int64_t>({instants, localPositions, remotePositions}));
     if (usable <= 0) return Location{VELKORN_E_NO_OVERLAP};

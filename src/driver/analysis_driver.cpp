@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "analysis/fault_types.h"
+#include "comtrade/line_cycle.h"
 #include "config/unit_lookup.h"
 #include "driver/current_jump.h"
 #include "driver/start_reason.h"
@@ -273,7 +274,7 @@ void RankByCurrentJump(const AnalysisInput& in, const AnalysisState& st) {
             for (int32_t j = 0; j < in.recording.SegmentCount; ++j) {
                 const SampleSegment& seg = in.recording.Segments[j];
                 if (seg.Rate < la::kLowestAnalysedRate) continue;
-                la::BeginSegment(st.work, seg);
+                la::BeginSegment(st.work, seg, velkorn::comtrade::CycleOfSegment(in.recording, seg));
                 // Too short for one cycle before and after a change.
                 if (seg.Count < 2 * st.work.SamplesPerCycle + 2) continue;
 

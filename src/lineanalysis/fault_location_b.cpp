@@ -124,7 +124,7 @@ std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineMo
     if (!FaultLoopOf(fault.faultType, loop, phase)) return std::nullopt;
     LocationSegment seg;
     if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
-    const int32_t period = SuperimposedCycleLength(seg.rate, fault.lineFrequency, seg.N);
+    const int32_t period = SuperimposedCycleLength(seg.cycle.rateHz, fault.lineFrequency, seg.N);
 
     velkorn::signal::PhasorEvaluator filter;
     const PositionWindow window =

@@ -14,7 +14,7 @@ namespace velkorn::lineanalysis {
 bool PrepareLocationSegment(const SegmentWork& work, const FaultWindow& fault, LocationSegment& seg) {
     const SampleSegment& s = fault.segment;
     if (s.Count <= 0) return false;
-    const int32_t N = velkorn::signal::SamplesPerCycleOf(s.Rate);
+    const int32_t N = fault.cycle.samples;
     if (N < 1) return false;
     const size_t count = static_cast<size_t>(s.Count);
     const int32_t positions = velkorn::signal::PhasorPositionCount(s.Count, N);
@@ -25,7 +25,7 @@ bool PrepareLocationSegment(const SegmentWork& work, const FaultWindow& fault, L
             work.PhasorIm[slot].size() < static_cast<size_t>(positions))
             return false;
     seg.source = s;
-    seg.rate = s.Rate;
+    seg.cycle = fault.cycle;
     seg.count = s.Count;
     seg.N = N;
     seg.s = fault.start;
@@ -57,7 +57,7 @@ PositionWindow CoverWindow(CallOptions& options, PositionWindow automatic, int32
     const PositionSpan distances = seg.evaluation->Formed({begin, end}, seg.positions);
     seg.distanceFrom = std::max(distances.first, std::min(seg.firstComputed(), seg.positions));
     seg.distanceTo = distances.end;
-    filter.UseRate(seg.rate);
+    filter.UseCycle(seg.cycle);
     seg.filter = &filter;
     return w;
 }
@@ -67,7 +67,7 @@ PhasorSeries SlotPhasors(const SegmentWork& work, const LocationSegment& seg, in
 }
 
 void FilterWholeSegment(const LocationSegment& seg, const std::vector<float>& samples, PhasorSeries& x) {
-    PhasorFilter(seg.source, samples, x.re, x.im);
+    PhasorFilter(seg.source, seg.cycle, samples, x.re, x.im);
 }
 
 PhasorSeries FilteredPhasors(const LocationSegment& seg, const ZeroedSeries& samples) {

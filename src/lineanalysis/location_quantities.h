@@ -63,13 +63,13 @@ struct PhasorSeries {
 // the positions from max(s, 0) on that the work's evaluation forms of the averaged window
 // (CoverWindow): all of them with the whole-series evaluation, the window's otherwise.
 struct LocationSegment {
-    SampleSegment source{};  // the recording's segment (its rate sets the phasor filter)
-    int32_t rate = 0;
-    int32_t count = 0;      // samples in the segment
-    int32_t N = 0;          // samples per cycle, rate / 50
-    int32_t s = 0;          // fault start (DisturbanceStart)
-    int32_t e = 0;          // fault end (FaultEnd)
-    int32_t positions = 0;  // defined phasor positions
+    SampleSegment source{};              // the recording's segment
+    velkorn::signal::LineCycle cycle{};  // its cycle, which sets the phasor filter
+    int32_t count = 0;                   // samples in the segment
+    int32_t N = 0;                       // samples per cycle
+    int32_t s = 0;                       // fault start (DisturbanceStart)
+    int32_t e = 0;                       // fault end (FaultEnd)
+    int32_t positions = 0;               // defined phasor positions
     int32_t firstComputed() const { return s > 0 ? s : 0; }
     // The evaluation of the work the segment's samples come from.
     const SignalEvaluation* evaluation = &WholeSeriesSignals();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "comtrade/line_cycle.h"
+
 namespace velkorn::lineanalysis {
 
 namespace {
@@ -71,8 +73,10 @@ PositionWindow ResistanceMethodWindow(int32_t s32, int32_t e32, int32_t N32, Fau
 
 FaultWindow FaultWindowOf(const Recording& recording, int32_t segment, const Findings& findings) {
     FaultWindow fault;
-    if (recording.Segments && segment >= 0 && segment < recording.SegmentCount)
+    if (recording.Segments && segment >= 0 && segment < recording.SegmentCount) {
         fault.segment = recording.Segments[segment];
+        fault.cycle = velkorn::comtrade::CycleOfSegment(recording, fault.segment);
+    }
     fault.start = findings.DisturbanceStart;
     fault.end = findings.FaultEnd;
     fault.faultType = findings.FaultType;

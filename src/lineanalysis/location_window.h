@@ -9,6 +9,7 @@
 #include "analysis/call_options.h"
 #include "analysis/findings.h"
 #include "comtrade/recording.h"
+#include "signal/phasor_filter.h"
 
 namespace velkorn::lineanalysis {
 
@@ -16,8 +17,9 @@ namespace velkorn::lineanalysis {
 // positions in it, its faulted-phase code and the recording's line frequency.
 struct FaultWindow {
     SampleSegment segment{};
-    int32_t start = 0;  // DisturbanceStart
-    int32_t end = 0;    // FaultEnd
+    velkorn::signal::LineCycle cycle{};  // the segment's
+    int32_t start = 0;                   // DisturbanceStart
+    int32_t end = 0;                     // FaultEnd
     int32_t faultType = 0;
     int32_t lineFrequency = 0;
 };

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
+#include "comtrade/line_cycle.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/slot_samples.h"
 #include "signal/phasor_filter.h"
 
 namespace velkorn::lineanalysis {
 
-int32_t CoverOf(const SegmentWork& work, int slot, const SampleSegment& seg) {
+int32_t CoverOf(const Recording& recording, const SegmentWork& work, int slot, const SampleSegment& seg) {
     const int64_t count = std::min<int64_t>(std::max(seg.Count, 0), work.SignalSamples[slot].size());
     const int32_t positions = velkorn::signal::PhasorPositionCount(
-        static_cast<int32_t>(count), velkorn::signal::SamplesPerCycleOf(seg.Rate));
+        static_cast<int32_t>(count), velkorn::comtrade::CycleOfSegment(recording, seg).samples);
     if (count <= 0 ||
         static_cast<size_t>(positions) > std::min(work.PhasorRe[slot].size(), work.PhasorIm[slot].size()))
         return 0;
@@ -68,7 +69,7 @@ void FormLayer(const Recording& recording, SegmentWork& work, int slot, const Un
     const size_t count = std::min<size_t>(static_cast<size_t>(std::max(seg->Count, 0)), length);
     WriteSlotSamples(recording, SlotSource{owed.segment, owed.channels, owed.loopFirst, owed.loopSecond},
                      slot, 0, static_cast<int64_t>(count), out.data());
-    work.LayerFilter.UseRate(seg->Rate);
+    work.LayerFilter.UseCycle(velkorn::comtrade::CycleOfSegment(recording, *seg));
     work.LayerFilter.Evaluate(out.data(), static_cast<int>(count), from, static_cast<long long>(to) - 1,
                               work.PhasorRe[slot].data(), work.PhasorIm[slot].data());
 }
@@ -101,9 +102,9 @@ void OweWholeSeries(const Recording& recording, SegmentWork& work, int slot, int
     if (slot < 0 || slot >= kSignalSlots) return;
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
-    PushLayer(
-        recording, work, slot,
-        UnformedSeries{true, CoverOf(work, slot, *seg), segment, work.BoundChannels, loopFirst, loopSecond});
+    PushLayer(recording, work, slot,
+              UnformedSeries{true, CoverOf(recording, work, slot, *seg), segment, work.BoundChannels,
+                             loopFirst, loopSecond});
 }
 
 void OweSegmentSeries(const Recording& recording, int32_t segment, SegmentWork& work) {
@@ -113,7 +114,7 @@ void OweSegmentSeries(const Recording& recording, int32_t segment, SegmentWork& 
         // A segment whose filter forms no position leaves the arrays as they were: what shows
         // of owed earlier series there is formed now, since no later step forms it from these
         // samples.
-        if (seg && CoverOf(work, slot, *seg) == 0) FormOwedSeries(recording, work, slot);
+        if (seg && CoverOf(recording, work, slot, *seg) == 0) FormOwedSeries(recording, work, slot);
     }
 }
 
@@ -122,7 +123,7 @@ void WholeSeriesFormed(const Recording& recording, SegmentWork& work, int slot, 
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
     UnformedSeries formed;
-    formed.cover = CoverOf(work, slot, *seg);
+    formed.cover = CoverOf(recording, work, slot, *seg);
     formed.segment = segment;
     PushLayer(recording, work, slot, formed);
     // What shows of owed earlier series beyond it is formed now, while nothing reads it yet.

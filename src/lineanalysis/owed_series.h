@@ -14,7 +14,7 @@ namespace velkorn::lineanalysis {
 
 // Positions the whole-series filter of a segment writes into a slot's arrays: none when the
 // arrays cannot hold them (the filter then writes nothing).
-int32_t CoverOf(const SegmentWork& work, int slot, const SampleSegment& seg);
+int32_t CoverOf(const Recording& recording, const SegmentWork& work, int slot, const SampleSegment& seg);
 
 // Before a fill that writes positions 0 .. count-1 of every slot: samples owed by an earlier fill
 // that it covers are superseded, and owed samples beyond it are written first, since they show

@@ -76,11 +76,11 @@ inline float Superimposed(const float* const* phase, int q, size_t j, size_t n) 
 // The superimposed Iab, Ibc, Ica and I0sum phasors at positions start .. start+N, formed from the
 // window start .. start+2N of samples that these positions read, in the work's selection arrays
 // (index 0 = sample start).
-void SuperimposedPhasors(SegmentWork& work, const SampleSegment& seg, const float* const* phase,
-                         int32_t start, const float** re, const float** im) {
+void SuperimposedPhasors(SegmentWork& work, const float* const* phase, int32_t start, const float** re,
+                         const float** im) {
     const int32_t N = work.SamplesPerCycle;
     const size_t window = 2 * static_cast<size_t>(N) + 1;
-    work.Filter.UseRate(seg.Rate);
+    work.Filter.UseCycle(work.Cycle);
     for (int q = 0; q < 4; ++q) {
         std::vector<float>& delta = work.SelectionDelta[q];
         std::vector<float>& r = work.SelectionRe[q];
@@ -127,7 +127,7 @@ PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, in
                                  samples.slot[kI0sum]};
         const float* re[4];
         const float* im[4];
-        SuperimposedPhasors(work, seg, phase, start, re, im);
+        SuperimposedPhasors(work, phase, start, re, im);
 
         double sums[3] = {0.0, 0.0, 0.0};
         std::vector<float>& deltaI0Rms = work.SelectionRms;

@@ -18,11 +18,10 @@ bool ChannelCovers(const Recording& recording, int32_t channel, const SampleSegm
 }
 
 // The number of input samples the filter reads, or 0 when the outputs cannot hold its positions.
-int32_t FilteredCount(const SampleSegment& seg, const FilterArrays& arrays) {
+int32_t FilteredCount(const SampleSegment& seg, int32_t samplesPerCycle, const FilterArrays& arrays) {
     // The series never runs past the arrays it is given.
     const int32_t count = std::min<int64_t>({seg.Count, static_cast<int64_t>(arrays.inputSize)});
-    const int32_t positions =
-        velkorn::signal::PhasorPositionCount(count, velkorn::signal::SamplesPerCycleOf(seg.Rate));
+    const int32_t positions = velkorn::signal::PhasorPositionCount(count, samplesPerCycle);
     if (count <= 0 || static_cast<size_t>(positions) > std::min(arrays.reSize, arrays.imSize)) return 0;
     return count;
 }
@@ -94,9 +93,10 @@ float SampleTimeMs(const Recording& recording, int64_t sample) {
         recording.SampleTimes[std::clamp<int64_t>(sample, 0, recording.SampleCount - 1)] * 0.001);
 }
 
-void PhasorFilter(const SampleSegment& seg, const FilterArrays& arrays) {
-    if (const int32_t count = FilteredCount(seg, arrays); count > 0)
-        velkorn::signal::PhasorFilter(arrays.input, count, seg.Rate, arrays.re, arrays.im);
+void PhasorFilter(const SampleSegment& seg, const velkorn::signal::LineCycle& cycle,
+                  const FilterArrays& arrays) {
+    if (const int32_t count = FilteredCount(seg, cycle.samples, arrays); count > 0)
+        velkorn::signal::PhasorFilter(arrays.input, count, cycle, arrays.re, arrays.im);
 }
 
 }  // namespace velkorn::lineanalysis

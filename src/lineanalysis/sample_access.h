@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "comtrade/recording.h"
+#include "signal/phasor_filter.h"
 
 namespace velkorn::lineanalysis {
 
@@ -46,10 +47,9 @@ int32_t InitialStatusState(const Recording& recording, int32_t channel);
 // nearest one, and a recording without times as 0.
 float SampleTimeMs(const Recording& recording, int64_t sample);
 
-// Phasor series of samples of a segment recorded at seg.Rate over its first
-// min(seg.Count, input.size()) samples: re and im at every defined position (all of them) or at
-// positions start .. start+N only. Nothing is written when re or im cannot hold every defined
-// position.
+// Phasor series of samples of a segment over its first min(seg.Count, input.size()) samples, in
+// the segment's cycle: re and im at every defined position. Nothing is written when re or im
+// cannot hold every defined position.
 // The arrays as pointers with their sizes; the series forms take any array of f32 entries.
 struct FilterArrays {
     const float* input;
@@ -59,10 +59,13 @@ struct FilterArrays {
     float* im;
     size_t imSize;
 };
-void PhasorFilter(const SampleSegment& seg, const FilterArrays& arrays);
+void PhasorFilter(const SampleSegment& seg, const velkorn::signal::LineCycle& cycle,
+                  const FilterArrays& arrays);
 template <typename In, typename Out>
-void PhasorFilter(const SampleSegment& seg, const In& input, Out& re, Out& im) {
-    PhasorFilter(seg, FilterArrays{input.data(), input.size(), re.data(), re.size(), im.data(), im.size()});
+void PhasorFilter(const SampleSegment& seg, const velkorn::signal::LineCycle& cycle, const In& input, Out& re,
+                  Out& im) {
+    PhasorFilter(seg, cycle,
+                 FilterArrays{input.data(), input.size(), re.data(), re.size(), im.data(), im.size()});
 }
 
 }  // namespace velkorn::lineanalysis

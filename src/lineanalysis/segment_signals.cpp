@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "comtrade/line_cycle.h"
 #include "config/unit_model.h"
 #include "lineanalysis/owed_series.h"
 #include "lineanalysis/sample_access.h"
@@ -10,16 +11,17 @@
 
 namespace velkorn::lineanalysis {
 
-void BeginSegment(SegmentWork& work, const SampleSegment& seg) {
+void BeginSegment(SegmentWork& work, const SampleSegment& seg, const velkorn::signal::LineCycle& cycle) {
     work.SegmentLength = seg.Count;
-    work.SamplesPerCycle = velkorn::signal::SamplesPerCycleOf(seg.Rate);
-    work.Filter.UseRate(seg.Rate);
+    work.Cycle = cycle;
+    work.SamplesPerCycle = cycle.samples;
+    work.Filter.UseCycle(cycle);
 }
 
 void FillSegmentSamples(const Recording& recording, int32_t segment, SegmentWork& work) {
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg) return;
-    BeginSegment(work, *seg);
+    BeginSegment(work, *seg, velkorn::comtrade::CycleOfSegment(recording, *seg));
     const size_t count = std::min<size_t>(
         static_cast<size_t>(std::max(seg->Count, 0)),
         ShortestOf({&work.SignalSamples[kUa], &work.SignalSamples[kUb], &work.SignalSamples[kUc],
@@ -42,7 +44,7 @@ void FillSegmentSignals(const Recording& recording, int32_t segment, SegmentWork
     if (!seg) return;
     FillSegmentSamples(recording, segment, work);
     for (int slot = 0; slot < kSignalSlots; ++slot) {
-        PhasorFilter(*seg, work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot]);
+        PhasorFilter(*seg, work.Cycle, work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot]);
         WholeSeriesFormed(recording, work, slot, segment);
     }
 }

@@ -15,9 +15,10 @@ namespace velkorn::lineanalysis {
 // faulted-unit search nor the unit analyses read them.
 constexpr int32_t kLowestAnalysedRate = 600;
 
-// Makes seg the segment in hand: writes SegmentLength (its sample count) and SamplesPerCycle
-// (rate / 50, truncating), the only writer of the two, and sets the work's filter to its rate.
-void BeginSegment(SegmentWork& work, const SampleSegment& seg);
+// Makes seg, of the given cycle (comtrade::CycleOfSegment), the segment in hand: writes
+// SegmentLength (its sample count), Cycle and SamplesPerCycle, the only writer of the three, and
+// sets the work's filter to its cycle.
+void BeginSegment(SegmentWork& work, const SampleSegment& seg, const velkorn::signal::LineCycle& cycle);
 
 // Begins the segment and writes the eight SignalSamples slots from the channels bound in
 // work.BoundChannels (bus voltages A, B, C, phase currents A, B, C) and their sums; the phasor

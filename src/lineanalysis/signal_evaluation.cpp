@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "comtrade/line_cycle.h"
 #include "config/unit_model.h"
 #include "lineanalysis/owed_series.h"
 #include "lineanalysis/sample_access.h"
@@ -31,7 +32,7 @@ void WriteLoopSamples(int first, int second, int32_t count, SegmentWork& work) {
 // The present slots of a unit with some phases instrumented, each series filtered whole.
 void FillPresentSlotsWhole(const Recording& recording, int32_t segment, uint16_t presence,
                            const SampleSegment& seg, SegmentWork& work) {
-    BeginSegment(work, seg);
+    BeginSegment(work, seg, velkorn::comtrade::CycleOfSegment(recording, seg));
     const size_t count =
         std::min<size_t>(static_cast<size_t>(std::max(seg.Count, 0)), work.SignalSamples[kUa].size());
     for (int v = 0; v < 3; ++v)
@@ -41,7 +42,7 @@ void FillPresentSlotsWhole(const Recording& recording, int32_t segment, uint16_t
             CopySegmentSamples(recording, work.BoundChannels[3 + c], segment, work.SignalSamples[kIa + c]);
     DerivePresentSlotSums(work, count, presence);
     const auto filter = [&](int slot) {
-        PhasorFilter(seg, work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot]);
+        PhasorFilter(seg, work.Cycle, work.SignalSamples[slot], work.PhasorRe[slot], work.PhasorIm[slot]);
         WholeSeriesFormed(recording, work, slot, segment);
     };
     for (int slot = kUa; slot <= kU0sum; ++slot) filter(slot);
@@ -78,8 +79,9 @@ class WholeSeriesEvaluation final : public SignalEvaluation {
                            int64_t, int64_t, SegmentWork& work) const override {
         WriteLoopSamples(first, second, count, work);
         if (const SampleSegment* seg = SegmentOf(recording, segment)) {
-            PhasorFilter(*seg, work.SignalSamples[kUa], work.PhasorRe[kUa], work.PhasorIm[kUa]);
-            PhasorFilter(*seg, work.SignalSamples[kIa], work.PhasorRe[kIa], work.PhasorIm[kIa]);
+            const velkorn::signal::LineCycle cycle = velkorn::comtrade::CycleOfSegment(recording, *seg);
+            PhasorFilter(*seg, cycle, work.SignalSamples[kUa], work.PhasorRe[kUa], work.PhasorIm[kUa]);
+            PhasorFilter(*seg, cycle, work.SignalSamples[kIa], work.PhasorRe[kIa], work.PhasorIm[kIa]);
         }
     }
     void FillPresentSlots(const Recording& recording, int32_t segment, uint16_t presence,
@@ -119,7 +121,7 @@ class WhereReadEvaluation final : public SignalEvaluation {
             FillSegment(recording, segment, work);
             return;
         }
-        BeginSegment(work, *seg);
+        BeginSegment(work, *seg, velkorn::comtrade::CycleOfSegment(recording, *seg));
         // Every slot's fill writes the same positions: those of the segment the slots hold.
         const int32_t count =
             static_cast<int32_t>(std::min<int64_t>(std::max(seg->Count, 0), static_cast<int64_t>(length)));

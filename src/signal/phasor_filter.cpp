@@ -15,14 +15,15 @@ namespace {
 double CosOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k)]; }
 double NegSinOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k) + 2]; }
 
-PhasorBasis MakeBasis(int rateHz) {
+PhasorBasis MakeBasis(const LineCycle& cycle) {
     PhasorBasis basis;
-    basis.n = SamplesPerCycleOf(rateHz);
+    basis.n = cycle.samples;
     if (basis.n < 5) return basis;  // also keeps the gain below from dividing by a zero rate
-    const double rate = rateHz;
-    const float gain = static_cast<float>(2.0 * std::fabs(ExactSin(double{kPi} * kNominalFrequency / rate)));
+    const double rate = cycle.rateHz;
+    const double f = cycle.frequencyHz;
+    const float gain = static_cast<float>(2.0 * std::fabs(ExactSin(double{kPi} * f / rate)));
     if (gain == 0.0f) return basis;
-    const float theta0 = static_cast<float>(double{kPi} * (1.0 - 2.0 * kNominalFrequency / rate) * 0.5);
+    const float theta0 = static_cast<float>(double{kPi} * (1.0 - 2.0 * f / rate) * 0.5);
     const int n = basis.n;
     basis.zero = false;
     basis.pairs.resize(4 * static_cast<std::size_t>(n));
@@ -59,8 +60,8 @@ void FilterPositions(const double* d, const PhasorBasis& basis, int positions, f
 
 }  // namespace
 
-void PhasorFilterBasis(int rateHz, std::vector<float>& cosines, std::vector<float>& sines) {
-    const PhasorBasis basis = MakeBasis(rateHz);
+void PhasorFilterBasis(const LineCycle& cycle, std::vector<float>& cosines, std::vector<float>& sines) {
+    const PhasorBasis basis = MakeBasis(cycle);
     cosines.clear();
     sines.clear();
     if (basis.zero) return;
@@ -76,11 +77,11 @@ int PhasorPositionCount(int count, int samplesPerCycle) {
     return count > samplesPerCycle ? count - samplesPerCycle : 0;
 }
 
-int PhasorFilter(const float* x, int count, int rateHz, float* re, float* im) {
-    const int n = SamplesPerCycleOf(rateHz);
+int PhasorFilter(const float* x, int count, const LineCycle& cycle, float* re, float* im) {
+    const int n = cycle.samples;
     const int positions = PhasorPositionCount(count, n);
     if (positions == 0) return n;
-    const PhasorBasis basis = MakeBasis(rateHz);
+    const PhasorBasis basis = MakeBasis(cycle);
     if (basis.zero) {
         ZeroPositions(re, im, positions);
         return n;
@@ -96,20 +97,20 @@ void FilterWindowsPortable(const double* d, const PhasorBasis& basis, int positi
     FilterWindowsOf<1>(d, basis, positions, re, im);
 }
 
-int PhasorEvaluator::UseRate(int rateHz) {
-    if (!built_ || rateHz != rateHz_) {
-        basis_ = MakeBasis(rateHz);
-        rateHz_ = rateHz;
-        samplesPerCycle_ = SamplesPerCycleOf(rateHz);
+int PhasorEvaluator::UseCycle(const LineCycle& cycle) {
+    if (!built_ || cycle.rateHz != cycle_.rateHz || cycle.frequencyHz != cycle_.frequencyHz ||
+        cycle.samples != cycle_.samples) {
+        basis_ = MakeBasis(cycle);
+        cycle_ = cycle;
         built_ = true;
     }
-    return samplesPerCycle_;
+    return cycle_.samples;
 }
 
 void PhasorEvaluator::Evaluate(const float* x, int count, long long first, long long last, float* re,
                                float* im) {
     if (!built_) return;
-    const int n = samplesPerCycle_;
+    const int n = cycle_.samples;
     const int positions = PhasorPositionCount(count, n);
     first = std::max<long long>(first, 0);
     last = std::min<long long>(last, static_cast<long long>(positions) - 1);

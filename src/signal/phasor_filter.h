@@ -2,13 +2,14 @@
 // window of a sampled channel.
 //
 // Input x holds the count samples of one sampling segment (x[0] = the segment's first sample),
-// recorded at rateHz. N = rateHz / 50 (truncating) samples form the window. The filter works on
+// recorded at rateHz; its cycle (CycleOf) gives N = rateHz / 50 (truncating) samples of the
+// window. The filter works on
 // the first difference d[i] = x[i+1] - x[i], which removes a constant or slowly decaying DC
 // offset, and correlates N differences with the basis
 //     C[k] =  2 cos(theta0 + 2 pi k / N) / G / N
 //     S[k] =  2 sin(theta0 + 2 pi k / N) / G / N,        k = 0 .. N-1,
-// where G = 2 |sin(pi 50 / rateHz)| (gain of the differencing step at 50 Hz) and
-// theta0 = pi (1 - 100 / rateHz) / 2 (its phase shift), with pi = 3.1415927f. G, theta0 and
+// where G = 2 |sin(pi f / rateHz)| (gain of the differencing step at the cycle's frequency f,
+// 50 Hz) and theta0 = pi (1 - 2 f / rateHz) / 2 (its phase shift), with pi = 3.1415927f. G, theta0 and
 // every table entry are evaluated in double and rounded to f32, the sines and cosines correctly
 // rounded (signal/exact_math.h), so the tables are the same bits on every platform; the
 // differences are f32.
@@ -53,8 +54,19 @@ struct PhasorBasis {
 inline constexpr float kPi = 3.1415927f;
 inline constexpr float kNominalFrequency = 50.0f;
 
-// Samples per cycle of a segment recorded at rateHz: rateHz / 50, truncating.
-constexpr int SamplesPerCycleOf(int rateHz) { return rateHz / 50; }
+// One power-system cycle at a sampling rate: the phasor filter's window and the cycle (or part
+// of one) that every step takes. Made only by CycleOf.
+struct LineCycle {
+    int rateHz = 0;
+    float frequencyHz = kNominalFrequency;
+    int samples = 0;  // N: samples per cycle
+};
+
+// The cycle of a segment recorded at rateHz on a system at frequencyHz: N = rateHz / 50,
+// truncating, at the nominal frequency.
+constexpr LineCycle CycleOf(int rateHz, float frequencyHz) {
+    return LineCycle{rateHz, frequencyHz, rateHz / 50};
+}
 
 // Number of defined phasor positions of a series of count samples at N samples per cycle:
 // count - N, at least 0 and at most count.
@@ -62,21 +74,21 @@ int PhasorPositionCount(int count, int samplesPerCycle);
 
 // The basis of a rate: C[k] and S[k], k = 0 .. N-1, as the filter multiplies them (both empty
 // on the N < 5 or zero-gain path).
-void PhasorFilterBasis(int rateHz, std::vector<float>& cosines, std::vector<float>& sines);
+void PhasorFilterBasis(const LineCycle& cycle, std::vector<float>& cosines, std::vector<float>& sines);
 
 // Whole series: fills re[0 .. count-N-1] and im[0 .. count-N-1] (or zeros them on the
 // N < 5 path). re and im must hold at least PhasorPositionCount(count, N) values; x must hold
 // count values. re, im and x must not overlap.
-int PhasorFilter(const float* x, int count, int rateHz, float* re, float* im);
+int PhasorFilter(const float* x, int count, const LineCycle& cycle, float* re, float* im);
 
-// The filter of one rate, kept between evaluations: the basis is built when the rate changes
+// The filter of one cycle, kept between evaluations: the basis is built when the cycle changes
 // and the differences are held in an array that only grows, so that evaluating chosen
 // positions allocates nothing once it has grown to the longest range asked for.
 class PhasorEvaluator {
   public:
-    // Makes rateHz the filter's rate; returns N. Builds the basis only for a new rate.
-    int UseRate(int rateHz);
-    int SamplesPerCycle() const { return samplesPerCycle_; }
+    // Makes cycle the filter's cycle; returns N. Builds the basis only for a new cycle.
+    int UseCycle(const LineCycle& cycle);
+    int SamplesPerCycle() const { return cycle_.samples; }
 
     // Positions first .. last of the series of count samples x at the rate in use, each computed
     // with exactly the operations PhasorFilter performs for it (the same differences, the same
@@ -87,8 +99,7 @@ class PhasorEvaluator {
     void Evaluate(const float* x, int count, long long first, long long last, float* re, float* im);
 
   private:
-    int rateHz_ = 0;
-    int samplesPerCycle_ = 0;
+    LineCycle cycle_{0, 0.0f, 0};
     bool built_ = false;
     PhasorBasis basis_;
     std::vector<double> differences_;

@@ -42,7 +42,7 @@ class LocationFrame {
         return out;
     }
     SegmentPhasors Phasors(const std::vector<float>& samples) const {
-        return PhasorsOf(samples, segment_.Rate);
+        return PhasorsOf(samples, work_.Cycle);
     }
     int32_t FaultEndLimit() const { return std::clamp(end_, 0, count_); }
 
@@ -52,7 +52,7 @@ class LocationFrame {
     template <typename DistanceAt>
     float Average(DistanceAt distanceAt) {
         using namespace velkorn::lineanalysis;
-        const int32_t N = signal::SamplesPerCycleOf(segment_.Rate);
+        const int32_t N = work_.Cycle.samples;
         const int32_t s = start_;
         const int32_t computedEnd = count_ - N;
         std::vector<float> d(static_cast<size_t>(count_), 0.0f);

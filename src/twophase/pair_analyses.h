@@ -23,13 +23,13 @@ inline const SampleSegment* SegmentAt(const Recording& recording, int32_t segmen
     return &recording.Segments[segment];
 }
 
-// The phasor series of a series of samples of one segment recorded at rateHz, one position per
-// sample; positions from `defined` (samples - N) on were not formed and read as 0.
+// The phasor series of a series of samples of one segment in its cycle, one position per sample; positions
+// from `defined` (samples - N) on were not formed and read as 0.
 struct SegmentPhasors {
     std::vector<float> re, im;
     int32_t defined = 0;
 };
-SegmentPhasors PhasorsOf(const std::vector<float>& samples, int32_t rateHz);
+SegmentPhasors PhasorsOf(const std::vector<float>& samples, const signal::LineCycle& cycle);
 
 // RMS series of the voltage slots and the present current slots, and the impedance magnitudes
 // of the present phases, at positions 0 .. sampleCount - N - 1 (at most BufferLength). Reads the

@@ -71,13 +71,13 @@ int32_t SelectorCount(const SegmentWork& work, const SampleSegment& segment) {
 
 }  // namespace
 
-SegmentPhasors PhasorsOf(const std::vector<float>& samples, int32_t rateHz) {
+SegmentPhasors PhasorsOf(const std::vector<float>& samples, const signal::LineCycle& cycle) {
     const int32_t count = static_cast<int32_t>(samples.size());
     SegmentPhasors out;
     out.re.assign(samples.size(), 0.0f);
     out.im.assign(samples.size(), 0.0f);
-    if (count > 0) signal::PhasorFilter(samples.data(), count, rateHz, out.re.data(), out.im.data());
-    out.defined = std::max(0, count - signal::SamplesPerCycleOf(rateHz));
+    if (count > 0) signal::PhasorFilter(samples.data(), count, cycle, out.re.data(), out.im.data());
+    out.defined = std::max(0, count - cycle.samples);
     return out;
 }
 
@@ -97,9 +97,9 @@ int32_t SelectPairPhasesReturn(const SegmentWork& work, const SampleSegment& seg
                                            work.SignalSamples[pair->current1].begin() + count);
         const std::vector<float> i2Samples(work.SignalSamples[pair->current2].begin(),
                                            work.SignalSamples[pair->current2].begin() + count);
-        const SegmentPhasors i1 = PhasorsOf(i1Samples, segment.Rate);
-        const SegmentPhasors i2 = PhasorsOf(i2Samples, segment.Rate);
-        const int32_t N = signal::SamplesPerCycleOf(segment.Rate);
+        const SegmentPhasors i1 = PhasorsOf(i1Samples, work.Cycle);
+        const SegmentPhasors i2 = PhasorsOf(i2Samples, work.Cycle);
+        const int32_t N = work.Cycle.samples;
         if (N < 1 || static_cast<int64_t>(start) + N > count || start < 0) return 0;
 
         // The return current as the analysis filtered it for this segment.
@@ -158,8 +158,8 @@ int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segm
             std::fill(out.begin(), out.begin() + std::min(start, count), 0.0f);
             return out;
         };
-        const SegmentPhasors i1 = PhasorsOf(superimposed(pair->current1), segment.Rate);
-        const SegmentPhasors i2 = PhasorsOf(superimposed(pair->current2), segment.Rate);
+        const SegmentPhasors i1 = PhasorsOf(superimposed(pair->current1), work.Cycle);
+        const SegmentPhasors i2 = PhasorsOf(superimposed(pair->current2), work.Cycle);
         if (static_cast<int64_t>(start) + N > count) return 0;
 
         const float angleLimit = kAngleConstant / static_cast<float>(N);

@@ -234,7 +234,8 @@ struct WorkOnly : ::testing::Test {
     SegmentWork work;
     const SampleSegment seg{1000, 600, 0, 599};
     void Fill(float peak, int32_t from, int32_t to) {
-        velkorn::lineanalysis::BeginSegment(work, seg);
+        velkorn::lineanalysis::BeginSegment(
+            work, seg, velkorn::signal::CycleOf(seg.Rate, velkorn::signal::kNominalFrequency));
         for (int s = 0; s < kSignalSlots; ++s) {
             work.SignalSamples[s].assign(600, 0.0f);
             work.SignalRms[s].assign(600, 0.0f);
@@ -246,7 +247,7 @@ struct WorkOnly : ::testing::Test {
             work.SignalSamples[kIa][j] = work.SignalSamples[kI0sum][j] =
                 peak * static_cast<float>(std::cos(2.0 * 3.14159265358979 * j / 20.0));
         for (int s = 0; s < kSignalSlots; ++s)
-            velkorn::lineanalysis::PhasorFilter(seg, work.SignalSamples[s], work.PhasorRe[s],
+            velkorn::lineanalysis::PhasorFilter(seg, work.Cycle, work.SignalSamples[s], work.PhasorRe[s],
                                                 work.PhasorIm[s]);
     }
 };

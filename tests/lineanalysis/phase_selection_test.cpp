@@ -7,6 +7,7 @@
 #include <string>
 
 #include "analysis/fault_analyzer.h"
+#include "comtrade/line_cycle.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
 #include "platform/trace_file.h"
@@ -52,9 +53,12 @@ struct Selection {
             a.work.SignalSamples[kI0sum][j] =
                 a.work.SignalSamples[kIa][j] + a.work.SignalSamples[kIb][j] + a.work.SignalSamples[kIc][j];
         }
-        velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
-        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[0], a.work.SignalSamples[kI0sum],
-                                            a.work.PhasorRe[kI0sum], a.work.PhasorIm[kI0sum]);
+        velkorn::lineanalysis::BeginSegment(
+            a.work, a.recording.Segments[0],
+            velkorn::comtrade::CycleOfSegment(a.recording, a.recording.Segments[0]));
+        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[0], a.work.Cycle,
+                                            a.work.SignalSamples[kI0sum], a.work.PhasorRe[kI0sum],
+                                            a.work.PhasorIm[kI0sum]);
         a.findings.FaultType = 0;
         status = velkorn::lineanalysis::SelectAndTraceFaultPhases(a.recording, a.config, a.paths.CfgPath, 0,
                                                                   0, start, a.work, a.findings);

@@ -101,8 +101,8 @@ TEST(ExactMathTest, FilterTablesAsFromTheCRuntime) {
     std::vector<float> cosines, sines;
     int compared = 0;
     for (int rate = 250; rate <= 100000; rate += rate < 4000 ? 1 : rate < 20000 ? 50 : 1000) {
-        vsig::PhasorFilterBasis(rate, cosines, sines);
-        const int n = vsig::SamplesPerCycleOf(rate);
+        vsig::PhasorFilterBasis(vsig::CycleOf(rate, vsig::kNominalFrequency), cosines, sines);
+        const int n = vsig::CycleOf(rate, vsig::kNominalFrequency).samples;
         ASSERT_EQ(static_cast<int>(cosines.size()), n);
         const double r = rate;
         const float gain = static_cast<float>(2.0 * std::fabs(std::sin(double{vsig::kPi} * 50.0f / r)));

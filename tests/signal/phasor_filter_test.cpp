@@ -52,7 +52,8 @@ TEST_P(PhasorFilterTone, EveryPositionMatchesClosedForm) {
     const std::vector<float> x = Tone(count, c.expectedN, c.amplitude, c.phi, c.dc);
     std::vector<float> re(count, kUntouched), im(count, kUntouched);
 
-    ASSERT_EQ(PhasorFilter(x.data(), count, c.rate, re.data(), im.data()), c.expectedN);
+    ASSERT_EQ(PhasorFilter(x.data(), count, CycleOf(c.rate, kNominalFrequency), re.data(), im.data()),
+              c.expectedN);
 
     const double tolerance = 2e-6 * (c.amplitude + std::fabs(c.dc));  // f32 samples and sums
     for (int i = 0; i < count - c.expectedN; ++i) {
@@ -105,7 +106,7 @@ TEST(PhasorFilter, EqualsDefiningSumsBitForBit) {
                 s[k] = static_cast<float>(2.0 * std::sin(angle) / gain / n);
             }
             std::vector<float> re(count, kUntouched), im(count, kUntouched);
-            PhasorFilter(x.data(), count, rate, re.data(), im.data());
+            PhasorFilter(x.data(), count, CycleOf(rate, kNominalFrequency), re.data(), im.data());
             for (int i = 0; i < count - n; ++i) {
                 double sumRe = 0.0, sumIm = 0.0;
                 for (int k = 0; k < n; ++k) {
@@ -128,7 +129,7 @@ TEST(PhasorFilter, AngleRefersToWindowSecondSample) {
     const int rate = 1000, n = 20, count = 4 * n;
     const std::vector<float> x = Tone(count, n, 100.0, -kTwoPi / n, 0.0);
     std::vector<float> re(count), im(count);
-    PhasorFilter(x.data(), count, rate, re.data(), im.data());
+    PhasorFilter(x.data(), count, CycleOf(rate, kNominalFrequency), re.data(), im.data());
     for (int p : {0, n, 2 * n}) {
         EXPECT_NEAR(re[p], 100.0, 1e-3) << "position " << p;
         EXPECT_NEAR(im[p], 0.0, 1e-3) << "position " << p;
@@ -152,7 +153,7 @@ TEST_P(PhasorFilterBelowFiveSamplesPerCycle, WritesZerosOnly) {
     const int count = 40;
     const std::vector<float> x = Tone(count, 4, 100.0, 0.3, 1.0);
     std::vector<float> re(count, kUntouched), im(count, kUntouched);
-    PhasorFilter(x.data(), count, c.rate, re.data(), im.data());
+    PhasorFilter(x.data(), count, CycleOf(c.rate, kNominalFrequency), re.data(), im.data());
     for (int i = 0; i < count; ++i) {
         const float expected = i < c.zeroedPositions ? 0.0f : kUntouched;
         EXPECT_EQ(re[i], expected) << "position " << i;
@@ -186,7 +187,7 @@ TEST(PhasorFilter, StaysInsideArraysForEveryLengthAndStart) {
 
             const std::unique_ptr<float[]> re(new float[positions > 0 ? positions : 1]);
             const std::unique_ptr<float[]> im(new float[positions > 0 ? positions : 1]);
-            PhasorFilter(x.get(), count, rate, re.get(), im.get());
+            PhasorFilter(x.get(), count, CycleOf(rate, kNominalFrequency), re.get(), im.get());
             for (int i = 0; i < positions; ++i) {
                 const std::complex<double> expected = ExpectedPhasor(rate, 50.0, 0.7, i);
                 ASSERT_NEAR(re[i], expected.real(), 1e-3)
@@ -215,8 +216,8 @@ TEST(PhasorEvaluator, RangesMatchWholeSeriesAcrossRates) {
         const std::vector<float> x = Tone(r.count, n, 80.0, 0.7, 3.0);
         std::vector<float> re(r.count, kUntouched), im(r.count, kUntouched);
         std::vector<float> reAt(r.count, kUntouched), imAt(r.count, kUntouched);
-        PhasorFilter(x.data(), r.count, r.rate, re.data(), im.data());
-        ASSERT_EQ(evaluator.UseRate(r.rate), n);
+        PhasorFilter(x.data(), r.count, CycleOf(r.rate, kNominalFrequency), re.data(), im.data());
+        ASSERT_EQ(evaluator.UseCycle(CycleOf(r.rate, kNominalFrequency)), n);
         evaluator.Evaluate(x.data(), r.count, r.first, r.last, reAt.data(), imAt.data());
         for (int i = 0; i < r.count; ++i) {
             const bool chosen = i >= r.first && i <= r.last && i < r.count - n;

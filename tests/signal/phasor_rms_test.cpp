@@ -26,7 +26,7 @@ TEST(PhasorRms, OfFilteredCosineWithDcOffsetIsConstant) {
     for (int i = 0; i < count; ++i)
         x[i] = static_cast<float>(7.0 + 100.0 * std::cos(2.0 * M_PI * 50.0 * i / rate));
     std::vector<float> re(count), im(count);
-    const int n = PhasorFilter(x.data(), count, rate, re.data(), im.data());
+    const int n = PhasorFilter(x.data(), count, CycleOf(rate, kNominalFrequency), re.data(), im.data());
     ASSERT_EQ(n, 20);
     for (int p = 0; p < count - n; ++p) EXPECT_NEAR(PhasorRms(re.data(), im.data(), p), 70.71, 0.005) << p;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "analysis/fault_analyzer.h"
+#include "comtrade/line_cycle.h"
 #include "lineanalysis/line_constants.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
@@ -182,9 +183,11 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
         a.work.SignalSamples[kI0sum][p] =
             a.work.SignalSamples[kIa][p] + a.work.SignalSamples[kIb][p] + a.work.SignalSamples[kIc][p];
     }
-    velkorn::lineanalysis::BeginSegment(a.work, a.recording.Segments[0]);
+    velkorn::lineanalysis::BeginSegment(
+        a.work, a.recording.Segments[0],
+        velkorn::comtrade::CycleOfSegment(a.recording, a.recording.Segments[0]));
     for (int slot = 0; slot < kSignalSlots; ++slot)
-        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[0], a.work.SignalSamples[slot],
+        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[0], a.work.Cycle, a.work.SignalSamples[slot],
                                             a.work.PhasorRe[slot], a.work.PhasorIm[slot]);
 
     // The disturbance detector reports the sample before the first changed one.

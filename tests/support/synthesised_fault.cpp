@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "analysis/fault_analyzer.h"
+#include "comtrade/line_cycle.h"
 #include "lineanalysis/line_constants.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
@@ -76,10 +77,10 @@ bool Prepare(CFaultAnalyzer& a, const velkorn::sim::Recording& r) {
         a.work.SignalSamples[kI0sum][j] =
             a.work.SignalSamples[kIa][j] + a.work.SignalSamples[kIb][j] + a.work.SignalSamples[kIc][j];
     }
-    velkorn::lineanalysis::BeginSegment(a.work, seg);
+    velkorn::lineanalysis::BeginSegment(a.work, seg, velkorn::comtrade::CycleOfSegment(a.recording, seg));
     for (int s = 0; s < kSignalSlots; ++s)
-        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[segment], a.work.SignalSamples[s],
-                                            a.work.PhasorRe[s], a.work.PhasorIm[s]);
+        velkorn::lineanalysis::PhasorFilter(a.recording.Segments[segment], a.work.Cycle,
+                                            a.work.SignalSamples[s], a.work.PhasorRe[s], a.work.PhasorIm[s]);
 
     a.findings.DisturbanceStart = t.local.inception.position > 0 ? t.local.inception.position - 1 : 0;
     a.findings.FaultEnd = t.local.clear.segment == segment ? t.local.clear.position : seg.Count - 1;

@@ -33,7 +33,8 @@ struct Bench {
     explicit Bench(int32_t rate = 1000, int32_t samples = 400)
         : seg{rate, samples, 0, samples - 1}, count(samples) {
         work.BufferLength = samples;
-        work.SamplesPerCycle = velkorn::signal::SamplesPerCycleOf(rate);
+        work.Cycle = velkorn::signal::CycleOf(rate, velkorn::signal::kNominalFrequency);
+        work.SamplesPerCycle = work.Cycle.samples;
         for (int s = 0; s < kSignalSlots; ++s) {
             work.SignalSamples[s].assign(samples, 0.0f);
             work.SignalRms[s].assign(samples, 0.0f);
@@ -50,7 +51,7 @@ struct Bench {
     void Set(int slot, Phasor x) { Set(slot, x, x, 0); }
     // The return current's phasors, as the analysis filters slot 7.
     void FilterReturnCurrent() {
-        velkorn::signal::PhasorFilter(work.SignalSamples[kI0sum].data(), count, seg.Rate,
+        velkorn::signal::PhasorFilter(work.SignalSamples[kI0sum].data(), count, work.Cycle,
                                       work.PhasorRe[kI0sum].data(), work.PhasorIm[kI0sum].data());
     }
     // A context holding these parts, for the operations that also read the recording.

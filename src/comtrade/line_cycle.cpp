@@ -1,0 +1,11 @@
+#include "comtrade/line_cycle.h"
+
+namespace velkorn::comtrade {
+
+float AnalysedLineFrequency(const Recording&) { return velkorn::signal::kNominalFrequency; }
+
+velkorn::signal::LineCycle CycleOfSegment(const Recording& recording, const SampleSegment& segment) {
+    return velkorn::signal::CycleOf(segment.Rate, AnalysedLineFrequency(recording));
+}
+
+}  // namespace velkorn::comtrade
