@@ -129,6 +129,7 @@ int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
 
     if (!reader.Next(line)) return VELKORN_E_SHORT;
     recording.LineFrequency = ParseLeadingInt(line);
+    recording.LineFrequencyHz = static_cast<float>(ParseLeadingDouble(line));
 
     if (!reader.Next(line)) return VELKORN_E_SHORT;
     recording.SegmentCount = ParseLeadingInt(line);

@@ -7,7 +7,13 @@
 
 namespace velkorn::comtrade {
 
-// The frequency at which the analyses take one cycle of a recording: the nominal 50 Hz.
+// Line frequencies the analyses take from a recording; outside them (or unreadable) the
+// recording is analysed at the nominal 50 Hz.
+inline constexpr float kLowestLineFrequency = 40.0f;
+inline constexpr float kHighestLineFrequency = 70.0f;
+
+// The frequency at which the analyses take one cycle of a recording: its .CFG's line frequency
+// when it lies in 40 .. 70 Hz, otherwise 50 Hz.
 float AnalysedLineFrequency(const Recording& recording);
 
 // The cycle of one of the recording's segments.

@@ -27,7 +27,8 @@ struct Recording {
     bool KeepRawSamples = true;
     int32_t SegmentCount = 0;
     int32_t SampleCount = 0;
-    int32_t LineFrequency = 0;
+    int32_t LineFrequency = 0;     // the .CFG's lf, its leading integer
+    float LineFrequencyHz = 0.0f;  // the same field as a number (59.94 as such)
     uint16_t RevisionYear = 0;
     char Separator = ',';
     float TimeMultiplier = 1.0f;

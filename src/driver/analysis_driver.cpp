@@ -28,6 +28,7 @@
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
+#include "signal/line_cycle.h"
 #include "signal/phasor_rms.h"
 #include "twophase/pair_analyses.h"
 #include "twophase/two_phase_analysis.h"
@@ -105,9 +106,13 @@ bool ForwardFault(const AnalysisInput& in, const AnalysisState& st, int32_t unit
     // The half cycle is cut at the segment's end.
     const int64_t last = std::min<int64_t>(static_cast<int64_t>(start) + N, static_cast<int64_t>(n) - 1);
     // A loop of two phases goes into slots Ua and Ia.
+    // The voltage a cycle before: N samples back, or interpolated a fractional period back.
+    const velkorn::signal::SampleDelay cycleBack = velkorn::signal::DelayOf(
+        work.Cycle.whole() || work.Cycle.samples != N ? static_cast<double>(N) : work.Cycle.period);
+    const int64_t from = s - cycleBack.reach();
     if (loop.second >= 0)
-        la::FillDirectionLoop(recording, segment, loop.first, loop.second, n, s - N, last + 1, work);
-    const la::SampleView samples = la::ReadSamples(work, s - N, last + 1);
+        la::FillDirectionLoop(recording, segment, loop.first, loop.second, n, from, last + 1, work);
+    const la::SampleView samples = la::ReadSamples(work, from, last + 1);
     const float* U = loop.second >= 0 ? samples.slot[kUa] : samples.slot[kUa + loop.first];
     const float* I = loop.second >= 0 ? samples.slot[kIa] : samples.slot[kIa + loop.first];
 
@@ -115,7 +120,7 @@ bool ForwardFault(const AnalysisInput& in, const AnalysisState& st, int32_t unit
     int32_t votes = 0;
     for (int64_t k = s + 1; k <= last; ++k) {
         const float dI = I[k - 1] - I[k];
-        const float v = start > N ? dI * U[k - N] : dI * U[k];
+        const float v = start > N ? dI * cycleBack.Before(U, k) : dI * U[k];
         if (v > 0) --votes;
         if (v < 0) ++votes;
     }

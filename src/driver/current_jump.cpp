@@ -8,6 +8,7 @@
 #include "driver/current_jump_blocks.h"
 #include "driver/driver_kernels.h"
 #include "lineanalysis/signal_evaluation.h"
+#include "signal/line_cycle.h"
 
 namespace velkorn::driver {
 
@@ -24,10 +25,37 @@ int64_t NextBlockAbovePortable(const Currents& c, int64_t k, int64_t range, int6
 
 namespace {
 
+// The cycle of the measure: N whole samples, or a fractional period whose values a cycle on
+// are read interpolated.
+struct MeasureCycle {
+    int64_t N = 0;
+    velkorn::signal::SampleDelay period;
+    bool whole() const { return period.fraction == 0.0f; }
+    // Current series q a cycle after sample k.
+    float Ahead(const Currents& c, int q, int64_t k) const {
+        const float a = c.At(q, k + period.whole);
+        return a + period.fraction * (c.At(q, k + period.whole + 1) - a);
+    }
+    // The change of the two-sample sum over one cycle at position k (CycleChange for a whole
+    // cycle, the same sums in the same order).
+    float Change(const Currents& c, int q, int64_t k) const {
+        if (whole()) return CycleChange(c, q, k, N);
+        return std::fabs(Ahead(c, q, k + 1) + Ahead(c, q, k) - c.At(q, k) - c.At(q, k + 1));
+    }
+};
+
+MeasureCycle MeasureCycleOf(const velkorn::signal::LineCycle& cycle, int32_t samplesPerCycle) {
+    MeasureCycle m;
+    m.N = samplesPerCycle;
+    const bool whole = cycle.whole() || cycle.samples != samplesPerCycle;
+    m.period = velkorn::signal::DelayOf(whole ? static_cast<double>(samplesPerCycle) : cycle.period);
+    return m;
+}
+
 // The measure over count samples of each current series.
-CurrentJump Measure(const Currents& c, int64_t count, int32_t samplesPerCycle, float threshold) {
+CurrentJump Measure(const Currents& c, int64_t count, const MeasureCycle& cycle, float threshold) {
     CurrentJump result;
-    const int64_t N = samplesPerCycle;
+    const int64_t N = cycle.N;
     const int64_t range = count - (2 * N + 1);
     if (range <= 0 || N < 0) return result;
     const BlockTest nextBlockAbove = DriverKernelsInForce().nextBlockAbove;
@@ -37,9 +65,9 @@ CurrentJump Measure(const Currents& c, int64_t count, int32_t samplesPerCycle, f
     bool stopped = false;
     int64_t checkedTo = 0;  // positions before this one are known to be in a block with a change
     for (; k < range && !stopped; ++k) {
-        if (k >= checkedTo) {
-            // Over a run of blocks without a change above the threshold every counter only
-            // counts down, by one a position, to zero.
+        // Over a run of blocks without a change above the threshold every counter only counts
+        // down, by one a position, to zero; the block test takes whole cycles only.
+        if (k >= checkedTo && cycle.whole()) {
             const int64_t next = nextBlockAbove(c, k, range, N, threshold);
             const int64_t passed = next - k;
             for (int32_t& n : counters) n = static_cast<int32_t>(std::max<int64_t>(n - passed, 0));
@@ -48,7 +76,7 @@ CurrentJump Measure(const Currents& c, int64_t count, int32_t samplesPerCycle, f
             if (k >= range) break;
         }
         for (int q = 0; q < 4; ++q) {
-            const float d = CycleChange(c, q, k, N);
+            const float d = cycle.Change(c, q, k);
             if (d > threshold) {
                 if (++counters[q] >= 3) {
                     stopped = true;
@@ -74,7 +102,8 @@ CurrentJump Measure(const Currents& c, int64_t count, int32_t samplesPerCycle, f
         const float* x = c.x[q];
         for (int64_t j = 0; j < N; ++j)
             largest[q] =
-                std::max(largest[q], std::fabs(x[s + j + 1] + x[s + j] - x[s + j - N] - x[s + j + 1 - N]));
+                std::max(largest[q], std::fabs(x[s + j + 1] + x[s + j] - cycle.period.Before(x, s + j) -
+                                               cycle.period.Before(x, s + j + 1)));
     }
     result.score = std::max({largest[0], largest[1], largest[2]});
     return result;
@@ -87,13 +116,17 @@ CurrentJump MeasureCurrentJump(const SegmentWork& work, int32_t sampleCount, int
     const Currents c{
         {work.SignalSamples[kIa].data(), work.SignalSamples[kIb].data(), work.SignalSamples[kIc].data()},
         work.SignalSamples[kI0sum].data()};
-    return Measure(c, std::min<int64_t>(sampleCount, work.SignalSamples[kIa].size()), samplesPerCycle,
-                   threshold);
+    return Measure(c, std::min<int64_t>(sampleCount, work.SignalSamples[kIa].size()),
+                   MeasureCycleOf(work.Cycle, samplesPerCycle), threshold);
 }
 
 CurrentJump MeasureCurrentJump(const float* const phases[3], int64_t count, int32_t samplesPerCycle,
                                float threshold) {
-    return Measure(Currents{{phases[0], phases[1], phases[2]}, nullptr}, count, samplesPerCycle, threshold);
+    return Measure(
+        Currents{{phases[0], phases[1], phases[2]}, nullptr}, count,
+        MeasureCycleOf(velkorn::signal::CycleOf(samplesPerCycle * 50, velkorn::signal::kNominalFrequency),
+                       samplesPerCycle),
+        threshold);
 }
 
 // The phase currents as the screening's fill gives them: where it has not written them, in place
@@ -102,7 +135,8 @@ CurrentJump MeasureScreenedCurrentJump(SegmentWork& work, int32_t sampleCount, i
                                        float threshold) {
     const int64_t count = std::min<int64_t>(sampleCount, work.SignalSamples[kIa].size());
     const velkorn::lineanalysis::PhaseCurrentView v = velkorn::lineanalysis::ReadPhaseCurrents(work, count);
-    return Measure(Currents{{v.phase[0], v.phase[1], v.phase[2]}, v.sum}, count, samplesPerCycle, threshold);
+    return Measure(Currents{{v.phase[0], v.phase[1], v.phase[2]}, v.sum}, count,
+                   MeasureCycleOf(work.Cycle, samplesPerCycle), threshold);
 }
 
 }  // namespace velkorn::driver

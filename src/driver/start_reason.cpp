@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/fault_types.h"
+#include "comtrade/line_cycle.h"
 #include "config/unit_lookup.h"
 #include "lineanalysis/channel_binding.h"
 #include "lineanalysis/line_constants.h"
@@ -173,7 +174,8 @@ int32_t AnalyseStartReason(const AnalysisInput& in, const AnalysisState& st, int
         PrintC(f, report_text::kFaultedUnitLine, findings.FaultedUnitName.c_str());
         std::memcpy(summary.UnitName, findings.FaultedUnitName.data(),
                     std::min(findings.FaultedUnitName.size(), sizeof(summary.UnitName) - 1));
-        la::ComputeLineConstants(unit, findings.FaultedBusRecord, st.line);
+        la::ComputeLineConstants(unit, findings.FaultedBusRecord,
+                                 velkorn::comtrade::AnalysedLineFrequency(recording), st.line);
     } else if (noFault) {
         summary.FaultTypeCode = kFaultCodeNotClassified;
     }

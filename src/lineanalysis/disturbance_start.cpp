@@ -9,31 +9,52 @@
 
 #include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/sample_access.h"
+#include "signal/line_cycle.h"
 
 namespace velkorn::lineanalysis {
 
-int32_t DetectDisturbanceStart(const SegmentWork& work, int32_t segmentCount, float ratedSecondaryCurrent,
-                               int32_t from) {
-    const int32_t N = work.SamplesPerCycle;
-    const int64_t count =
-        std::min<int64_t>(segmentCount, ShortestOf({&work.SignalSamples[kIa], &work.SignalSamples[kIb],
-                                                    &work.SignalSamples[kIc], &work.SignalSamples[kI0sum]}));
-    if (N < 1) return 0;
-    const float T = DisturbanceThreshold(ratedSecondaryCurrent);
+using velkorn::signal::DelayOf;
+using velkorn::signal::LineCycle;
+using velkorn::signal::SampleDelay;
 
+int32_t FirstSustainedCycleChange(const float* const* series, int seriesCount, int64_t count,
+                                  const LineCycle& cycle, int32_t samplesPerCycle, float threshold,
+                                  int64_t from) {
+    const int32_t N = samplesPerCycle;
+    if (N < 1 || seriesCount < 0 || seriesCount > 4) return 0;
+    // A work whose cycle is not the one of its samples per cycle is taken at N whole samples.
+    const bool whole = cycle.whole() || cycle.samples != N;
+    const SampleDelay one = DelayOf(whole ? N : cycle.period);
+    const SampleDelay two = DelayOf(whole ? 2.0 * N : 2.0 * cycle.period);
     int32_t counters[4] = {0, 0, 0, 0};
-    for (int64_t i = std::max(from, 0); i + 2 * N <= count - 1; ++i) {
-        for (int q = 0; q < 4; ++q) {
-            const float* x = work.SignalSamples[kIa + q].data();
-            const float delta = std::fabs(std::fabs(x[i + 2 * N] - x[i + N]) - std::fabs(x[i + N] - x[i]));
-            if (delta > T) {
-                if (++counters[q] >= 3) return static_cast<int32_t>(i - 3 + 2 * N);
+    for (int64_t k = std::max<int64_t>(from, 0) + two.reach(); k <= count - 1; ++k) {
+        for (int q = 0; q < seriesCount; ++q) {
+            const float* x = series[q];
+            if (!x) continue;
+            const float now = x[k], before = one.Before(x, k), earlier = two.Before(x, k);
+            const float delta = std::fabs(std::fabs(now - before) - std::fabs(before - earlier));
+            if (delta > threshold) {
+                if (++counters[q] >= 3) return static_cast<int32_t>(k - 3);
             } else if (counters[q] > 0) {
                 --counters[q];
             }
         }
     }
     return 0;
+}
+
+int32_t DetectDisturbanceStart(const SegmentWork& work, int32_t segmentCount, float ratedSecondaryCurrent,
+                               int32_t from) {
+    const LineCycle& cycle = work.Cycle;
+    const int32_t N = work.SamplesPerCycle;
+    if (N < 1) return 0;
+    const int64_t count =
+        std::min<int64_t>(segmentCount, ShortestOf({&work.SignalSamples[kIa], &work.SignalSamples[kIb],
+                                                    &work.SignalSamples[kIc], &work.SignalSamples[kI0sum]}));
+    const float* x[4] = {work.SignalSamples[kIa].data(), work.SignalSamples[kIb].data(),
+                         work.SignalSamples[kIc].data(), work.SignalSamples[kI0sum].data()};
+    return FirstSustainedCycleChange(x, 4, count, cycle, N, DisturbanceThreshold(ratedSecondaryCurrent),
+                                     from);
 }
 
 }  // namespace velkorn::lineanalysis

@@ -54,13 +54,23 @@ DistanceSeries Distances(const LineModel& line, const LocationSegment& seg, cons
 DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
                              FaultValues& values, int32_t phase, int32_t period) {
     const float* i0s = work.SignalSamples[kI0sum].data();
-    const PhasorSeries di0 = FilteredPhasorsOf(seg, [i0s, period](int32_t first, int32_t n, float* out) {
-        for (int32_t k = 0; k < n; ++k) {
-            const int32_t j = first + k;
-            const int32_t ref = j == 0 ? 0 : ((j - 1) % period) + 1;
-            out[k] = i0s[j] - i0s[ref];
-        }
-    });
+    // For a fractional cycle the reference is the value a whole number of periods back in
+    // samples 1 .. P, interpolated.
+    const bool fractional = RotatesReference(seg, period);
+    const velkorn::signal::LineCycle cycle = seg.cycle;
+    const PhasorSeries di0 =
+        FilteredPhasorsOf(seg, [i0s, period, fractional, cycle](int32_t first, int32_t n, float* out) {
+            for (int32_t k = 0; k < n; ++k) {
+                const int32_t j = first + k;
+                if (fractional) {
+                    out[k] =
+                        i0s[j] - (j == 0 ? i0s[0] : velkorn::signal::FirstCycleValue(i0s + 1, j - 1, cycle));
+                    continue;
+                }
+                const int32_t ref = j == 0 ? 0 : ((j - 1) % period) + 1;
+                out[k] = i0s[j] - i0s[ref];
+            }
+        });
     const PhasorSeries uPhase = FilteredPhasors(seg, work.SignalSamples[kUa + phase - 1]);
     const PhasorSeries iPhase = SlotPhasors(work, seg, kIa + phase - 1);
     const PhasorSeries i0 = SlotPhasors(work, seg, kI0sum);
@@ -124,7 +134,7 @@ std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineMo
     if (!FaultLoopOf(fault.faultType, loop, phase)) return std::nullopt;
     LocationSegment seg;
     if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
-    const int32_t period = SuperimposedCycleLength(seg.cycle.rateHz, fault.lineFrequency, seg.N);
+    const int32_t period = SuperimposedPeriod(seg, fault.lineFrequency);
 
     velkorn::signal::PhasorEvaluator filter;
     const PositionWindow window =

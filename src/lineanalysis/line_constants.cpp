@@ -34,7 +34,7 @@ double CurrentFactor(const char* text, size_t capacity) {
 
 namespace velkorn::lineanalysis {
 
-LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus) {
+LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus, float frequencyHz) {
     LineModel line;
     double vtPrimary = 1.0, vtSecondary = 1.0, k1 = 1.0, k2 = 1.0;
     if (bus) {
@@ -63,8 +63,8 @@ LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus) {
     line.RatedSecondaryCurrent = unit.ctSecondary;
 
     line.LineC1 = unit.c1;
-    line.LineL1 = static_cast<float>(line.LineX1 / (velkorn::signal::kPi * 100.0));
-    line.Omega = velkorn::signal::kPi * 100.0;
+    line.Omega = velkorn::signal::kPi * (2.0 * frequencyHz);
+    line.LineL1 = static_cast<float>(line.LineX1 / line.Omega);
     line.LineLength = unit.lengthKm;
     return line;
 }
@@ -73,9 +73,10 @@ LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus) {
 
 namespace velkorn::lineanalysis {
 
-void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus, LineModel& line) {
+void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus, float frequencyHz,
+                          LineModel& line) {
     const float locatedLineLengthKm = line.LineLengthKm;
-    line = DeriveLineModel(unit, bus);
+    line = DeriveLineModel(unit, bus, frequencyHz);
     line.LineLengthKm = locatedLineLengthKm;
 }
 

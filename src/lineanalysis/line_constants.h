@@ -12,13 +12,15 @@ namespace velkorn::lineanalysis {
 // The one derivation of the line constants, in single precision: VtRatio from the bus's ratings
 // (ratio 1 without a bus), CtRatio from the unit's, ImpedanceRatio = VtRatio / CtRatio, the
 // secondary ohms = primary ohms / ImpedanceRatio, K0 = (Z0 - Z1) / (3 Z1) of the secondary
-// impedances, the rated secondary current, C1, L1 = X1 / (100 pi) and the angular frequency
-// 100 pi of the capacitance correction, LineLength = the unit's length. LineLengthKm, the length
-// a located fault is judged against, is not derived: the line analysis sets it when it locates.
-LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus);
+// impedances, the rated secondary current, C1, L1 = X1 / (2 pi f) and the angular frequency
+// 2 pi f of the capacitance correction at the analysed line frequency f, LineLength = the unit's length.
+// LineLengthKm, the length a located fault is judged against, is not derived: the line analysis sets it when
+// it locates.
+LineModel DeriveLineModel(const MonitoredUnit& unit, const VoltageGroup* bus, float frequencyHz);
 
 // The line model of the unit under analysis into line; the length the located fault was judged
 // against (LineLengthKm, which the brief report shows) is kept.
-void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus, LineModel& line);
+void ComputeLineConstants(const MonitoredUnit& unit, const VoltageGroup* bus, float frequencyHz,
+                          LineModel& line);
 
 }  // namespace velkorn::lineanalysis

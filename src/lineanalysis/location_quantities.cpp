@@ -97,9 +97,30 @@ int32_t SuperimposedCycleLength(int32_t rate, int32_t lineFrequency, int32_t sam
     return samplesPerCycle;
 }
 
+int32_t SuperimposedPeriod(const LocationSegment& seg, int32_t lineFrequency) {
+    if (seg.cycle.frequencyHz == velkorn::signal::kNominalFrequency)
+        return SuperimposedCycleLength(seg.cycle.rateHz, lineFrequency, seg.N);
+    return seg.N;
+}
+
+bool RotatesReference(const LocationSegment& seg, int32_t period) {
+    return !seg.cycle.whole() && period == seg.N;
+}
+
 PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int32_t period) {
     PhasorSeries d(seg.cover);
-    seg.cover.ForEach([&](int32_t i) { d.set(i, x.at(i) - x.at(i % period)); });
+    if (!RotatesReference(seg, period)) {
+        seg.cover.ForEach([&](int32_t i) { d.set(i, x.at(i) - x.at(i % period)); });
+        return d;
+    }
+    // A fractional cycle: the steady phasor at i is the one at r = i mod N turned on by the
+    // fundamental's angle over the i - r samples between them.
+    const double w = seg.cycle.radiansPerSample();
+    seg.cover.ForEach([&](int32_t i) {
+        const int32_t r = i % period;
+        const double a = w * (i - r);
+        d.set(i, x.at(i) - x.at(r) * Complex(velkorn::signal::ExactCos(a), velkorn::signal::ExactSin(a)));
+    });
     return d;
 }
 

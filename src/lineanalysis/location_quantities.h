@@ -124,8 +124,18 @@ PhasorSeries CurrentSequence(const SegmentWork& work, const LocationSegment& seg
 // samplesPerCycle, the nominal cycle of the phasor filter.
 int32_t SuperimposedCycleLength(int32_t rate, int32_t lineFrequency, int32_t samplesPerCycle);
 
+// The cycle of the superimposed quantities of method B: SuperimposedCycleLength at the nominal
+// frequency (the configured line frequency, as the method has always read it), the segment's
+// N at any other analysed frequency.
+int32_t SuperimposedPeriod(const LocationSegment& seg, int32_t lineFrequency);
+
+// Whether Superimposed turns its reference: a fractional cycle taken at its N.
+bool RotatesReference(const LocationSegment& seg, int32_t period);
+
 // Fault component of a phasor series: x[i] - x[i mod period], the phasor at the same point of
-// the segment's first cycle (positions of one cycle apart share their reference angle).
+// the segment's first cycle (positions of one cycle apart share their reference angle). For a
+// fractional cycle taken at its N the reference is turned by the fundamental's angle over the
+// samples between the two positions.
 PhasorSeries Superimposed(const PhasorSeries& x, const LocationSegment& seg, int32_t period);
 
 // The phasors of slot first minus slot second of work (a phase-to-phase loop).

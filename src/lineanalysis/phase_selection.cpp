@@ -54,22 +54,25 @@ int32_t Classify(float dab, float dbc, float dca, int32_t g) {
 }
 
 // Superimposed value of series q (Iab, Ibc, Ica, I0sum) at sample j: its value minus its value
-// at the same point of the first cycle.
-inline float Superimposed(const float* const* phase, int q, size_t j, size_t n) {
+// at the same point of the first cycle (FirstCycleValue: the sample j mod N itself for a whole
+// cycle).
+inline float Superimposed(const float* const* phase, int q, size_t j,
+                          const velkorn::signal::LineCycle& cycle) {
+    using velkorn::signal::FirstCycleValue;
     const float* ia = phase[0];
     const float* ib = phase[1];
     const float* ic = phase[2];
     const float* i0 = phase[3];
-    const size_t r = j % n;
+    const int64_t k = static_cast<int64_t>(j);
     switch (q) {
         case 0:
-            return (ia[j] - ib[j]) - (ia[r] - ib[r]);
+            return (ia[j] - ib[j]) - (FirstCycleValue(ia, k, cycle) - FirstCycleValue(ib, k, cycle));
         case 1:
-            return (ib[j] - ic[j]) - (ib[r] - ic[r]);
+            return (ib[j] - ic[j]) - (FirstCycleValue(ib, k, cycle) - FirstCycleValue(ic, k, cycle));
         case 2:
-            return (ic[j] - ia[j]) - (ic[r] - ia[r]);
+            return (ic[j] - ia[j]) - (FirstCycleValue(ic, k, cycle) - FirstCycleValue(ia, k, cycle));
         default:
-            return i0[j] - i0[r];
+            return i0[j] - FirstCycleValue(i0, k, cycle);
     }
 }
 
@@ -80,6 +83,10 @@ void SuperimposedPhasors(SegmentWork& work, const float* const* phase, int32_t s
                          const float** im) {
     const int32_t N = work.SamplesPerCycle;
     const size_t window = 2 * static_cast<size_t>(N) + 1;
+    // A work whose cycle is not the one of its samples per cycle is taken at N whole samples.
+    const velkorn::signal::LineCycle cycle =
+        work.Cycle.samples == N ? work.Cycle
+                                : velkorn::signal::CycleOf(N * 50, velkorn::signal::kNominalFrequency);
     work.Filter.UseCycle(work.Cycle);
     for (int q = 0; q < 4; ++q) {
         std::vector<float>& delta = work.SelectionDelta[q];
@@ -89,7 +96,7 @@ void SuperimposedPhasors(SegmentWork& work, const float* const* phase, int32_t s
         r.resize(static_cast<size_t>(N) + 1);
         i.resize(static_cast<size_t>(N) + 1);
         for (size_t j = 0; j < window; ++j)
-            delta[j] = Superimposed(phase, q, static_cast<size_t>(start) + j, static_cast<size_t>(N));
+            delta[j] = Superimposed(phase, q, static_cast<size_t>(start) + j, cycle);
         work.Filter.Evaluate(delta.data(), static_cast<int>(window), 0, N, r.data(), i.data());
         re[q] = r.data();
         im[q] = i.data();
@@ -121,7 +128,7 @@ PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, in
         for (int32_t k = start; k <= start + N; ++k) work.SignalRms[kI0sum][k] = PhasorRms(i0.re, i0.im, k);
 
         // The superimposed values read the window and the first cycle.
-        ReadSamples(work, 0, N);
+        ReadSamples(work, 0, static_cast<int64_t>(N) + 1);
         const SampleView samples = ReadSamples(work, start, static_cast<int64_t>(start) + 2 * N + 1);
         const float* phase[4] = {samples.slot[kIa], samples.slot[kIb], samples.slot[kIc],
                                  samples.slot[kI0sum]};

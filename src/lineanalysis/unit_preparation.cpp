@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "comtrade/line_cycle.h"
 #include "config/unit_lookup.h"
 #include "lineanalysis/channel_binding.h"
 #include "lineanalysis/line_constants.h"
@@ -33,7 +34,7 @@ const MonitoredUnit* PrepareUnitAnalysis(const AnalysisInput& in, const Analysis
     ComputeLineConstants(unit,
                          findings.FaultedBusRecord ? findings.FaultedBusRecord
                                                    : velkorn::config::FindVoltageGroup(config, unit),
-                         state.line);
+                         velkorn::comtrade::AnalysedLineFrequency(in.recording), state.line);
     return &unit;
 }
 

@@ -15,6 +15,36 @@ namespace {
 double CosOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k)]; }
 double NegSinOf(const PhasorBasis& basis, int k) { return basis.pairs[4 * static_cast<std::size_t>(k) + 2]; }
 
+// The basis of a fractional cycle: over the N differences of a window the coefficients are the
+// least-squares fit of a sinusoid at the cycle's frequency, c[k] = u cos(w k) + v sin(w k) with
+// [u v] the solution of the 2 x 2 normal equations, so that a pure sinusoid at that frequency
+// gives its phasor exactly whatever part of a cycle the window spans. For a whole cycle the same
+// fit reduces to the closed form 2 cos(theta0 + w k) / G / N.
+void FitFractionalBasis(const LineCycle& cycle, float gain, float theta0, PhasorBasis& basis) {
+    const int n = basis.n;
+    const double w = cycle.radiansPerSample();
+    double cc = 0.0, cs = 0.0, ss = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double c = ExactCos(w * k), s = ExactSin(w * k);
+        cc += c * c;
+        cs += c * s;
+        ss += s * s;
+    }
+    const double det = cc * ss - cs * cs;
+    const double g = gain, ct = ExactCos(double{theta0}), st = ExactSin(double{theta0});
+    // Targets of the cosine and sine sums: re = A cos(a - theta0), im = A sin(a - theta0) for a
+    // difference series G A cos(w k + a).
+    const double pc = ct / g, qc = -st / g, ps = st / g, qs = ct / g;
+    const double uc = (ss * pc - cs * qc) / det, vc = (cc * qc - cs * pc) / det;
+    const double us = (ss * ps - cs * qs) / det, vs = (cc * qs - cs * ps) / det;
+    for (int k = 0; k < n; ++k) {
+        const double c = ExactCos(w * k), s = ExactSin(w * k);
+        double* pair = &basis.pairs[4 * static_cast<std::size_t>(k)];
+        pair[0] = pair[1] = static_cast<float>(uc * c + vc * s);
+        pair[2] = pair[3] = -static_cast<double>(static_cast<float>(us * c + vs * s));
+    }
+}
+
 PhasorBasis MakeBasis(const LineCycle& cycle) {
     PhasorBasis basis;
     basis.n = cycle.samples;
@@ -27,6 +57,10 @@ PhasorBasis MakeBasis(const LineCycle& cycle) {
     const int n = basis.n;
     basis.zero = false;
     basis.pairs.resize(4 * static_cast<std::size_t>(n));
+    if (!cycle.whole()) {
+        FitFractionalBasis(cycle, gain, theta0, basis);
+        return basis;
+    }
     for (int k = 0; k < n; ++k) {
         const double angle = double{theta0} + 2.0 * k * double{kPi} / n;
         const float c = static_cast<float>(2.0 * ExactCos(angle) / gain / n);

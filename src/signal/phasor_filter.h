@@ -39,6 +39,8 @@
 
 #include <vector>
 
+#include "signal/line_cycle.h"
+
 namespace velkorn::signal {
 
 // The basis of one rate as the filter multiplies it: per k the pair {C[k], C[k], -S[k], -S[k]}
@@ -49,24 +51,6 @@ struct PhasorBasis {
     bool zero = true;  // fewer than five samples per cycle, or zero differencing gain
     std::vector<double> pairs;
 };
-
-// The system's f32 constants of the fundamental.
-inline constexpr float kPi = 3.1415927f;
-inline constexpr float kNominalFrequency = 50.0f;
-
-// One power-system cycle at a sampling rate: the phasor filter's window and the cycle (or part
-// of one) that every step takes. Made only by CycleOf.
-struct LineCycle {
-    int rateHz = 0;
-    float frequencyHz = kNominalFrequency;
-    int samples = 0;  // N: samples per cycle
-};
-
-// The cycle of a segment recorded at rateHz on a system at frequencyHz: N = rateHz / 50,
-// truncating, at the nominal frequency.
-constexpr LineCycle CycleOf(int rateHz, float frequencyHz) {
-    return LineCycle{rateHz, frequencyHz, rateHz / 50};
-}
 
 // Number of defined phasor positions of a series of count samples at N samples per cycle:
 // count - N, at least 0 and at most count.

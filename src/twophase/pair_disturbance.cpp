@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lineanalysis/disturbance_start.h"
+#include "signal/line_cycle.h"
 #include "twophase/pair_analyses.h"
 
 namespace velkorn::twophase {
@@ -19,8 +21,8 @@ inline void Count(int32_t& counter, bool seen) {
 
 }  // namespace
 
-// The change between consecutive cycles, |x[i+2N] − x[i+N]| against |x[i+N] − x[i]|, must stay
-// above the threshold for three positions on one present current.
+// The change between consecutive cycles must stay above the threshold for three positions on
+// one present current (lineanalysis::FirstSustainedCycleChange).
 int32_t DetectPairDisturbanceStart(const SegmentWork& work, const SampleSegment& segment, uint16_t presence,
                                    float ratedSecondaryCurrent) {
     const int32_t N = work.SamplesPerCycle;
@@ -29,18 +31,11 @@ int32_t DetectPairDisturbanceStart(const SegmentWork& work, const SampleSegment&
         if (presence & kPresence[k])
             count = static_cast<int32_t>(std::min<int64_t>(count, work.SignalSamples[kIa + k].size()));
     const float threshold = std::max(0.2f * ratedSecondaryCurrent, 0.5f);
-    int32_t counters[3] = {0, 0, 0};
     if (N < 1) return 0;
-    for (int32_t i = 0; i + 2 * N <= count - 1; ++i) {
-        for (int k = 0; k < 3; ++k) {
-            if (!(presence & kPresence[k])) continue;
-            const float* x = work.SignalSamples[kIa + k].data();
-            const float delta = std::fabs(std::fabs(x[i + 2 * N] - x[i + N]) - std::fabs(x[i + N] - x[i]));
-            Count(counters[k], delta > threshold);
-            if (counters[k] >= 3) return i - 3 + 2 * N;
-        }
-    }
-    return 0;
+    const float* present[3];
+    for (int k = 0; k < 3; ++k)
+        present[k] = (presence & kPresence[k]) ? work.SignalSamples[kIa + k].data() : nullptr;
+    return lineanalysis::FirstSustainedCycleChange(present, 3, count, work.Cycle, N, threshold, 0);
 }
 
 PairDisturbance MeasurePairDisturbance(const SegmentWork& work, int32_t sampleCount, int32_t samplesPerCycle,
@@ -55,9 +50,12 @@ PairDisturbance MeasurePairDisturbance(const SegmentWork& work, int32_t sampleCo
             return result;
 
     // Change of the two-sample sum over one cycle.
+    // A cycle on: the samples N on, or interpolated a fractional period on.
+    const bool whole = work.Cycle.whole() || work.Cycle.samples != N;
+    const signal::SampleDelay ahead = signal::DelayOf(whole ? N : work.Cycle.period);
     auto change = [&](int k, int32_t i) {
         const float* x = work.SignalSamples[kIa + k].data();
-        return std::fabs((x[i + N] + x[i + N + 1]) - (x[i] + x[i + 1]));
+        return std::fabs((ahead.After(x, i) + ahead.After(x, i + 1)) - (x[i] + x[i + 1]));
     };
     int32_t counters[4] = {0, 0, 0, 0};
     int32_t i = 0;

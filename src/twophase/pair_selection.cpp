@@ -146,6 +146,9 @@ int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segm
         ShortestOf({&work.SignalSamples[pair->current1], &work.SignalSamples[pair->current2]}) <
             static_cast<size_t>(count))
         return 0;
+    // A work whose cycle is not the one of its samples per cycle is taken at N whole samples.
+    const signal::LineCycle cycle =
+        work.Cycle.samples == N ? work.Cycle : signal::CycleOf(N * 50, signal::kNominalFrequency);
     try {
         // Superimposed currents over two cycles from the start: each sample minus the sample at
         // the same point of the segment's first cycle; nothing before the start.
@@ -154,7 +157,8 @@ int32_t SelectPairPhasesDelta(const SegmentWork& work, const SampleSegment& segm
             std::vector<float> out(x.begin(), x.begin() + count);
             const int32_t stop =
                 static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + 2 * N, count));
-            for (int32_t i = start; i < stop; ++i) out[i] = x[i] - x[i % N];
+            for (int32_t i = start; i < stop; ++i)
+                out[i] = x[i] - signal::FirstCycleValue(x.data(), i, cycle);
             std::fill(out.begin(), out.begin() + std::min(start, count), 0.0f);
             return out;
         };

@@ -163,7 +163,7 @@ inline LineModel LineModelOf(const Network& n) {
     VoltageGroup bus;
     bus.primary = n.vtRatio * 100.0;
     bus.secondary = 100.0;
-    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus, velkorn::signal::kNominalFrequency);
     model.LineLengthKm = unit.lengthKm;
     return model;
 }

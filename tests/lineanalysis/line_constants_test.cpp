@@ -35,7 +35,7 @@ struct Line {
 
 TEST(LineConstantsTest, RatiosSecondaryImpedancesAndCompensationFactor) {
     const Line l;
-    const LineModel m = DeriveLineModel(l.unit, &l.bus);
+    const LineModel m = DeriveLineModel(l.unit, &l.bus, velkorn::signal::kNominalFrequency);
     EXPECT_FLOAT_EQ(m.VtRatio, 2200.0f);
     EXPECT_FLOAT_EQ(m.CtRatio, 1200.0f);
     EXPECT_FLOAT_EQ(m.ImpedanceRatio, 2200.0f / 1200.0f);
@@ -66,11 +66,11 @@ TEST(LineConstantsTest, UnitTextsScaleTheRatingsAndNoBusMeansRatioOne) {
     l.bus.primary = 0.22;
     std::strcpy(l.unit.ctPrimaryUnit, "A");  // 1200 A / 1 A
     l.unit.ctPrimary = 1200.0f;
-    const LineModel scaled = DeriveLineModel(l.unit, &l.bus);
+    const LineModel scaled = DeriveLineModel(l.unit, &l.bus, velkorn::signal::kNominalFrequency);
     EXPECT_FLOAT_EQ(scaled.VtRatio, 2200.0f);
     EXPECT_FLOAT_EQ(scaled.CtRatio, 1200.0f);
 
-    const LineModel noBus = DeriveLineModel(l.unit, nullptr);
+    const LineModel noBus = DeriveLineModel(l.unit, nullptr, velkorn::signal::kNominalFrequency);
     EXPECT_FLOAT_EQ(noBus.VtRatio, 1.0f);
     EXPECT_FLOAT_EQ(noBus.SecX1, 0.40f * 1200.0f);
 }
@@ -80,8 +80,8 @@ TEST(LineConstantsTest, TheContextsOperationStoresTheDerivedModelAndKeepsTheLoca
     CFaultAnalyzer a;
     a.line.LineLengthKm = 42.0f;
     a.line.SecX1 = -1.0f;
-    velkorn::lineanalysis::ComputeLineConstants(l.unit, &l.bus, a.line);
-    const LineModel m = DeriveLineModel(l.unit, &l.bus);
+    velkorn::lineanalysis::ComputeLineConstants(l.unit, &l.bus, velkorn::signal::kNominalFrequency, a.line);
+    const LineModel m = DeriveLineModel(l.unit, &l.bus, velkorn::signal::kNominalFrequency);
     EXPECT_EQ(a.line.SecX1, m.SecX1);
     EXPECT_EQ(a.line.K0Re, m.K0Re);
     EXPECT_EQ(a.line.LineLength, m.LineLength);

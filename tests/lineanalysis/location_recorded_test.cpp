@@ -62,7 +62,7 @@ struct RecordedFault {
         const int32_t count = a.recording.Segments[segment].Count;
 
         // The line model as the line analysis derives it, its length as the location sets it.
-        a.line = velkorn::lineanalysis::DeriveLineModel(unit, bus);
+        a.line = velkorn::lineanalysis::DeriveLineModel(unit, bus, velkorn::signal::kNominalFrequency);
         a.line.LineLengthKm = unit.lengthKm;
 
         a.findings.DisturbanceStart = truth.local.inception.position - 1;

@@ -166,7 +166,8 @@ struct CycleValues : ::testing::Test {
         velkorn::lineanalysis::BindChannels(a.config, 0, a.work.BoundChannels);
         velkorn::lineanalysis::FillSegmentSignals(a.recording, 0, a.work);
         velkorn::lineanalysis::FillRmsSeries(a.work, a.work.SegmentLength, a.work.SamplesPerCycle);
-        velkorn::lineanalysis::ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0], a.line);
+        velkorn::lineanalysis::ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0],
+                                                    velkorn::signal::kNominalFrequency, a.line);
         a.findings.FaultedUnitRecord = &a.config.Units[0];
         a.findings.DisturbanceStart = start;
         a.findings.FaultCount = 1;
@@ -217,7 +218,8 @@ TEST(CycleValuesBoundary, TheCycleBeforeNeedsOneAndAHalfCycles) {
         velkorn::lineanalysis::BindChannels(a.config, 0, a.work.BoundChannels);
         velkorn::lineanalysis::FillSegmentSignals(a.recording, 0, a.work);
         velkorn::lineanalysis::FillRmsSeries(a.work, a.work.SegmentLength, a.work.SamplesPerCycle);
-        velkorn::lineanalysis::ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0], a.line);
+        velkorn::lineanalysis::ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0],
+                                                    velkorn::signal::kNominalFrequency, a.line);
         a.findings.FaultedUnitRecord = &a.config.Units[0];
         a.findings.DisturbanceStart = c.start;
         a.findings.FaultCount = 1;
@@ -240,7 +242,8 @@ TEST(CycleValuesBefore, LateDetectedStartLeavesTheFaultOutOfTheCycleBefore) {
         velkorn::lineanalysis::BindChannels(a.config, 0, a.work.BoundChannels);
         velkorn::lineanalysis::FillSegmentSignals(a.recording, 0, a.work);
         velkorn::lineanalysis::FillRmsSeries(a.work, a.work.SegmentLength, a.work.SamplesPerCycle);
-        velkorn::lineanalysis::ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0], a.line);
+        velkorn::lineanalysis::ComputeLineConstants(a.config.Units[0], &a.config.VoltageGroups[0],
+                                                    velkorn::signal::kNominalFrequency, a.line);
         a.findings.FaultedUnitRecord = &a.config.Units[0];
         a.findings.DisturbanceStart = 200 + lag;
         a.findings.FaultCount = 1;

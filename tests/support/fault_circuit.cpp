@@ -135,7 +135,7 @@ LineModel LineModelOf(const Network& net) {
     VoltageGroup bus;
     bus.primary = net.vtRatio;
     bus.secondary = 1.0;
-    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus, velkorn::signal::kNominalFrequency);
     model.LineLengthKm = unit.lengthKm;
     return model;
 }

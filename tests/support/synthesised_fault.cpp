@@ -25,7 +25,7 @@ LineModel LineModelOf(const velkorn::sim::RecorderData& rec) {
     VoltageGroup bus;
     bus.primary = rec.setup.vtPrimary;
     bus.secondary = rec.setup.vtSecondary;
-    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus);
+    LineModel model = velkorn::lineanalysis::DeriveLineModel(unit, &bus, velkorn::signal::kNominalFrequency);
     model.LineLengthKm = unit.lengthKm;
     return model;
 }
