@@ -28,7 +28,7 @@ class LocationFrame {
   public:
     LocationFrame(const SegmentWork& work, const SampleSegment& segment, int32_t start, int32_t end,
                   CallOptions& options)
-        : work_(work), segment_(segment), start_(start), end_(end), options_(options) {
+        : work_(work), start_(start), end_(end), options_(options) {
         count_ = std::max<int32_t>(std::min<int32_t>(segment.Count, work.BufferLength), 0);
     }
     int32_t count() const { return count_; }
@@ -63,7 +63,6 @@ class LocationFrame {
 
   private:
     const SegmentWork& work_;
-    const SampleSegment& segment_;
     int32_t start_, end_;
     CallOptions& options_;
     int32_t count_;
