@@ -26,6 +26,8 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
         json.String(DisplayText(r.problem));
     json.Key("flags").Integer(r.flags);
     json.Key("method").String(LocationMethodName(r.flags));
+    // The frequency of every cycle the analysis took, stated for any other than 50 Hz.
+    if (findings.lineFrequencyHz > 0) json.Key("lineFrequencyHz").Number(findings.lineFrequencyHz);
     json.Key("FaultSummary");
     WriteFaultSummaryJson(json, r.summary);
     json.Key("BriefReportRecord");

@@ -47,6 +47,7 @@ ReportFindings ReadReportFindings(const std::string& reportUtf8) {
     const std::string startReasonWord =
         std::string(kStartReason0).substr(0, std::string_view(kStartReason0).find('!'));
     const std::string segmentMark = "第";
+    const std::string frequencyWord = CaptionWord(kLineFrequencyLine);
 
     ReportFindings findings;
     std::istringstream in(reportUtf8);
@@ -63,6 +64,14 @@ ReportFindings ReadReportFindings(const std::string& reportUtf8) {
             const std::string_view digits = line.substr(segmentMark.size());
             if (std::from_chars(digits.data(), digits.data() + digits.size(), number).ec == std::errc())
                 segment = number;
+            continue;
+        }
+        if (line.substr(0, frequencyWord.size()) == frequencyWord) {
+            std::string_view value = line.substr(frequencyWord.size());
+            while (!value.empty() && (value.front() == ':' || value.front() == ' ')) value.remove_prefix(1);
+            double hz = 0;
+            if (std::from_chars(value.data(), value.data() + value.size(), hz).ec == std::errc())
+                findings.lineFrequencyHz = hz;
             continue;
         }
         // "启动原因..." lines: the start-reason sentence of the recorder.

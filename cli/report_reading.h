@@ -15,6 +15,9 @@ struct ReportEvent {
 struct ReportFindings {
     std::vector<ReportEvent> events;
     std::string startReason;  // the report's own sentence (UTF-8), empty when it states none
+    // The line frequency the analysis took its cycles at, when the report states one (it does
+    // for every frequency but 50 Hz); 0 otherwise.
+    double lineFrequencyHz = 0;
 };
 
 // reportUtf8: the report decoded from GBK.

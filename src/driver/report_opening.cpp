@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "comtrade/line_cycle.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/report_texts.h"
@@ -48,6 +49,10 @@ int32_t OpenReport(const Recording& recording, const CompanionPaths& paths, int3
         std::fputs((std::string(81, '=') + "\r\n").c_str(), f);
         PrintC(f, report_text::kStationNameLine, recording.StationName.c_str());
     }
+    // Every cycle the analysis takes is one of the recording's own line frequency.
+    const float frequency = velkorn::comtrade::AnalysedLineFrequency(recording);
+    if (frequency != velkorn::signal::kNominalFrequency)
+        PrintC(f, report_text::kLineFrequencyLine, static_cast<double>(frequency));
 
     // Both fields keep a terminating zero; a name is cut between whole characters.
     CopyGbkField(brief.FileName, sizeof(brief.FileName), paths.CfgPath);
