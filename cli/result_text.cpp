@@ -122,7 +122,8 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
     }
     if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
     if (findings.lineFrequencyHz > 0)
-        Line(out, "line frequency", Fixed(findings.lineFrequencyHz, 2) + " Hz (the recording's; cycles taken at it)");
+        Line(out, "line frequency",
+             Fixed(findings.lineFrequencyHz, 2) + " Hz (the recording's; cycles taken at it)");
     Line(out, "start reason",
          findings.startReason.empty() ? "not stated in the report" : findings.startReason);
     if (!findings.events.empty()) {

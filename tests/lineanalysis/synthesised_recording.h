@@ -67,6 +67,7 @@ inline void Load(CFaultAnalyzer& a, const TempDir& dir, const velkorn::sim::Reco
                                     a.recording.TriggerTime.minute,      a.recording.TriggerTime.second,
                                     a.recording.TriggerTime.millisecond, micro};
     a.recording.LineFrequency = static_cast<int32_t>(rec.frequencyHz);
+    a.recording.LineFrequencyHz = static_cast<float>(rec.frequencyHz);
 
     a.recording.AnalogCount = static_cast<int32_t>(rec.analog.size());
     a.recording.StatusCount = static_cast<int32_t>(rec.status.size());

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +198,69 @@ TEST(PhasorFilter, StaysInsideArraysForEveryLengthAndStart) {
             }
         }
     }
+}
+
+// At a line frequency other than 50 Hz: a sinusoid at that frequency (with a DC offset) gives
+// its exact phasor, A e^{j(phi + w (i+1))} with w = 2 pi f / rate, at every defined position,
+// whether a cycle is a whole number of samples or not (1000 Hz at 60 Hz: 16.67), and the
+// evaluator of chosen positions gives the same bits as the whole series. Prints the largest
+// errors.
+TEST(PhasorFilter, ExactAtTheLineFrequencyForWholeAndFractionalCycles) {
+    struct Case {
+        int rate;
+        float f;
+    };
+    std::printf(
+        "\n| rate | f | N | period | max |error| / A | max angle error (deg) |\n|---|---|---|---|---|---|\n");
+    for (const Case c : {Case{960, 60.0f}, Case{1000, 60.0f}, Case{1230, 60.0f}, Case{3840, 60.0f},
+                         Case{4000, 60.0f}, Case{15360, 60.0f}, Case{1000, 59.94f}, Case{2000, 45.0f}}) {
+        const LineCycle cycle = CycleOf(c.rate, c.f);
+        const int count = 6 * cycle.samples + 7;
+        const double w = 2.0 * M_PI * c.f / c.rate, amplitude = 80.0, phi = 0.9, dc = 3.5;
+        std::vector<float> x(count);
+        for (int i = 0; i < count; ++i) x[i] = static_cast<float>(dc + amplitude * std::cos(w * i + phi));
+        std::vector<float> re(count, kUntouched), im(count, kUntouched);
+        ASSERT_EQ(PhasorFilter(x.data(), count, cycle, re.data(), im.data()), cycle.samples);
+        double worst = 0.0, worstAngle = 0.0;
+        for (int i = 0; i < count - cycle.samples; ++i) {
+            const std::complex<double> expected = std::polar(amplitude, phi + w * (i + 1));
+            const std::complex<double> got(re[i], im[i]);
+            worst = std::max(worst, std::abs(got - expected) / amplitude);
+            worstAngle = std::max(worstAngle, std::fabs(std::arg(got / expected)) * 180.0 / M_PI);
+        }
+        std::printf("| %d Hz | %g Hz | %d | %.3f | %.2e | %.2e |\n", c.rate, c.f, cycle.samples, cycle.period,
+                    worst, worstAngle);
+        EXPECT_LT(worst, 2e-5) << c.rate << " Hz at " << c.f;
+        EXPECT_EQ(re[count - cycle.samples], kUntouched);
+
+        PhasorEvaluator evaluator;
+        ASSERT_EQ(evaluator.UseCycle(cycle), cycle.samples);
+        std::vector<float> reAt(count, kUntouched), imAt(count, kUntouched);
+        evaluator.Evaluate(x.data(), count, 3, count, reAt.data(), imAt.data());
+        for (int i = 3; i < count - cycle.samples; ++i) {
+            ASSERT_EQ(reAt[i], re[i]) << i;
+            ASSERT_EQ(imAt[i], im[i]) << i;
+        }
+    }
+}
+
+// The value a fractional cycle earlier and at the first cycle's point of the same phase: exact
+// samples for a whole cycle, within the linear interpolation's error of a sinusoid otherwise.
+TEST(LineCycle, CycleReferencesOfASinusoid) {
+    const LineCycle whole = CycleOf(3840, 60.0f), fractional = CycleOf(1000, 60.0f);
+    std::vector<float> x(400);
+    const double w = 2.0 * M_PI * 60.0 / 1000.0;
+    for (int i = 0; i < 400; ++i) x[i] = static_cast<float>(std::cos(w * i + 0.4));
+    const SampleDelay one = DelayOf(fractional.period);
+    for (int64_t k = 40; k < 400; ++k) {
+        EXPECT_NEAR(one.Before(x.data(), k), x[k], 0.02) << k;  // a cycle back is the same phase
+        EXPECT_NEAR(FirstCycleValue(x.data(), k, fractional), x[k], 0.02) << k;
+    }
+    std::vector<float> y(400);
+    for (int i = 0; i < 400; ++i) y[i] = static_cast<float>(i);
+    EXPECT_EQ(DelayOf(whole.period).Before(y.data(), 200), y[200 - 64]);
+    EXPECT_EQ(FirstCycleValue(y.data(), 200, whole), y[200 % 64]);
+    EXPECT_FLOAT_EQ(one.Before(y.data(), 200), static_cast<float>(200 - fractional.period));
 }
 
 // An evaluator kept across rates and ranges, as the analyses keep one: every range holds exactly
