@@ -227,6 +227,14 @@ const SimCase kSimCases[] = {
     {"short_segment",
      "--fault=AN --fault.km=20 --fault.permanent=yes --reclose=yes --rates=4000:500,1000:15,4000:0 "
      "--feeders=1"},
+    // 60 Hz systems: a fractional cycle (1000 Hz: 16.67 samples), segments of whole cycles.
+    {"sixty_fractional",
+     "--freq=60 --fault=ABN --fault.km=25 --rates=1000:0 --feeders=2 --source2.angle=-20"},
+    {"sixty_segments",
+     "--freq=60 --fault=AN --fault.km=20 --fault.permanent=yes --reclose=yes "
+     "--rates=3840:800,1000:200,3840:0 --feeders=2"},
+    {"sixty_pair", "--freq=60 --fault=BC --fault.km=40 --rates=4000:0 --remote=yes --remote.rates=1000:0",
+     Call::kPair},
     // Double-ended pairs.
     {"pair_equal", "--fault=BC --fault.km=64 --fault.rf=5 --remote=yes", Call::kPair},
     {"pair_rates",

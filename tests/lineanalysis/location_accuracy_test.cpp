@@ -191,27 +191,31 @@ TEST(LocationAccuracyTest, DecayingOffsetAndMeasurementNoise) {
 }
 
 TEST(LocationAccuracyTest, SixtyHertzSystems) {
-    // The phasor filter is tuned to 50 Hz (N = rate / 50); on a 60 Hz system its phasors carry
-    // a ripple that one window does not average out, and method A's superimposed currents
-    // (one 50 Hz cycle back) keep part of the load.
+    // A recording whose configuration says 60 Hz is analysed at 60 Hz: the filter, the
+    // superimposed currents and the windows take 60 Hz cycles, whole (1200 Hz: 20 samples) or
+    // fractional (1000 Hz: 16.67), and both methods are as accurate as at 50 Hz.
     const double length = 100.0;
     std::printf(
-        "\n60 Hz system recorded at 1200 Hz (line frequency 60 in the configuration), error in %% of "
-        "the line length (A / B)\n\n| Rf (secondary) | AN | BC | BCN | ABC |\n|---|---|---|---|---|\n");
-    for (double rf : {0.0, 10.0}) {
-        std::printf("| %g ohm |", rf);
-        for (int32_t type : {9, 6, 7, 14}) {
-            Recording rec;
-            rec.rate = 1200;
-            rec.count = 480;
-            rec.inception = 120;
-            rec.frequency = 60.0;
-            rec.lineFrequency = 60;
-            const Result r = LocateBoth(Line(length), type, 40.0, rf, rec);
-            std::printf(" %+.2f / %+.2f |", Percent(r.a, 40.0, length), Percent(r.b, 40.0, length));
-            EXPECT_TRUE(std::isfinite(r.a) && std::isfinite(r.b));
+        "\n60 Hz system (line frequency 60 in the configuration), error in %% of the line length (A / B)\n\n"
+        "| rate | Rf (secondary) | AN | BC | BCN | ABC |\n|---|---|---|---|---|---|\n");
+    for (int32_t rate : {1200, 1000}) {
+        for (double rf : {0.0, 10.0}) {
+            std::printf("| %d Hz | %g ohm |", rate, rf);
+            for (int32_t type : {9, 6, 7, 14}) {
+                Recording rec;
+                rec.rate = rate;
+                rec.count = 4 * rate / 10;
+                rec.inception = rate / 10;
+                rec.frequency = 60.0;
+                rec.lineFrequency = 60;
+                const Result r = LocateBoth(Line(length), type, 40.0, rf, rec);
+                const double a = Percent(r.a, 40.0, length), b = Percent(r.b, 40.0, length);
+                std::printf(" %+.2f / %+.2f |", a, b);
+                EXPECT_LT(std::fabs(a), 1.0) << rate << " Hz, type " << type << ", " << rf << " ohm";
+                EXPECT_LT(std::fabs(b), 1.0) << rate << " Hz, type " << type << ", " << rf << " ohm";
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
     }
 }
 

@@ -147,6 +147,7 @@ void FillContext(CFaultAnalyzer& a, const Network& net, const FaultState& st, in
     a.recording.Segments = std::make_unique<SampleSegment[]>(1);
     a.recording.Segments[0] = {rec.rate, count, 0, count - 1};
     a.recording.LineFrequency = rec.lineFrequency;
+    a.recording.LineFrequencyHz = static_cast<float>(rec.lineFrequency);
     for (int slot = 0; slot < kSignalSlots; ++slot) {
         a.work.SignalSamples[slot].assign(static_cast<size_t>(count), 0.0f);
         a.work.SignalRms[slot].assign(static_cast<size_t>(count), 0.0f);

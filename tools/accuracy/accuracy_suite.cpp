@@ -129,6 +129,27 @@ std::vector<AccuracyCase> StandardGrid() {
             }
         }
     }
+    // Bolted faults of every type on a 60 Hz system with more load (the remote EMF at -20
+    // degrees), at a rate of whole cycles and at two of fractional ones.
+    for (double rate : {1920.0, 1000.0, 4000.0}) {
+        char group[80];
+        std::snprintf(group, sizeof group, "bolted, 60 Hz at %g Hz (%.2f samples per cycle)", rate,
+                      rate / 60.0);
+        for (double at : {0.1, 0.5, 0.9}) {
+            for (sim::FaultType type : kAllTypes) {
+                AccuracyCase c;
+                c.group = group;
+                c.setup = BaseSetup(100.0);
+                c.setup.system.frequencyHz = 60.0;
+                c.setup.system.remote.angleDeg = -20.0;
+                c.setup.recorder.segments = {sim::RateSegment{rate, 0}};
+                c.setup.fault.type = type;
+                c.setup.fault.distanceKm = at * 100.0;
+                c.label = std::string(sim::FaultTypeName(type)) + " " + Percent(at) + " of " + Km(100.0);
+                grid.push_back(c);
+            }
+        }
+    }
     // Decaying DC offset (inception at a voltage zero) and 1 % measurement noise.
     for (sim::FaultType type :
          {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::ABN, sim::FaultType::ABC}) {

@@ -36,7 +36,8 @@ AccuracyResult RunCase(const AccuracyCase& c, const std::string& workDir);
 
 // The standard grid: bolted faults of every type at 10, 50, 90 % of 20, 100, 300 km lines;
 // fault resistance 5, 20, 50 Ω on single-phase and two-phase-to-ground faults by both methods
-// and their average, with equal and unequal source angles; DC offset and 1 % noise.
+// and their average, with equal and unequal source angles; bolted faults of every type on a
+// loaded 60 Hz system at 1920, 1000 and 4000 Hz; DC offset and 1 % noise.
 std::vector<AccuracyCase> StandardGrid();
 
 // A summary table in Markdown: cases, correct units and types, distance errors by group.
