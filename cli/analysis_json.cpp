@@ -35,6 +35,14 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
         WriteBriefRecordJson(json, r.brief);
     else
         json.Null();
+    // Where the located fault lies: on the line, beyond the far bus or behind the relay.
+    json.Key("faultSide");
+    if (!findings.faultSide.empty())
+        json.String(findings.faultSide);
+    else if (r.haveBrief && GbkFieldToUtf8(r.brief.Range, sizeof r.brief.Range) == "InSide")
+        json.String("on the line");
+    else
+        json.Null();
     json.Key("startReason");
     if (findings.startReason.empty())
         json.Null();

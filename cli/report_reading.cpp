@@ -74,6 +74,16 @@ ReportFindings ReadReportFindings(const std::string& reportUtf8) {
                 findings.lineFrequencyHz = hz;
             continue;
         }
+        if (line ==
+            std::string_view(kFaultBeyondFarBus).substr(4, std::string_view(kFaultBeyondFarBus).size() - 6)) {
+            findings.faultSide = "beyond the far bus";
+            continue;
+        }
+        if (line ==
+            std::string_view(kFaultBehindRelay).substr(4, std::string_view(kFaultBehindRelay).size() - 6)) {
+            findings.faultSide = "behind the relay";
+            continue;
+        }
         // "启动原因..." lines: the start-reason sentence of the recorder.
         if (line.substr(0, 12) == std::string_view(startReasonWord).substr(0, 12)) {
             findings.startReason = std::string(line);

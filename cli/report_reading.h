@@ -18,6 +18,9 @@ struct ReportFindings {
     // The line frequency the analysis took its cycles at, when the report states one (it does
     // for every frequency but 50 Hz); 0 otherwise.
     double lineFrequencyHz = 0;
+    // Where a fault judged off the line lies: "beyond the far bus" or "behind the relay"; empty
+    // for a fault on the line (or none located).
+    std::string faultSide;
 };
 
 // reportUtf8: the report decoded from GBK.

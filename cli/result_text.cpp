@@ -96,7 +96,8 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
             if (range == "InSide")
                 where += ", inside the line";
             else if (range == "OutSide")
-                where += ", outside the line";
+                where += ", outside the line" +
+                         (findings.faultSide.empty() ? "" : " (" + findings.faultSide + ")");
         }
         Line(out, "distance", where);
     }

@@ -111,6 +111,23 @@ class Analysis:
                       for extension in (".rpt", ".txt", ".xml")] if analysed else []
         written = {entry["kind"]: entry["path"] for entry in self.files}
         self.report_path, self.table_path, self.xml_path = (written.get(kind) for kind in ("rpt", "txt", "xml"))
+        # Where the located fault lies, as the report says it at the time of the call: "on the
+        # line", "beyond the far bus", "behind the relay", or None (nothing located).
+        self.faultSide = self._fault_side()
+
+    def _fault_side(self):
+        try:
+            text = self.report_text() if self.report_path is not None else ""
+        except OSError:
+            text = ""
+        for line in text.splitlines():
+            line = line.strip()
+            if line.startswith("故障位置") and "区外" in line:
+                if "对端母线以外" in line:
+                    return "beyond the far bus"
+                if "保护安装处背后" in line:
+                    return "behind the relay"
+        return "on the line" if self.brief.get("Range") == "InSide" else None
 
     def fields(self):
         """Every record field by name: the fault summary's, then the brief record's."""

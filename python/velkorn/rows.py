@@ -7,7 +7,8 @@ in place), ``status`` (0, the library's code, or None when the analysis could no
 all), ``statusText`` (the status in words), ``analysed`` (a recorder configuration was read and
 the analysis ran), ``problem`` (why not, in words; None when analysed), ``flags`` and ``method``
 (the location methods they select), ``faultType`` (``FaultTypeCode`` in words, None when not
-analysed), every record field under its own name (the fault summary's reserved bytes left out)
+analysed), ``faultSide`` (where the located fault lies: "on the line", "beyond the far bus" or
+"behind the relay"; None when nothing was located), every record field under its own name (the fault summary's reserved bytes left out)
 and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
 """
 
@@ -19,7 +20,8 @@ from .status import meaning, status_problem
 
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
 ROW_COLUMNS = (
-    ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType")
+    ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType",
+     "faultSide")
     + ROW_FIELDS
     + ("files",)
 )
@@ -38,6 +40,7 @@ def analysis_row(result):
         "flags": result.flags,
         "method": result.method,
         "faultType": fault_type_name(result.FaultTypeCode) if result.analysed else None,
+        "faultSide": result.faultSide,
     }
     row.update((name, fields[name]) for name in ROW_FIELDS)
     row["files"] = result.files

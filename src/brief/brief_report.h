@@ -25,6 +25,10 @@ std::string ComposeBriefXml(const BriefReportRecord& record, float lineLengthKm)
 // "In zone" reaches from 10 km behind the station to one and a half line lengths.
 bool InZone(double position, float lineLengthKm);
 
+// Whether the table and the XML show the fault outside the line: the record's range says so
+// (the analysis judged the fault off the line), or its position lies out of the zone.
+bool ShownOutside(const BriefReportRecord& record, float lineLengthKm);
+
 // The text of a NUL-terminated character field, never read past the field's end.
 template <std::size_t N>
 std::string_view FieldText(const char (&field)[N]) {

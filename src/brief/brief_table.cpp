@@ -139,6 +139,10 @@ bool InZone(double position, float lineLengthKm) {
     return position <= 1.5 * static_cast<double>(lineLengthKm) && position >= -10.0;
 }
 
+bool ShownOutside(const BriefReportRecord& record, float lineLengthKm) {
+    return FieldText(record.Range) == "OutSide" || !InZone(record.Position, lineLengthKm);
+}
+
 std::string ComposeBriefTable(const BriefReportRecord& record, int32_t faultTypeCode, float lineLengthKm) {
     std::array<std::string, kRowCount> rows = TableTemplate();
     // 0 (nothing classified) and 2048 (start reason only, or a two-phase fault located out of
@@ -162,7 +166,7 @@ std::string ComposeBriefTable(const BriefReportRecord& record, int32_t faultType
     put(15, FieldText(record.FPT));
     put(17, FieldText(record.JPT));
     if (classified) put(19, FormatC(report_text::kBriefPositionValue, position));
-    put(21, InZone(position, lineLengthKm) ? report_text::kBriefInside : report_text::kBriefOutside);
+    put(21, ShownOutside(record, lineLengthKm) ? report_text::kBriefOutside : report_text::kBriefInside);
     put(23, YesNo(record.CHZ));
     put(25, record.CHZ ? FormatC(report_text::kBriefReclosureTimeValue, record.CHZTime)
                        : std::string(report_text::kBriefNoReclosureTime));

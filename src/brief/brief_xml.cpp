@@ -103,9 +103,9 @@ std::string ComposeBriefXml(const BriefReportRecord& record, float lineLengthKm)
 
     xml += FormatC(report_text::kXmlPosition, record.Position);
     line(report_text::kXmlPositionEnd);
-    // A position the table calls "区外" is outside here too, whatever the record's Range says.
+    // What the table shows, here too.
     const std::string range =
-        InZone(record.Position, lineLengthKm) ? text(record.Range) : std::string("OutSide");
+        ShownOutside(record, lineLengthKm) ? std::string("OutSide") : text(record.Range);
     xml += FormatC(report_text::kXmlRange, range.c_str());
     line(report_text::kXmlRangeEnd);
     xml += FormatC(report_text::kXmlChz, TrueFalse(record.CHZ));

@@ -16,6 +16,7 @@
 #include "lineanalysis/distance_range.h"
 #include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/disturbance_start.h"
+#include "lineanalysis/fault_direction.h"
 #include "lineanalysis/fault_end.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_combination.h"
@@ -124,7 +125,7 @@ int32_t FindNewFaultStart(const SampleSegment& seg, const LineModel& line, Segme
     return found;
 }
 
-// Bus voltages absent over the cycle after the start: not a fault of this line.
+// Bus voltages absent (below 0.1 V) over the cycle after the start.
 bool BusVoltagesAbsent(SegmentWork& work, int32_t s) {
     const int32_t N = work.SamplesPerCycle;
     if (work.SegmentLength - s <= N + 1) return false;
@@ -139,6 +140,21 @@ bool BusVoltagesAbsent(SegmentWork& work, int32_t s) {
     }
     for (double& m : mean) m /= N;
     return mean[0] < 0.1 && mean[1] < 0.1 && mean[2] < 0.1;
+}
+
+// A segment without a fault of this line at s: the bus voltages absent over the cycle after the
+// start, and either absent before it too (no voltage recorded) or the phase currents a cycle
+// after the start no larger than two cycles before it (by the disturbance step). A bolted fault
+// at the bus collapses the voltages that were there, but its currents rise.
+bool DeadAtStart(SegmentWork& work, int32_t s, float step) {
+    if (!BusVoltagesAbsent(work, s)) return false;
+    const int32_t N = work.SamplesPerCycle;
+    if (s < 2 * N) return true;
+    const LineState before = ReadLineState(work, s - 2 * N);
+    const bool voltageBefore =
+        before.voltage[0] >= 0.1f || before.voltage[1] >= 0.1f || before.voltage[2] >= 0.1f;
+    return !voltageBefore ||
+           !CarriesFaultCurrent(ReadLineState(work, static_cast<int64_t>(s) + N), before, step);
 }
 
 // Counts the fault that starts at s in the segment; the first one's start goes to the findings
@@ -242,27 +258,32 @@ void ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, in
 
 // Where the located distance lies against the line.
 struct RangeJudgement {
-    float distance = 0.0f;  // as reported: brought onto the line when plausible
-    bool outside = false;
+    float distance = 0.0f;  // as reported: brought onto the line when judged on it
+    FaultSide side = FaultSide::kOnLine;
+    bool outside = false;  // judged off the line: range "OutSide", the computed distance
     bool inRange = false;
     bool farOutside = false;  // on another object: the walk ends
 };
 
-// The plausibility of the first and second faults' distances: a plausible one is brought onto
-// the line, an implausible one clears the fault's type code, and one far outside ends the walk
-// with the brief record's range "OutSide" and no fault counted.
-RangeJudgement JudgeRange(float L, Findings& findings, AnalysisResults& results) {
+// The first and second faults' side of the line, from the direction at the relay and the
+// computed distance: one judged on the line is brought onto it; one judged off it keeps its
+// computed distance and goes out with the range "OutSide"; an implausible one (beyond one and a
+// half lines or more than 10 km behind) also clears the fault's type code, and one far outside
+// ends the walk with no fault counted.
+RangeJudgement JudgeRange(float L, FaultDirection direction, Findings& findings, AnalysisResults& results) {
     RangeJudgement judged;
     judged.distance = findings.FaultDistance;
     if (findings.FaultCount != 1 && findings.FaultCount != 2) return judged;
     FaultSummary& summary = results.Records.Summary;
-    if (!DistanceOutsideLine(judged.distance, L)) {
+    judged.side = SideOf(direction, judged.distance, L);
+    if (judged.side == FaultSide::kOnLine) {
         judged.inRange = true;
         judged.distance = PullIntoLine(judged.distance, L);
         findings.FaultDistance = judged.distance;
         return judged;
     }
     judged.outside = true;
+    if (!DistanceOutsideLine(judged.distance, L)) return judged;
     if (findings.FaultCount == 1) {
         summary.FaultTypeCode = kFaultCodeNone;
     } else {
@@ -291,7 +312,10 @@ void RecordDistance(const RangeJudgement& judged, const LineModel& line, Finding
         summary.Distance = D;
         brief.Position = D;
         std::memset(brief.Range, 0, sizeof(brief.Range));
-        std::memcpy(brief.Range, "InSide", 6);
+        if (judged.outside)
+            std::memcpy(brief.Range, "OutSide", 7);
+        else
+            std::memcpy(brief.Range, "InSide", 6);
         brief.FaultI = findings.FaultCurrent;
         brief.FaultU = findings.FaultVoltage;
     } else if (findings.FaultCount == 2) {
@@ -312,6 +336,8 @@ void RecordDistance(const RangeJudgement& judged, const LineModel& line, Finding
         PrintC(f, report_text::kRepeatedReactanceLine, findings.FaultCount,
                static_cast<double>(line.SecX1 * D));
     }
+    if (judged.side == FaultSide::kBeyondFarBus) std::fputs(report_text::kFaultBeyondFarBus, f);
+    if (judged.side == FaultSide::kBehindRelay) std::fputs(report_text::kFaultBehindRelay, f);
 }
 
 // The RMS tables around the fault, from the RMS values read at the positions they show.
@@ -351,7 +377,7 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
         if (findings.FaultCount >= 1) ReportReclosuresFrom(recording, switches, i, 0, findings, results);
         return SegmentOutcome::kNext;
     }
-    if (BusVoltagesAbsent(work, s)) return SegmentOutcome::kNext;
+    if (DeadAtStart(work, s, walk.disturbanceStep)) return SegmentOutcome::kNext;
 
     CountFault(i, s, work, findings, results, walk);
     PrintC(f, report_text::kSegmentFault, i + 1, firstMs, lastMs);
@@ -374,7 +400,8 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
     // unit asks for it; two non-zero results are averaged.
     SendProgress(st.options, progress, 5);
     LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
-    const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, findings, results);
+    const FaultDirection direction = DirectionAtRelay(work, st.line, findings.FaultType, s);
+    const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, direction, findings, results);
     if (judged.farOutside) return SegmentOutcome::kWalkEnded;
     RecordDistance(judged, st.line, findings, results);
 

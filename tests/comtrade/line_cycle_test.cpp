@@ -13,14 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "sim/recording.h"
-#include "sim/settings.h"
-#include "support/temp_dir.h"
-#include "velkorn.h"
+#include "support/synthesised_call.h"
 
 namespace {
-
-namespace vs = velkorn::sim;
 
 TEST(LineCycle, FollowsTheRecordedLineFrequencyWithinItsRange) {
     struct Case {
@@ -54,24 +49,6 @@ TEST(LineCycle, FollowsTheRecordedLineFrequencyWithinItsRange) {
     }
 }
 
-struct Outcome {
-    int32_t status = -1;
-    VelkornFaultSummary summary{};
-    VelkornBriefRecord brief{};
-    vs::RecordingTruth truth;
-};
-
-Outcome Analyse(const std::string& settings) {
-    TempDir dir;
-    vs::SimSetup setup;
-    vs::ApplySettingsText(&setup, settings);
-    Outcome o;
-    o.truth = vs::WriteRecording(setup, dir.path(), "REC");
-    const std::string cfg = dir.file("REC.CFG");
-    o.status = AnalysisCOMTRADE_XML(cfg.c_str(), &o.summary, 0x10, 0, 0, 0, 0, &o.brief, nullptr);
-    return o;
-}
-
 // Faults on L1 37 km out on its 100 km, 0.5 A secondary of load, a second feeder on the bus.
 TEST(LineFrequency, SixtyHertzFaultsComeBackAtEveryRate) {
     const char* types[] = {"AN", "BC", "BCN", "ABC", "CA"};
@@ -84,7 +61,7 @@ TEST(LineFrequency, SixtyHertzFaultsComeBackAtEveryRate) {
             const std::string settings =
                 std::string("freq = 60\nsource2.angle = -20\nfeeders = 2\nfault = ") + type +
                 "\nfault.km = 37\nrates = " + std::to_string(rate) + ":0\n";
-            const Outcome o = Analyse(settings);
+            const synthesised_call::Outcome o = synthesised_call::Analyse(settings);
             SCOPED_TRACE(std::string(type) + " at " + std::to_string(rate) + " Hz");
             ASSERT_EQ(o.status, 0);
             EXPECT_STREQ(o.summary.UnitName, "L1");

@@ -40,6 +40,8 @@ struct LineAnalysis : ::testing::Test {
         result =
             velkorn::lineanalysis::AnalyseLineUnit(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0);
         lines = Lines(ReportBody(a));
+        if (std::getenv("PEEK"))
+            for (auto& l : lines) std::printf("%s\n", l.c_str());
     }
     size_t IndexOf(const std::string& utf8Prefix) const {
         const std::string prefix = Gbk(utf8Prefix);
@@ -325,7 +327,8 @@ TEST_F(LineAnalysis, UnbindableUnitWritesOneLine) {
     EXPECT_EQ(lines[0], Gbk("线路的通道参数不正确"));
 }
 
-// A located distance of three line lengths: outside wording, no fault type, still "InSide".
+// A located distance of three line lengths: outside wording, no fault type, and "OutSide" in the
+// record as in the table and the XML.
 TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
     Plan plan = GroundFault(300.0);
     plan.faults = {{200, 300}};
@@ -336,7 +339,7 @@ TEST_F(LineAnalysis, DistanceOfThreeLineLengthsIsReportedOutsideTheLine) {
     EXPECT_NEAR(NumberAfter(lines[d], ":"), 300.0, 5.0);
     const int32_t code = a.results.Records.Summary.FaultTypeCode;
     EXPECT_EQ(code, 0);
-    EXPECT_STREQ(a.results.Records.Brief.Range, "InSide");
+    EXPECT_STREQ(a.results.Records.Brief.Range, "OutSide");
     EXPECT_FLOAT_EQ(a.findings.SingleEndDistance, -1000.0f);
     // The brief table calls the fault "区外", and the XML's Range agrees with it.
     velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);

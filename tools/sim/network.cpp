@@ -235,11 +235,12 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     const int nf = static_cast<int>(sys.feeders.size());
     const bool faultOnLine = f.place == FaultPlace::Line;
     const bool faultOnFeeder = f.place == FaultPlace::Feeder;
+    const bool faultBeyond = f.place == FaultPlace::BeyondFarBus;
     // Node numbers.
     const int S = 0, R = 1, Sl = 2, Rl = 3;
     auto feederSide = [](int k) { return 4 + 2 * k; };
     auto feederEnd = [](int k) { return 5 + 2 * k; };
-    const bool hasF = faultOnLine || faultOnFeeder;
+    const bool hasF = faultOnLine || faultOnFeeder || faultBeyond;
     const int F = hasF ? 4 + 2 * nf : S;
     NodalSystem net(4 + 2 * nf + (hasF ? 1 : 0));
     const double freq = sys.frequencyHz;
@@ -281,6 +282,8 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     } else {
         section(Sl, Rl, sys.line, L, all);
     }
+    // A line leaving the far bus, open at its end, faulted distanceKm along it.
+    if (faultBeyond) section(R, F, sys.line, std::max(f.distanceKm, 0.0), all);
     // Feeders with their loads.
     for (int k = 0; k < nf; ++k) {
         const FeederSpec& fd = sys.feeders[k];

@@ -378,6 +378,8 @@ Recording Synthesise(const SimSetup& setup) {
             (m == MissingPhase::C && ph.c))
             throw std::invalid_argument("fault on a phase the feeder does not have");
     }
+    if (setup.fault.enabled && setup.fault.place == FaultPlace::BeyondFarBus && setup.fault.distanceKm < 0)
+        throw std::invalid_argument("fault distance beyond the far bus must not be negative");
     if (setup.fault.resistanceOhm < 0 || setup.fault.groundOhm < 0)
         throw std::invalid_argument("fault resistance must not be negative");
 
@@ -398,7 +400,10 @@ Recording Synthesise(const SimSetup& setup) {
     const int busUnit = sc.FaultedUnit();
     t.faultedUnit = station.FaultedUnit();
     if (t.faultedUnit >= 0) t.faultedUnitName = out.local.units[t.faultedUnit].name;
-    t.distanceKm = f.place == FaultPlace::LocalBus ? 0.0 : f.distanceKm;
+    // From the local bus along the main line: past the far bus for a fault beyond it.
+    t.distanceKm = f.place == FaultPlace::LocalBus       ? 0.0
+                   : f.place == FaultPlace::BeyondFarBus ? sys.line.lengthKm + f.distanceKm
+                                                         : f.distanceKm;
     t.lineLengthKm = busUnit > 0 ? sys.feeders[busUnit - 1].line.lengthKm : sys.line.lengthKm;
     t.resistanceOhm = f.resistanceOhm;
     t.times = sc.Times();

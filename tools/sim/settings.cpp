@@ -275,10 +275,12 @@ const std::map<std::string, Entry>& Table() {
                                     s->fault.place = FaultPlace::Feeder;
                                 else if (t == "bus")
                                     s->fault.place = FaultPlace::LocalBus;
+                                else if (t == "beyond")
+                                    s->fault.place = FaultPlace::BeyondFarBus;
                                 else
-                                    throw std::invalid_argument(k + ": expected line, feeder or bus");
+                                    throw std::invalid_argument(k + ": expected line, feeder, bus or beyond");
                             },
-                            "line, feeder (reverse) or bus (reverse)"};
+                            "line, feeder (reverse), bus (reverse) or beyond (fault.km past the far bus)"};
         m["fault.feeder"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.feederIndex = Int(k, v) - 1; },
                              "faulted feeder, 1-based"};
         m["fault.bus"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.bus = Int(k, v) - 1; },

@@ -72,6 +72,9 @@ enum class FaultPlace {
     Line,      // on the main line, distanceKm from the local bus
     Feeder,    // on feeder feederIndex, distanceKm from the local bus (a reverse fault for the main line)
     LocalBus,  // on the local busbar itself (behind every line's current transformer)
+    // On a line of the main line's constants leaving the far bus, distanceKm past the far bus (a
+    // forward fault beyond the main line's far end; no protection of the recording trips it).
+    BeyondFarBus,
 };
 
 struct FaultSpec {
