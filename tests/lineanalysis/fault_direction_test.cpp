@@ -75,23 +75,26 @@ TEST(FaultSide, SynthesisedFaultsComeBackOnTheirSide) {
             if (ch == '\n') ch = ' ';
         SCOPED_TRACE(name);
         ASSERT_EQ(o.status, 0);
-        EXPECT_EQ(o.summary.FaultTypeCode, o.truth.summaryCode);
+        // Out of the packed records.
+        const int32_t code = o.summary.FaultTypeCode;
+        const double distance = o.summary.Distance, position = o.brief.Position;
+        EXPECT_EQ(code, o.truth.summaryCode);
         EXPECT_EQ(RangeOf(o.brief), c.range);
-        std::printf("| %s | %.1f | %.3f | %s |\n", name.c_str(), o.truth.distanceKm, o.summary.Distance,
+        std::printf("| %s | %.1f | %.3f | %s |\n", name.c_str(), o.truth.distanceKm, distance,
                     RangeOf(o.brief).c_str());
         const bool outside = std::strcmp(c.range, "OutSide") == 0;
         if (outside) {
             // The computed distance as it is, on its side of the line.
             if (o.truth.distanceKm > o.truth.lineLengthKm)
-                EXPECT_GT(o.summary.Distance, o.truth.lineLengthKm);
+                EXPECT_GT(distance, o.truth.lineLengthKm);
             else
-                EXPECT_LT(o.summary.Distance, 0.5);
+                EXPECT_LT(distance, 0.5);
             EXPECT_NE(o.report.find(Gbk(c.sideLine)), std::string::npos);
         } else {
-            EXPECT_NEAR(o.summary.Distance, o.truth.distanceKm, 0.01 * o.truth.lineLengthKm);
+            EXPECT_NEAR(distance, o.truth.distanceKm, 0.01 * o.truth.lineLengthKm);
             EXPECT_EQ(o.report.find(Gbk("故障位置          : 区外")), std::string::npos);
         }
-        EXPECT_EQ(o.brief.Position, o.summary.Distance);
+        EXPECT_EQ(position, distance);
     }
 }
 
