@@ -26,6 +26,9 @@ int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, VelkornReco
 // clock is taken as it is, without a daylight-saving rule of the host's zone).
 PreciseTime ShiftPreciseTime(const PreciseTime& base, int64_t offsetUs);
 
+// Microseconds from `from` to `to` on the same calendar (negative when `to` is earlier).
+int64_t MicrosecondsBetween(const PreciseTime& from, const PreciseTime& to);
+
 // A data file time stamp (microseconds, f32 as the reader keeps it) as a whole number of
 // microseconds for ShiftPreciseTime: rounded, held within about thirty years either way, 0 for
 // a value that is not a number.

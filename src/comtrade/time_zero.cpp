@@ -25,4 +25,11 @@ PreciseTime TimeOfRelativeZero(const Recording& recording) {
     return offsetUs == 0 ? first : ShiftPreciseTime(first, -offsetUs);
 }
 
+double TriggerStampUs(const Recording& recording) {
+    PreciseTime trigger;
+    trigger.time = recording.TriggerTime;
+    trigger.microsecond = recording.TriggerTimeWords[7];
+    return static_cast<double>(MicrosecondsBetween(TimeOfRelativeZero(recording), trigger));
+}
+
 }  // namespace velkorn::comtrade

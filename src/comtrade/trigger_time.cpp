@@ -84,14 +84,26 @@ int32_t ParseTimeStamp(std::string_view text, uint16_t revisionYear, VelkornReco
 // The date and time moved on the calendar by day counts (across seconds, midnight, month and
 // year ends, leap days): the same for every year a record can hold and whatever zone the host
 // is set to.
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kMicrosPerSecond = 1000000;
+
+// Microseconds since the civil epoch.
+int64_t MicrosecondsOf(const PreciseTime& t) {
+    const int64_t days = DaysFromCivil(t.time.year, t.time.month, t.time.day);
+    const int64_t seconds = days * kSecondsPerDay + t.time.hour * 3600 + t.time.minute * 60 + t.time.second;
+    return seconds * kMicrosPerSecond + static_cast<int64_t>(t.time.millisecond) * 1000 + t.microsecond;
+}
+
+}  // namespace
+
+int64_t MicrosecondsBetween(const PreciseTime& from, const PreciseTime& to) {
+    return MicrosecondsOf(to) - MicrosecondsOf(from);
+}
+
 PreciseTime ShiftPreciseTime(const PreciseTime& base, int64_t offsetUs) {
-    constexpr int64_t kSecondsPerDay = 86400;
-    constexpr int64_t kMicrosPerSecond = 1000000;
-    const int64_t days = DaysFromCivil(base.time.year, base.time.month, base.time.day);
-    const int64_t seconds =
-        days * kSecondsPerDay + base.time.hour * 3600 + base.time.minute * 60 + base.time.second;
-    const int64_t total = seconds * kMicrosPerSecond + static_cast<int64_t>(base.time.millisecond) * 1000 +
-                          base.microsecond + offsetUs;
+    const int64_t total = MicrosecondsOf(base) + offsetUs;
     // Floor division keeps the fraction of a second positive also before the epoch.
     const int64_t wholeSeconds = FloorDiv(total, kMicrosPerSecond);
     const int64_t micros = FloorMod(total, kMicrosPerSecond);

@@ -21,4 +21,8 @@ VelkornRecordTime ShiftTime(const Recording& recording, int32_t offsetMs);
 // StartTimeText, RevisionYear, SampleTimes and the trigger time.
 PreciseTime TimeOfRelativeZero(const Recording& recording);
 
+// The trigger as a data file time stamp (microseconds after relative time 0): 0 for a recorder
+// that stamps from the trigger, the pre-trigger time for an ordinary file.
+double TriggerStampUs(const Recording& recording);
+
 }  // namespace velkorn::comtrade

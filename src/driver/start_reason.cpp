@@ -7,6 +7,7 @@
 
 #include "analysis/fault_types.h"
 #include "comtrade/line_cycle.h"
+#include "comtrade/trigger_time.h"
 #include "config/unit_lookup.h"
 #include "lineanalysis/channel_binding.h"
 #include "lineanalysis/line_constants.h"
@@ -136,15 +137,20 @@ int32_t AnalyseStartReason(const AnalysisInput& in, const AnalysisState& st, int
         PrintC(f, "%s", report_text::kUnitParametersBad);
         return 1;
     }
-    // Time zero: the first sample at or after the trigger.
+    // The fault start: the first sample at or after the trigger, whichever time its stamps count
+    // from (the trigger or the first sample).
+    const double trigger = velkorn::comtrade::TriggerStampUs(recording);
     int32_t zero = -1;
     for (int32_t k = 0; recording.SampleTimes && k < recording.SampleCount; ++k) {
-        if (recording.SampleTimes[k] >= 0.0f) {
+        if (static_cast<double>(recording.SampleTimes[k]) >= trigger - 0.5) {
             zero = k;
             break;
         }
     }
     if (zero < 0) return 0;
+    // The absolute time of relative 0, as the line analysis gives it.
+    const velkorn::comtrade::PreciseTime relativeZero = velkorn::comtrade::TimeOfRelativeZero(recording);
+    std::memcpy(&st.Brief().StartTime, &relativeZero.time, sizeof(RecordTime));
     findings.DisturbanceStart = zero;
     findings.FaultType = 0;
     findings.FaultCount = 0;
@@ -152,6 +158,7 @@ int32_t AnalyseStartReason(const AnalysisInput& in, const AnalysisState& st, int
     const bool arrays = recording.Segments && recording.SegmentCount > 0 && work.BufferLength >= 1 &&
                         work.SignalSamples[kUa].size() >= static_cast<size_t>(work.BufferLength);
     if (!noFault && arrays) {
+        st.Brief().FaultSample = zero;
         la::ReportEventTime(recording, findings, st.results, 0, findings.DisturbanceStart, la::kFaultStart,
                             0);
         findings.FaultedUnit = unitIndex;

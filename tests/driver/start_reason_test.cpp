@@ -8,6 +8,7 @@
 #include "lineanalysis/line_recording.h"
 #include "support/context_parts.h"
 #include "support/gbk.h"
+#include "support/synthesised_call.h"
 
 namespace {
 
@@ -174,6 +175,30 @@ TEST_F(StartReason, UnbindableUnitWritesOneLine) {
     EXPECT_EQ(velkorn::driver::AnalyseStartReason(velkorn::test::InputOf(a), velkorn::test::StateOf(a), 0, 0),
               1);
     EXPECT_EQ(ReportBody(a), Gbk("线路的参数不正确\r\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// A unit analysed by its start reason: the fault start is the trigger's sample whichever time
+// the data file's stamps count from, the table's start time is relative time 0, and the faulted
+// phases are those at the trigger.
+TEST(StartReasonTimeZero, TheTriggerWhateverTheStampsCountFrom) {
+    for (const char* stamps : {"first", "trigger"}) {
+        SCOPED_TRACE(stamps);
+        const synthesised_call::Outcome o = synthesised_call::Analyse(
+            std::string(
+                "fault = AB\nfault.place = feeder\nfault.feeder = 1\nfault.km = 15\ninf = 0\next = yes\n"
+                "feeder1.kind = 4\nprefault = 103.1\ntimestamps = ") +
+            stamps + "\n");
+        ASSERT_EQ(o.status, 0);
+        const int32_t code = o.summary.FaultTypeCode, sample = o.brief.FaultSample;
+        const uint16_t year = o.brief.StartTime.year;
+        EXPECT_EQ(code, o.truth.summaryCode);
+        EXPECT_NEAR(sample, o.truth.local.inception.sample, 1);
+        EXPECT_EQ(year, 2026);
+    }
 }
 
 }  // namespace
