@@ -7,8 +7,11 @@
 namespace velkorn::lineanalysis {
 
 float DisturbanceThreshold(float ratedSecondaryCurrent) {
-    const float T = 0.1f * ratedSecondaryCurrent;
-    return T >= 0.5f ? T : 0.5f;
+    // A tenth of the rated current; its floor scales with the rating too (0.5 A for a 5 A
+    // transformer, 0.1 A for a 1 A one), and a unit without a usable rating takes the 5 A one's.
+    const float rated =
+        ratedSecondaryCurrent > 0.0f && ratedSecondaryCurrent < 1e6f ? ratedSecondaryCurrent : 5.0f;
+    return 0.1f * rated;
 }
 
 LineState ReadLineState(SegmentWork& work, int64_t position) {

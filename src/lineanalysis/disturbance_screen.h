@@ -12,8 +12,8 @@
 namespace velkorn::lineanalysis {
 
 // Step of the disturbance detector, and the margin by which a phase current must exceed its
-// load current to count as fault current: a tenth of the rated secondary current, at least
-// 0.5 A secondary.
+// load current to count as fault current: a tenth of the rated secondary current (0.5 A of a
+// 5 A transformer, 0.1 A of a 1 A one; 0.5 A without a usable rating).
 float DisturbanceThreshold(float ratedSecondaryCurrent);
 
 // RMS values (secondary) of the bus voltages and phase currents A, B, C at one phasor position.

@@ -385,13 +385,19 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
                                    ? ReportReclosureOfRepeatedFault(recording, switches, i, findings, results)
                                    : 0;
     ReportFaultStart(recording, i, s, findings, results);
-    if (!ClassifyFaultPhases(in, st, unitIndex, i, s)) return SegmentOutcome::kNext;
+    // Without the faulted phases the fault is not located, but its trips, breakers and
+    // reclosure are the contacts' and are reported all the same.
+    const bool phasesFound = ClassifyFaultPhases(in, st, unitIndex, i, s);
     ReportPhaseTrips(recording, switches, i, findings, results);
 
-    const bool endFound =
-        DetectFaultEnd(seg, st.line, work, findings) && findings.FaultEnd < work.SegmentLength - 1;
+    const bool endFound = phasesFound && DetectFaultEnd(seg, st.line, work, findings) &&
+                          findings.FaultEnd < work.SegmentLength - 1;
     walk.faultStillOn = !endFound;
     ReportThreePhaseTripAndBreakers(recording, switches, i, findings, results);
+    if (!phasesFound) {
+        ReportReclosuresFrom(recording, switches, i, s, findings, results);
+        return SegmentOutcome::kNext;
+    }
     ReportFaultEnd(recording, switches, i, endFound, reclosedAt, findings, results);
 
     st.line.LineLengthKm = unit.lengthKm;

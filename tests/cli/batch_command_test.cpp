@@ -92,7 +92,7 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
         {"/damaged/BAD.CFG", ",1002,a file ends early or a required line is unusable,0,status 1002: "},
         {"/damaged/TRUNC.CFG", ",1002,a file ends early or a required line is unusable,0,status 1002: "},
         {"/dataless/NODATA.CFG", ",1002,a file ends early or a required line is unusable,0,status 1002: "},
-        {"/good/LINE_AN.CFG", ",0,analysis done,1,,L1,1,A-N,37.469,A,InSide,"},
+        {"/good/LINE_AN.CFG", ",0,analysis done,1,,L1,1,A-N,37.465,A,InSide,"},
         {"/good/sim/SIMBC.cfg", ",0,analysis done,1,,L1,16,B-C,"},
         {"/unconfigured/REC1.CFG", ",0,analysis done,0,no recorder configuration beside "},
     };

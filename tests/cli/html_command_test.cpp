@@ -26,7 +26,7 @@ TEST(HtmlCommand, PageIsSelfContained) {
         EXPECT_EQ(page.find(absent), std::string::npos) << absent;
     // The parts of the page: the picture, the events, the RMS values, the distance, the report.
     for (const char* present : {"<svg", "class=\"mark fault-start\"", "<table class=\"events\">",
-                                "reclosure</td>", "<table class=\"rms\">", "class=\"distance\"", "19.981 km",
+                                "reclosure</td>", "<table class=\"rms\">", "class=\"distance\"", "19.977 km",
                                 "line end, 100.0 km", "故障开始时间", "<meta charset=\"utf-8\">"})
         EXPECT_NE(page.find(present), std::string::npos) << present;
 }

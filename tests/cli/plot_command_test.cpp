@@ -101,7 +101,7 @@ TEST(PlotCommand, ShippedRecordingMarksSitAtTheRecordsFaultStartAndEnd) {
     EXPECT_NE(p.svg.find("UA (kV)"), std::string::npos);
     EXPECT_NEAR(PanelPeak(p.svg, "UB"), 220.0 / std::sqrt(3.0) * std::sqrt(2.0), 15.0);
     EXPECT_NE(p.svg.find("L1_IA (kA)"), std::string::npos);
-    EXPECT_NE(p.svg.find("SUBSTATION_A · L1 · A-N · 37.469 km (method A, inside the line)"),
+    EXPECT_NE(p.svg.find("SUBSTATION_A · L1 · A-N · 37.465 km (method A, inside the line)"),
               std::string::npos);
     EXPECT_EQ(p.svg.find("<script"), std::string::npos);
 }

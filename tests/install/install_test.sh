@@ -20,7 +20,7 @@ soname=$(readelf -d "$prefix/lib/libvelkorn.so" | sed -n 's/.*SONAME.*\[\(.*\)\]
 
 mkdir "$work/rec"
 cp "$source"/samples/line_an_fault/LINE_AN.* "$work/rec/"
-expect='status=0 unit=L1 type=1 distance=37.469 range=InSide'
+expect='status=0 unit=L1 type=1 distance=37.465 range=InSide'
 
 # pkg-config
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"

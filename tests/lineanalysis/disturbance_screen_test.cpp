@@ -7,11 +7,13 @@
 namespace velkorn::lineanalysis {
 namespace {
 
-TEST(DisturbanceThreshold, ATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
-    EXPECT_FLOAT_EQ(DisturbanceThreshold(1.0f), 0.5f);
+TEST(DisturbanceThreshold, ATenthOfTheRatedCurrentOfEveryRating) {
+    EXPECT_FLOAT_EQ(DisturbanceThreshold(1.0f), 0.1f);
     EXPECT_FLOAT_EQ(DisturbanceThreshold(5.0f), 0.5f);
     EXPECT_FLOAT_EQ(DisturbanceThreshold(10.0f), 1.0f);
+    // Without a usable rating, the 5 A transformer's.
     EXPECT_FLOAT_EQ(DisturbanceThreshold(NAN), 0.5f);
+    EXPECT_FLOAT_EQ(DisturbanceThreshold(0.0f), 0.5f);
 }
 
 // Load before the fault: 57.7 V and 0.8 A in every phase.

@@ -112,14 +112,14 @@ struct Disturbance : ::testing::Test {
     }
 };
 
-TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrentButAtLeastHalfAnAmpere) {
+TEST_F(Disturbance, ThresholdIsATenthOfTheRatedCurrent) {
     struct Case {
         float rated, height;
         int32_t expected;
     };
     // The step is seen 2N positions before it, confirmed at the third: 200 - 2N + 2 - 3 + 2N.
-    const Case cases[] = {
-        {1.0f, 0.7f, 199}, {1.0f, 0.45f, 0}, {10.0f, 0.7f, 0}, {10.0f, 1.2f, 199}, {20.0f, 1.2f, 0}};
+    const Case cases[] = {{1.0f, 0.7f, 199}, {1.0f, 0.15f, 199}, {1.0f, 0.08f, 0},
+                          {10.0f, 0.7f, 0},  {10.0f, 1.2f, 199}, {20.0f, 1.2f, 0}};
     for (const Case& c : cases) {
         Prepare(c.height);
         a.line.RatedSecondaryCurrent = c.rated;

@@ -294,7 +294,7 @@ TEST_F(LineAnalysis, FaultWithoutBusVoltagesIsNotReported) {
     EXPECT_EQ(a.findings.FaultSegment, -1);
 }
 
-TEST_F(LineAnalysis, ChangeWithoutPhaseSelectionIsCountedButNotLocated) {
+TEST_F(LineAnalysis, ChangeWithoutPhaseSelectionIsCountedNotLocatedAndItsContactsReported) {
     // The same current added to all three phases: no superimposed phase-to-phase current.
     Plan plan = ClearedGroundFault();
     const Complex common = Polar(5.0, -80.0);
@@ -303,9 +303,14 @@ TEST_F(LineAnalysis, ChangeWithoutPhaseSelectionIsCountedButNotLocated) {
     plan.units[0].faultCurrent.b += common;
     plan.units[0].faultCurrent.c += common;
     Run(plan);
-    ASSERT_EQ(lines.size(), 4u);
+    // No location, but the contacts' trip and breaker events all the same.
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[3], Gbk("第0001段故障判相无结果！"));
+    EXPECT_EQ(lines[4], Gbk("    保护动作时间(单跳): 240.0 ms"));
+    EXPECT_EQ(lines[5], Gbk("    断路器跳闸时间    : 290.0 ms"));
     EXPECT_EQ(a.findings.FaultCount, 1);
+    const double distance = a.results.Records.Summary.Distance;
+    EXPECT_EQ(distance, 0.0);
 }
 
 TEST_F(LineAnalysis, LineWithoutLengthStopsAfterTheFaultEnd) {

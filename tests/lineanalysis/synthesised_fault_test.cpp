@@ -15,6 +15,7 @@
 #include "support/context_parts.h"
 #include "support/gbk.h"
 #include "support/progress_log.h"
+#include "support/synthesised_call.h"
 
 namespace {
 
@@ -244,6 +245,29 @@ TEST_F(Synthesised, CycleBeforeTheFaultHoldsTheTruePreFaultValues) {
         ASSERT_LT(at + 3, report.size()) << body;
         const std::string& n = report[at + 3];  // the N-phase (3U0) line
         EXPECT_LT(std::strtod(n.c_str() + n.rfind('=') + 1, nullptr), 0.05) << n;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// High fault resistance on a 1 A transformer: the start threshold is a tenth of its rating, so
+// ground faults through 100 to 270 ohm are found at their inception, typed and located, and
+// their reclosure is reported.
+TEST(SynthesisedHighResistance, GroundFaultsOnAOneAmpereTransformer) {
+    for (double rf : {100.0, 220.0, 270.0}) {
+        SCOPED_TRACE(rf);
+        const synthesised_call::Outcome o = synthesised_call::Analyse(
+            "fault = AN\nfault.km = 30\nreclose = yes\nfault.rf = " + std::to_string(rf) + "\n");
+        ASSERT_EQ(o.status, 0);
+        const int32_t code = o.summary.FaultTypeCode, sample = o.brief.FaultSample;
+        const double distance = o.summary.Distance;
+        const uint8_t reclosed = o.brief.CHZ;
+        EXPECT_EQ(code, o.truth.summaryCode);
+        EXPECT_NEAR(sample, o.truth.local.inception.sample, 12);
+        EXPECT_NEAR(distance, o.truth.distanceKm, 0.02 * o.truth.lineLengthKm);
+        EXPECT_EQ(reclosed, 1);
     }
 }
 
