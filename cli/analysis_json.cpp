@@ -43,6 +43,12 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
         json.String("on the line");
     else
         json.Null();
+    // Why a classified fault has no distance; null when it was located (or none was classified).
+    json.Key("noLocation");
+    if (findings.noLocation.empty())
+        json.Null();
+    else
+        json.String(findings.noLocation);
     json.Key("startReason");
     if (findings.startReason.empty())
         json.Null();

@@ -86,9 +86,12 @@ std::string RenderHtmlPage(const PictureRun& run) {
                   Fixed(b.RET, 1) + " ms after time zero (sample " + std::to_string(b.FaultSample) + ")"});
         h += Row({"fault end", Fixed(b.RET + b.Duration, 1) + " ms"});
         h += Row({"duration", Fixed(b.Duration, 1) + " ms"});
-        h += Row({"distance", Fixed(s.Distance, 3) + " km, method " + LocationMethodName(r.flags) + ", " +
-                                  XmlEscape(GbkFieldToUtf8(b.Range, sizeof b.Range)) +
-                                  (run.findings.faultSide.empty() ? "" : ", " + run.findings.faultSide)});
+        if (!run.findings.noLocation.empty())
+            h += Row({"distance", "not located: " + XmlEscape(run.findings.noLocation)});
+        else
+            h += Row({"distance", Fixed(s.Distance, 3) + " km, method " + LocationMethodName(r.flags) + ", " +
+                                      XmlEscape(GbkFieldToUtf8(b.Range, sizeof b.Range)) +
+                                      (run.findings.faultSide.empty() ? "" : ", " + run.findings.faultSide)});
     }
     h += Row({"tripped phases", PhaseLetters(s.TripPhases)});
     h += Row({"reclosure", b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +

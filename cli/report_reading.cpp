@@ -74,13 +74,17 @@ ReportFindings ReadReportFindings(const std::string& reportUtf8) {
                 findings.lineFrequencyHz = hz;
             continue;
         }
-        if (line ==
-            std::string_view(kFaultBeyondFarBus).substr(4, std::string_view(kFaultBeyondFarBus).size() - 6)) {
+        // The report's lines without their indent and their line end.
+        const auto text = [](std::string_view caption) { return caption.substr(4, caption.size() - 6); };
+        if (line == text(kDistanceNotLocated)) {
+            findings.noLocation = "this end feeds too little current into the fault's loop";
+            continue;
+        }
+        if (line == text(kFaultBeyondFarBus)) {
             findings.faultSide = "beyond the far bus";
             continue;
         }
-        if (line ==
-            std::string_view(kFaultBehindRelay).substr(4, std::string_view(kFaultBehindRelay).size() - 6)) {
+        if (line == text(kFaultBehindRelay)) {
             findings.faultSide = "behind the relay";
             continue;
         }

@@ -21,6 +21,8 @@ struct ReportFindings {
     // Where a fault judged off the line lies: "beyond the far bus" or "behind the relay"; empty
     // for a fault on the line (or none located).
     std::string faultSide;
+    // Why the fault was not located, when the report says it could not be; empty otherwise.
+    std::string noLocation;
 };
 
 // reportUtf8: the report decoded from GBK.

@@ -88,7 +88,9 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
         Line(out, "fault end", Fixed(b.RET + b.Duration, 1) + " ms");
         Line(out, "duration", Fixed(b.Duration, 1) + " ms");
     }
-    if (fault) {
+    if (fault && !findings.noLocation.empty()) {
+        Line(out, "distance", "not located: " + findings.noLocation);
+    } else if (fault) {
         std::string where =
             Fixed(s.Distance, 3) + " km from the station, method " + LocationMethodName(r.flags);
         if (r.haveBrief) {

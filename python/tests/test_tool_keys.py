@@ -16,7 +16,7 @@ from conftest import DAMAGED, GOOD, TOOL, _unconfigured, synthesise
 from velkorn.records import BRIEF_RECORD_FIELDS
 
 # The keys around the records that both sides write for one analysis.
-SHARED_KEYS = ("cfgPath", "status", "statusText", "analysed", "flags", "method", "faultSide", "files")
+SHARED_KEYS = ("cfgPath", "status", "statusText", "analysed", "flags", "method", "faultSide", "noLocation", "files")
 
 
 def tool(*arguments):

@@ -113,13 +113,19 @@ class Analysis:
         self.report_path, self.table_path, self.xml_path = (written.get(kind) for kind in ("rpt", "txt", "xml"))
         # Where the located fault lies, as the report says it at the time of the call: "on the
         # line", "beyond the far bus", "behind the relay", or None (nothing located).
-        self.faultSide = self._fault_side()
+        self.faultSide, self.noLocation = self._location_verdict()
 
-    def _fault_side(self):
+    def _location_verdict(self):
         try:
             text = self.report_text() if self.report_path is not None else ""
         except OSError:
             text = ""
+        for line in text.splitlines():
+            if line.strip().startswith("故障距离") and "无法定位" in line:
+                return None, "this end feeds too little current into the fault's loop"
+        return self._fault_side(text), None
+
+    def _fault_side(self, text):
         for line in text.splitlines():
             line = line.strip()
             if line.startswith("故障位置") and "区外" in line:

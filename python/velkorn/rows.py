@@ -8,7 +8,8 @@ all), ``statusText`` (the status in words), ``analysed`` (a recorder configurati
 the analysis ran), ``problem`` (why not, in words; None when analysed), ``flags`` and ``method``
 (the location methods they select), ``faultType`` (``FaultTypeCode`` in words, None when not
 analysed), ``faultSide`` (where the located fault lies: "on the line", "beyond the far bus" or
-"behind the relay"; None when nothing was located), every record field under its own name (the fault summary's reserved bytes left out)
+"behind the relay"; None when nothing was located), ``noLocation`` (why a classified fault has
+no distance, None when it was located), every record field under its own name (the fault summary's reserved bytes left out)
 and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
 """
 
@@ -21,7 +22,7 @@ from .status import meaning, status_problem
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
 ROW_COLUMNS = (
     ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType",
-     "faultSide")
+     "faultSide", "noLocation")
     + ROW_FIELDS
     + ("files",)
 )
@@ -41,6 +42,7 @@ def analysis_row(result):
         "method": result.method,
         "faultType": fault_type_name(result.FaultTypeCode) if result.analysed else None,
         "faultSide": result.faultSide,
+        "noLocation": result.noLocation,
     }
     row.update((name, fields[name]) for name in ROW_FIELDS)
     row["files"] = result.files

@@ -29,6 +29,8 @@ struct Findings {
     // no first-fault start and end for the double-ended location.
     bool TwoPhaseUnitAnalysed = false;
     float FaultDistance = -100.0f;
+    // The located fault's loop carries too little current from this end: no distance.
+    bool NotLocated = false;
     float SingleEndDistance = -1000.0f;
     float DistanceMethodA = 0.0f;  // fault distance by the default method
     float DistanceMethodB = 0.0f;  // fault distance by the resistance-eliminating method

@@ -18,7 +18,20 @@ namespace velkorn::lineanalysis {
 struct LocationResult {
     float distance = 0.0f;
     FaultValues values;
+    // False when this end feeds too little current into the fault's loop to locate it (and, for
+    // a two-phase-to-ground fault, into each of its phase-to-ground loops): no distance then.
+    bool located = true;
 };
+
+// Whether a loop carries enough current from this end to be located: at least a twentieth of
+// the rated secondary current (peak) at the fault values' position.
+bool LoopCarriesCurrent(const LocationSegment& seg, const PhasorSeries& loopCurrent, float ratedSecondary);
+
+// The current of a fault loop as the location forms it: the phase pair's difference (phase:
+// the sound phase), the zero-sequence compensated phase current (phase: the faulted phase), or
+// phase A's for the three-phase loop.
+PhasorSeries LoopCurrentOf(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
+                           FaultLoop loop, int32_t phase);
 
 // Both read the fault's segment, the signal samples of the voltage and current slots of work and
 // the current phasors (Ia .. I0sum), the line model's secondary impedances (the three-phase loop

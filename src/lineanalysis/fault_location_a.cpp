@@ -18,14 +18,6 @@ namespace {
 int32_t VoltageSlot(int32_t phase) { return kUa + phase - 1; }
 int32_t CurrentSlot(int32_t phase) { return kIa + phase - 1; }
 
-// Phase-to-phase loop of the sound phase: B-C, A-C, A-B.
-void LoopPhases(int32_t soundPhase, int32_t& first, int32_t& second) {
-    static const int32_t kFirst[3] = {2, 1, 1};
-    static const int32_t kSecond[3] = {3, 3, 2};
-    first = kFirst[soundPhase - 1];
-    second = kSecond[soundPhase - 1];
-}
-
 // Phase to ground: Im(U conj I2) = d Im(Z1 Ic conj I2), with Ic the zero-sequence compensated
 // phase current; the fault current is in phase with the local negative sequence.
 DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
@@ -71,7 +63,7 @@ DistanceSeries PhaseToPhase(const SegmentWork& work, const LineModel& line, cons
                             FaultValues& values, int32_t soundPhase) {
     const PhasorSeries i2 = CurrentSequence(work, seg, false, soundPhase);
     int32_t first = 0, second = 0;
-    LoopPhases(soundPhase, first, second);
+    FaultedPair(soundPhase, first, second);
     const PhasorSeries u = LoopPhasors(work, seg, VoltageSlot(first), VoltageSlot(second));
     const PhasorSeries i = LoopPhasors(work, seg, CurrentSlot(first), CurrentSlot(second));
     values = MeasureFaultValues(seg, u, i);
@@ -86,7 +78,7 @@ DistanceSeries TwoPhaseToGround(const SegmentWork& work, const LineModel& line, 
     const PhasorSeries i2 = CurrentSequence(work, seg, false, soundPhase);
     const PhasorSeries di1 = Superimposed(i1, seg, seg.N);
     int32_t first = 0, second = 0;
-    LoopPhases(soundPhase, first, second);
+    FaultedPair(soundPhase, first, second);
     const PhasorSeries u = LoopPhasors(work, seg, VoltageSlot(first), VoltageSlot(second));
     const PhasorSeries i = LoopPhasors(work, seg, CurrentSlot(first), CurrentSlot(second));
     values = MeasureFaultValues(seg, u, i);
@@ -133,6 +125,32 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
         CoverWindow(options, DefaultMethodWindow(seg.s, seg.e, seg.N), seg.N, filter, seg);
 
     LocationResult result;
+    const float rated = line.RatedSecondaryCurrent;
+    if (!LoopCarriesCurrent(seg, LoopCurrentOf(work, line, seg, loop, phase), rated)) {
+        // A weak source behind this end: the loop carries (almost) no fault current. A fault to
+        // ground may still be located on its phase-to-ground loops, which the zero-sequence
+        // current of a grounded transformer here feeds; the mean of those that carry current.
+        result.located = false;
+        if (loop != FaultLoop::kTwoPhaseToGround) return result;
+        int32_t first = 0, second = 0;
+        FaultedPair(phase, first, second);
+        double sum = 0.0;
+        int located = 0;
+        for (int32_t faulted : {first, second}) {
+            if (!LoopCarriesCurrent(seg, LoopCurrentOf(work, line, seg, FaultLoop::kPhaseToGround, faulted),
+                                    rated))
+                continue;
+            FaultValues values;
+            const DistanceSeries g = PhaseToGround(work, line, seg, values, faulted);
+            if (located == 0) result.values = values;
+            sum += MeanDistance(seg, g, window);
+            ++located;
+        }
+        if (located == 0) return result;
+        result.located = true;
+        result.distance = static_cast<float>(sum / located);
+        return result;
+    }
     DistanceSeries d;
     switch (loop) {
         case FaultLoop::kPhaseToGround:

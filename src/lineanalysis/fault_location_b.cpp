@@ -141,6 +141,11 @@ std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineMo
         CoverWindow(options, ResistanceMethodWindow(seg.s, seg.e, seg.N, loop), period, filter, seg);
 
     LocationResult result;
+    // A loop this end feeds (almost) no fault current into cannot be located.
+    if (!LoopCarriesCurrent(seg, LoopCurrentOf(work, line, seg, loop, phase), line.RatedSecondaryCurrent)) {
+        result.located = false;
+        return result;
+    }
     DistanceSeries d;
     switch (loop) {
         case FaultLoop::kPhaseToGround:

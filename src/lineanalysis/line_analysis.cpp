@@ -340,6 +340,21 @@ void RecordDistance(const RangeJudgement& judged, const LineModel& line, Finding
     if (judged.side == FaultSide::kBehindRelay) std::fputs(report_text::kFaultBehindRelay, f);
 }
 
+// A fault whose loop this end feeds too little current into to be located: no distance in the
+// records (0 km, no range) and the reason in the report.
+void RecordNoLocation(const Findings& findings, AnalysisResults& results) {
+    if (findings.FaultCount == 1) {
+        BriefReportRecord& brief = results.Records.Brief;
+        results.Records.Summary.Distance = 0.0;
+        brief.Position = 0.0;
+        std::memset(brief.Range, 0, sizeof(brief.Range));
+    } else if (findings.FaultCount == 2) {
+        results.Records.Summary.RepeatedDistance = 0.0;
+    }
+    if (findings.FaultCount == 1 || findings.FaultCount == 2)
+        std::fputs(report_text::kDistanceNotLocated, results.ReportFile.get());
+}
+
 // The RMS tables around the fault, from the RMS values read at the positions they show.
 void ReportCycleTables(SegmentWork& work, const LineModel& line, const Findings& findings,
                        AnalysisResults& results) {
@@ -406,10 +421,14 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
     // unit asks for it; two non-zero results are averaged.
     SendProgress(st.options, progress, 5);
     LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
-    const FaultDirection direction = DirectionAtRelay(work, st.line, findings.FaultType, s);
-    const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, direction, findings, results);
-    if (judged.farOutside) return SegmentOutcome::kWalkEnded;
-    RecordDistance(judged, st.line, findings, results);
+    if (findings.NotLocated) {
+        RecordNoLocation(findings, results);
+    } else {
+        const FaultDirection direction = DirectionAtRelay(work, st.line, findings.FaultType, s);
+        const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, direction, findings, results);
+        if (judged.farOutside) return SegmentOutcome::kWalkEnded;
+        RecordDistance(judged, st.line, findings, results);
+    }
 
     ReportCycleTables(work, st.line, findings, results);
     SendProgress(st.options, progress, 9);

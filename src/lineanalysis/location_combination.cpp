@@ -48,7 +48,13 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
     ChosenLocation chosen;
     // The distance the next method starts from: what the previous one left.
     float current = faultDistance;
-    const auto run = [&](const std::optional<LocationResult>& result) {
+    int ran = 0, withoutCurrent = 0;
+    const auto run = [&](const std::optional<LocationResult>& result) -> std::optional<float> {
+        ++ran;
+        if (result && !result->located) {
+            ++withoutCurrent;
+            return std::nullopt;
+        }
         if (result) {
             current = result->distance;
             chosen.values = result->values;
@@ -59,9 +65,11 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
     const bool ranB = options.FlagBit1 != 0, ranA = options.FlagBit10 != 0;
     if (ranB) chosen.distanceB = run(LocateFaultB(work, line, fault, options));
     if (ranA) chosen.distanceA = run(LocateFaultA(work, line, fault, options));
-    chosen.faultDistance = ranA || ranB ? CombinedDistance(ranB, chosen.distanceB.value_or(0.0f), ranA,
-                                                           chosen.distanceA.value_or(0.0f))
-                                        : current;
+    const bool usedB = ranB && chosen.distanceB, usedA = ranA && chosen.distanceA;
+    chosen.notLocated = ran > 0 && withoutCurrent == ran;
+    chosen.faultDistance = usedA || usedB ? CombinedDistance(usedB, chosen.distanceB.value_or(0.0f), usedA,
+                                                             chosen.distanceA.value_or(0.0f))
+                                          : current;
     return chosen;
 }
 
@@ -75,6 +83,7 @@ void LocateWithChosenMethods(const Recording& recording, int32_t segment, const 
     const ChosenLocation chosen = LocateWithChosenMethods(
         work, line, FaultWindowOf(recording, segment, findings), unit, findings.FaultDistance, options);
     findings.FaultDistance = chosen.faultDistance;
+    findings.NotLocated = chosen.notLocated;
     if (chosen.distanceB) findings.DistanceMethodB = *chosen.distanceB;
     if (chosen.distanceA) findings.DistanceMethodA = *chosen.distanceA;
     if (chosen.values) {

@@ -36,6 +36,7 @@ float CombinedDistance(bool ranB, float dB, bool ranA, float dA);
 // values of the last method that located (FaultVoltage, FaultCurrent).
 struct ChosenLocation {
     float faultDistance = 0.0f;
+    bool notLocated = false;  // every method that ran found its loop without current
     std::optional<float> distanceB, distanceA;
     std::optional<FaultValues> values;
 };
@@ -44,8 +45,9 @@ struct ChosenLocation {
 // when FlagBit10 is set, each result corrected for capacitance when the line has a capacitance
 // constant (LineC1 != 0) and the unit does not switch the correction off (capacitanceOff 0).
 // A method that cannot locate leaves the distance before it (faultDistance for the first), which
-// is then corrected as its own. Reads what LocateFaultA and LocateFaultB read, writes the caller's
-// window back to options as they do. Sends no progress.
+// is then corrected as its own; one whose loop carries no current from this end is left out, and
+// when every method that ran is, nothing is located (notLocated). Reads what LocateFaultA and LocateFaultB
+// read, writes the caller's window back to options as they do. Sends no progress.
 ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel& line,
                                        const FaultWindow& fault, const MonitoredUnit& unit,
                                        float faultDistance, CallOptions& options);

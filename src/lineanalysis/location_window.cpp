@@ -39,6 +39,14 @@ PositionWindow Window(int64_t begin, int64_t end) {
 
 }  // namespace
 
+void FaultedPair(int32_t soundPhase, int32_t& first, int32_t& second) {
+    static const int32_t kFirst[3] = {2, 1, 1};
+    static const int32_t kSecond[3] = {3, 3, 2};
+    const int32_t k = soundPhase >= 1 && soundPhase <= 3 ? soundPhase - 1 : 0;
+    first = kFirst[k];
+    second = kSecond[k];
+}
+
 bool FaultLoopOf(int32_t faultType, FaultLoop& loop, int32_t& phase) {
     for (const LoopEntry& e : kLoops) {
         if (e.faultType != faultType) continue;

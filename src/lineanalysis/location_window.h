@@ -28,6 +28,9 @@ struct FaultWindow {
 // lacks reads as an empty one, in which no method locates.
 FaultWindow FaultWindowOf(const Recording& recording, int32_t segment, const Findings& findings);
 
+// The two faulted phases (1 A, 2 B, 3 C) of a fault whose sound phase is given: B-C, A-C, A-B.
+void FaultedPair(int32_t soundPhase, int32_t& first, int32_t& second);
+
 // The four fault loops, one algorithm of each method per loop.
 enum class FaultLoop { kPhaseToGround, kPhaseToPhase, kTwoPhaseToGround, kThreePhase };
 
