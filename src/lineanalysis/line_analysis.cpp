@@ -81,11 +81,18 @@ void ReportReclosure(const Recording& recording, int32_t segment, int32_t p, Fin
 }
 
 // Every reclosure of the segment from position `from` on.
-void ReportReclosuresFrom(const Recording& recording, const UnitSwitches& switches, int32_t segment,
-                          int32_t from, Findings& findings, AnalysisResults& results) {
-    for (int32_t p = switches.DepartureOf(recording, kSwitchReclose, segment, from); p != 0;
-         p = switches.DepartureOf(recording, kSwitchReclose, segment, p + 1))
+// Every reclosure of the segment from position `from` on, before `until` when it is not 0 (a later
+// fault of the segment, whose own reclosure it is); the last one's position, or 0.
+int32_t ReportReclosuresFrom(const Recording& recording, const UnitSwitches& switches, int32_t segment,
+                             int32_t from, Findings& findings, AnalysisResults& results, int32_t until = 0) {
+    int32_t last = 0;
+    for (int32_t p = switches.DepartureOf(recording, kSwitchReclose, segment, from);
+         p != 0 && (until == 0 || p < until);
+         p = switches.DepartureOf(recording, kSwitchReclose, segment, p + 1)) {
         ReportReclosure(recording, segment, p, findings, results);
+        last = p;
+    }
+    return last;
 }
 
 // The reclosure that precedes a later fault in its segment; its position, or 0.
@@ -123,6 +130,33 @@ int32_t FindNewFaultStart(const SampleSegment& seg, const LineModel& line, Segme
     }
     walk.faultStillOn = continuing;
     return found;
+}
+
+// Where a fault's contacts are looked for in its segment: from `from` (0: the segment's first
+// fault, from the segment's start) up to `until`, a later fault's start (0: the segment's end).
+struct ContactSpan {
+    int32_t from = 0;
+    int32_t until = 0;
+    bool Holds(int32_t p) const { return p != 0 && (until == 0 || p < until); }
+};
+
+// A later fault of the segment in hand, after the one that ended at `end`: the first disturbance
+// from two cycles after the end on (the interruption itself left behind) that leaves the line,
+// one cycle after it, carrying fault current or with a bus voltage sunk below its load state (a
+// reclosure onto the fault); a reclosure that puts the line back under its load is none. 0 for
+// none, or without a load state to judge by.
+int32_t FindLaterFaultStart(const SampleSegment& seg, const LineModel& line, SegmentWork& work,
+                            const FaultWalk& walk, int32_t end) {
+    const int32_t N = work.SamplesPerCycle;
+    if (!walk.loadStateKnown || N < 1) return 0;
+    int32_t found = DetectDisturbanceStart(work, seg.Count, line.RatedSecondaryCurrent, end + 2 * N);
+    while (found != 0) {
+        const int32_t after = found + N;
+        if (static_cast<int64_t>(after) + N + 1 > work.SegmentLength) return 0;
+        if (!IsHealthyLoad(ReadLineState(work, after), walk.loadState, walk.disturbanceStep)) return found;
+        found = DetectDisturbanceStart(work, seg.Count, line.RatedSecondaryCurrent, after);
+    }
+    return 0;
 }
 
 // Bus voltages absent (below 0.1 V) over the cycle after the start.
@@ -208,17 +242,18 @@ bool ClassifyFaultPhases(const AnalysisInput& in, const AnalysisState& st, int32
 
 // Phase-trip contacts: the protection action is reported at the earliest change.
 void ReportPhaseTrips(const Recording& recording, const UnitSwitches& switches, int32_t segment,
-                      Findings& findings, AnalysisResults& results) {
-    const UnitSwitches::PhaseTrip trip = switches.PhaseTripOf(recording, segment);
-    if (trip.phases == 0) return;
+                      ContactSpan span, Findings& findings, AnalysisResults& results) {
+    const UnitSwitches::PhaseTrip trip = switches.PhaseTripOf(recording, segment, span.from);
+    if (trip.phases == 0 || !span.Holds(trip.position)) return;
     results.Records.Brief.DIG = 1;
     ReportEventTime(recording, findings, results, segment, trip.position, kSingleTrip, trip.phases);
 }
 
 // The three-phase trip contact and the breaker position contacts (each with its trip-phase code).
 void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitches& switches,
-                                     int32_t segment, Findings& findings, AnalysisResults& results) {
-    if (const int32_t p = switches.ChangeOf(recording, kSwitchTripABC, segment); p != 0) {
+                                     int32_t segment, ContactSpan span, Findings& findings,
+                                     AnalysisResults& results) {
+    if (const int32_t p = switches.ChangeFrom(recording, kSwitchTripABC, segment, span.from); span.Holds(p)) {
         results.Records.Brief.DIG = 1;
         ReportEventTime(recording, findings, results, segment, p, kThreeTrip, 0);
     }
@@ -230,8 +265,8 @@ void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitc
                                                 {kSwitchBreaker45, 6}, {kSwitchBreaker44, 6},
                                                 {kSwitchBreaker47, 7}, {kSwitchBreaker46, 7}};
     for (const BreakerContact& b : kBreakers) {
-        const int32_t p = switches.ChangeOf(recording, b.slot, segment);
-        if (p == 0) continue;
+        const int32_t p = switches.ChangeFrom(recording, b.slot, segment, span.from);
+        if (!span.Holds(p)) continue;
         results.Records.Brief.Breaker = 1;
         ReportEventTime(recording, findings, results, segment, p, kBreakerTrip, b.tripPhaseCode);
     }
@@ -239,8 +274,9 @@ void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitc
 
 // The fault end's line and event (the first fault's duration into the brief record), then the
 // reclosures after this fault's trip within its own segment.
-void ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, int32_t segment, bool endFound,
-                    int32_t reclosedAt, Findings& findings, AnalysisResults& results) {
+int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, int32_t segment,
+                       bool endFound, int32_t reclosedAt, int32_t nextFault, Findings& findings,
+                       AnalysisResults& results) {
     const SampleSegment& seg = recording.Segments[segment];
     if (findings.FaultCount == 1) {
         findings.FirstFaultEnd = findings.FaultEnd;
@@ -251,9 +287,9 @@ void ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, in
         static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
     PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
     ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip, 0);
-    if (endFound)
-        ReportReclosuresFrom(recording, switches, segment, std::max(findings.FaultEnd, reclosedAt) + 1,
-                             findings, results);
+    if (!endFound) return 0;
+    return ReportReclosuresFrom(recording, switches, segment, std::max(findings.FaultEnd, reclosedAt) + 1,
+                                findings, results, nextFault);
 }
 
 // Where the located distance lies against the line.
@@ -385,7 +421,7 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
     SendProgress(st.options, progress, 1);
 
     FillAnalysedSegment(recording, i, work);
-    const int32_t s = FindNewFaultStart(seg, st.line, work, findings, walk);
+    int32_t s = FindNewFaultStart(seg, st.line, work, findings, walk);
     findings.DisturbanceStart = s;
     if (s == 0) {
         PrintC(f, report_text::kSegmentNoFault, i + 1, firstMs, lastMs);
@@ -393,47 +429,60 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
         return SegmentOutcome::kNext;
     }
     if (DeadAtStart(work, s, walk.disturbanceStep)) return SegmentOutcome::kNext;
-
-    CountFault(i, s, work, findings, results, walk);
     PrintC(f, report_text::kSegmentFault, i + 1, firstMs, lastMs);
-    const int32_t reclosedAt = findings.FaultCount >= 2
-                                   ? ReportReclosureOfRepeatedFault(recording, switches, i, findings, results)
-                                   : 0;
-    ReportFaultStart(recording, i, s, findings, results);
-    // Without the faulted phases the fault is not located, but its trips, breakers and
-    // reclosure are the contacts' and are reported all the same.
-    const bool phasesFound = ClassifyFaultPhases(in, st, unitIndex, i, s);
-    ReportPhaseTrips(recording, switches, i, findings, results);
 
-    const bool endFound = phasesFound && DetectFaultEnd(seg, st.line, work, findings) &&
-                          findings.FaultEnd < work.SegmentLength - 1;
-    walk.faultStillOn = !endFound;
-    ReportThreePhaseTripAndBreakers(recording, switches, i, findings, results);
-    if (!phasesFound) {
-        ReportReclosuresFrom(recording, switches, i, s, findings, results);
-        return SegmentOutcome::kNext;
+    // The segment's faults one after another: a reclosure onto the fault starts a later one.
+    int32_t from = 0;        // where the contacts of this fault are looked for
+    int32_t reclosedAt = 0;  // the reclosure before a later fault of the segment
+    for (;;) {
+        CountFault(i, s, work, findings, results, walk);
+        if (from == 0 && findings.FaultCount >= 2)
+            reclosedAt = ReportReclosureOfRepeatedFault(recording, switches, i, findings, results);
+        ReportFaultStart(recording, i, s, findings, results);
+        // Without the faulted phases the fault is not located, but its trips, breakers and
+        // reclosure are the contacts' and are reported all the same.
+        const bool phasesFound = ClassifyFaultPhases(in, st, unitIndex, i, s);
+        const bool endFound = phasesFound && DetectFaultEnd(seg, st.line, work, findings) &&
+                              findings.FaultEnd < work.SegmentLength - 1;
+        walk.faultStillOn = !endFound;
+        // A reclosure onto the fault after its end starts the next one: its contacts are its own.
+        const int32_t next = endFound && findings.FaultCount < 3
+                                 ? FindLaterFaultStart(seg, st.line, work, walk, findings.FaultEnd)
+                                 : 0;
+        const ContactSpan span{from, next};
+        ReportPhaseTrips(recording, switches, i, span, findings, results);
+        ReportThreePhaseTripAndBreakers(recording, switches, i, span, findings, results);
+        if (!phasesFound) {
+            ReportReclosuresFrom(recording, switches, i, s, findings, results);
+            return SegmentOutcome::kNext;
+        }
+        const int32_t reclosed =
+            ReportFaultEnd(recording, switches, i, endFound, reclosedAt, next, findings, results);
+
+        st.line.LineLengthKm = unit.lengthKm;
+        if (!(st.line.LineLengthKm > 0.0f)) return SegmentOutcome::kNotLocatable;
+        // Distance by the chosen methods, each corrected for the line charging current when the
+        // unit asks for it; two non-zero results are averaged.
+        SendProgress(st.options, progress, 5);
+        LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
+        if (findings.NotLocated) {
+            RecordNoLocation(findings, results);
+        } else {
+            const FaultDirection direction = DirectionAtRelay(work, st.line, findings.FaultType, s);
+            const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, direction, findings, results);
+            if (judged.farOutside) return SegmentOutcome::kWalkEnded;
+            RecordDistance(judged, st.line, findings, results);
+        }
+
+        ReportCycleTables(work, st.line, findings, results);
+        SendProgress(st.options, progress, 9);
+        PrintC(f, "%s\r\n", std::string(82, '=').c_str());
+        if (next == 0) return SegmentOutcome::kNext;
+        s = next;
+        from = next;
+        reclosedAt = reclosed;
+        findings.DisturbanceStart = s;
     }
-    ReportFaultEnd(recording, switches, i, endFound, reclosedAt, findings, results);
-
-    st.line.LineLengthKm = unit.lengthKm;
-    if (!(st.line.LineLengthKm > 0.0f)) return SegmentOutcome::kNotLocatable;
-    // Distance by the chosen methods, each corrected for the line charging current when the
-    // unit asks for it; two non-zero results are averaged.
-    SendProgress(st.options, progress, 5);
-    LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
-    if (findings.NotLocated) {
-        RecordNoLocation(findings, results);
-    } else {
-        const FaultDirection direction = DirectionAtRelay(work, st.line, findings.FaultType, s);
-        const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, direction, findings, results);
-        if (judged.farOutside) return SegmentOutcome::kWalkEnded;
-        RecordDistance(judged, st.line, findings, results);
-    }
-
-    ReportCycleTables(work, st.line, findings, results);
-    SendProgress(st.options, progress, 9);
-    PrintC(f, "%s\r\n", std::string(82, '=').c_str());
-    return SegmentOutcome::kNext;
 }
 
 }  // namespace

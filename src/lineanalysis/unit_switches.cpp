@@ -49,11 +49,16 @@ int32_t UnitSwitches::DepartureOf(const Recording& recording, int slot, int32_t 
     return s.channel < 0 ? 0 : FindStatusDeparture(recording, s.channel, segment, s.reference, from);
 }
 
-UnitSwitches::PhaseTrip UnitSwitches::PhaseTripOf(const Recording& recording, int32_t segment) const {
+int32_t UnitSwitches::ChangeFrom(const Recording& recording, int slot, int32_t segment, int32_t from) const {
+    return from <= 0 ? ChangeOf(recording, slot, segment) : DepartureOf(recording, slot, segment, from);
+}
+
+UnitSwitches::PhaseTrip UnitSwitches::PhaseTripOf(const Recording& recording, int32_t segment,
+                                                  int32_t from) const {
     static const int32_t kTripBits[3] = {kPhaseBitA, kPhaseBitB, kPhaseBitC};
     PhaseTrip trip;
     for (int q = 0; q < 3; ++q) {
-        const int32_t p = ChangeOf(recording, kSwitchTripA + q, segment);
+        const int32_t p = ChangeFrom(recording, kSwitchTripA + q, segment, from);
         if (p == 0) continue;
         trip.phases |= kTripBits[q];
         if (trip.position == 0 || p < trip.position) trip.position = p;

@@ -38,6 +38,8 @@ struct UnitSwitches {
     // (from position `from` on for the departure), or 0; 0 for a slot without a channel.
     int32_t ChangeOf(const Recording& recording, int slot, int32_t segment) const;
     int32_t DepartureOf(const Recording& recording, int slot, int32_t segment, int32_t from) const;
+    // ChangeOf for the segment's first fault (from 0), DepartureOf from `from` for a later one.
+    int32_t ChangeFrom(const Recording& recording, int slot, int32_t segment, int32_t from) const;
 
     // The protection's phase trip in the segment: the earliest change of the phase-trip contacts
     // (position 0 when none changed) with the phase bits of every contact that changed.
@@ -45,7 +47,7 @@ struct UnitSwitches {
         int32_t position = 0;
         int32_t phases = 0;
     };
-    PhaseTrip PhaseTripOf(const Recording& recording, int32_t segment) const;
+    PhaseTrip PhaseTripOf(const Recording& recording, int32_t segment, int32_t from = 0) const;
 };
 
 // Each role's channel found among the status channels by its own channel number; a later entry

@@ -15,6 +15,7 @@
 #include "sim/settings.h"
 #include "support/context_parts.h"
 #include "support/gbk.h"
+#include "support/synthesised_call.h"
 
 namespace {
 
@@ -175,5 +176,34 @@ INSTANTIATE_TEST_SUITE_P(
         ReclosureCase{"4 kHz for 160 ms",
                       "fault = AN\nfault.permanent = yes\nreclose = yes\nrates = 4000:640,2000:0"}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+}  // namespace
+
+namespace {
+
+// A reclosure onto a permanent fault within the fault's own segment: the segment holds both
+// faults, and the second is analysed as the repeated fault with its own trip and distance.
+TEST(SynthesisedReclosureInOneSegment, TheReclosedFaultIsTheRepeatedFault) {
+    for (int deadtime : {300, 800, 1500}) {
+        SCOPED_TRACE(deadtime);
+        const synthesised_call::Outcome o = synthesised_call::Analyse(
+            "fault = AN\nfault.km = 20\nfault.permanent = yes\nreclose = yes\ndeadtime = " +
+            std::to_string(deadtime) + "\n");
+        ASSERT_EQ(o.status, 0);
+        const int32_t repeated = o.summary.RepeatedFault, type = o.summary.RepeatedFaultTypeCode;
+        const double distance = o.summary.RepeatedDistance;
+        EXPECT_EQ(repeated, 1);
+        EXPECT_EQ(type, o.truth.summaryCode);
+        EXPECT_NEAR(distance, o.truth.distanceKm, 0.01 * o.truth.lineLengthKm);
+        const uint16_t second = o.summary.RepeatedFaultTime.second,
+                       ms = o.summary.RepeatedFaultTime.millisecond;
+        const double at = (second - 30) * 1000.0 + ms;  // the recording starts at 10:20:30.000
+        EXPECT_NEAR(at, o.truth.times.secondInception * 1000.0, 2.0);
+        // The first fault's lines stop before the reclosure: its three-pole trip is the second's.
+        const size_t separator = o.report.find("====", o.report.find(Gbk("故障距离")));
+        ASSERT_NE(separator, std::string::npos);
+        EXPECT_EQ(o.report.substr(0, separator).find(Gbk("保护动作时间(三跳)")), std::string::npos);
+    }
+}
 
 }  // namespace
