@@ -1,5 +1,7 @@
 #include "lineanalysis/disturbance_screen.h"
 
+#include <algorithm>
+
 #include "lineanalysis/segment_signals.h"
 #include "lineanalysis/signal_evaluation.h"
 #include "signal/phasor_rms.h"
@@ -31,6 +33,29 @@ LineState ReadLineState(SegmentWork& work, int64_t position) {
         state.current[q] = velkorn::signal::PhasorRms(i.re, i.im, p);
     }
     return state;
+}
+
+bool BackUnderLoad(const LineState& now, const LineState& load, float threshold) {
+    if (!IsHealthyLoad(now, load, threshold)) return false;
+    for (int q = 0; q < 3; ++q)
+        if (now.current[q] < load.current[q] - threshold) return false;
+    return true;
+}
+
+int32_t FindSelfClearing(SegmentWork& work, int32_t start, const LineState& load, float threshold,
+                         int32_t within) {
+    const int32_t N = work.SamplesPerCycle;
+    if (N < 1 || start < 0) return 0;
+    if (!(load.current[0] > threshold || load.current[1] > threshold || load.current[2] > threshold))
+        return 0;
+    const int32_t q = std::max(N / 4, 1);
+    const int64_t last = std::min<int64_t>(static_cast<int64_t>(work.SegmentLength) - N - 1 - q,
+                                           static_cast<int64_t>(start) + within);
+    for (int64_t p = static_cast<int64_t>(start) + q; p <= last; ++p)
+        if (BackUnderLoad(ReadLineState(work, p), load, threshold) &&
+            BackUnderLoad(ReadLineState(work, p + q), load, threshold))
+            return static_cast<int32_t>(p);
+    return 0;
 }
 
 bool CarriesFaultCurrent(const LineState& now, const LineState& load, float threshold) {

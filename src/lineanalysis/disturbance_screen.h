@@ -34,4 +34,15 @@ bool CarriesFaultCurrent(const LineState& now, const LineState& load, float thre
 // more than a tenth below its load value: the line is healthy.
 bool IsHealthyLoad(const LineState& now, const LineState& load, float threshold);
 
+// The line back under its load: healthy, and every phase current within the threshold of its
+// load current (still in service, not switched off).
+bool BackUnderLoad(const LineState& now, const LineState& load, float threshold);
+
+// The end of a fault that cleared by itself while the line stayed in service: the first position
+// from a quarter cycle after the start up to `within` samples after it at which the line is back
+// under its load and stays so a quarter cycle later; 0 when it is not, or when the line carried
+// no load above the threshold (a breaker's opening would look the same).
+int32_t FindSelfClearing(SegmentWork& work, int32_t start, const LineState& load, float threshold,
+                         int32_t within);
+
 }  // namespace velkorn::lineanalysis

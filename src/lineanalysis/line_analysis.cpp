@@ -275,8 +275,8 @@ void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitc
 // The fault end's line and event (the first fault's duration into the brief record), then the
 // reclosures after this fault's trip within its own segment.
 int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, int32_t segment,
-                       bool endFound, int32_t reclosedAt, int32_t nextFault, Findings& findings,
-                       AnalysisResults& results) {
+                       bool endFound, bool selfCleared, int32_t reclosedAt, int32_t nextFault,
+                       Findings& findings, AnalysisResults& results) {
     const SampleSegment& seg = recording.Segments[segment];
     if (findings.FaultCount == 1) {
         findings.FirstFaultEnd = findings.FaultEnd;
@@ -286,7 +286,9 @@ int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches,
     const int64_t endSample =
         static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
     PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
-    ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip, 0);
+    // The breaker tripped at the end only where the line's current stopped there.
+    if (!selfCleared)
+        ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip, 0);
     if (!endFound) return 0;
     return ReportReclosuresFrom(recording, switches, segment, std::max(findings.FaultEnd, reclosedAt) + 1,
                                 findings, results, nextFault);
@@ -376,6 +378,27 @@ void RecordDistance(const RangeJudgement& judged, const LineModel& line, Finding
     if (judged.side == FaultSide::kBehindRelay) std::fputs(report_text::kFaultBehindRelay, f);
 }
 
+// A fault that cleared by itself too soon for its phases and distance: its start, its contacts'
+// trips and breakers, its end (no breaker tripped it) and why nothing more is said.
+void ReportTooShortFault(const Recording& recording, const UnitSwitches& switches, int32_t segment, int32_t s,
+                         int32_t cleared, Findings& findings, AnalysisResults& results) {
+    const SampleSegment& seg = recording.Segments[segment];
+    findings.FaultEnd = cleared;
+    const double ms = seg.Rate > 0 ? (static_cast<double>(cleared) - s) * 1000.0 / seg.Rate : 0.0;
+    PrintC(results.ReportFile.get(), report_text::kFaultTooShort, segment + 1, ms);
+    const ContactSpan span{0, 0};
+    ReportPhaseTrips(recording, switches, segment, span, findings, results);
+    ReportThreePhaseTripAndBreakers(recording, switches, segment, span, findings, results);
+    if (findings.FaultCount == 1 && seg.Rate > 0) {
+        findings.FirstFaultEnd = cleared;
+        results.Records.Brief.Duration = static_cast<double>(static_cast<int64_t>(
+            (static_cast<int64_t>(cleared) - findings.DisturbanceStart) * 1000 / seg.Rate));
+    }
+    const int64_t endSample =
+        static_cast<int64_t>(seg.First) + std::clamp(cleared, 0, std::max(seg.Count - 1, 0));
+    PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
+}
+
 // A fault whose loop this end feeds too little current into to be located: no distance in the
 // records (0 km, no range) and the reason in the report.
 void RecordNoLocation(const Findings& findings, AnalysisResults& results) {
@@ -439,11 +462,25 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
         if (from == 0 && findings.FaultCount >= 2)
             reclosedAt = ReportReclosureOfRepeatedFault(recording, switches, i, findings, results);
         ReportFaultStart(recording, i, s, findings, results);
+        // A fault that clears by itself within three cycles while the line stays under its load
+        // ends there; within one and a half its phases and distance cannot be told.
+        const int32_t N = work.SamplesPerCycle;
+        const int32_t cleared =
+            walk.loadStateKnown ? FindSelfClearing(work, s, walk.loadState, walk.disturbanceStep, 3 * N) : 0;
+        if (cleared != 0 && static_cast<int64_t>(cleared) < static_cast<int64_t>(s) + (5 * N) / 4) {
+            ReportTooShortFault(recording, switches, i, s, cleared, findings, results);
+            walk.faultStillOn = false;
+            return SegmentOutcome::kNext;
+        }
         // Without the faulted phases the fault is not located, but its trips, breakers and
         // reclosure are the contacts' and are reported all the same.
         const bool phasesFound = ClassifyFaultPhases(in, st, unitIndex, i, s);
-        const bool endFound = phasesFound && DetectFaultEnd(seg, st.line, work, findings) &&
-                              findings.FaultEnd < work.SegmentLength - 1;
+        bool endFound = phasesFound && DetectFaultEnd(seg, st.line, work, findings) &&
+                        findings.FaultEnd < work.SegmentLength - 1;
+        if (phasesFound && cleared != 0 && (!endFound || findings.FaultEnd > cleared + N / 2)) {
+            findings.FaultEnd = cleared;
+            endFound = true;
+        }
         walk.faultStillOn = !endFound;
         // A reclosure onto the fault after its end starts the next one: its contacts are its own.
         const int32_t next = endFound && findings.FaultCount < 3
@@ -456,8 +493,8 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             ReportReclosuresFrom(recording, switches, i, s, findings, results);
             return SegmentOutcome::kNext;
         }
-        const int32_t reclosed =
-            ReportFaultEnd(recording, switches, i, endFound, reclosedAt, next, findings, results);
+        const int32_t reclosed = ReportFaultEnd(recording, switches, i, endFound, cleared != 0, reclosedAt,
+                                                next, findings, results);
 
         st.line.LineLengthKm = unit.lengthKm;
         if (!(st.line.LineLengthKm > 0.0f)) return SegmentOutcome::kNotLocatable;

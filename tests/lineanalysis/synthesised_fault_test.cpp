@@ -272,3 +272,38 @@ TEST(SynthesisedHighResistance, GroundFaultsOnAOneAmpereTransformer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faults that clear by themselves while the line stays in service: one that lasts less than a
+// cycle and a quarter is too short for its phases and distance and says so; a longer one is
+// typed and located; neither gets a breaker-trip line, since no breaker moved.
+TEST(SynthesisedSelfClearing, ShortFaultsEndWithoutABreakerAndTooShortOnesSaySo) {
+    struct Case {
+        const char* fault;
+        int ms;
+        bool determinable;
+    };
+    const Case cases[] = {{"BC", 12, false}, {"BC", 18, false}, {"AN", 15, false}, {"AN", 25, false},
+                          {"AN", 30, true},  {"BC", 50, true},  {"ABN", 60, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fault) + " for " + std::to_string(c.ms) + " ms");
+        const synthesised_call::Outcome o = synthesised_call::Analyse(
+            std::string("fault = ") + c.fault +
+            "\nfault.km = 40\ntrip = none\nfault.selfclear = " + std::to_string(c.ms) + "\n");
+        ASSERT_EQ(o.status, 0);
+        const int32_t code = o.summary.FaultTypeCode;
+        const double distance = o.summary.Distance, duration = o.brief.Duration;
+        EXPECT_EQ(o.report.find(Gbk("断路器跳闸时间")), std::string::npos);
+        EXPECT_LE(duration, c.ms + 5.0);
+        if (c.determinable) {
+            EXPECT_EQ(code, o.truth.summaryCode);
+            EXPECT_NEAR(distance, 40.0, 0.01 * o.truth.lineLengthKm);
+        } else {
+            EXPECT_EQ(code, 0);
+            EXPECT_NE(o.report.find(Gbk("故障持续时间过短")), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
