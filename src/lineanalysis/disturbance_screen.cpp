@@ -35,6 +35,21 @@ LineState ReadLineState(SegmentWork& work, int64_t position) {
     return state;
 }
 
+bool BeganInsideFault(SegmentWork& work, int32_t s, float threshold) {
+    const int32_t N = work.SamplesPerCycle;
+    if (N < 1 || s < N) return false;
+    const LineState first = ReadLineState(work, 0), after = ReadLineState(work, static_cast<int64_t>(s) + N);
+    // The threshold is a tenth of the rated current: fault current above the rating, or a lesser
+    // one under a sunk voltage.
+    for (int q = 0; q < 3; ++q) {
+        const bool faultCurrent =
+            first.current[q] > 10.0f * threshold ||
+            (first.current[q] > 2.0f * threshold && first.voltage[q] < 0.9f * after.voltage[q]);
+        if (faultCurrent && after.current[q] < threshold) return true;
+    }
+    return false;
+}
+
 bool BackUnderLoad(const LineState& now, const LineState& load, float threshold) {
     if (!IsHealthyLoad(now, load, threshold)) return false;
     for (int q = 0; q < 3; ++q)

@@ -34,6 +34,12 @@ bool CarriesFaultCurrent(const LineState& now, const LineState& load, float thre
 // more than a tenth below its load value: the line is healthy.
 bool IsHealthyLoad(const LineState& now, const LineState& load, float threshold);
 
+// Whether the segment began inside the fault and the disturbance at s is its interruption: a
+// phase that carried fault current at the first position (more than ten times the threshold, the
+// rated current, or more than twice it under a bus voltage more than a tenth below the one it
+// shows a cycle after s) carries less than the threshold then (its breaker opened).
+bool BeganInsideFault(SegmentWork& work, int32_t s, float threshold);
+
 // The line back under its load: healthy, and every phase current within the threshold of its
 // load current (still in service, not switched off).
 bool BackUnderLoad(const LineState& now, const LineState& load, float threshold);

@@ -378,6 +378,30 @@ void RecordDistance(const RangeJudgement& judged, const LineModel& line, Finding
     if (judged.side == FaultSide::kBehindRelay) std::fputs(report_text::kFaultBehindRelay, f);
 }
 
+// A recording that begins inside the fault, interrupted at s: the fault counted from the first
+// sample, said to have begun before it, its contacts' trips and breakers and its end at s; no
+// phases or distance without a pre-fault cycle.
+void ReportFaultBeforeRecording(const Recording& recording, const UnitSwitches& switches, int32_t segment,
+                                int32_t s, SegmentWork& work, Findings& findings, AnalysisResults& results,
+                                FaultWalk& walk) {
+    const SampleSegment& seg = recording.Segments[segment];
+    CountFault(segment, 0, work, findings, results, walk);
+    findings.DisturbanceStart = 0;
+    ReportFaultStart(recording, segment, 0, findings, results);
+    PrintC(results.ReportFile.get(), report_text::kFaultBeforeRecording, segment + 1);
+    const ContactSpan span{0, 0};
+    ReportPhaseTrips(recording, switches, segment, span, findings, results);
+    ReportThreePhaseTripAndBreakers(recording, switches, segment, span, findings, results);
+    findings.FaultEnd = s;
+    findings.FirstFaultEnd = s;
+    if (seg.Rate > 0)
+        results.Records.Brief.Duration = static_cast<double>(static_cast<int64_t>(s) * 1000 / seg.Rate);
+    const int64_t endSample = static_cast<int64_t>(seg.First) + std::clamp(s, 0, std::max(seg.Count - 1, 0));
+    PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
+    ReportEventTime(recording, findings, results, segment, s, kBreakerTrip, 0);
+    walk.faultStillOn = false;
+}
+
 // A fault that cleared by itself too soon for its phases and distance: its start, its contacts'
 // trips and breakers, its end (no breaker tripped it) and why nothing more is said.
 void ReportTooShortFault(const Recording& recording, const UnitSwitches& switches, int32_t segment, int32_t s,
@@ -453,6 +477,10 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
     }
     if (DeadAtStart(work, s, walk.disturbanceStep)) return SegmentOutcome::kNext;
     PrintC(f, report_text::kSegmentFault, i + 1, firstMs, lastMs);
+    if (findings.FaultCount == 0 && i == 0 && BeganInsideFault(work, s, walk.disturbanceStep)) {
+        ReportFaultBeforeRecording(recording, switches, i, s, work, findings, results, walk);
+        return SegmentOutcome::kNext;
+    }
 
     // The segment's faults one after another: a reclosure onto the fault starts a later one.
     int32_t from = 0;        // where the contacts of this fault are looked for

@@ -307,3 +307,24 @@ TEST(SynthesisedSelfClearing, ShortFaultsEndWithoutABreakerAndTooShortOnesSaySo)
 }
 
 }  // namespace
+
+namespace {
+
+// A recording that begins inside the fault (its breaker opens some 60 ms after the first
+// sample): the fault is said to have begun before the recording, its end is the interruption,
+// and no phases or distance are made up without a pre-fault cycle.
+TEST(SynthesisedBeganInsideTheFault, NoPhasesOrDistanceWithoutAPreFaultCycle) {
+    for (const char* fault : {"AN", "ABC"}) {
+        SCOPED_TRACE(fault);
+        const synthesised_call::Outcome o =
+            synthesised_call::Analyse(std::string("fault = ") + fault + "\nfault.km = 40\nprefault = 0\n");
+        ASSERT_EQ(o.status, 0);
+        const int32_t code = o.summary.FaultTypeCode, start = o.brief.FaultSample;
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(start, 0);
+        EXPECT_NE(o.report.find(Gbk("录波开始时已处于故障中")), std::string::npos);
+        EXPECT_NE(o.report.find(Gbk("断路器跳闸时间")), std::string::npos);
+    }
+}
+
+}  // namespace
