@@ -39,22 +39,27 @@ TEST(SampleStoragePressureTest, KeptBlocksMakeRoomForABlockTheSystemHasNoRoomFor
     struct Case {
         const char* user;
         bool (*obtain)(std::size_t);
+        std::size_t keptAfter;  // the recording's own block is kept in its turn
     };
-    for (const Case& c :
-         {Case{"sample storage", &ObtainAsRecording}, Case{"working series", &ObtainAsWorkingSeries}}) {
+    for (const Case& c : {Case{"sample storage", &ObtainAsRecording, kAsked},
+                          Case{"working series", &ObtainAsWorkingSeries, 0}}) {
         ReleaseKeptSampleStorage();
         {
             SampleStorage earlier;
             ASSERT_TRUE(earlier.Obtain(kKept));
         }
-        AlmostFullAddressSpace host(std::size_t{4} << 20);
-        // The system itself has no room left for the block.
-        void* direct = ObtainLargeBlock(kAsked);
-        ReleaseLargeBlock(direct, kAsked);
-        ASSERT_EQ(direct, nullptr) << "the address space is not full (" << host.reservedBytes()
-                                   << " bytes reserved)";
-        EXPECT_TRUE(c.obtain(kAsked)) << c.user;
-        EXPECT_EQ(ReleaseKeptSampleStorage(), 0u) << c.user << ": the kept block was given back";
+        // Checked once the address space is free again: reporting a failure may start a thread.
+        void* direct = nullptr;
+        bool obtained = false;
+        {
+            AlmostFullAddressSpace host(std::size_t{2} << 20);
+            direct = ObtainLargeBlock(kAsked);
+            ReleaseLargeBlock(direct, kAsked);
+            obtained = c.obtain(kAsked);
+        }
+        ASSERT_EQ(direct, nullptr) << c.user << ": the system itself still had room for the block";
+        EXPECT_TRUE(obtained) << c.user;
+        EXPECT_EQ(ReleaseKeptSampleStorage(), c.keptAfter) << c.user << ": the earlier block was given back";
     }
 }
 

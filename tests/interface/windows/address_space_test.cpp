@@ -40,10 +40,13 @@ TEST(AddressSpaceTest, ARecordingIsAnalysedInAnAlmostFullAddressSpaceAfterALarge
 
     std::array<unsigned char, VELKORN_FAULT_SUMMARY_SIZE> pressed{}, free{};
     ASSERT_EQ(analyse(large.c_str(), free.data(), 0x10, 0, 0, 0, 0, nullptr), VELKORN_OK);
+    // Checked once the address space is free again: reporting a failure may start a thread.
+    int32_t status = -1;
     {
-        AlmostFullAddressSpace host(std::size_t{8} << 20);
-        EXPECT_EQ(analyse(small.c_str(), pressed.data(), 0x10, 0, 0, 0, 0, nullptr), VELKORN_OK);
+        AlmostFullAddressSpace host(std::size_t{2} << 20);
+        status = analyse(small.c_str(), pressed.data(), 0x10, 0, 0, 0, 0, nullptr);
     }
+    EXPECT_EQ(status, VELKORN_OK);
     ASSERT_EQ(analyse(small.c_str(), free.data(), 0x10, 0, 0, 0, 0, nullptr), VELKORN_OK);
     EXPECT_EQ(pressed, free);
     FreeLibrary(dll);
