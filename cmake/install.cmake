@@ -1,6 +1,7 @@
 # Installation as C and C++ users expect: the tool, the shared library with a versioned SONAME,
 # velkorn.h, a pkg-config file and a CMake package (find_package(Velkorn), target
-# Velkorn::velkorn); cpack -G DEB makes a Debian package of the same tree.
+# Velkorn::velkorn); cpack -G DEB makes a Debian package of the same tree, and in the Windows
+# cross-build cpack a zip with the import libraries.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -10,10 +11,17 @@ set_target_properties(velkorn_cli PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_I
 
 install(TARGETS velkorn EXPORT VelkornTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(TARGETS velkorn_cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/include/velkorn.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# A Windows host links Velkorn.lib (Microsoft's linker) or Velkorn.dll.a (mingw), or loads the DLL
+# by name; the module definition lists the exports.
+if(WIN32)
+  install(FILES ${CMAKE_BINARY_DIR}/Velkorn.lib ${VELKORN_GENERATED_DIR}/velkorn.def
+          DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
 
 # The pkg-config file finds the prefix from its own place, so the tree can be installed anywhere.
 file(RELATIVE_PATH VELKORN_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
@@ -37,4 +45,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+# The Windows package (cpack in the cross-build): a zip of the installed tree, the DLL and the tool
+# stripped of their debugging information.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  set(CPACK_SYSTEM_NAME win32)
+  set(CPACK_STRIP_FILES ON)
+endif()
 include(CPack)

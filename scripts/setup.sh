@@ -4,7 +4,7 @@
 # number parsing ignores the process locale.
 #   bash scripts/setup.sh            the Linux build and tests
 #   bash scripts/setup.sh windows    also the 32-bit Windows cross-build (mingw-w64, GoogleTest
-#                                    sources) and wine to run its programs
+#                                    sources, llvm-dlltool and lld-link) and wine to run its programs
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -18,7 +18,9 @@ packages=(cmake g++ make libgtest-dev libbenchmark-dev binutils libxml2-utils
   pkg-config chromium librsvg2-bin fonts-wqy-zenhei
   python3-pytest python3-distributed python3-pandas python3-venv python3-pip python3-setuptools python3-wheel)
 if [ "${1:-}" = "windows" ]; then
-  packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32)
+  # llvm (llvm-dlltool) makes the import library for Microsoft's linker; lld (lld-link) links the
+  # check of it.
+  packages+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest wine wine32 llvm lld)
   # wine32 is an i386 package.
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386

@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "comtrade/sample_array.h"
 #include "platform/large_block.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr std::size_t kSystemBlockBytes = std::size_t{64} << 10;
 // A zeroed block of `bytes` bytes, released when its last holder goes.
 std::shared_ptr<void> ZeroedBlock(std::size_t bytes) {
     const bool fromSystem = bytes >= kSystemBlockBytes;
-    void* block = fromSystem ? ObtainLargeBlock(bytes) : std::calloc(bytes, 1);
+    void* block = fromSystem ? ObtainLargeBlockReleasingKept(bytes) : std::calloc(bytes, 1);
     if (!block) throw std::bad_alloc();
     // Should the holder's own allocation fail, it releases the block itself.
     if (fromSystem) return std::shared_ptr<void>(block, [bytes](void* p) { ReleaseLargeBlock(p, bytes); });

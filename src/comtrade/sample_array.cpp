@@ -11,10 +11,12 @@ namespace {
 // recordings one after the other (or several at a time, one per thread) fills memory it
 // already has instead of taking every page fresh from the system (one page fault per 4 kB).
 // Bounded so that a host holds little between its calls: a few blocks, none larger than
-// kLargestKeptBlock, and no more than kMostKeptBytes in all.
+// kLargestKeptBlock, and no more than kMostKeptBytes in all. A 32-bit process has 2 GB of
+// address space (4 GB at most) for everything it does; there the blocks kept between calls
+// take 64 MB at most, so that a host's own memory and the next, larger recording find room.
 constexpr std::size_t kKeptBlocks = 8;
 constexpr std::size_t kLargestKeptBlock = std::size_t{64} << 20;
-constexpr std::size_t kMostKeptBytes = std::size_t{256} << 20;
+constexpr std::size_t kMostKeptBytes = sizeof(void*) >= 8 ? std::size_t{256} << 20 : std::size_t{64} << 20;
 
 struct KeptBlocks {
     struct Block {
@@ -38,6 +40,26 @@ KeptBlocks& Kept() {
 
 }  // namespace
 
+std::size_t ReleaseKeptSampleStorage() {
+    KeptBlocks& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    const std::size_t released = kept.keptBytes;
+    for (KeptBlocks::Block& b : kept.blocks) {
+        ReleaseLargeBlock(b.data, b.size);
+        b = KeptBlocks::Block{};
+    }
+    kept.keptBytes = 0;
+    return released;
+}
+
+// The kept blocks may be what stands in the way: in a 32-bit process they cut the address space
+// into pieces too small for a larger recording that a fresh process analyses.
+void* ObtainLargeBlockReleasingKept(std::size_t bytes) {
+    if (void* block = ObtainLargeBlock(bytes)) return block;
+    if (ReleaseKeptSampleStorage() == 0) return nullptr;
+    return ObtainLargeBlock(bytes);
+}
+
 bool SampleStorage::Obtain(std::size_t bytes) {
     Release();
     {
@@ -58,7 +80,7 @@ bool SampleStorage::Obtain(std::size_t bytes) {
         cleared_ = false;
         return true;
     }
-    data_ = static_cast<unsigned char*>(ObtainLargeBlock(bytes));
+    data_ = static_cast<unsigned char*>(ObtainLargeBlockReleasingKept(bytes));
     if (!data_) return false;
     size_ = bytes;
     cleared_ = true;

@@ -48,8 +48,17 @@ class SampleArray {
 
 // The block that holds every sample array of a recording read from its data file. Released
 // blocks of up to 64 MB are kept for the next recordings of the process (eight blocks and
-// 256 MB at most), so that analysing recordings one after the other, or one per thread, does
-// not take every page fresh from the system; a kept block is not cleared again.
+// 256 MB at most, 64 MB in a 32-bit process), so that analysing recordings one after the other,
+// or one per thread, does not take every page fresh from the system; a kept block is not
+// cleared again. When the system has no block to give, the kept ones go back to it first and
+// the block is asked for once more.
+// Gives every kept block back to the system; returns their bytes.
+std::size_t ReleaseKeptSampleStorage();
+// A block of ObtainLargeBlock (zeroed, 64-byte aligned); when the system has none, the kept
+// blocks are given back to it and the block is asked for once more. nullptr when there is still
+// none.
+void* ObtainLargeBlockReleasingKept(std::size_t bytes);
+
 class SampleStorage {
   public:
     SampleStorage() = default;

@@ -1,8 +1,7 @@
 #include "lineanalysis/cycle_values.h"
 
-#include <cmath>
-
 #include "lineanalysis/segment_signals.h"
+#include "signal/exact_math.h"
 #include "signal/phasor_filter.h"
 
 namespace velkorn::lineanalysis {
@@ -18,8 +17,8 @@ SlotValues ValuesAt(const SegmentWork& work, const LineModel& line, int64_t posi
         const float secondary = work.SignalRms[slot][p];
         v.secondary[slot] = secondary;
         v.primary[slot] = (secondary * (slot < kIa ? line.VtRatio : line.CtRatio)) * 0.001;
-        v.angle[slot] = std::atan2(static_cast<double>(work.PhasorIm[slot][p]),
-                                   static_cast<double>(work.PhasorRe[slot][p])) *
+        v.angle[slot] = velkorn::signal::ExactAtan2(static_cast<double>(work.PhasorIm[slot][p]),
+                                                    static_cast<double>(work.PhasorRe[slot][p])) *
                         180.0 / static_cast<double>(velkorn::signal::kPi);
     }
     return v;

@@ -55,6 +55,18 @@ DoubleDouble Divide(DoubleDouble a, double b) {
     return QuickTwoSum(q1, q2);
 }
 
+DoubleDouble Negate(DoubleDouble a) { return {-a.hi, -a.lo}; }
+
+// a / b by long division: three quotient digits, each from the remainder left by the ones before.
+DoubleDouble Divide(DoubleDouble a, DoubleDouble b) {
+    const double q1 = a.hi / b.hi;
+    DoubleDouble r = Add(a, Negate(Multiply(b, {q1, 0.0})));
+    const double q2 = r.hi / b.hi;
+    r = Add(r, Negate(Multiply(b, {q2, 0.0})));
+    const double q3 = r.hi / b.hi;
+    return Add(QuickTwoSum(q1, q2), {q3, 0.0});
+}
+
 // pi/2 = kHalfPi[0] + kHalfPi[1] + kHalfPi[2] to about 2^-160.
 constexpr double kHalfPi[3] = {1.5707963267948966, 6.123233995736766e-17, -1.4973849048591698e-33};
 constexpr double kTwoOverPi = 0.63661977236758134;
@@ -98,7 +110,77 @@ double Evaluate(double x, bool sine) {
     return (quadrant % 4) >= 2 ? -value : value;
 }
 
+// pi and pi/2 in double-double.
+constexpr DoubleDouble kPiDD{3.141592653589793, 1.2246467991473532e-16};
+constexpr DoubleDouble kHalfPiDD{kHalfPi[0], kHalfPi[1]};
+
+// atan(k/8) for k = 0..8 in double-double: the points the argument is reduced to.
+constexpr DoubleDouble kAtanEighths[9] = {
+    {0.0, 0.0},
+    {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
+    {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
+    {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
+    {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
+    {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
+    {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
+    {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
+    {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
+};
+
+// atan t for 0 <= t <= 1: atan t = atan c + atan u with c = k/8 the nearest eighth and
+// u = (t - c) / (1 + t c), |u| <= 1/16, whose Taylor series u (1 - u^2/3 + u^4/5 - ...) is
+// summed by Horner's rule from the 29th power down; the terms left out are below 2^-116.
+DoubleDouble AtanOfRatio(DoubleDouble t) {
+    const int k = static_cast<int>(std::nearbyint(t.hi * 8.0));
+    const double c = k / 8.0;
+    const DoubleDouble u = Divide(Add(t, {-c, 0.0}), Add({1.0, 0.0}, Multiply(t, {c, 0.0})));
+    const DoubleDouble u2 = Multiply(u, u);
+    DoubleDouble p{0.0, 0.0};
+    for (int n = 14; n >= 0; --n) {
+        // p = 1/(2n+1) - u^2 p
+        p = Add(Divide({1.0, 0.0}, static_cast<double>(2 * n + 1)), Negate(Multiply(u2, p)));
+    }
+    return Add(kAtanEighths[k], Multiply(u, p));
+}
+
 }  // namespace
+
+// The angle of the point (|x|, |y|) in the first octant (atan of the smaller over the larger),
+// then reflected: pi/2 minus it above the diagonal, pi minus it for a negative x, negated for a
+// negative y. Neither reflection cancels (the octant's angle is at most pi/4), so the
+// double-double accuracy carries through to the one rounding at the end.
+double ExactAtan2(double y, double x) {
+    if (std::isnan(x) || std::isnan(y)) return x + y;
+    const bool west = std::signbit(x);
+    double angle;
+    if (std::isinf(y)) {
+        angle = std::isinf(x) ? (west ? 2.356194490192345 : 0.7853981633974483) : kHalfPi[0];
+    } else if (std::isinf(x) || y == 0.0) {
+        angle = west ? kPiDD.hi : 0.0;
+    } else if (x == 0.0) {
+        angle = kHalfPi[0];
+    } else {
+        const double ax = std::fabs(x), ay = std::fabs(y);
+        const bool steep = ay > ax;
+        const double larger = steep ? ay : ax, smaller = steep ? ax : ay;
+        DoubleDouble octant;
+        if (std::ilogb(larger) - std::ilogb(smaller) > 60) {
+            // atan t = t (1 - t^2/3 ...) with t^2 below 2^-120: the quotient itself, rounded
+            // once even where it is subnormal.
+            octant = {smaller / larger, 0.0};
+        } else {
+            // Scaled by the same power of two (exactly) so that no product on the way overflows
+            // or underflows.
+            const int scale = std::ilogb(larger);
+            const double l = std::ldexp(larger, -scale), s = std::ldexp(smaller, -scale);
+            octant = AtanOfRatio(Divide({s, 0.0}, l));
+        }
+        if (steep) octant = Add(kHalfPiDD, Negate(octant));
+        if (west) octant = Add(kPiDD, Negate(octant));
+        angle = octant.hi + octant.lo;
+    }
+    return std::copysign(angle, y);
+}
 
 // The sum of squares in double-double, its square root r rounded, then one Newton step
 // r + (s - r^2) / 2r that brings the root to double-double accuracy before the last rounding.
@@ -124,7 +206,7 @@ double ExactHypot(double re, double im) {
 }
 
 float AngleOf(float im, float re) {
-    return static_cast<float>(std::atan2(static_cast<double>(im), static_cast<double>(re)));
+    return static_cast<float>(ExactAtan2(static_cast<double>(im), static_cast<double>(re)));
 }
 
 double ExactSin(double x) { return Evaluate(x, true); }

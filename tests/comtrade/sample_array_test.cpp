@@ -1,6 +1,7 @@
 // The sample storage block: a block released by one recording serves the next one of a
 // similar size (not cleared: its reader writes every entry it reads), a block fresh from the
-// system reads as zero, and recordings alive at the same time never share a block.
+// system reads as zero, the kept blocks stay within their bound, and recordings alive at the
+// same time never share a block.
 #include "comtrade/sample_array.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ bool AllZero(const SampleStorage& s, std::size_t bytes) {
 }
 
 TEST(SampleStorageTest, ReleasedBlockServesTheNextRecordingOfASimilarSize) {
+    ReleaseKeptSampleStorage();  // what earlier tests left
     // Each pair: a block obtained, filled and released, then a block obtained for the next
     // recording: the kept block where it fits, a fresh one otherwise.
     struct Case {
@@ -55,6 +57,20 @@ TEST(SampleStorageTest, ReleasedBlockServesTheNextRecordingOfASimilarSize) {
         }
         std::memset(b.data(), 0x5A, b.size());
     }
+}
+
+// Eight recordings of 40 MB released one after the other: the process keeps six of them
+// (240 MB, within 256 MB), a 32-bit process one (within 64 MB). Their pages are never touched.
+TEST(SampleStorageTest, KeptBlocksStayWithinTheirBound) {
+    ReleaseKeptSampleStorage();
+    constexpr std::size_t kBlock = std::size_t{40} << 20;
+    {
+        std::vector<SampleStorage> recordings(8);
+        for (SampleStorage& r : recordings) ASSERT_TRUE(r.Obtain(kBlock));
+    }
+    const std::size_t bound = sizeof(void*) >= 8 ? std::size_t{256} << 20 : std::size_t{64} << 20;
+    EXPECT_EQ(ReleaseKeptSampleStorage(), bound / kBlock * kBlock);
+    EXPECT_EQ(ReleaseKeptSampleStorage(), 0u);
 }
 
 TEST(SampleStorageTest, TwoRecordingsAtOnceHaveBlocksOfTheirOwn) {

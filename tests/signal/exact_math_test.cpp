@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "signal/phasor_filter.h"
@@ -91,6 +92,85 @@ TEST(ExactMathTest, AngleOfAPhasorInEveryQuadrant) {
     EXPECT_EQ(vsig::AngleOf(0.0f, 0.0f), 0.0f);
     // 1e-3 / 1000: atan(1e-6) rounds to 1e-6 in f32.
     EXPECT_EQ(vsig::AngleOf(1e-3f, 1000.0f), static_cast<float>(1e-6));
+}
+
+// Correctly rounded angles, from 300-bit evaluations. The first six are phasors of the cycle
+// tables of noisy synthesised recordings (tests/golden) on which one C runtime's atan2 is one ulp
+// off: glibc 2.36 on the first five, mingw-w64 on the fifth and sixth; the next two are such
+// pairs from a random sweep. Then an octant's diagonal, a ratio whose angle underflows, subnormal
+// and huge parts, and both sides of the negative real axis.
+TEST(ExactMathTest, Atan2IsCorrectlyRounded) {
+    struct Case {
+        double y, x, angle;
+    };
+    const Case cases[] = {
+        {0x1.e5461ep-5, 0x1.fa538ep-3, 0x1.e1a1b637f372bp-3},
+        {0x1.a79a18p+3, 0x1.52f4bcp+6, 0x1.3d5d5df8b8262p-3},
+        {0x1.d193cep+2, 0x1.d9b2dap+5, 0x1.f4b680edc1b61p-4},
+        {-0x1.0700c2p-4, -0x1.55ce5cp-2, -0x1.79cc6f13f9818p+1},
+        {-0x1.386a9ap+6, -0x1.0ac7cp+5, -0x1.f96d923bcb4ffp+0},
+        {0x1.e68398p+5, -0x1.a94baap+5, 0x1.25030ca9a6dd1p+1},
+        {0x1.09a44p+4, 0x1.e91282p+6, 0x1.14678199f91a8p-3},
+        {-0x1.ddb4f8p-3, -0x1.d66e0ep-5, -0x1.cfeb853bb1391p+0},
+        {3.0, 4.0, 0x1.4978fa3269ee1p-1},
+        {0x1.8p-1, 0x1.8p-1, 0x1.921fb54442d18p-1},
+        {-0x1.0000000000001p0, 1.0, -0x1.921fb54442d19p-1},
+        {0x1.fffffffffffffp+1023, 0x1.fffffffffffffp+1023, 0x1.921fb54442d18p-1},
+        {0x1p-1000, 0x1p+1000, 0.0},
+        {0x1p-1060, 8.0, 0x1p-1063},
+        {0x1p+1000, -0x1p-1000, 0x1.921fb54442d18p+0},
+        {0x1p-30, -1.0, 0x1.921fb54242d18p+1},
+        {-0x1p-30, -1.0, -0x1.921fb54242d18p+1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vsig::ExactAtan2(c.y, c.x), c.angle) << std::hexfloat << c.y << " " << c.x;
+}
+
+// The special values of C's atan2: the sign of a zero picks the side of the real axis, infinities
+// give the multiples of pi/4, NaN stays NaN.
+TEST(ExactMathTest, Atan2OfZerosInfinitiesAndNaN) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double pi = 0x1.921fb54442d18p+1, halfPi = 0x1.921fb54442d18p+0;
+    struct Case {
+        double y, x, angle;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 0.0},    {-0.0, 0.0, -0.0},     {0.0, -0.0, pi},
+        {-0.0, -0.0, -pi},  {0.0, -2.0, pi},       {-0.0, -2.0, -pi},
+        {-0.0, 2.0, -0.0},  {5.0, 0.0, halfPi},    {-5.0, -0.0, -halfPi},
+        {inf, 1.0, halfPi}, {-inf, -1.0, -halfPi}, {1.0, inf, 0.0},
+        {-1.0, inf, -0.0},  {1.0, -inf, pi},       {-1.0, -inf, -pi},
+        {inf, inf, pi / 4}, {-inf, inf, -pi / 4},  {inf, -inf, 0x1.2d97c7f3321d2p+1},
+    };
+    for (const Case& c : cases) {
+        const double a = vsig::ExactAtan2(c.y, c.x);
+        EXPECT_EQ(a, c.angle) << c.y << " " << c.x;
+        EXPECT_EQ(std::signbit(a), std::signbit(c.angle)) << c.y << " " << c.x;
+    }
+    EXPECT_TRUE(std::isnan(vsig::ExactAtan2(std::numeric_limits<double>::quiet_NaN(), 1.0)));
+    EXPECT_TRUE(std::isnan(vsig::ExactAtan2(inf, std::numeric_limits<double>::quiet_NaN())));
+}
+
+// Against the runtime's long double atan2 where long double carries 64 bits (within a few 2^-64
+// of the angle): over phasors of f32 parts at every angle and magnitudes of 1e-3 to 1e3, the
+// double nearest each such value that lies clearly off a midpoint of two doubles (all but about
+// one in two hundred).
+TEST(ExactMathTest, Atan2AgreesWithExtendedPrecision) {
+    if (std::numeric_limits<long double>::digits < 64) GTEST_SKIP() << "no extended long double";
+    std::mt19937 rng(33);
+    std::uniform_real_distribution<double> angle(-3.2, 3.2), decade(-3.0, 3.0);
+    int compared = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const double r = std::pow(10.0, decade(rng)), a = angle(rng);
+        const double y = static_cast<float>(r * std::sin(a)), x = static_cast<float>(r * std::cos(a));
+        const long double wide = std::atan2(static_cast<long double>(y), static_cast<long double>(x));
+        const double nearest = static_cast<double>(wide);
+        const long double ulp = std::nextafter(std::fabs(nearest), 4.0) - std::fabs(nearest);
+        if (std::fabs(wide - nearest) > 0.498L * ulp) continue;
+        ASSERT_EQ(vsig::ExactAtan2(y, x), nearest) << std::hexfloat << y << " " << x;
+        ++compared;
+    }
+    EXPECT_GT(compared, 198000);
 }
 
 #if defined(__GLIBC__)
