@@ -221,8 +221,11 @@ class Parser {
                     ++pos_;
                 raw = text_.substr(start, pos_ - start);
             }
-            // An attribute without a name (="value") is passed over with its value.
-            if (!name.empty()) element.attributes.push_back({LocalName(name), DecodeValue(raw)});
+            // An attribute without a name (="value") is passed over with its value, and so are
+            // the namespace declarations, whose local names would stand for other attributes.
+            const bool declaration = name == "xmlns" || name.substr(0, 6) == "xmlns:";
+            if (!name.empty() && !declaration)
+                element.attributes.push_back({LocalName(name), DecodeValue(raw)});
         }
     }
 

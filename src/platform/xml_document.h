@@ -19,9 +19,9 @@ struct XmlAttribute {
 };
 
 struct XmlElement {
-    std::string name;  // local name ("scl:Line" gives "Line")
-    std::vector<XmlAttribute> attributes;
-    std::vector<XmlElement> children;  // in document order; character data is not kept
+    std::string name;                      // local name ("scl:Line" gives "Line")
+    std::vector<XmlAttribute> attributes;  // without the namespace declarations (xmlns)
+    std::vector<XmlElement> children;      // in document order; character data is not kept
 
     // Value of the first attribute of that local name, or null.
     const std::string* Attribute(std::string_view attributeName) const;

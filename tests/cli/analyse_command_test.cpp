@@ -134,7 +134,7 @@ TEST(AnalyseCommand, NoRecorderConfigurationIsSaidWithItsOwnExitCode) {
     dir.copyIn(kSamples + "/handmade/REC1.dat", "REC1.dat");
     const std::string cfg = dir.file("REC1.CFG");
     const std::string expected =
-        "no recorder configuration beside " + cfg + ": expected REC1.inf or REC1.ext";
+        "no recorder configuration beside " + cfg + ": expected REC1.inf, REC1.ext or REC1.dmf";
 
     const CliRun text = RunVelkorn("analyse " + ShellQuote(cfg));
     EXPECT_EQ(text.exitCode, 3);
