@@ -88,7 +88,8 @@ TEST(LineFrequency, SixtyHertzFaultsComeBackAtEveryRate) {
             SCOPED_TRACE(std::string(type) + " at " + std::to_string(rate) + " Hz");
             ASSERT_EQ(o.status, 0);
             EXPECT_STREQ(o.summary.UnitName, "L1");
-            EXPECT_EQ(o.summary.FaultTypeCode, o.truth.summaryCode);
+            const int32_t code = o.summary.FaultTypeCode;  // out of the packed record
+            EXPECT_EQ(code, o.truth.summaryCode);
             const double distanceError = o.summary.Distance - o.truth.distanceKm;
             const int startError = o.brief.FaultSample - o.truth.local.inception.sample;
             std::printf(" %+.3f, %+d |", distanceError, startError);
