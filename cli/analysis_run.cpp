@@ -22,16 +22,18 @@ std::string ReadTail(const std::string& path, long long from) {
 }  // namespace
 
 std::string NoConfigurationProblem(const std::string& cfgPath) {
-    const std::string inf = BaseNameOf(CompanionPath(cfgPath, ".inf"));
-    const std::string ext = BaseNameOf(CompanionPath(cfgPath, ".ext"));
-    const auto foundInf = FindCompanion(cfgPath, ".inf");
-    const auto foundExt = FindCompanion(cfgPath, ".ext");
-    if (!foundInf && !foundExt)
-        return "no recorder configuration beside " + cfgPath + ": expected " + inf + " or " + ext;
-    std::string there = foundInf ? BaseNameOf(*foundInf) : "";
-    if (foundExt) there += (there.empty() ? "" : " and ") + BaseNameOf(*foundExt);
+    // The recorder configurations the library reads, in the order it tries them.
+    const char* const kinds[] = {".inf", ".ext", ".dmf"};
+    std::string expected, there;
+    for (const char* kind : kinds) {
+        const std::string name = BaseNameOf(CompanionPath(cfgPath, kind));
+        expected += expected.empty() ? name : (kind == kinds[2] ? " or " : ", ") + name;
+        if (const auto found = FindCompanion(cfgPath, kind))
+            there += (there.empty() ? "" : " and ") + BaseNameOf(*found);
+    }
+    if (there.empty()) return "no recorder configuration beside " + cfgPath + ": expected " + expected;
     return "no readable recorder configuration beside " + cfgPath + ": " + there +
-           " describe no unit the analysis can use (expected " + inf + " or " + ext + ")";
+           " describe no unit the analysis can use (expected " + expected + ")";
 }
 
 std::string StatusProblem(int32_t status) {

@@ -31,8 +31,9 @@ const char kToolHelp[] =
 const char kAnalyseHelp[] =
     "usage: velkorn analyse REC.CFG [options]\n"
     "\n"
-    "Analyses one recording (REC.CFG + REC.dat, with REC.inf or REC.ext beside it), writes\n"
-    "REC.rpt, REC.txt and REC.xml beside it and prints what was found, in UTF-8.\n"
+    "Analyses one recording (REC.CFG + REC.dat, with REC.inf, REC.ext or the grid's channel\n"
+    "model REC.dmf beside it, tried in that order), writes REC.rpt, REC.txt and REC.xml beside\n"
+    "it and prints what was found, in UTF-8.\n"
     "\n"
     "  --unit N          analyse only unit N (1-based) of the recorder configuration\n"
     "  --flags X         location methods: 0x10 method A (default), 0x1 method B, 0x11 both\n"

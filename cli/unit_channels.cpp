@@ -9,6 +9,8 @@
 
 #include "companion_files.h"
 #include "comtrade_waveform.h"
+#include "platform/utf8_to_gbk.h"
+#include "platform/xml_document.h"
 
 namespace {
 
@@ -171,6 +173,55 @@ std::vector<UnitChannels> FromExt(const std::string& path) {
     return units;
 }
 
+// The channel model: each Line with the current channels of its first branch and the voltage
+// channels of its bus (A, B, C and N), the ratios of the channels' own ratings, read with the
+// library's XML reader.
+std::vector<UnitChannels> FromDmf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const XmlDocument doc = ParseXml(text.str());
+    if (doc.status != XmlStatus::kOk) return {};
+    const auto attribute = [](const XmlElement& e, const char* name) {
+        const std::string* value = e.Attribute(name);
+        return value ? *value : std::string();
+    };
+    const auto child = [](const XmlElement& e, const char* name) -> const XmlElement* {
+        for (const XmlElement& c : e.children)
+            if (c.name == name) return &c;
+        return nullptr;
+    };
+    // Phases A, B, C and the neutral (a 0 names no channel).
+    const auto channels = [&](const XmlElement* e, const std::string& prefix) {
+        if (!e) return std::vector<int>{};
+        std::string list;
+        for (const char* phase : {"a", "b", "c", "n"})
+            list += attribute(*e, (prefix + phase + "_idx").c_str()) + ",";
+        return Channels(list);
+    };
+    std::map<int, double> ratios;
+    std::map<std::string, std::vector<int>> buses;
+    for (const XmlElement& e : doc.root.children) {
+        if (e.name == "AnalogChannel")
+            ratios[static_cast<int>(Number(attribute(e, "idx_cfg")))] =
+                Ratio(Number(attribute(e, "primary")), "", Number(attribute(e, "secondary")), "");
+        if (e.name == "Bus") buses[attribute(e, "idx")] = channels(child(e, "ACVChn"), "u");
+    }
+    std::vector<UnitChannels> units;
+    for (const XmlElement& e : doc.root.children) {
+        if (e.name != "Line") continue;
+        UnitChannels u;
+        u.name = GbkFromUtf8(attribute(e, "line_name"));
+        u.currentChannels = channels(child(e, "ACC_Bran"), "i");
+        u.voltageChannels = buses[attribute(e, "bus_ID")];
+        u.lengthKm = Number(attribute(e, "LinLen"));
+        if (!u.currentChannels.empty()) u.ctRatio = ratios[u.currentChannels.front()];
+        if (!u.voltageChannels.empty()) u.vtRatio = ratios[u.voltageChannels.front()];
+        units.push_back(std::move(u));
+    }
+    return units;
+}
+
 }  // namespace
 
 std::vector<UnitChannels> ReadUnitChannels(const std::string& cfgPath) {
@@ -178,6 +229,10 @@ std::vector<UnitChannels> ReadUnitChannels(const std::string& cfgPath) {
         std::vector<UnitChannels> units = FromInf(*inf);
         if (!units.empty()) return units;
     }
-    if (const auto ext = FindCompanion(cfgPath, ".ext")) return FromExt(*ext);
+    if (const auto ext = FindCompanion(cfgPath, ".ext")) {
+        std::vector<UnitChannels> units = FromExt(*ext);
+        if (!units.empty()) return units;
+    }
+    if (const auto dmf = FindCompanion(cfgPath, ".dmf")) return FromDmf(*dmf);
     return {};
 }

@@ -1,6 +1,7 @@
 // Which channels of a recording belong to a monitored unit, read for pictures from the recorder
-// configuration beside it (.inf sections with DEV_ID, TA_CHNS and TV_CHNS, or the .ext voltage
-// group and unit lines), with the transformer ratios and the line length.
+// configuration beside it (.inf sections with DEV_ID, TA_CHNS and TV_CHNS, the .ext voltage
+// group and unit lines, or the .dmf's lines and buses), with the transformer ratios and the line
+// length.
 #pragma once
 
 #include <string>
@@ -15,6 +16,6 @@ struct UnitChannels {
     double lengthKm = 0;
 };
 
-// Every unit of the recorder configuration beside cfgPath (the .inf first, else the .ext),
-// in file order; empty when neither describes one.
+// Every unit of the recorder configuration beside cfgPath (the .inf first, else the .ext, else
+// the .dmf), in file order; empty when none describes one.
 std::vector<UnitChannels> ReadUnitChannels(const std::string& cfgPath);

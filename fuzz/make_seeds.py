@@ -5,8 +5,8 @@ usage: make_seeds.py OUT_DIR
 
 Each target's seeds go to OUT_DIR/<target>/: the configuration files for cfg_reader_fuzz; the
 data files behind the header bytes data_reader_fuzz reads first (form, channel counts, claimed
-samples); the .inf and .ext files behind their channel-count bytes; and the checked-in
-mutation seeds of pipeline_fuzz (fuzz/seeds/pipeline_fuzz).
+samples); the .inf, .ext and .dmf files behind their channel-count bytes; and the checked-in
+seeds of pipeline_fuzz and dmf_reader_fuzz (fuzz/seeds/<target>).
 """
 import glob
 import os
@@ -46,7 +46,8 @@ def describe(cfg):
 
 def main():
     out = sys.argv[1]
-    targets = ["cfg_reader_fuzz", "data_reader_fuzz", "inf_reader_fuzz", "ext_reader_fuzz", "pipeline_fuzz"]
+    targets = ["cfg_reader_fuzz", "data_reader_fuzz", "inf_reader_fuzz", "ext_reader_fuzz", "dmf_reader_fuzz",
+               "pipeline_fuzz"]
     for t in targets:
         os.makedirs(os.path.join(out, t), exist_ok=True)
     for n, (cfg, siblings) in enumerate(recordings()):
@@ -69,8 +70,13 @@ def main():
             header = bytes([(analog & 0x0F) | ((status & 0x03) << 4)])
             data = open(siblings[".ext"], "rb").read()
             open(os.path.join(out, "ext_reader_fuzz", name), "wb").write(header + data)
-    for seed in glob.glob(os.path.join(ROOT, "fuzz", "seeds", "pipeline_fuzz", "*")):
-        shutil.copy(seed, os.path.join(out, "pipeline_fuzz"))
+        if ".dmf" in siblings:
+            header = bytes([analog & 0x3F, status & 0x3F])
+            data = open(siblings[".dmf"], "rb").read()
+            open(os.path.join(out, "dmf_reader_fuzz", name), "wb").write(header + data)
+    for t in ("pipeline_fuzz", "dmf_reader_fuzz"):
+        for seed in glob.glob(os.path.join(ROOT, "fuzz", "seeds", t, "*")):
+            shutil.copy(seed, os.path.join(out, t))
     for t in targets:
         print("%s: %d seeds" % (t, len(os.listdir(os.path.join(out, t)))))
 

@@ -45,7 +45,7 @@ def test_a_path_not_ending_in_cfg_fails_at_the_data_file(batch_folder, tmp_path)
 def test_unconfigured_recording_is_no_error(batch_folder):
     result = velkorn.analyse(batch_folder["UNCONFIGURED"])
     assert not result.analysed and result.files == []
-    assert result.problem == "no recorder configuration beside %s: expected UNCONFIGURED.inf or UNCONFIGURED.ext" % (
+    assert result.problem == "no recorder configuration beside %s: expected UNCONFIGURED.inf, UNCONFIGURED.ext or UNCONFIGURED.dmf" % (
         batch_folder["UNCONFIGURED"])
     assert result.summary_bytes == bytes(186) and result.brief_bytes == bytes(842)
     assert result.report_path is None and result.TriggerTime is None

@@ -3,7 +3,7 @@
 import ctypes
 import os
 
-from .companions import companion_path, find_companion, link_recording
+from .companions import CONFIGURATION_EXTENSIONS, companion_path, find_companion, link_recording
 from .library import PROGRESS_SEND, ProgressSink, load_library
 from .names import FLAG_METHOD_A, method_name
 from .records import (
@@ -54,15 +54,16 @@ def encode_path(path):
 
 
 def no_configuration_problem(cfg_path):
-    """Why a recording with status 0 was not analysed: no readable recorder configuration."""
-    inf = os.path.basename(companion_path(cfg_path, ".inf"))
-    ext = os.path.basename(companion_path(cfg_path, ".ext"))
-    found = [os.path.basename(path) for path in (find_companion(cfg_path, ".inf"), find_companion(cfg_path, ".ext"))
+    """Why a recording with status 0 was not analysed: no readable recorder configuration (the
+    .inf, the .ext and the .dmf, in the order the library tries them)."""
+    names = [os.path.basename(companion_path(cfg_path, kind)) for kind in CONFIGURATION_EXTENSIONS]
+    expected = "%s or %s" % (", ".join(names[:-1]), names[-1])
+    found = [os.path.basename(path) for path in (find_companion(cfg_path, kind) for kind in CONFIGURATION_EXTENSIONS)
              if path is not None]
     if not found:
-        return "no recorder configuration beside %s: expected %s or %s" % (cfg_path, inf, ext)
-    return "no readable recorder configuration beside %s: %s describe no unit the analysis can use (expected %s or %s)" % (
-        cfg_path, " and ".join(found), inf, ext)
+        return "no recorder configuration beside %s: expected %s" % (cfg_path, expected)
+    return "no readable recorder configuration beside %s: %s describe no unit the analysis can use (expected %s)" % (
+        cfg_path, " and ".join(found), expected)
 
 
 class Analysis:
@@ -76,8 +77,8 @@ class Analysis:
     Around the fields, the keys of ``velkorn analyse --json`` with their meaning there:
     ``cfgPath`` the recording as given; ``analysedPath`` the linked copy analysed in an output
     folder (None when analysed in place); ``status`` 0 and ``statusText`` its words (a failing
-    status raises ``VelkornError`` instead); ``analysed`` False when the recording has neither
-    a readable .inf nor .ext (the library then analyses nothing, returns status 0 with all-zero
+    status raises ``VelkornError`` instead); ``analysed`` False when the recording has no
+    readable .inf, .ext or .dmf (the library then analyses nothing, returns status 0 with all-zero
     records and writes no report) and ``problem`` why, in words (None when analysed);
     ``flags`` the location flags and ``method`` the methods they select ("A", "B", "A+B");
     ``files`` the reports written, as ``[{"kind": "rpt", "path": ...}, ...]``.

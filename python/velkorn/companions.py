@@ -8,7 +8,9 @@ files take lower-case extensions.
 import os
 
 # The files of a recording the analysis reads, by extension (found in any letter case).
-INPUT_EXTENSIONS = (".cfg", ".dat", ".inf", ".ext")
+INPUT_EXTENSIONS = (".cfg", ".dat", ".inf", ".ext", ".dmf")
+# The recorder configurations, in the order the library tries them.
+CONFIGURATION_EXTENSIONS = (".inf", ".ext", ".dmf")
 
 
 def _split(path):

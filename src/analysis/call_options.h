@@ -40,7 +40,7 @@ constexpr uint16_t kFlagMethodA = 0x10;  // the default method
 
 // The recording's files: the configuration file named by the caller and its companions.
 struct CompanionPaths {
-    std::string CfgPath, DatPath, InfPath, ExtPath, RptPath, TxtPath, XmlPath;
+    std::string CfgPath, DatPath, InfPath, ExtPath, DmfPath, RptPath, TxtPath, XmlPath;
 };
 
 namespace velkorn::analysis {

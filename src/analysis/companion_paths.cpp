@@ -21,12 +21,14 @@ bool MakeCompanionPaths(CompanionPaths& paths) {
     paths.RptPath = JoinPath(parts, ".rpt");
     paths.ExtPath = JoinPath(parts, ".ext");
     paths.InfPath = JoinPath(parts, ".inf");
+    paths.DmfPath = JoinPath(parts, ".dmf");
     paths.TxtPath = JoinPath(parts, ".txt");
     paths.XmlPath = JoinPath(parts, ".xml");
     // The files that are read may carry their extension in any letter case (REC001.DAT).
     paths.DatPath = ExistingPathIgnoringCase(paths.DatPath);
     paths.InfPath = ExistingPathIgnoringCase(paths.InfPath);
     paths.ExtPath = ExistingPathIgnoringCase(paths.ExtPath);
+    paths.DmfPath = ExistingPathIgnoringCase(paths.DmfPath);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "comtrade/cfg_reader.h"
 #include "comtrade/data_reader.h"
 #include "comtrade/unit_normalisation.h"
+#include "config/dmf_reader.h"
 #include "config/ext_reader.h"
 #include "config/inf_reader.h"
 #include "driver/analysis_driver.h"
@@ -81,9 +82,16 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
     return 0;
 }
 
+// The recorder family's own files first, the .inf before the .ext (the .ext reader writes over
+// what an unusable .inf left), then the grid's channel model, which describes the same
+// recording in the grid's terms and is read into a configuration of its own. When none can be
+// used, the status is the channel model's, or the .ext's when there is no channel model.
 int32_t ReadRecorderConfiguration(const CompanionPaths& paths, Recording& recording, RecorderConfig& config) {
     if (velkorn::config::ReadInfConfiguration(paths.InfPath, recording, config) == 0) return 0;
-    return velkorn::config::ReadExtConfiguration(paths.ExtPath, recording, config);
+    const int32_t ext = velkorn::config::ReadExtConfiguration(paths.ExtPath, recording, config);
+    if (ext == 0) return 0;
+    const int32_t dmf = velkorn::config::ReadDmfConfiguration(paths.DmfPath, recording, config);
+    return dmf == VELKORN_E_OPEN ? ext : dmf;
 }
 
 int32_t RunSingleEndedPipeline(const AnalysisOptions& options, void* summary,

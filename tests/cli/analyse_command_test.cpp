@@ -134,7 +134,7 @@ TEST(AnalyseCommand, NoRecorderConfigurationIsSaidWithItsOwnExitCode) {
     dir.copyIn(kSamples + "/handmade/REC1.dat", "REC1.dat");
     const std::string cfg = dir.file("REC1.CFG");
     const std::string expected =
-        "no recorder configuration beside " + cfg + ": expected REC1.inf or REC1.ext";
+        "no recorder configuration beside " + cfg + ": expected REC1.inf, REC1.ext or REC1.dmf";
 
     const CliRun text = RunVelkorn("analyse " + ShellQuote(cfg));
     EXPECT_EQ(text.exitCode, 3);
@@ -160,6 +160,15 @@ TEST(AnalyseCommand, NoRecorderConfigurationIsSaidWithItsOwnExitCode) {
     EXPECT_NE(present.err.find("no readable recorder configuration beside " + cfg + ": REC1.inf"),
               std::string::npos)
         << present.err;
+    dir.write("REC1.dmf", "<ComtradeModel/>");
+    const CliRun both = RunVelkorn("analyse " + ShellQuote(cfg));
+    EXPECT_EQ(both.exitCode, 3);
+    EXPECT_NE(
+        both.err.find("no readable recorder configuration beside " + cfg +
+                      ": REC1.inf and REC1.dmf describe no unit the analysis can use (expected REC1.inf, "
+                      "REC1.ext or REC1.dmf)"),
+        std::string::npos)
+        << both.err;
 }
 
 TEST(AnalyseCommand, FailingStatusIsExplainedAndExitsOne) {

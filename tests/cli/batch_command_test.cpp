@@ -94,7 +94,8 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
         {"/dataless/NODATA.CFG", ",1002,a file ends early or a required line is unusable,0,status 1002: "},
         {"/good/LINE_AN.CFG", ",0,analysis done,1,,L1,1,A-N,37.465,A,InSide,"},
         {"/good/sim/SIMBC.cfg", ",0,analysis done,1,,L1,16,B-C,"},
-        {"/unconfigured/REC1.CFG", ",0,analysis done,0,no recorder configuration beside "},
+        // The problem names the three configurations with a comma, so the field is quoted.
+        {"/unconfigured/REC1.CFG", ",0,analysis done,0,\"no recorder configuration beside "},
     };
     for (size_t i = 0; i < 6; ++i) {
         const std::string prefix = in + expected[i].path + expected[i].start;

@@ -124,6 +124,20 @@ TEST(PlotCommand, ReclosureOutsideTheWindowIsNamedAndOneSeriesPerSample) {
     EXPECT_NE(p.svg.find("outside the window: reclosure 468.2 ms"), std::string::npos);
 }
 
+// The channel model gives the picture the same channels and ratios as the .inf file (in a 1991
+// recording, which rates no channel itself, the ratios are the model's).
+TEST(PlotCommand, ChannelModelDrawsAsTheInfFileDoes) {
+    for (const char* settings :
+         {"--fault=CA --fault.km=70 --dmf=yes", "--fault=BN --revision=1991 --dmf=yes"}) {
+        TempDir source;
+        ASSERT_TRUE(Synthesise(source.path(), "SIM", settings));
+        const Plotted inf = PlotBoth(source.path(), "SIM", {".CFG", ".dat", ".inf"});
+        const Plotted dmf = PlotBoth(source.path(), "SIM", {".CFG", ".dat", ".dmf"});
+        EXPECT_FALSE(inf.svg.empty());
+        EXPECT_EQ(dmf.svg, inf.svg) << settings;
+    }
+}
+
 TEST(PlotCommand, WithoutRecorderConfigurationOrOutputFile) {
     TempDir dir;
     dir.copyIn(kSamples + "/handmade/REC1.CFG", "REC1.CFG");

@@ -1,4 +1,5 @@
-// The recorder's files: COMTRADE configuration and data files, the .inf and the .ext descriptions.
+// The recorder's files: COMTRADE configuration and data files, the .inf and the .ext descriptions
+// and the channel model (.dmf).
 
 #include <cerrno>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/code_page.h"
+#include "sim/dmf_writer.h"
 #include "sim/recording.h"
 
 namespace velkorn::sim {
@@ -151,6 +153,7 @@ std::vector<std::string> WriteOne(const RecorderData& rec, const std::string& di
     put(".dat", FormatDat(rec));
     if (rec.setup.infVersion > 0) put(".inf", FormatInf(rec, rec.setup.infVersion));
     if (rec.setup.writeExt) put(".ext", FormatExt(rec));
+    if (rec.setup.writeDmf) put(".dmf", FormatDmf(rec));
     return files;
 }
 
@@ -387,6 +390,60 @@ std::string FormatExt(const RecorderData& rec) {
     out << Join({"0", I(rec.startChannel), I(r.startReason)});
     out << "[ACTION_INFO_END]";
     return out.Text();
+}
+
+// The channel model of the recording: the contacts' flags follow their kinds (the .inf and
+// .ext roles of the breaker contacts, `breaker.role`, have no counterpart here), every bus with
+// its voltage channels, every unit as a line with its one current branch.
+std::string FormatDmf(const RecorderData& rec) {
+    static const char* const kContactType[kStatusPerUnit] = {"Relay",   "Relay",   "Relay",   "Relay",
+                                                             "Breaker", "Breaker", "Breaker", "Relay"};
+    static const char* const kContactFlag[kStatusPerUnit] = {"TrPhsA",  "TrPhsB",  "TrPhsC",  "OpTP",
+                                                             "TWJPhsA", "TWJPhsB", "TWJPhsC", "RecOpCls"};
+    DmfModel m;
+    m.station = rec.setup.station;
+    m.recorder = rec.setup.recorderId;
+    m.frequencyHz = rec.frequencyHz;
+    for (size_t i = 0; i < rec.analog.size(); ++i) {
+        const AnalogChannel& c = rec.analog[i];
+        m.analog.push_back({static_cast<int>(i + 1), c.voltage, c.phase, c.a, c.b, c.primary, c.secondary,
+                            rec.setup.primaryValues});
+    }
+    for (size_t i = 0; i < rec.status.size(); ++i) {
+        const int contact = rec.status[i].contact;
+        const bool known = contact >= 0 && contact < kStatusPerUnit;
+        m.status.push_back({static_cast<int>(i + 1), known ? kContactType[contact] : "Other",
+                            known ? kContactFlag[contact] : "general"});
+    }
+    for (size_t k = 0; k < rec.groups.size(); ++k) {
+        const VoltageGroupData& g = rec.groups[k];
+        DmfBus bus;
+        bus.idx = static_cast<int>(k + 1);
+        bus.name = GbkToUtf8(g.name);
+        for (int p = 0; p < 3; ++p) bus.voltageChannels[p] = g.channels[p];
+        bus.voltageChannels[3] = g.residualChannel;
+        bus.ratedKv = g.primary / 1000.0;
+        m.buses.push_back(bus);
+    }
+    for (size_t u = 0; u < rec.units.size(); ++u) {
+        const UnitDescription& ud = rec.units[u];
+        const LineSpec& l = ud.line;
+        DmfLine line;
+        line.idx = static_cast<int>(u + 1);
+        line.name = GbkToUtf8(ud.name);
+        line.busIdx = ud.group + 1;
+        line.ratedKv = GroupOf(rec, ud).primary / 1000.0;
+        line.ctPrimary = l.ctPrimary;
+        line.ctSecondary = l.ctSecondary;
+        line.lengthKm = l.lengthKm;
+        line.r1 = l.r1, line.x1 = l.x1, line.r0 = l.r0, line.x0 = l.x0;
+        line.c1 = l.c1, line.c0 = l.c0;
+        for (int p = 0; p < 3; ++p) line.currentChannels[p] = ud.currentChannels[p];
+        line.currentChannels[3] = ud.residualChannel;
+        line.statusChannels = ud.statusChannels;
+        m.lines.push_back(line);
+    }
+    return velkorn::sim::FormatDmf(m);
 }
 
 RecordingTruth WriteRecording(const SimSetup& setup, const std::string& dir, const std::string& base,

@@ -1,6 +1,7 @@
 // Synthesised recordings: what each recorder captured (channels, scaled 16-bit samples, contacts,
 // sampling segments, time stamps, its description of the monitored units), the truth about the fault,
-// and the writers of the COMTRADE .CFG/.dat pair, the .inf and the .ext recorder description files.
+// and the writers of the COMTRADE .CFG/.dat pair, the .inf and the .ext recorder description files
+// and the grid's channel model (.dmf).
 #pragma once
 
 #include <cstdint>
@@ -125,8 +126,10 @@ std::string FormatCfg(const RecorderData& rec);
 std::string FormatDat(const RecorderData& rec);
 std::string FormatInf(const RecorderData& rec, int version);
 std::string FormatExt(const RecorderData& rec);
+std::string FormatDmf(const RecorderData& rec);
 
-// Writes <base>.CFG, <base>.dat and, as the recorder settings ask, <base>.inf and <base>.ext into dir;
+// Writes <base>.CFG, <base>.dat and, as the recorder settings ask, <base>.inf, <base>.ext and
+// <base>.dmf into dir;
 // with a remote end also <remoteBase> (default <base>_B) files. Returns the truth with the paths
 // written. Throws std::runtime_error when a file cannot be written.
 RecordingTruth WriteRecording(const SimSetup& setup, const std::string& dir, const std::string& base,

@@ -181,6 +181,8 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
                     ".inf version 1 or 2, 0 = none"};
     m[p + "ext"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->writeExt = Bool(k, v); },
                     "write a .ext file"};
+    m[p + "dmf"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->writeDmf = Bool(k, v); },
+                    "write the grid's channel model (.dmf)"};
     m[p + "ext.version"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->extVersion = Int(k, v); },
                             ".ext version (4 or more; 6 adds the capacitance switch)"};
     m[p + "ext.prescaled"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->extPrescaled = Bool(k, v); },

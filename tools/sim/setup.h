@@ -151,6 +151,7 @@ struct RecorderSpec {
     bool recordResidual = true;                        // 3U0 and 3I0 channels
     int infVersion = 2;                                // 1 or 2; 0 writes no .inf
     bool writeExt = false;
+    bool writeDmf = false;  // the grid's channel model (.dmf)
     int extVersion = 6;
     bool extPrescaled = true;  // answer of the .ext second line ("YES")
     int startReason = 1;       // .ext action block: recorder start reason (1 = sudden change)
