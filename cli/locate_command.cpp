@@ -93,8 +93,12 @@ int LocateCommand(int argc, char** argv) {
                     DisplayText(remote).c_str(), "status", status, StatusMeaning(status));
         if (status == VELKORN_OK && located) {
             std::fputs(SummaryText(result).c_str(), stdout);
-            std::printf("%-16s%s\n", "method",
-                        "double-ended (negative-sequence voltage match), km from the local station");
+            // A balanced fault (ABC, ABCN) has no negative sequence and is located on the
+            // superimposed positive sequence.
+            const int32_t code = result.FaultTypeCode;
+            const bool balanced = code == 512 || code == 1024;
+            std::printf("%-16sdouble-ended (%s voltage match), km from the local station\n", "method",
+                        balanced ? "superimposed positive-sequence" : "negative-sequence");
         }
         for (const WrittenFile& f : files) std::printf("%-16s%s\n", "written", DisplayText(f.path).c_str());
     }

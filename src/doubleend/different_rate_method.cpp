@@ -51,13 +51,17 @@ Location LocateDifferentRates(const AnalysedEnd& local, const AnalysedEnd& remot
         std::min(n, std::max(LargestSegment(local.recording), LargestSegment(remote.recording))), 1);
     if (!work.Allocate(static_cast<size_t>(seriesLength))) return Location{VELKORN_E_MEMORY};
 
-    // Series of each end from the samples of its fault segment.
-    const int32_t localPositions =
-        sA > segA.Count ? 0
-                        : FillEndSeries(local.work, static_cast<int32_t>(sA), cycleA, segA.Count, work.Local);
-    const int32_t remotePositions = sB > segB.Count ? 0
-                                                    : FillEndSeries(remote.work, static_cast<int32_t>(sB),
-                                                                    cycleB, segB.Count, work.Remote);
+    // Series of each end from the samples of its fault segment, the remote one referred to the
+    // local end's secondary base.
+    const LocationQuantity quantity = QuantityOfFault(local.findings.FirstFaultPhases);
+    const int32_t localPositions = sA > segA.Count ? 0
+                                                   : FillEndSeries(local.work, static_cast<int32_t>(sA),
+                                                                   cycleA, segA.Count, quantity, work.Local);
+    const int32_t remotePositions =
+        sB > segB.Count
+            ? 0
+            : FillEndSeries(remote.work, static_cast<int32_t>(sB), cycleB, segB.Count, quantity, work.Remote);
+    ReferToLocalBase(ReferralToLocalBase(local.line, remote.line), remotePositions, work.Remote);
 
     // The instants common to both recordings: grid points that are a sample of each, while both
     // windows still lie within their fault and within their series.
@@ -90,8 +94,8 @@ Location LocateDifferentRates(const AnalysedEnd& local, const AnalysedEnd& remot
         const size_t a = static_cast<size_t>(at.a);
         const size_t b = static_cast<size_t>(at.b);
         work.InstantDistance[k] =
-            ScanPosition(work.Local.U2Re[a], work.Local.U2Im[a], work.Local.I2Re[a], work.Local.I2Im[a],
-                         work.Remote.U2Re[b], work.Remote.U2Im[b], work.Remote.I2Re[b], work.Remote.I2Im[b],
+            ScanPosition(work.Local.URe[a], work.Local.UIm[a], work.Local.IRe[a], work.Local.IIm[a],
+                         work.Remote.URe[b], work.Remote.UIm[b], work.Remote.IRe[b], work.Remote.IIm[b],
                          length, line.resistancePerKm, line.reactancePerKm, zone, CandidateStep::Single);
         PrintC(file.Stream(), report_text::kDdtRowLine, k, static_cast<int32_t>(k + sA),
                static_cast<int32_t>(k + sB), static_cast<double>(work.InstantDistance[k]));

@@ -18,7 +18,7 @@ bool HasFaultSegment(const Recording& recording, const Findings& findings) {
 }
 
 AnalysedEnd EndOf(const CFaultAnalyzer& a) {
-    return AnalysedEnd{a.recording, a.findings, a.paths, a.results.Records.Summary, a.work};
+    return AnalysedEnd{a.recording, a.findings, a.paths, a.results.Records.Summary, a.work, a.line};
 }
 
 }  // namespace velkorn::doubleend

@@ -37,7 +37,7 @@ class CDoubleEndLocator {
     // located and nothing was written.
     int32_t LocateFromEnds(CFaultAnalyzer& local, CFaultAnalyzer& remote, float& distanceKm, bool& located);
 
-    // Obtains the forty working series of n values at once; false (with none kept) when any
+    // Obtains the thirty-three working series of n values at once; false (with none kept) when any
     // one cannot be obtained.
     bool AllocateWork(size_t n) { return Work.Allocate(n); }
     void ReleaseWork() { Work.Release(); }

@@ -1,4 +1,4 @@
-// The forty working series of a double-ended location, obtained together and released together.
+// The thirty-three working series of a double-ended location, obtained together and released together.
 #include <new>
 #include <stdexcept>
 
@@ -15,18 +15,11 @@ void WorkSeries::ForEach(Visit visit) {
             visit(end->CurrentRe[phase]);
             visit(end->CurrentIm[phase]);
         }
-        visit(end->U2Re);
-        visit(end->U2Im);
-        visit(end->I2Re);
-        visit(end->I2Im);
+        visit(end->URe);
+        visit(end->UIm);
+        visit(end->IRe);
+        visit(end->IIm);
     }
-    visit(PreFaultUaRe);
-    visit(PreFaultUaIm);
-    visit(PreFaultIaRe);
-    visit(PreFaultIaIm);
-    visit(FarEndRe);
-    visit(FarEndIm);
-    visit(FarEndAngle);
     visit(InstantDistance);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/recording.h"
+#include "sim/settings.h"
 #include "support/gbk.h"
 #include "support/temp_dir.h"
 #include "velkorn.h"
@@ -44,6 +45,39 @@ Call Locate(const std::string& localCfg, const std::string& remoteCfg) {
     std::memset(&c.result, 0xAB, sizeof c.result);
     c.status = DoubleSideAna(localCfg.c_str(), remoteCfg.c_str(), &c.result);
     return c;
+}
+
+// Both orders of one pair in dir: from A1 with B7 as the remote end, and from B7 with A1.
+struct BothOrders {
+    Call forward, reverse;
+};
+
+BothOrders LocateBothWays(const TempDir& dir, const char* a = "A1", const char* b = "B7") {
+    BothOrders both;
+    both.forward = Locate(dir.file(std::string(a) + ".CFG"), dir.file(std::string(b) + ".CFG"));
+    both.reverse = Locate(dir.file(std::string(b) + ".CFG"), dir.file(std::string(a) + ".CFG"));
+    return both;
+}
+
+// The fault point does not depend on which end is local: the two distances, each from its own
+// end, add up to the line within 0.5 % of its length.
+void ExpectOnePointFromEitherEnd(const BothOrders& both, double lengthKm, const std::string& label) {
+    ASSERT_EQ(both.forward.status, 0) << label;
+    ASSERT_EQ(both.reverse.status, 0) << label;
+    const double forward = both.forward.result.Distance;
+    const double reverse = both.reverse.result.Distance;
+    EXPECT_NEAR(forward + reverse, lengthKm, 0.005 * lengthKm)
+        << label << ": " << forward << " + " << reverse;
+}
+
+// A set-up from the synthesiser's key=value settings, separated by blanks.
+velkorn::sim::SimSetup SetupFromKeys(const std::string& keys) {
+    std::string lines = keys;
+    for (char& c : lines)
+        if (c == ' ') c = '\n';
+    velkorn::sim::SimSetup setup;
+    velkorn::sim::ApplySettingsText(&setup, lines + "\nremote=yes\n");
+    return setup;
 }
 
 bool IsZero(const VelkornFaultSummary& s) {
@@ -125,11 +159,12 @@ TEST(DoubleEndEndToEnd, RatesOf1000And1200HzUseTheDifferentRateMethod) {
     TempDir dir;
     velkorn::sim::WriteRecording(MakeSetup(FaultType::BCN, 60.0, 100.0, 5.0, 1000, 1200), dir.path(), "A1",
                                  "B7");
-    const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
-    ASSERT_EQ(c.status, 0);
-    const double distance = c.result.Distance;
+    const BothOrders both = LocateBothWays(dir);
+    ASSERT_EQ(both.forward.status, 0);
+    const double distance = both.forward.result.Distance;
     EXPECT_NEAR(distance, 60.0, 1.5);
     EXPECT_NE(ReadFileBytes(dir.file("A1+B7.ddt")).find(Gbk("计算序号")), std::string::npos);
+    ExpectOnePointFromEitherEnd(both, 100.0, "1000 Hz against 1200 Hz");
 }
 
 // A phase-A-to-ground fault on a feeder without phase C (kind 0 or 8), recorded at `rate`.
@@ -215,12 +250,13 @@ TEST(DoubleEndEndToEnd, MultiSegmentRecordingsAreLocatedFromTheirFaultSegments) 
                 setup.remote.recorder.segments = c.remote;
                 TempDir dir;
                 velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
-                const Call call = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+                const BothOrders both = LocateBothWays(dir);
                 const std::string label =
                     std::string(c.name) + " " + velkorn::sim::FaultTypeName(type) + " " + std::to_string(km);
-                ASSERT_EQ(call.status, 0) << label;
-                const double distance = call.result.Distance;
+                ASSERT_EQ(both.forward.status, 0) << label;
+                const double distance = both.forward.result.Distance;
                 EXPECT_NEAR(distance, km, 0.01 * lengthKm) << label;
+                ExpectOnePointFromEitherEnd(both, lengthKm, label);
             }
         }
     }
@@ -233,7 +269,7 @@ TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
         "|\n|---|---|---|---|---|---|---|\n");
     double worst = 0;
     for (double length : {100.0, 300.0}) {
-        for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
+        for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN, FaultType::ABC}) {
             for (double share : {0.1, 0.5, 0.9}) {
                 double err[2][2];
                 for (int method = 0; method < 2; ++method) {
@@ -242,11 +278,15 @@ TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
                         velkorn::sim::WriteRecording(MakeSetup(type, share * length, length, r ? 20.0 : 0.0,
                                                                1000, method ? 2000 : 1000),
                                                      dir.path(), "A1", "B7");
-                        const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
-                        EXPECT_EQ(c.status, 0) << velkorn::sim::FaultTypeName(type) << " " << share * length;
+                        const BothOrders both = LocateBothWays(dir);
+                        const Call& c = both.forward;
+                        const std::string label = std::string(velkorn::sim::FaultTypeName(type)) + " " +
+                                                  std::to_string(share * length);
+                        EXPECT_EQ(c.status, 0) << label;
                         const double distance = c.result.Distance;
                         err[method][r] = c.status == 0 ? distance - share * length : NAN;
                         worst = std::max(worst, std::fabs(err[method][r]));
+                        ExpectOnePointFromEitherEnd(both, length, label);
                     }
                 }
                 std::printf("| %.0f km | %s | %.0f %% | %+.2f | %+.2f | %+.2f | %+.2f |\n", length,
@@ -257,6 +297,127 @@ TEST(DoubleEndEndToEnd, ErrorTableThroughTheExport) {
     }
     std::printf("worst %.2f km\n", worst);
     EXPECT_LT(worst, 3.0);
+}
+
+// A balanced fault has no negative sequence: it is located on the superimposed positive-sequence
+// quantities of both ends. Both methods, both ends as local, along a 100 and a 300 km line,
+// bolted and through 10 ohms per phase.
+TEST(DoubleEndEndToEnd, BalancedFaultsAreLocatedFromEitherEnd) {
+    for (FaultType type : {FaultType::ABC, FaultType::ABCN}) {
+        for (double length : {100.0, 300.0}) {
+            for (double share : {0.05, 0.25, 0.5, 0.75, 0.95}) {
+                for (double rf : {0.0, 10.0}) {
+                    for (double remoteRate : {1000.0, 2000.0}) {
+                        TempDir dir;
+                        velkorn::sim::WriteRecording(
+                            MakeSetup(type, share * length, length, rf, 1000, remoteRate), dir.path(), "A1",
+                            "B7");
+                        const BothOrders both = LocateBothWays(dir);
+                        const std::string label = std::string(velkorn::sim::FaultTypeName(type)) + " " +
+                                                  std::to_string(share * length) + " km of " +
+                                                  std::to_string(length) + ", rf " + std::to_string(rf) +
+                                                  ", remote " + std::to_string(remoteRate) + " Hz";
+                        ASSERT_EQ(both.forward.status, 0) << label;
+                        const double distance = both.forward.result.Distance;
+                        EXPECT_NEAR(distance, share * length, 0.002 * length) << label;
+                        ExpectOnePointFromEitherEnd(both, length, label);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A balanced fault detected within a cycle and a half of its recording's start has no pre-fault
+// cycle to take its superimposed quantities from: no location, no .ddt, a zero result.
+TEST(DoubleEndEndToEnd, ABalancedFaultWithoutAPreFaultCycleIsNotLocated) {
+    TempDir dir;
+    velkorn::sim::SimSetup setup = MakeSetup(FaultType::ABC, 40.0, 100.0, 0.0, 1000, 1000);
+    setup.timing.prefaultMs = 25.0;
+    velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
+    const Call c = Locate(dir.file("A1.CFG"), dir.file("B7.CFG"));
+    EXPECT_EQ(c.status, VELKORN_E_NO_OVERLAP);
+    EXPECT_TRUE(IsZero(c.result));
+    EXPECT_FALSE(FileExists(dir.file("A1+B7.ddt")));
+}
+
+// Unsynchronised recorders: the remote recording starts anywhere within a cycle or more of the
+// local one. Each end is read from its own detected fault start, so the distance does not move
+// with the remote start (phase-to-phase faults also come back at the true 30 km).
+TEST(DoubleEndEndToEnd, TheRemoteRecordersStartDoesNotMoveTheDistance) {
+    for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::BCN}) {
+        for (double rate : {2000.0, 4000.0}) {
+            double lowest = 1e9, highest = -1e9;
+            for (double startMs : {-4.7, 2.3, 4.7, 8.0, 12.5}) {
+                velkorn::sim::SimSetup setup = MakeSetup(type, 30.0, 100.0, 0.0, rate, rate);
+                setup.remote.startOffsetMs = startMs;
+                setup.system.remote.angleDeg = -20.0;
+                TempDir dir;
+                velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
+                const BothOrders both = LocateBothWays(dir);
+                const std::string label = std::string(velkorn::sim::FaultTypeName(type)) + " at " +
+                                          std::to_string(rate) + " Hz, remote start " +
+                                          std::to_string(startMs);
+                ASSERT_EQ(both.forward.status, 0) << label;
+                const double distance = both.forward.result.Distance;
+                lowest = std::min(lowest, distance);
+                highest = std::max(highest, distance);
+                if (type != FaultType::AN) {
+                    EXPECT_NEAR(distance, 30.0, 0.03) << label;
+                }
+                ExpectOnePointFromEitherEnd(both, 100.0, label);
+            }
+            EXPECT_LT(highest - lowest, 0.03) << velkorn::sim::FaultTypeName(type) << " at " << rate << " Hz";
+        }
+    }
+}
+
+// The two ends' transformers differ (the remote VT with a 110 V secondary): the remote end's
+// voltages are referred to the local end's secondary base before they meet the local line data.
+TEST(DoubleEndEndToEnd, EndsWithDifferentTransformerRatiosGiveOnePoint) {
+    for (FaultType type : {FaultType::AN, FaultType::BC, FaultType::ABC}) {
+        for (double secondary : {110.0, 100.0 / std::sqrt(3.0)}) {
+            velkorn::sim::SimSetup setup = MakeSetup(type, 30.0, 100.0, 0.0, 2000, 2000);
+            setup.remote.recorder.vtSecondary = secondary;
+            TempDir dir;
+            velkorn::sim::WriteRecording(setup, dir.path(), "A1", "B7");
+            const BothOrders both = LocateBothWays(dir);
+            const std::string label = std::string(velkorn::sim::FaultTypeName(type)) +
+                                      ", remote VT secondary " + std::to_string(secondary);
+            ASSERT_EQ(both.forward.status, 0) << label;
+            const double distance = both.forward.result.Distance;
+            EXPECT_NEAR(distance, 30.0, type == FaultType::AN ? 1.0 : 0.03) << label;
+            ExpectOnePointFromEitherEnd(both, 100.0, label);
+        }
+    }
+}
+
+// The golden corpus's pairs and the shipped pair, each end in turn as the local one.
+TEST(DoubleEndEndToEnd, TheCorpusPairsGiveOnePointFromEitherEnd) {
+    const char* const pairs[] = {
+        "fault=BC fault.km=64 fault.rf=5",
+        "fault=AN fault.km=30 rates=5000:0 remote.rates=1200:0 remote.start=7",
+        "fault=ABN fault.km=20 inf=0 ext=yes remote.inf=0 remote.ext=yes",
+        "fault=AN fault.km=30 rates=4000:800,1000:0 remote.rates=2000:0 remote.start=7.3",
+        "fault=BC fault.km=70 rates=4000:800,1000:0 remote.rates=4000:700,1000:0 remote.start=7.3",
+        "freq=60 fault=AN fault.km=30 rates=4000:0 remote.rates=1000:0 remote.start=7",
+        "fault=ABC fault.km=40 remote.start=7.3",
+        "fault=BC fault.km=30 remote.vt=220000/110",
+    };
+    for (const char* keys : pairs) {
+        TempDir dir;
+        velkorn::sim::WriteRecording(SetupFromKeys(keys), dir.path(), "A1", "B7");
+        ExpectOnePointFromEitherEnd(LocateBothWays(dir), 100.0, keys);
+    }
+    TempDir dir;
+    for (const char* end : {"STATION_A", "STATION_B"}) {
+        for (const char* ext : {".CFG", ".dat", ".inf"}) {
+            dir.copyIn(std::string(VELKORN_SOURCE_DIR) + "/samples/double_end_bc/" + end + ext,
+                       std::string(end) + ext);
+        }
+    }
+    ExpectOnePointFromEitherEnd(LocateBothWays(dir, "STATION_A", "STATION_B"), 100.0,
+                                "samples/double_end_bc");
 }
 
 }  // namespace

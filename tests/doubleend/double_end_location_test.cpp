@@ -181,11 +181,9 @@ TEST_F(DoubleEndLocation, TheDifferentRateFileLiesBesideTheRemoteRecording) {
     EXPECT_FALSE(FileExists(Ddt()));
 }
 
-TEST_F(DoubleEndLocation, ARemoteStartMovedBeforeTheFirstSampleIsHeldAtIt) {
-    // The remote recording begins with the fault: its start sample is 0, and the alignment by
-    // the pre-fault phase may move it back by up to half a cycle.
-    // Local and remote pre-fault phases are swept so that the alignment moves the start back;
-    // the fault outlasts both recordings, so every aligned window still lies within it.
+TEST_F(DoubleEndLocation, ARemoteRecordingThatBeginsWithTheFaultIsReadFromItsFirstSample) {
+    // The remote recording begins with the fault: its start sample is 0, whatever the phases
+    // of the two recordings' first samples; the fault outlasts both recordings.
     localRec.clearTime = remoteRec.clearTime = 10.0;
     for (int localStep = 0; localStep < 10; ++localStep) {
         for (int step = 0; step < 20; ++step) {
@@ -199,6 +197,52 @@ TEST_F(DoubleEndLocation, ARemoteStartMovedBeforeTheFirstSampleIsHeldAtIt) {
             ASSERT_EQ(out.status, 0) << localStep << " " << step;
             EXPECT_NEAR(out.distanceKm, 30.0, 0.1) << localStep << " " << step;
         }
+    }
+}
+
+// A three-phase fault has no negative sequence: it is located on the superimposed positive
+// sequence, which neither the fault resistance nor the load flow enters, by both methods (the
+// different-rate method within its 0.3 km on 100 km: it keeps the first cycle, whose windows
+// straddle the inception).
+TEST_F(DoubleEndLocation, ABalancedFaultIsLocatedOnTheSuperimposedPositiveSequence) {
+    for (int32_t remoteRate : {1000, 1200}) {
+        for (double rf : {0.0, 20.0}) {
+            for (double loadAngle : {-25.0, 0.0, 20.0}) {
+                fault = Fault{Kind::ThreePhase, 0, 71.3, rf};
+                net.remoteAngleDeg = loadAngle;
+                remoteRec.rate = remoteRate;
+                remoteRec.count = remoteRate * 3 / 10;
+                pair = two_end::FaultPair{};
+                Build();
+                const Outcome out = Run();
+                ASSERT_EQ(out.status, 0) << remoteRate << " Hz, rf " << rf << ", load angle " << loadAngle;
+                EXPECT_TRUE(out.located);
+                EXPECT_NEAR(out.distanceKm, 71.3, remoteRate == 1000 ? 0.05 : 0.3)
+                    << remoteRate << " Hz, rf " << rf << ", load angle " << loadAngle;
+            }
+        }
+    }
+}
+
+// A balanced fault whose start was detected a cycle after its inception: the cycle that ends half
+// a cycle before that start already holds the fault, so no pre-fault reference exists and
+// nothing is located (the equal-rate method's 1020, the different-rate method's 1).
+TEST_F(DoubleEndLocation, ABalancedFaultDetectedACycleLateIsNotLocated) {
+    fault = Fault{Kind::ThreePhase, 0, 30.0, 0.0};
+    for (int32_t remoteRate : {1000, 1200}) {
+        remoteRec.rate = remoteRate;
+        remoteRec.count = remoteRate * 3 / 10;
+        pair = two_end::FaultPair{};
+        Build();
+        for (CFaultAnalyzer* c : {pair.local.get(), pair.remote.get()}) {
+            const int32_t cycle = c->recording.Segments[0].Rate / 50;
+            c->findings.FirstFaultStart += cycle;
+            c->findings.DisturbanceStart += cycle;
+        }
+        const Outcome out = Run();
+        EXPECT_EQ(out.status, remoteRate == 1000 ? VELKORN_E_NO_OVERLAP : VELKORN_E_NO_SAMPLES) << remoteRate;
+        EXPECT_FALSE(out.located);
+        EXPECT_FALSE(FileExists(Ddt())) << remoteRate;
     }
 }
 

@@ -43,6 +43,8 @@ const char* KindName(Kind k) {
             return "BC";
         case Kind::PhasePhaseGround:
             return "BCN";
+        case Kind::ThreePhase:
+            return "ABC";
     }
     return "?";
 }
@@ -53,7 +55,7 @@ TEST(DoubleEndAccuracy, BothMethodsLocateEveryFaultKindAlongTheLine) {
     for (double length : {100.0, 300.0}) {
         two_end::Network net;
         net.lengthKm = length;
-        for (Kind kind : {Kind::PhaseGround, Kind::PhasePhase, Kind::PhasePhaseGround}) {
+        for (Kind kind : {Kind::PhaseGround, Kind::PhasePhase, Kind::PhasePhaseGround, Kind::ThreePhase}) {
             for (double share : {0.1, 0.5, 0.9}) {
                 for (double rf : {0.0, 20.0}) {
                     const Fault fault{kind, 0, share * length, rf};

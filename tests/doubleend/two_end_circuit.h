@@ -25,10 +25,11 @@ using cd = std::complex<double>;
 constexpr double kPi = 3.14159265358979323846;
 inline cd Alpha() { return std::polar(1.0, 2.0 * kPi / 3.0); }
 
-enum class Kind { PhaseGround, PhasePhase, PhasePhaseGround };
+enum class Kind { PhaseGround, PhasePhase, PhasePhaseGround, ThreePhase };
 
 // The fault by its kind and special phase (0 = A, 1 = B, 2 = C): the faulted phase of a
-// phase-to-ground fault, the sound phase of the others (BC and BCN have special phase A).
+// phase-to-ground fault, the sound phase of the others (BC and BCN have special phase A); a
+// three-phase fault (through its resistance in each phase) takes special phase 0.
 struct Fault {
     Kind kind = Kind::PhaseGround;
     int special = 0;
@@ -39,6 +40,7 @@ struct Fault {
 // 4-bit phase code of a fault (A = 8, B = 4, C = 2, N = 1).
 inline int32_t PhaseCode(const Fault& f) {
     const int32_t bits[3] = {8, 4, 2};
+    if (f.kind == Kind::ThreePhase) return 8 | 4 | 2;
     if (f.kind == Kind::PhaseGround) return bits[f.special] | 1;
     const int32_t pair = (8 | 4 | 2) & ~bits[f.special];
     return f.kind == Kind::PhasePhase ? pair : (pair | 1);
@@ -46,6 +48,7 @@ inline int32_t PhaseCode(const Fault& f) {
 
 // Summary bit code of a fault (AN 1, BN 2, CN 4, AB 8, BC 16, CA 32, ABN 64, BCN 128, CAN 256).
 inline int32_t SummaryCode(const Fault& f) {
+    if (f.kind == Kind::ThreePhase) return 512;
     if (f.kind == Kind::PhaseGround) return 1 << f.special;
     // Sound phase C: AB; A: BC; B: CA.
     const int pairIndex[3] = {1, 2, 0};
@@ -108,6 +111,10 @@ inline void Solve(const Network& n, const Fault& f, EndPhasors& endA, EndPhasors
             i1 = vf / (z1 + z2 + rf);
             i2 = -i1;
             i0 = 0.0;
+            break;
+        case Kind::ThreePhase:
+            i1 = vf / (z1 + rf);
+            i2 = i0 = 0.0;
             break;
         case Kind::PhasePhaseGround: {
             const cd zg = z0 + 3.0 * rf;

@@ -1,4 +1,4 @@
-// The forty working series are obtained together and released together.
+// The thirty-three working series are obtained together and released together.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -18,17 +18,15 @@ std::vector<const std::vector<float>*> AllSeries(const WorkSeries& w) {
                  {&end->VoltageRe[p], &end->VoltageIm[p], &end->CurrentRe[p], &end->CurrentIm[p]})
                 all.push_back(s);
         }
-        for (const auto* s : {&end->U2Re, &end->U2Im, &end->I2Re, &end->I2Im}) all.push_back(s);
+        for (const auto* s : {&end->URe, &end->UIm, &end->IRe, &end->IIm}) all.push_back(s);
     }
-    for (const auto* s : {&w.PreFaultUaRe, &w.PreFaultUaIm, &w.PreFaultIaRe, &w.PreFaultIaIm, &w.FarEndRe,
-                          &w.FarEndIm, &w.FarEndAngle, &w.InstantDistance})
-        all.push_back(s);
+    all.push_back(&w.InstantDistance);
     return all;
 }
 
-TEST(WorkSeries, AllFortySeriesHaveTheWorkingLengthUntilReleased) {
+TEST(WorkSeries, AllThirtyThreeSeriesHaveTheWorkingLengthUntilReleased) {
     WorkSeries work;
-    ASSERT_EQ(AllSeries(work).size(), 40u);
+    ASSERT_EQ(AllSeries(work).size(), 33u);
     ASSERT_TRUE(work.Allocate(1234));
     EXPECT_EQ(work.Length(), 1234u);
     for (const auto* s : AllSeries(work)) EXPECT_EQ(s->size(), 1234u);
