@@ -1,5 +1,5 @@
 // Reading speed of the data file readers on a large recording: 96 analog and 64 status
-// channels, 200,000 samples, once as ASCII and once as BINARY (written into a temporary folder
+// channels, 200,000 samples, as ASCII, BINARY, BINARY32 and FLOAT32 (written into a temporary folder
 // when the program starts); and the ASCII lines' scan and conversion alone, in memory, with each
 // kernel this processor runs.
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -30,14 +31,14 @@ struct LargeRecording {
     std::string folder;
     long long asciiBytes = 0;
     long long binaryBytes = 0;
+    long long wideBytes = 0;  // BINARY32 and FLOAT32 alike
 
     LargeRecording() {
         const char* base = std::getenv("TMPDIR");
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/velkorn-bench-XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
         folder = pattern;
-        WriteCfg("ASCII");
-        WriteCfg("BINARY");
+        for (const char* type : {"ASCII", "BINARY", "BINARY32", "FLOAT32"}) WriteCfg(type);
         WriteData();
     }
     ~LargeRecording() {
@@ -67,8 +68,12 @@ struct LargeRecording {
         std::uniform_int_distribution<int> value(-32767, 32767);
         std::FILE* ascii = std::fopen(Path("ASCII.dat").c_str(), "wb");
         std::FILE* binary = std::fopen(Path("BINARY.dat").c_str(), "wb");
+        std::FILE* wide = std::fopen(Path("BINARY32.dat").c_str(), "wb");
+        std::FILE* floats = std::fopen(Path("FLOAT32.dat").c_str(), "wb");
         std::string line;
         std::vector<unsigned char> record(8 + 2 * kAnalog + 2 * ((kStatus + 15) / 16));
+        std::vector<unsigned char> wideRecord(8 + 4 * kAnalog + 2 * ((kStatus + 15) / 16));
+        std::vector<unsigned char> floatRecord(wideRecord.size());
         for (int i = 0; i < kSamples; ++i) {
             const int32_t time = i * 250;
             line = std::to_string(i + 1) + "," + std::to_string(time);
@@ -76,12 +81,25 @@ struct LargeRecording {
                 for (int b = 0; b < bytes; ++b)
                     record[at + static_cast<std::size_t>(b)] = static_cast<unsigned char>(v >> (8 * b));
             };
+            auto putIn = [](std::vector<unsigned char>& r, std::size_t at, uint32_t v, int bytes) {
+                for (int b = 0; b < bytes; ++b)
+                    r[at + static_cast<std::size_t>(b)] = static_cast<unsigned char>(v >> (8 * b));
+            };
             put(0, static_cast<uint32_t>(i + 1), 4);
             put(4, static_cast<uint32_t>(time), 4);
+            for (auto* r : {&wideRecord, &floatRecord}) {
+                putIn(*r, 0, static_cast<uint32_t>(i + 1), 4);
+                putIn(*r, 4, static_cast<uint32_t>(time), 4);
+            }
             for (int j = 0; j < kAnalog; ++j) {
                 const int v = value(random);
                 line += "," + std::to_string(v);
                 put(8 + 2 * static_cast<std::size_t>(j), static_cast<uint32_t>(v), 2);
+                putIn(wideRecord, 8 + 4 * static_cast<std::size_t>(j), static_cast<uint32_t>(v), 4);
+                const float f = static_cast<float>(v) * 0.01f;
+                uint32_t bits;
+                std::memcpy(&bits, &f, sizeof bits);
+                putIn(floatRecord, 8 + 4 * static_cast<std::size_t>(j), bits, 4);
             }
             uint32_t words[kStatus / 16] = {};
             for (int m = 0; m < kStatus; ++m) {
@@ -89,16 +107,21 @@ struct LargeRecording {
                 line += bit ? ",1" : ",0";
                 if (bit) words[m / 16] |= 1u << (m % 16);
             }
-            for (int w = 0; w < kStatus / 16; ++w)
+            for (int w = 0; w < kStatus / 16; ++w) {
                 put(8 + 2 * kAnalog + 2 * static_cast<std::size_t>(w), words[w], 2);
+                for (auto* r : {&wideRecord, &floatRecord})
+                    putIn(*r, 8 + 4 * kAnalog + 2 * static_cast<std::size_t>(w), words[w], 2);
+            }
             line += "\r\n";
             std::fwrite(line.data(), 1, line.size(), ascii);
             std::fwrite(record.data(), 1, record.size(), binary);
+            std::fwrite(wideRecord.data(), 1, wideRecord.size(), wide);
+            std::fwrite(floatRecord.data(), 1, floatRecord.size(), floats);
         }
         asciiBytes = std::ftell(ascii);
         binaryBytes = std::ftell(binary);
-        std::fclose(ascii);
-        std::fclose(binary);
+        wideBytes = std::ftell(wide);
+        for (std::FILE* f : {ascii, binary, wide, floats}) std::fclose(f);
     }
 };
 
@@ -135,8 +158,13 @@ void ReadLargeDataFile(benchmark::State& state, const std::string& type, long lo
 void BM_ReadAsciiData(benchmark::State& state) { ReadLargeDataFile(state, "ASCII", Files().asciiBytes); }
 void BM_ReadBinaryData(benchmark::State& state) { ReadLargeDataFile(state, "BINARY", Files().binaryBytes); }
 
+void BM_ReadBinary32Data(benchmark::State& state) { ReadLargeDataFile(state, "BINARY32", Files().wideBytes); }
+void BM_ReadFloat32Data(benchmark::State& state) { ReadLargeDataFile(state, "FLOAT32", Files().wideBytes); }
+
 BENCHMARK(BM_ReadAsciiData)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadBinaryData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBinary32Data)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFloat32Data)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first 16 MB of lines of the ASCII file, in memory with the padding the scan reads past.
 const std::string& AsciiText() {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "companion_files.h"
+#include "configuration_lines.h"
 #include "file_stamp.h"
 #include "record_names.h"
 
@@ -76,6 +77,10 @@ AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& op
 
     if (result.status != VELKORN_OK) {
         result.problem = StatusProblem(result.status);
+        // An unknown data file type: the line that names it.
+        if (result.status == VELKORN_E_FILE_TYPE)
+            if (const auto line = FileTypeLine(cfgPath))
+                result.problem += "; " + QuotedLineNote(cfgPath, *line);
         return result;
     }
     // Status 0 without a report: the pipeline stopped because neither recorder configuration

@@ -12,9 +12,11 @@ size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\");
 
 }  // namespace
 
-bool HasCfgExtension(const std::string& cfgPath) {
+bool HasRecordingExtension(const std::string& cfgPath) {
     const std::string base = BaseNameOf(cfgPath);
-    return base.size() >= 4 && strcasecmp(base.c_str() + base.size() - 4, ".cfg") == 0;
+    if (base.size() < 4) return false;
+    const char* extension = base.c_str() + base.size() - 4;
+    return strcasecmp(extension, ".cfg") == 0 || strcasecmp(extension, ".cff") == 0;
 }
 
 std::string BaseNameOf(const std::string& path) {

@@ -6,8 +6,9 @@
 #include <optional>
 #include <string>
 
-// True when the path ends in ".CFG" in any letter case.
-bool HasCfgExtension(const std::string& cfgPath);
+// True when the path names a recording: it ends in ".CFG" or ".cff" (a combined file) in any
+// letter case.
+bool HasRecordingExtension(const std::string& cfgPath);
 // The path with its extension (from the last dot of the last component) replaced.
 std::string CompanionPath(const std::string& cfgPath, const std::string& extension);
 // The last component of a path.

@@ -64,6 +64,10 @@ bool IsVoltageUnit(const std::string& unit) {
 }
 
 bool ReadWaveform(const std::string& cfgPath, Waveform& w, std::string& error) {
+    const std::string name = BaseNameOf(cfgPath);
+    if (name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".cff") == 0)
+        return error = cfgPath + ": the pictures read only .CFG + .dat recordings, not a combined file",
+               false;
     std::ifstream cfg(cfgPath, std::ios::binary);
     if (!cfg) {
         error = "cannot open " + cfgPath;
@@ -143,7 +147,7 @@ bool ReadWaveform(const std::string& cfgPath, Waveform& w, std::string& error) {
     dat.seekg(0);
     const bool binary = strcasecmp(fileType.c_str(), "BINARY") == 0;
     if (!binary && strcasecmp(fileType.c_str(), "ASCII") != 0)
-        return error = cfgPath + ": data file type is neither ASCII nor BINARY", false;
+        return error = cfgPath + ": the pictures read only the data file types ASCII and BINARY", false;
     const long long recordSize = 8 + 2 * analog + 2 * ((status + 15) / 16);
     // The sample count claimed by the configuration is bounded by what the data file can hold.
     const long long bound = binary ? datSize / recordSize : datSize / (2 + total);

@@ -1,5 +1,6 @@
 // The waveforms of a recording for pictures: a reader of the COMTRADE configuration and data
-// files (1991 and 1999 forms, ASCII and BINARY) that keeps what a plot needs. It is the tool's
+// files (.CFG + .dat, ASCII and BINARY; not the 2013 types BINARY32 and FLOAT32 nor the
+// combined file .cff) that keeps what a plot needs. It is the tool's
 // own display reader: the analyses read the files inside the library.
 #pragma once
 

@@ -23,7 +23,7 @@ const char* StatusMeaning(int32_t status) {
         case VELKORN_E_NO_OVERLAP:
             return "no common fault duration, or no line length";
         case VELKORN_E_FILE_TYPE:
-            return "the data file type is neither ASCII nor BINARY";
+            return "the data file type is none of ASCII, BINARY, BINARY32 and FLOAT32";
         case VELKORN_E_NO_SAMPLES:
             return "no samples for the location";
         default:
@@ -38,13 +38,14 @@ const char* StatusAdvice(int32_t status) {
                    "(the reports are written beside it; 'velkorn batch DIR --out OUT' analyses a "
                    "read-only archive)";
         case VELKORN_E_SHORT:
-            return "check that the .dat file lies beside the .CFG file and is complete";
+            return "check that the .dat file lies beside the .CFG file and is complete (in a .cff: that it "
+                   "holds its CFG and DAT sections and the DAT section is complete)";
         case VELKORN_E_FORMAT:
             return "the .CFG or .dat file is damaged or not COMTRADE";
         case VELKORN_E_EXT_RANGE:
             return "correct the .ext file (a channel number or rating is out of range)";
         case VELKORN_E_FILE_TYPE:
-            return "the .CFG file names a data file type other than ASCII or BINARY";
+            return "the file type line must name one of them exactly, without blanks around it";
         case VELKORN_E_FAULT_TYPE:
             return "check that both recordings are of the same fault on the same line";
         default:

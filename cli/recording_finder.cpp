@@ -13,7 +13,7 @@ std::string Joined(const std::string& folder, const std::string& name) {
     return last == '/' || last == '\\' ? folder + name : folder + "/" + name;
 }
 
-// Every .CFG under folder (found as root + relative); folders that cannot be read below the
+// Every .CFG and .cff under folder (found as root + relative); folders that cannot be read below the
 // root are passed over, as are links to folders (which could lead back up the tree).
 void Walk(const std::string& root, const std::string& relative, std::vector<FoundRecording>& here) {
     std::vector<FolderEntry> entries;
@@ -22,7 +22,7 @@ void Walk(const std::string& root, const std::string& relative, std::vector<Foun
         const std::string path = relative.empty() ? e.name : relative + "/" + e.name;
         if (e.isFolder)
             Walk(root, path, here);
-        else if (e.isFile && HasCfgExtension(e.name))
+        else if (e.isFile && HasRecordingExtension(e.name))
             here.push_back({Joined(root, path), root, path});
     }
 }
@@ -38,8 +38,8 @@ bool FindRecordings(const std::vector<std::string>& roots, std::vector<FoundReco
             return false;
         }
         if (kind != PathKind::Folder) {
-            if (kind != PathKind::File || !HasCfgExtension(root)) {
-                error = root + " is neither a folder nor a .CFG file";
+            if (kind != PathKind::File || !HasRecordingExtension(root)) {
+                error = root + " is neither a folder nor a .CFG or .cff file";
                 return false;
             }
             found.push_back({root, FolderOf(root), BaseNameOf(root)});

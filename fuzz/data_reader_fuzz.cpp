@@ -1,8 +1,10 @@
-// Data readers (ASCII and BINARY), sample override and unit normalisation on arbitrary data
-// file bytes; the ASCII line kernels of this processor on the first line of them. The first
-// bytes of the input choose the configuration around them:
+// Data readers (ASCII, BINARY, BINARY32, FLOAT32), sample override and unit normalisation on
+// arbitrary data file bytes; the ASCII line kernels of this processor on the first line of them.
+// The first bytes of the input choose the configuration around them:
 //   0: bit 0 binary, bit 1 1991 form, bit 2 caller override, bit 3 unit scaling asked for,
-//      bit 4 raw samples not kept (as an analysis call reads)
+//      bit 4 raw samples not kept (as an analysis call reads), bits 5-6 the binary form (BINARY,
+//      BINARY32, FLOAT32, BINARY), bit 7 the data as the DAT section of a combined file (.cff)
+//      after its CFG section, the marker's byte count that of the data
 //   1: analog channels (0..31)   2: status channels (0..63)   3, 4: claimed samples (0..4095)
 //   5: channel table size relative to the counts (-1, 0 or +1)
 // the rest is the data file. The reference readers of the tests read the same file: status,
@@ -68,7 +70,7 @@ void CompareLineKernels(const uint8_t* data, std::size_t size) {
     }
 }
 
-std::string MakeCfg(bool form1991, int analog, int status, int channels, int samples, bool binary) {
+std::string MakeCfg(bool form1991, int analog, int status, int channels, int samples, const char* type) {
     std::string s = form1991 ? "FUZZ,R\n" : "FUZZ,R,1999\n";
     s += std::to_string(channels) + "," + std::to_string(analog) + "A," + std::to_string(status) + "D\n";
     const char* units[] = {"KV", "kA", "MV", "mA", "V", "A", "HZ"};
@@ -82,7 +84,7 @@ std::string MakeCfg(bool form1991, int analog, int status, int channels, int sam
         }
     }
     s += "50\n1\n1000," + std::to_string(samples) + "\n01/02/2003,04:05:06.7\n01/02/2003,04:05:06.7\n";
-    s += binary ? "BINARY\n" : "ASCII\n";
+    s += std::string(type) + "\n";
     if (!form1991) s += "1\n";
     return s;
 }
@@ -117,11 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int channels = analog + status + static_cast<int>(data[5] % 3) - 1;
     if (channels < 1) return 0;
 
+    const char* const binaryTypes[] = {"BINARY", "BINARY32", "FLOAT32", "BINARY"};
+    const char* const type = binary ? binaryTypes[(data[0] >> 5) & 3] : "ASCII";
+    const bool combined = data[0] & 128;
     Recording r;
-    const std::string cfg = MakeCfg(form1991, analog, status, channels, samples, binary);
-    const std::string datPath = WriteFuzzFile("R.dat", data + 6, size - 6);
-    if (velkorn::comtrade::ReadConfiguration(WriteFuzzFile("R.CFG", cfg.data(), cfg.size()), r) != 0)
-        __builtin_trap();
+    const std::string cfg = MakeCfg(form1991, analog, status, channels, samples, type);
+    std::string datPath = WriteFuzzFile("R.dat", data + 6, size - 6);
+    std::string cfgPath;
+    if (combined) {
+        std::string cff = "--- file type: CFG ---\r\n" + cfg + "--- file type: DAT " + type + ": " +
+                          std::to_string(size - 6) + " ---\r\n";
+        cff.append(reinterpret_cast<const char*>(data + 6), size - 6);
+        cfgPath = WriteFuzzFile("R.cff", cff.data(), cff.size());
+        datPath = "";  // the data section is read, never a data file
+    } else {
+        cfgPath = WriteFuzzFile("R.CFG", cfg.data(), cfg.size());
+    }
+    if (velkorn::comtrade::ReadConfiguration(cfgPath, r) != 0) __builtin_trap();
 
     // The caller's arrays: one shared array of each kind is enough for every channel.
     const std::vector<float> values(static_cast<std::size_t>(samples) + 1, 0.25f);
@@ -132,8 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         table[j].samples = j >= analog ? static_cast<const void*>(bits.data()) : values.data();
     }
     Recording reference;
-    if (velkorn::comtrade::ReadConfiguration(WriteFuzzFile("R.CFG", cfg.data(), cfg.size()), reference) != 0)
-        __builtin_trap();
+    if (velkorn::comtrade::ReadConfiguration(cfgPath, reference) != 0) __builtin_trap();
     const VelkornSampleOverride* sampleOverride = override ? table.data() : nullptr;
     r.KeepRawSamples = keepRaw;
     const int32_t readStatus = velkorn::comtrade::ReadData(datPath, sampleOverride, r);

@@ -22,7 +22,7 @@ def recordings():
     for top in RECORDING_DIRS:
         for cfg in sorted(glob.glob(os.path.join(top, "*", "*"))):
             stem, ext = os.path.splitext(cfg)
-            if ext.lower() != ".cfg":
+            if ext.lower() not in (".cfg", ".cff"):
                 continue
             siblings = {}
             for other in glob.glob(glob.escape(stem) + ".*"):
@@ -40,8 +40,23 @@ def describe(cfg):
     at = 2 + analog + status + 1
     segments = int(lines[at])
     samples = int(float(lines[at + segments].split(",")[1]))
-    binary = "BINARY" in lines[at + segments + 3].upper()
-    return form1999, analog, status, samples, binary
+    kind = lines[at + segments + 3].strip().upper()
+    form = {"ASCII": 0, "BINARY": 1, "BINARY32": 1 | 32, "FLOAT32": 1 | 64}.get(kind, 1)
+    return form1999, analog, status, samples, form
+
+
+def combined_sections(path):
+    """(configuration text, data bytes) of a combined file (.cff), or None."""
+    data = open(path, "rb").read()
+    if b"file type: CFG" not in data[:64]:
+        return None
+    cfg_start = data.index(b"\n") + 1
+    dat = data.find(b"--- file type: DAT")
+    if dat < 0:
+        return None
+    inf = data.find(b"--- file type: INF")
+    cfg_end = inf if 0 <= inf < dat else dat
+    return data[cfg_start:cfg_end], data[data.index(b"\n", dat) + 1 :]
 
 
 def main():
@@ -53,15 +68,21 @@ def main():
     for n, (cfg, siblings) in enumerate(recordings()):
         name = "%02d_%s" % (n, os.path.basename(cfg))
         shutil.copy(cfg, os.path.join(out, "cfg_reader_fuzz", name))
+        # A combined file: its configuration section described, its data section as the data.
+        sections = combined_sections(cfg) if cfg.lower().endswith(".cff") else None
+        described = cfg
+        if sections:
+            described = os.path.join(out, "described.cfg")
+            open(described, "wb").write(sections[0])
         try:
-            form1999, analog, status, samples, binary = describe(cfg)
+            form1999, analog, status, samples, form = describe(described)
         except (ValueError, IndexError):
             continue
-        if ".dat" in siblings and analog < 32 and status < 64 and samples < 4096:
-            header = bytes([(1 if binary else 0) | (0 if form1999 else 2), analog, status,
+        data = sections[1] if sections else (open(siblings[".dat"], "rb").read() if ".dat" in siblings else None)
+        if data is not None and analog < 32 and status < 64 and samples < 4096:
+            header = bytes([form | (0 if form1999 else 2) | (128 if sections else 0), analog, status,
                             samples & 0xFF, (samples >> 8) & 0x0F, 1])
-            data = open(siblings[".dat"], "rb").read()[:16000]
-            open(os.path.join(out, "data_reader_fuzz", name), "wb").write(header + data)
+            open(os.path.join(out, "data_reader_fuzz", name), "wb").write(header + data[:16000])
         if ".inf" in siblings:
             header = bytes([analog & 0x3F, status & 0x3F])
             data = open(siblings[".inf"], "rb").read()
@@ -77,6 +98,8 @@ def main():
     for t in ("pipeline_fuzz", "dmf_reader_fuzz"):
         for seed in glob.glob(os.path.join(ROOT, "fuzz", "seeds", t, "*")):
             shutil.copy(seed, os.path.join(out, t))
+    if os.path.exists(os.path.join(out, "described.cfg")):
+        os.remove(os.path.join(out, "described.cfg"))
     for t in targets:
         print("%s: %d seeds" % (t, len(os.listdir(os.path.join(out, t)))))
 

@@ -153,7 +153,7 @@ void Mutate(RecorderData& rec, uint8_t kind, uint16_t a, uint16_t b, uint16_t c,
             break;
         case 1:  // a run of 1 to 64 equal samples: a step, a flat line, a residual level
             if (na && n) {
-                std::vector<int16_t>& raw = rec.analog[a % na].raw;
+                std::vector<int32_t>& raw = rec.analog[a % na].raw;
                 for (size_t k = b % n, last = std::min(n, k + 1 + (c >> 10)); k < last; ++k)
                     raw[k] = static_cast<int16_t>(c << 6);
             }
@@ -237,9 +237,9 @@ void Mutate(RecorderData& rec, uint8_t kind, uint16_t a, uint16_t b, uint16_t c,
                 case 0:
                     rec.setup.revision = rec.setup.revision >= 1999 ? 1991 : 1999;
                     break;
-                case 1:
+                case 1:  // another of ASCII, BINARY, BINARY32 and FLOAT32
                     rec.setup.format =
-                        rec.setup.format == DataFormat::Binary ? DataFormat::Ascii : DataFormat::Binary;
+                        static_cast<DataFormat>((static_cast<int>(rec.setup.format) + 1 + c % 3) % 4);
                     break;
                 case 2:
                     rec.setup.timeMultiplier = Scaled(c, 100.0);

@@ -43,7 +43,7 @@ extern "C" {
 #define VELKORN_E_FAULT_TYPE 1006 /* double-ended: fault types invalid or different at the two ends */
 #define VELKORN_E_EXT_RANGE 1007  /* a value out of range in the .ext file */
 #define VELKORN_E_NO_OVERLAP 1020 /* double-ended, equal rates: no common fault duration or line length */
-#define VELKORN_E_FILE_TYPE (-1)  /* data file type is neither ASCII nor BINARY */
+#define VELKORN_E_FILE_TYPE (-1)  /* data file type is none of ASCII, BINARY, BINARY32, FLOAT32 */
 #define VELKORN_E_NO_SAMPLES 1    /* double-ended, different rates: no samples */
 
 /* Sizes of the records copied to the caller. */

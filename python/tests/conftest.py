@@ -104,7 +104,7 @@ def _rate_count_zero(cfg):
 
 
 def _file_type(cfg):
-    replace_in_file(cfg, b"BINARY", b"FLOAT32")
+    replace_in_file(cfg, b"BINARY", b"FLOAT64")
 
 
 def _unconfigured(cfg):

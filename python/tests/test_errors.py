@@ -27,7 +27,7 @@ def test_each_damage_raises_its_status(batch_folder, name):
 
 def test_status_words():
     assert velkorn.meaning(1001) == "a file cannot be opened or created"
-    assert velkorn.meaning(-1) == "the data file type is neither ASCII nor BINARY"
+    assert velkorn.meaning(-1) == "the data file type is none of ASCII, BINARY, BINARY32 and FLOAT32"
     assert velkorn.meaning(1006) == "unknown status"
     assert velkorn.meaning(1006, double_ended=True) == "the two ends did not find the same classified fault"
     assert velkorn.meaning(1, double_ended=True) == "no samples for the location"

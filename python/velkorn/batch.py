@@ -4,6 +4,7 @@ import concurrent.futures
 import os
 
 from .analysis import analyse, check_options
+from .companions import RECORDING_EXTENSIONS
 from .library import find_library
 from .names import FLAG_METHOD_A
 from .rows import analysis_row, as_table, exception_row
@@ -41,10 +42,12 @@ def task_options(paths, options):
 
 
 def find_recordings(folder):
-    """The .CFG files (any letter case) under a folder, sorted."""
+    """The .CFG and .cff files (any letter case) under a folder, sorted."""
     found = []
     for directory, _, names in os.walk(os.fspath(folder)):
-        found.extend(os.path.join(directory, name) for name in names if name.upper().endswith(".CFG"))
+        found.extend(
+            os.path.join(directory, name) for name in names if name.upper().endswith(RECORDING_EXTENSIONS)
+        )
     return sorted(found)
 
 

@@ -1,16 +1,20 @@
 """Where the library puts the files of a recording: beside its configuration file, same base name.
 
 The rules are the library's own: the extension is the part from the last dot of the last path
-component (separators "/" and "\\"), it must read ".CFG" in any letter case, and the companion
-files take lower-case extensions.
+component (separators "/" and "\\"), it must read ".CFG" (or ".cff", a combined file) in any
+letter case, and the companion files take lower-case extensions.
 """
 
 import os
 
 # The files of a recording the analysis reads, by extension (found in any letter case).
-INPUT_EXTENSIONS = (".cfg", ".dat", ".inf", ".ext", ".dmf")
-# The recorder configurations, in the order the library tries them.
+INPUT_EXTENSIONS = (".cfg", ".cff", ".dat", ".inf", ".ext", ".dmf")
+# The recorder configurations, in the order the library tries them (a .cff's INF section after
+# the .inf).
 CONFIGURATION_EXTENSIONS = (".inf", ".ext", ".dmf")
+
+# The extensions that name a recording: a configuration file, or a combined file.
+RECORDING_EXTENSIONS = (".CFG", ".CFF")
 
 
 def _split(path):
@@ -24,9 +28,9 @@ def _split(path):
 
 def companion_path(cfg_path, extension):
     """The companion of a configuration file path with another extension, or None when the path
-    does not end in .CFG (the library then forms no companion paths)."""
+    ends neither in .CFG nor in .cff (the library then forms no companion paths)."""
     directory, base, suffix = _split(cfg_path)
-    if suffix.upper() != ".CFG":
+    if suffix.upper() not in RECORDING_EXTENSIONS:
         return None
     return directory + base + extension
 

@@ -20,7 +20,7 @@ SINGLE_ENDED_MEANINGS = {
     E_FORMAT: "format or range error in the configuration or data file",
     E_MEMORY: "memory exhausted",
     E_EXT_RANGE: "a value out of range in the .ext file",
-    E_FILE_TYPE: "the data file type is neither ASCII nor BINARY",
+    E_FILE_TYPE: "the data file type is none of ASCII, BINARY, BINARY32 and FLOAT32",
 }
 
 # The double-ended entry (locate) returns the statuses of both analyses and its own.

@@ -1,5 +1,6 @@
-// Companion file names: every file of a recording lies beside its configuration file, with
-// the same drive, directory and base name and its own lower-case extension.
+// Companion file names: every file of a recording lies beside its configuration file (or its
+// combined file), with the same drive, directory and base name and its own lower-case
+// extension.
 #include "analysis/companion_paths.h"
 
 #include <string>
@@ -15,7 +16,8 @@ bool MakeCompanionPaths(CompanionPaths& paths) {
     for (char& c : upper) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
-    if (upper != ".CFG") return false;
+    // A combined file (.cff) names the same companions; its data lie inside it.
+    if (upper != ".CFG" && upper != ".CFF") return false;
 
     paths.DatPath = JoinPath(parts, ".dat");
     paths.RptPath = JoinPath(parts, ".rpt");

@@ -87,7 +87,7 @@ inline void ConvertLine(const AsciiLines& line, PlainFieldConverter plain, float
 
 }  // namespace
 
-int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
+int32_t ReadAsciiData(const FilePart& datPath, const VelkornSampleOverride* sampleOverride,
                       Recording& recording) {
     LineReader reader;
     if (!reader.Open(datPath)) return VELKORN_E_SHORT;

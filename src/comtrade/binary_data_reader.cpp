@@ -21,30 +21,43 @@ inline int32_t Int32At(const unsigned char* p) {
                                 (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
 }
 
+// The bits of a FLOAT32 value as the row keeps them: a value that is not finite as those of 0.
+inline int32_t FloatBitsAt(const unsigned char* p) {
+    const int32_t bits = Int32At(p);
+    return (bits & 0x7F800000) == 0x7F800000 ? 0 : bits;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-long long SizeOf(std::FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return -1;
-    const long long size = std::ftell(f);
-    if (std::fseek(f, 0, SEEK_SET) != 0) return -1;
-    return size;
+// The raw samples of one analog channel of a 32-bit form over a block of records, from p in
+// every record (a FLOAT32 value as its bits).
+void ReadWideChannel(const unsigned char* p, std::size_t record, int32_t count, BinaryValues values,
+                     int32_t* row) {
+    if (values == BinaryValues::Float32) {
+        for (int32_t r = 0; r < count; ++r, p += record) row[r] = FloatBitsAt(p);
+    } else {
+        for (int32_t r = 0; r < count; ++r, p += record) row[r] = Int32At(p);
+    }
 }
 
 }  // namespace
 
-// Record: sample number, time stamp (i32), one i16 per analog channel, then the status
-// channels as bits of 16-bit words, least significant bit first; all little-endian.
-int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
+// Record: sample number, time stamp (i32), one analog value per analog channel (i16, i32 or
+// f32), then the status channels as bits of 16-bit words, least significant bit first; all
+// little-endian.
+int32_t ReadBinaryData(const FilePart& dat, BinaryValues values, const VelkornSampleOverride* sampleOverride,
                        Recording& recording) {
-    std::unique_ptr<std::FILE, FileCloser> file(datPath.empty() ? nullptr
-                                                                : std::fopen(datPath.c_str(), "rb"));
+    long long size = 0;
+    bool sizeKnown = false;
+    std::unique_ptr<std::FILE, FileCloser> file(OpenFilePart(dat, size, sizeKnown));
     if (!file) return VELKORN_E_SHORT;
 
+    const int64_t width = values == BinaryValues::Int16 ? 2 : 4;
     const int64_t analog = std::max(recording.AnalogCount, 0);
     const int64_t statusWords = (static_cast<int64_t>(std::max(recording.StatusCount, 0)) + 15) / 16;
-    const int64_t recordLength = 8 + 2 * analog + 2 * statusWords;
+    const int64_t recordLength = 8 + width * analog + 2 * statusWords;
     const int32_t n = recording.SampleCount > 0 ? recording.SampleCount : 0;
 
     // Every channel of the table must have its place in the record: a status channel beyond
@@ -53,16 +66,18 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
     if (statusChannels > 16 * statusWords) return VELKORN_E_FORMAT;
 
     // The claimed records must fit in the file before anything is allocated for them.
-    const long long size = SizeOf(file.get());
-    if (size >= 0 && n > 0 && size / recordLength < n) return VELKORN_E_SHORT;
+    if (sizeKnown && n > 0 && size / recordLength < n) return VELKORN_E_SHORT;
 
     if (const int32_t status = AllocateSampleArrays(recording)) return status;
     const StoreFence fence;
     const int32_t channels = recording.ChannelCount;
     const int32_t analogInTable = static_cast<int32_t>(std::min<int64_t>(analog, channels));
     std::vector<ChannelSink> sinks(static_cast<std::size_t>(channels));
-    for (int32_t j = 0; j < channels; ++j)
-        sinks[static_cast<std::size_t>(j)] = SinkOf(recording, recording.Channels[j], j >= analogInTable);
+    for (int32_t j = 0; j < channels; ++j) {
+        ChannelSink& sink = sinks[static_cast<std::size_t>(j)];
+        sink = SinkOf(recording, recording.Channels[j], j >= analogInTable);
+        sink.floatBits = values == BinaryValues::Float32 && j < analogInTable;
+    }
 
     // A record longer than the block is still read whole.
     const std::size_t record = static_cast<std::size_t>(recordLength);
@@ -83,7 +98,7 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
     for (std::size_t k = 0; k < 8; ++k) rows[k] = rowBlock.data() + k * perBlock;
     const float multiplier = recording.TimeMultiplier;
     float* const times = recording.SampleTimes.get();
-    const std::size_t statusBase = 8 + 2 * static_cast<std::size_t>(analog);
+    const std::size_t statusBase = 8 + static_cast<std::size_t>(width * analog);
     const AnalogTranspose transpose = ComtradeKernelsInForce().transposeAnalog;
 
     for (int32_t first = 0; first < n;) {
@@ -97,6 +112,12 @@ int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* 
         // Channel by channel through the block: each channel's raw samples are written into a row
         // in one sequential run and stored from it while it is in the cache.
         int32_t j = 0;
+        if (width == 4) {
+            for (; j < analogInTable; ++j) {
+                ReadWideChannel(base + 8 + 4 * static_cast<std::size_t>(j), record, count, values, rows[0]);
+                StoreSamples(sinks[static_cast<std::size_t>(j)], rows[0], first, count);
+            }
+        }
         // Eight channels at a time, each into its row.
         for (; j + 8 <= analogInTable; j += 8) {
             transpose(base + 8 + 2 * static_cast<std::size_t>(j), record, count, rows);

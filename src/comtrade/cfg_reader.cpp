@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comtrade/combined_file.h"
 #include "comtrade/field_split.h"
 #include "comtrade/trigger_time.h"
 #include "platform/gbk_text.h"
@@ -44,8 +45,13 @@ std::string UpperTrimmed(std::string_view field) {
 }  // namespace
 
 int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
+    // A combined file holds the configuration as its first section and the data as its last.
+    CombinedSections sections;
+    if (const int32_t status = FindCombinedSections(cfgPath, sections)) return status;
+    recording.DataPart = sections.combined ? sections.dat : FilePart();
+    recording.InformationPart = sections.combined && sections.hasInf ? sections.inf : FilePart();
     LineReader reader;
-    if (!reader.Open(cfgPath)) return VELKORN_E_OPEN;
+    if (!reader.Open(sections.combined ? sections.cfg : FilePart(cfgPath))) return VELKORN_E_OPEN;
     const char separator = recording.Separator;
     std::string_view line;
 

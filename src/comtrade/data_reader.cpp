@@ -7,12 +7,17 @@
 
 namespace velkorn::comtrade {
 
-// Data file reader: the file type line of the configuration chooses the form.
-int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
-                 Recording& recording) {
+// Data file reader: the file type line of the configuration chooses the form, the 1999 forms
+// and the two binary forms of 2013 (the file type of a combined file's data section too: its
+// marker only delimits the section).
+int32_t ReadData(const FilePart& datPath, const VelkornSampleOverride* sampleOverride, Recording& recording) {
     UpperCaseGbk(recording.FileTypeText);
-    if (recording.FileTypeText == "ASCII") return ReadAsciiData(datPath, sampleOverride, recording);
-    if (recording.FileTypeText == "BINARY") return ReadBinaryData(datPath, sampleOverride, recording);
+    const FilePart& dat = recording.DataPart.path.empty() ? datPath : recording.DataPart;
+    const std::string& type = recording.FileTypeText;
+    if (type == "ASCII") return ReadAsciiData(dat, sampleOverride, recording);
+    if (type == "BINARY") return ReadBinaryData(dat, BinaryValues::Int16, sampleOverride, recording);
+    if (type == "BINARY32") return ReadBinaryData(dat, BinaryValues::Int32, sampleOverride, recording);
+    if (type == "FLOAT32") return ReadBinaryData(dat, BinaryValues::Float32, sampleOverride, recording);
     return VELKORN_E_FILE_TYPE;
 }
 

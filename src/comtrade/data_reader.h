@@ -5,23 +5,29 @@
 #include <string>
 
 #include "comtrade/recording.h"
+#include "platform/file_part.h"
 #include "velkorn.h"
 
 namespace velkorn::comtrade {
 
-// Loads the data file at datPath in the form the configuration's file type names (upper-cased
-// in place): SampleTimes and every channel's Values (and Raw, when the recording's
-// KeepRawSamples asks for it), SampleCount entries each, then
+// The analog values of a binary data file's records, little-endian: 16-bit integers (BINARY),
+// 32-bit integers (BINARY32) or IEEE single-precision numbers (FLOAT32).
+enum class BinaryValues { Int16, Int32, Float32 };
+
+// Loads the data file at datPath (for a recording read from a combined file, its DataPart
+// instead) in the form the configuration's file type names (upper-cased in place): ASCII,
+// BINARY, BINARY32 or FLOAT32. Fills SampleTimes and every channel's Values (and Raw, when the
+// recording's KeepRawSamples asks for it), SampleCount entries each, then
 // the caller's sampleOverride arrays (null for none) over the Values. Reads the channel table,
 // counts and TimeMultiplier of `recording`. 0, 1002 (file missing or short), 1003 (a line with
 // too few fields, a status channel without its place), 1004 (memory) or -1 (another type).
-int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
-                 Recording& recording);
+int32_t ReadData(const FilePart& datPath, const VelkornSampleOverride* sampleOverride, Recording& recording);
 
-// The two data file forms; same contract as ReadData.
-int32_t ReadAsciiData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
-                      Recording& recording);
-int32_t ReadBinaryData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
+// The data file forms; same contract as ReadData, for the file or part given.
+int32_t ReadAsciiData(const FilePart& dat, const VelkornSampleOverride* sampleOverride, Recording& recording);
+// A FLOAT32 value that is not finite loads as 0 (as a missing value); the Raw of a FLOAT32
+// channel is its value rounded to the nearest integer (within the 32-bit range).
+int32_t ReadBinaryData(const FilePart& dat, BinaryValues values, const VelkornSampleOverride* sampleOverride,
                        Recording& recording);
 
 // SampleTimes and every channel's Values (and Raw when kept), SampleCount entries each: 0 or

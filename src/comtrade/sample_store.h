@@ -20,7 +20,9 @@ namespace velkorn::comtrade {
 // `raw` is null when the recording does not keep the raw samples. `stream`: the Values are
 // written past the cache (see StoreSamples).
 // `firstChange` is the channel's FirstValueChange while no raw sample has yet differed from
-// sample 0's (`initial`), null once one has.
+// sample 0's (`initial`), null once one has. `floatBits`: the raw samples are the bits of
+// single-precision values (FLOAT32), scaled as those values; Raw then keeps each value rounded
+// to the nearest integer.
 struct ChannelSink {
     int32_t* raw;
     float* values;
@@ -29,6 +31,7 @@ struct ChannelSink {
     bool stream;
     int32_t* firstChange;
     int32_t initial;
+    bool floatBits = false;
 };
 
 // The sink of a channel of `recording` for a read from its first sample (the channel's
@@ -43,7 +46,8 @@ inline ChannelSink SinkOf(const Recording& recording, ComtradeChannel& ch, bool 
                        status ? 0.0 : static_cast<double>(ch.B),
                        !recording.Storage.Cleared(),
                        &ch.FirstValueChange,
-                       0};
+                       0,
+                       false};
 }
 
 // Makes the Values written past the cache visible to every thread when the read ends.

@@ -26,7 +26,7 @@ int32_t InfVersionOf(std::string_view source) {
     return last.size() > digits ? ParseLeadingInt(last.substr(digits)) : 0;
 }
 
-int32_t ReadInfConfiguration(const std::string& infPath, Recording& recording, RecorderConfig& config) {
+int32_t ReadInfConfiguration(const FilePart& infPath, Recording& recording, RecorderConfig& config) {
     IniFile inf;
     if (!inf.Load(infPath)) return 1;
 

@@ -7,6 +7,7 @@
 
 #include "comtrade/recording.h"
 #include "config/recorder_config.h"
+#include "platform/file_part.h"
 
 class IniFile;
 
@@ -17,11 +18,11 @@ namespace velkorn::config {
 // ("VOLQINF_V2" gives 2); 1 when there is no comma or no mark. Versions 0 and 1 read alike.
 int32_t InfVersionOf(std::string_view source);
 
-// Reads the .inf file at infPath into `config`: the equipment sections, the analog and status
-// channel parameters and the line units, in that order. Reads the recording's counts,
-// Separator and channel table; the transformer sections re-rate the H-side voltage channels of
+// Reads the .inf file at infPath (or the information section of a combined file) into `config`: the equipment
+// sections, the analog and status channel parameters and the line units, in that order. Reads the recording's
+// counts, Separator and channel table; the transformer sections re-rate the H-side voltage channels of
 // `recording` (Primary, Secondary). 0 when a usable configuration was read, 1 otherwise.
-int32_t ReadInfConfiguration(const std::string& infPath, Recording& recording, RecorderConfig& config);
+int32_t ReadInfConfiguration(const FilePart& infPath, Recording& recording, RecorderConfig& config);
 
 // The sections, read from the file parsed once by ReadInfConfiguration, in this order.
 // Transformers: config's transformer table; re-rates the H-side voltage channels of `recording`.

@@ -82,12 +82,18 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
     return 0;
 }
 
-// The recorder family's own files first, the .inf before the .ext (the .ext reader writes over
-// what an unusable .inf left), then the grid's channel model, which describes the same
+// The recorder family's own files first, the .inf (beside the recording, else a combined file's
+// information section) before the .ext (the .ext reader writes over what an unusable .inf
+// left), then the grid's channel model, which describes the same
 // recording in the grid's terms and is read into a configuration of its own. When none can be
 // used, the status is the channel model's, or the .ext's when there is no channel model.
 int32_t ReadRecorderConfiguration(const CompanionPaths& paths, Recording& recording, RecorderConfig& config) {
     if (velkorn::config::ReadInfConfiguration(paths.InfPath, recording, config) == 0) return 0;
+    // A combined file may carry the recorder's .inf as its information section; a .inf beside
+    // it comes first, so that a recording can be given a configuration of its own.
+    if (!recording.InformationPart.path.empty() &&
+        velkorn::config::ReadInfConfiguration(recording.InformationPart, recording, config) == 0)
+        return 0;
     const int32_t ext = velkorn::config::ReadExtConfiguration(paths.ExtPath, recording, config);
     if (ext == 0) return 0;
     const int32_t dmf = velkorn::config::ReadDmfConfiguration(paths.DmfPath, recording, config);

@@ -41,7 +41,8 @@ int32_t RunStages(CFaultAnalyzer& analyzer, const AnalysisOptions& options, void
 // throws. Returns the status of the call.
 int32_t RunSingleEndedPipeline(const AnalysisOptions& options, void* summary, const PipelineVariant& variant);
 
-// The recorder-configuration stage: the .inf file; only when it fails the .ext file; only when
-// that fails too the channel model (.dmf). Returns 0 when a configuration was read, otherwise
-// the .dmf reader's status, or the .ext reader's when there is no .dmf.
+// The recorder-configuration stage: the .inf file, else the information section of a combined
+// file; only when both fail the .ext file; only when that fails too the channel model (.dmf).
+// Returns 0 when a configuration was read, otherwise the .dmf reader's status, or the .ext
+// reader's when there is no .dmf.
 int32_t ReadRecorderConfiguration(const CompanionPaths& paths, Recording& recording, RecorderConfig& config);

@@ -18,12 +18,12 @@ std::string_view StripEnclosingQuotes(std::string_view value) {
 
 }  // namespace
 
-bool IniFile::Load(const std::string& path) {
+bool IniFile::Load(const FilePart& file) {
     sections_.clear();
     firstSection_.clear();
     currentIndex_ = kNoSection;
     LineReader reader;
-    if (!reader.Open(path)) return false;
+    if (!reader.Open(file)) return false;
     std::string_view line;
     bool first = true;
     while (reader.Next(line)) {

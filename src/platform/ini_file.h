@@ -33,6 +33,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_part.h"
+
 class IniFile {
   public:
     // The section buffer of the platform's section reader, final NUL included.
@@ -40,8 +42,8 @@ class IniFile {
     // The value buffer of the platform's key reader (values of at most 255 characters).
     static constexpr std::size_t kValueBufferSize = 256;
 
-    // Reads and parses the file; false when it cannot be opened.
-    bool Load(const std::string& path);
+    // Reads and parses the file (or the part of one); false when it cannot be opened.
+    bool Load(const FilePart& file);
 
     // The section's entries ("key=value", or the line itself for an entry without '='), each
     // followed by a NUL byte, in file order. At most kSectionBufferSize - 2 characters (the

@@ -12,17 +12,13 @@ constexpr char kCtrlZ = 0x1A;
 
 LineReader::~LineReader() { Close(); }
 
-bool LineReader::Open(const std::string& path) {
+bool LineReader::Open(const FilePart& part) {
     Close();
-    file_ = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    file_ = OpenFilePart(part, fileSize_, fileSizeKnown_);
     if (!file_) return false;
-    fileSize_ = 0;
-    fileSizeKnown_ = false;
-    if (std::fseek(file_, 0, SEEK_END) == 0) {
-        const long long size = std::ftell(file_);
-        fileSizeKnown_ = size >= 0 && std::fseek(file_, 0, SEEK_SET) == 0;
-        if (fileSizeKnown_) fileSize_ = size;
-    }
+    start_ = part.WholeFile() ? 0 : part.offset;
+    consumed_ = 0;
+    remaining_ = part.WholeFile() ? -1 : fileSize_;
     // A small file needs no more than its own size (a longer line still grows the buffer).
     std::size_t initial = kChunk;
     if (fileSizeKnown_ && fileSize_ + 1 < static_cast<long long>(kChunk))
@@ -45,12 +41,17 @@ bool LineReader::Fill() {
     if (eof_ || !file_) return false;
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        consumed_ += static_cast<long long>(begin_);
         end_ -= begin_;
         begin_ = 0;
     }
     const std::size_t capacity = buffer_.size() - kPadding;
     if (end_ == capacity) buffer_.resize(2 * capacity + kPadding);  // a line longer than the buffer
-    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - kPadding - end_, file_);
+    std::size_t want = buffer_.size() - kPadding - end_;
+    if (remaining_ >= 0 && static_cast<unsigned long long>(remaining_) < want)
+        want = static_cast<std::size_t>(remaining_);
+    const std::size_t got = want > 0 ? std::fread(buffer_.data() + end_, 1, want, file_) : 0;
+    if (remaining_ >= 0) remaining_ -= static_cast<long long>(got);
     if (got == 0) {
         eof_ = true;
         return false;

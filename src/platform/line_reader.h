@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_part.h"
+
 class LineReader {
   public:
     LineReader() = default;
@@ -16,8 +18,9 @@ class LineReader {
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
-    // Opens the file for reading; false when it cannot be opened.
-    bool Open(const std::string& path);
+    // Opens the file, or the part of one, for reading; false when it cannot be opened. A part
+    // reads as a file of its own that ends with the part.
+    bool Open(const FilePart& part);
     bool IsOpen() const { return file_ != nullptr; }
     void Close();
 
@@ -37,7 +40,10 @@ class LineReader {
     // The same, copied into a string.
     bool ReadLine(std::string& line);
 
-    // Size of the open file in bytes (0 when unknown).
+    // Where in the file the next unread byte lies (from the file's start, also for a part).
+    long long Position() const { return start_ + consumed_ + static_cast<long long>(begin_); }
+
+    // Size of the open file (or part) in bytes (0 when unknown).
     long long FileSize() const { return fileSize_; }
     // Whether FileSize is the file's real size (false for a stream that cannot seek).
     bool FileSizeKnown() const { return fileSizeKnown_; }
@@ -53,6 +59,9 @@ class LineReader {
     std::size_t begin_ = 0;     // first unread byte in buffer_
     std::size_t end_ = 0;       // one past the last valid byte
     bool eof_ = false;
+    long long start_ = 0;      // the part's first byte in the file
+    long long consumed_ = 0;   // bytes moved out of the buffer before buffer_[0]
+    long long remaining_ = 0;  // bytes of the part not yet read from the file; -1: no limit
     long long fileSize_ = 0;
     bool fileSizeKnown_ = false;
 };

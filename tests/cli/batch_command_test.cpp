@@ -215,3 +215,33 @@ TEST(BatchCommand, CommandLineMistakesExitTwoWithAHint) {
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
     }
 }
+
+// Combined files are recordings too; a data file type the library does not read is answered with
+// the line that names it.
+TEST(BatchCommand, FindsCombinedFilesAndQuotesAnUnknownFileTypeLine) {
+    TempDir dir;
+    fs::create_directories(dir.file("in/cff"));
+    ASSERT_TRUE(
+        Synthesise(dir.file("in/cff"), "SIMCFF", "--fault=BC --fault.km=42 --format=float32 --cff=yes"));
+    fs::rename(dir.file("in/cff/SIMCFF.cff"), dir.file("in/cff/SIMCFF.renamed"));
+    fs::rename(dir.file("in/cff/SIMCFF.renamed"), dir.file("in/cff/SIMCFF.CFF"));
+    const std::string line = kSamples + "/line_an_fault/LINE_AN";
+    std::string cfg = ReadFileBytes(line + ".CFG");
+    cfg.replace(cfg.find("BINARY"), 6, "FLOAT64");
+    fs::create_directories(dir.file("in/odd"));
+    std::ofstream(dir.file("in/odd/ODD.CFG"), std::ios::binary) << cfg;
+    Copy(line + ".dat", dir.file("in/odd/ODD.dat"));
+    const CliRun run = RunVelkorn("batch " + ShellQuote(dir.file("in")) + " --jsonl - --quiet");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u) << run.out;
+    JsonValue a, b;
+    std::string error;
+    ASSERT_TRUE(ParseJson(lines[0], a, error)) << error;
+    ASSERT_TRUE(ParseJson(lines[1], b, error)) << error;
+    EXPECT_EQ(a["cfgPath"].text, dir.file("in/cff/SIMCFF.CFF"));
+    EXPECT_EQ(a["FaultSummary"]["FaultTypeCode"].Integer(), 16);
+    EXPECT_EQ(b["status"].Integer(), -1);
+    const std::string problem = b["problem"].text;
+    EXPECT_NE(problem.find("line 28 of ODD.CFG reads \"FLOAT64\""), std::string::npos) << problem;
+}

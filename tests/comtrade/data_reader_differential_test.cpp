@@ -161,10 +161,11 @@ void CompareMutations(const std::string& cfgPath, const std::string& datPath, ui
     }
 }
 
-TEST(DataReaderDifferentialTest, SynthesisedStationRecordingsInBothFormsAndTheirMutations) {
+TEST(DataReaderDifferentialTest, SynthesisedStationRecordingsInEveryFormAndTheirMutations) {
     TempDir dir;
     int index = 0;
-    for (const auto format : {velkorn::sim::DataFormat::Binary, velkorn::sim::DataFormat::Ascii}) {
+    for (const auto format : {velkorn::sim::DataFormat::Binary, velkorn::sim::DataFormat::Ascii,
+                              velkorn::sim::DataFormat::Binary32, velkorn::sim::DataFormat::Float32}) {
         for (const auto type : {velkorn::sim::FaultType::AN, velkorn::sim::FaultType::BC,
                                 velkorn::sim::FaultType::CAN, velkorn::sim::FaultType::ABC}) {
             velkorn::sim::FleetShape shape;

@@ -20,27 +20,31 @@ std::string AsciiLines(const std::vector<std::vector<std::string>>& rows) {
     return s;
 }
 
-TEST(DataFileTypeTest, OnlyAsciiAndBinaryInAnyCase) {
+TEST(DataFileTypeTest, TheFourFormsInAnyCaseAndNothingElse) {
     struct Case {
         const char* type;
         int32_t status;
         const char* stored;
     };
     const Case cases[] = {
-        {"ASCII", 0, "ASCII"},      {"ascii", 0, "ASCII"},
-        {"Ascii", 0, "ASCII"},      {"BINARY", 0, "BINARY"},
-        {"binary", 0, "BINARY"},    {"ASCII ", -1, "ASCII "},
-        {" BINARY", -1, " BINARY"}, {"BINARY32", -1, "BINARY32"},
-        {"float32", -1, "FLOAT32"}, {"", -1, ""},
+        {"ASCII", 0, "ASCII"},          {"ascii", 0, "ASCII"},      {"Ascii", 0, "ASCII"},
+        {"BINARY", 0, "BINARY"},        {"binary", 0, "BINARY"},    {"BINARY32", 0, "BINARY32"},
+        {"float32", 0, "FLOAT32"},      {"ASCII ", -1, "ASCII "},   {" BINARY", -1, " BINARY"},
+        {"BINARY32 ", -1, "BINARY32 "}, {"FLOAT64", -1, "FLOAT64"}, {"", -1, ""},
     };
     for (const Case& c : cases) {
-        const bool binary = std::string(c.stored) == "BINARY";
-        const std::string dat = binary ? BinaryRecord(1, 0, {5}, {}) : std::string("1,0,5\n");
+        const std::string stored = c.stored;
+        const std::string dat = stored == "BINARY"     ? BinaryRecord(1, 0, {5}, {})
+                                : stored == "BINARY32" ? WideBinaryRecord(1, 0, {5}, {})
+                                : stored == "FLOAT32"  ? FloatRecord(1, 0, {5.0f}, {})
+                                                       : std::string("1,0,5\n");
         TestRecording rec(MakeCfg1999(1, 0, 1, c.type), &dat);
         EXPECT_EQ(rec.ReadBoth(), c.status) << '"' << c.type << '"';
         EXPECT_EQ(rec.recording.FileTypeText, c.stored);
         if (c.status == -1) {
             EXPECT_EQ(rec.recording.SampleTimes, nullptr);  // the data file was not opened
+        } else {
+            EXPECT_EQ(rec.recording.Channels[0].Values[0], 3.5f) << c.type;  // 5 x 0.5 + 1
         }
     }
 }

@@ -2,6 +2,7 @@
 // sources state about them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -82,10 +83,14 @@ TEST(RealRecordingTest, EachCopiedRecordingGetsItsStatus) {
         // A rate count of 0.
         {"wisp-comtrade/3.cfg", "wisp-comtrade/3.dat", VELKORN_E_FORMAT, 0, 0, 0, 0, 0, 0},
         {"wisp-comtrade/4.CFG", "wisp-comtrade/4.DAT", 0, 0, 22, 6, 16, 600, 2399},
-        // "BINARY32 " and "FLOAT32" are not data file types of this reader.
+        // "BINARY32 " with a trailing blank is no data file type.
         {"wisp-comtrade/5.cfg", "wisp-comtrade/5.dat", 0, VELKORN_E_FILE_TYPE, 337, 37, 300, 2000, 202},
-        {"comtradehandler-ret670/Comtrade1.cfg", "comtradehandler-ret670/Comtrade1.dat", 0,
-         VELKORN_E_FILE_TYPE, 163, 23, 140, 1200, 7200},
+        // FLOAT32, its data file not copied.
+        {"comtradehandler-ret670/Comtrade1.cfg", "comtradehandler-ret670/Comtrade1.dat", 0, VELKORN_E_SHORT,
+         163, 23, 140, 1200, 7200},
+        // Combined files: the data section in place of a data file.
+        {"python-comtrade/sample_ascii.cff", "python-comtrade/none.dat", 0, 0, 8, 4, 4, 1200, 40},
+        {"python-comtrade/sample_float32.cff", "python-comtrade/none.dat", 0, 0, 2, 1, 1, 100, 301},
     };
     for (const StatusCase& c : cases) CheckStatuses(c, Copied(c.cfg), Copied(c.dat));
 }
@@ -265,8 +270,14 @@ TEST_F(SharedRecordingTest, EachSharedRecordingGetsItsStatus) {
          90, 4, 86, 1000, 5000},
         {"comtrade-examples-zm/TestRecord1_ASCII.CFG", "comtrade-examples-zm/TestRecord1_ASCII.DAT", 0, 0, 10,
          7, 3, 1000, 1300},
-        {"comtrade-examples-zm/TestRecord1_Binary.CFG", "comtrade-examples-zm/TestRecord1_Binary.DAT", 0,
-         VELKORN_E_FILE_TYPE, 10, 7, 3, 1000, 1300},
+        {"comtrade-examples-zm/TestRecord1_Binary.CFG", "comtrade-examples-zm/TestRecord1_Binary.DAT", 0, 0,
+         10, 7, 3, 1000, 1300},
+        {"comtrade-examples-zm/TestRecord_CFF_ASCII_2013.CFF", "none.dat", 0, 0, 7, 4, 3, 1000, 10},
+        {"comtradehandler-ret670/Comtrade1.cfg", "comtradehandler-ret670/Comtrade1.dat", 0, 0, 163, 23, 140,
+         1200, 7200},
+        {"sirius-multirev/sirius_2013_bin.cff", "none.dat", 0, 0, 36, 4, 32, 1000, 2001},
+        // Markers without their colon; the data section holds 186 of the 45600 samples.
+        {"comtrade-io-cn/ascii_cff_2013.cff", "none.dat", 0, VELKORN_E_SHORT, 288, 96, 192, 10000, 45600},
         {"sirius-multirev/sirius_1991_ascii.cfg", "sirius-multirev/sirius_1991_ascii.dat", 0, 0, 36, 4, 32,
          1000, 2001},
         {"sirius-multirev/sirius_1991_bin.cfg", "sirius-multirev/sirius_1991_bin.dat", 0, 0, 36, 4, 32, 1000,
@@ -343,6 +354,34 @@ TEST_F(SharedRecordingTest, SiriusAsciiAndBinaryFormsAgree) {
             }
         }
         EXPECT_LT(differing, 50) << p.ascii;
+    }
+    // The combined file holds the samples of the 2013 BINARY pair, and so does the BINARY32 file of
+    // the other record its ASCII file's (values of up to 17 bits).
+    const struct {
+        const char *first, *firstData, *second, *secondData;
+    } same[] = {
+        {"sirius-multirev/sirius_2013_bin.cfg", "sirius-multirev/sirius_2013_bin.dat",
+         "sirius-multirev/sirius_2013_bin.cff", "none.dat"},
+        {"comtrade-examples-zm/TestRecord1_ASCII.CFG", "comtrade-examples-zm/TestRecord1_ASCII.DAT",
+         "comtrade-examples-zm/TestRecord1_Binary.CFG", "comtrade-examples-zm/TestRecord1_Binary.DAT"}};
+    for (const auto& p : same) {
+        const LoadedRecording x = Load(Shared(p.first), Shared(p.firstData));
+        const LoadedRecording y = Load(Shared(p.second), Shared(p.secondData));
+        ASSERT_EQ(x.datStatus, 0);
+        ASSERT_EQ(y.datStatus, 0);
+        ASSERT_EQ(x.recording.SampleCount, y.recording.SampleCount);
+        int32_t largest = 0;
+        for (int j = 0; j < x.recording.ChannelCount; ++j) {
+            for (int i = 0; i < x.recording.SampleCount; ++i) {
+                ASSERT_EQ(x.recording.Channels[j].Raw[i], y.recording.Channels[j].Raw[i])
+                    << p.second << " " << j;
+                ASSERT_EQ(x.recording.Channels[j].Values[i], y.recording.Channels[j].Values[i]) << p.second;
+                largest = std::max(largest, std::abs(x.recording.Channels[j].Raw[i]));
+            }
+        }
+        if (std::string(p.second).find("Binary") != std::string::npos) {
+            EXPECT_GT(largest, 65536);
+        }
     }
     // The 1991 and 1999 forms hold the same samples.
     const LoadedRecording old =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ inline std::string MakeCfg1999(int analog, int status, int samples, const std::s
     return s;
 }
 
-inline std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const std::vector<int16_t>& analog,
-                                const std::vector<int>& status) {
+// One little-endian binary record with analog values `width` bytes wide (given as their bits).
+inline std::string RecordOfWidth(int32_t sampleNumber, int32_t timeStamp, int width,
+                                 const std::vector<uint32_t>& analog, const std::vector<int>& status) {
     std::string r;
     auto put16 = [&](uint16_t v) {
         r.push_back(static_cast<char>(v & 0xFF));
@@ -61,7 +63,12 @@ inline std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const s
     };
     put32(static_cast<uint32_t>(sampleNumber));
     put32(static_cast<uint32_t>(timeStamp));
-    for (int16_t v : analog) put16(static_cast<uint16_t>(v));
+    for (uint32_t v : analog) {
+        if (width == 2)
+            put16(static_cast<uint16_t>(v));
+        else
+            put32(v);
+    }
     for (std::size_t w = 0; w < (status.size() + 15) / 16; ++w) {
         uint16_t word = 0;
         for (std::size_t b = 0; b < 16 && w * 16 + b < status.size(); ++b)
@@ -69,6 +76,31 @@ inline std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const s
         put16(word);
     }
     return r;
+}
+
+inline std::string BinaryRecord(int32_t sampleNumber, int32_t timeStamp, const std::vector<int16_t>& analog,
+                                const std::vector<int>& status) {
+    std::vector<uint32_t> bits;
+    for (int16_t v : analog) bits.push_back(static_cast<uint16_t>(v));
+    return RecordOfWidth(sampleNumber, timeStamp, 2, bits, status);
+}
+
+// A BINARY32 record and a FLOAT32 record.
+inline std::string WideBinaryRecord(int32_t sampleNumber, int32_t timeStamp,
+                                    const std::vector<int32_t>& analog, const std::vector<int>& status) {
+    std::vector<uint32_t> bits;
+    for (int32_t v : analog) bits.push_back(static_cast<uint32_t>(v));
+    return RecordOfWidth(sampleNumber, timeStamp, 4, bits, status);
+}
+inline std::string FloatRecord(int32_t sampleNumber, int32_t timeStamp, const std::vector<float>& analog,
+                               const std::vector<int>& status) {
+    std::vector<uint32_t> bits;
+    for (float v : analog) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        bits.push_back(b);
+    }
+    return RecordOfWidth(sampleNumber, timeStamp, 4, bits, status);
 }
 
 inline TestRecording::TestRecording(const std::string& cfg, const std::string* dat) {

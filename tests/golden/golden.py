@@ -94,7 +94,9 @@ def materialise(case, sim, work):
             args += ['--remote=yes', '--remote-name', 'REC_B']
         args += shlex.split(rest)
         subprocess.run(args, check=True, stdout=subprocess.DEVNULL)
-        return ['REC.CFG', 'REC_B.CFG'] if kind == 'simpair' else ['REC.CFG']
+        names = ['REC', 'REC_B'] if kind == 'simpair' else ['REC']
+        # A combined file where the synthesiser wrote one (--cff=yes), else the .CFG.
+        return [n + '.cff' if os.path.exists(os.path.join(work, n + '.cff')) else n + '.CFG' for n in names]
     raise SystemExit(f'cases.txt:{case.line}: unknown source kind "{kind}"')
 
 

@@ -42,7 +42,7 @@ TEST(InputStatusTest, EachBadInputEndsTheCallWithItsStatus) {
         {"rate count 0", Replaced(cfg, "\r\n1\r\n1000,200", "\r\n0\r\n1000,200"), dat, VELKORN_E_FORMAT},
         {"rate line without comma", Replaced(cfg, "1000,200", "1000 200"), dat, VELKORN_E_FORMAT},
         {"file type with a trailing blank", Replaced(cfg, "ASCII", "ASCII "), dat, VELKORN_E_FILE_TYPE},
-        {"unknown file type", Replaced(cfg, "ASCII", "FLOAT32"), dat, VELKORN_E_FILE_TYPE},
+        {"unknown file type", Replaced(cfg, "ASCII", "FLOAT64"), dat, VELKORN_E_FILE_TYPE},
         {"data file ends early", cfg, FirstLines(dat, 100), VELKORN_E_SHORT},
         {"claim beyond the data file", Replaced(cfg, "1000,200", "1000,2000000000"), dat, VELKORN_E_SHORT},
         {"data line without its fields", cfg, Replaced(dat, secondLine, "2,1000\r\n"), VELKORN_E_FORMAT},

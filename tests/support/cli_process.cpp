@@ -11,5 +11,6 @@ CliRun RunVelkornSim(const std::string& args) { return RunProgram(VELKORN_SIM, a
 bool Synthesise(const std::string& dir, const std::string& name, const std::string& settings) {
     if (!FileExists(VELKORN_SIM)) return false;
     const CliRun run = RunVelkornSim(settings + " --quiet -o " + ShellQuote(dir) + " -n " + ShellQuote(name));
-    return run.exitCode == 0 && FileExists(dir + "/" + name + ".CFG");
+    return run.exitCode == 0 &&
+           (FileExists(dir + "/" + name + ".CFG") || FileExists(dir + "/" + name + ".cff"));
 }

@@ -27,7 +27,7 @@ CliRun RunProgram(const std::string& program, const std::string& args, const Env
 
 CliRun RunVelkorn(const std::string& args, const Environment& env = {});
 CliRun RunVelkornSim(const std::string& args);
-// Synthesises a recording NAME.CFG/.dat/.inf in dir with the given velkorn-sim settings; false
+// Synthesises a recording NAME.CFG/.dat/.inf (or NAME.cff) in dir with the given velkorn-sim settings; false
 // when velkorn-sim is not built or fails.
 bool Synthesise(const std::string& dir, const std::string& name, const std::string& settings);
 

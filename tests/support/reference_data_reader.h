@@ -13,7 +13,6 @@
 namespace velkorn::comtrade::reference {
 
 // Same contract as velkorn::comtrade::ReadData.
-int32_t ReadData(const std::string& datPath, const VelkornSampleOverride* sampleOverride,
-                 Recording& recording);
+int32_t ReadData(const FilePart& datPath, const VelkornSampleOverride* sampleOverride, Recording& recording);
 
 }  // namespace velkorn::comtrade::reference

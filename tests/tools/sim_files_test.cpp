@@ -180,7 +180,7 @@ TEST(SimFiles, ChannelScaling) {
         EXPECT_NEAR(ia / wantI, 1.0, 2e-3);
         for (const vs::AnalogChannel& ch : r.analog) {
             EXPECT_NEAR(ch.b, -c.offset * ch.a, 1e-9 * ch.a * (1 + c.offset));
-            for (int16_t v : ch.raw) ASSERT_LE(std::abs(v - c.offset), s.recorder.countsFullScale + 1);
+            for (int32_t v : ch.raw) ASSERT_LE(std::abs(v - c.offset), s.recorder.countsFullScale + 1);
         }
         const auto f = Fields(SplitLines(vs::FormatCfg(r))[2]);
         EXPECT_EQ(f[12], c.primary ? "P" : "S");

@@ -149,9 +149,13 @@ std::vector<std::string> WriteOne(const RecorderData& rec, const std::string& di
         WriteFile(prefix + ext, bytes);
         files.push_back(prefix + ext);
     };
-    put(".CFG", FormatCfg(rec));
-    put(".dat", FormatDat(rec));
-    if (rec.setup.infVersion > 0) put(".inf", FormatInf(rec, rec.setup.infVersion));
+    if (rec.setup.combinedFile) {
+        put(".cff", FormatCff(rec));
+    } else {
+        put(".CFG", FormatCfg(rec));
+        put(".dat", FormatDat(rec));
+        if (rec.setup.infVersion > 0) put(".inf", FormatInf(rec, rec.setup.infVersion));
+    }
     if (rec.setup.writeExt) put(".ext", FormatExt(rec));
     if (rec.setup.writeDmf) put(".dmf", FormatDmf(rec));
     return files;
@@ -168,12 +172,37 @@ std::string Utf8ToGbk(const std::string& utf8) {
     return gbk;
 }
 
+// The file type line of each data form.
+const char* FileTypeText(DataFormat format) {
+    switch (format) {
+        case DataFormat::Ascii:
+            return "ASCII";
+        case DataFormat::Binary:
+            return "BINARY";
+        case DataFormat::Binary32:
+            return "BINARY32";
+        default:
+            return "FLOAT32";
+    }
+}
+
+// The analog value of a FLOAT32 record: the value a reader forms from the counts and the
+// channel's a and b as the .CFG writes them (single precision, products in double), so that
+// the same recording reads alike in every form.
+float FloatSample(const AnalogChannel& c, int32_t raw) {
+    const double a = static_cast<float>(c.a), b = static_cast<float>(c.b);
+    return static_cast<float>(static_cast<double>(raw) * a + b);
+}
+
 std::string FormatCfg(const RecorderData& rec) {
     const RecorderSpec& r = rec.setup;
-    const bool y1999 = r.revision >= 1999;
+    const int revision = WrittenRevision(r);
+    const bool y1999 = revision >= 1999;
+    const bool floats = r.format == DataFormat::Float32;
+    const bool wide = floats || r.format == DataFormat::Binary32;
     Lines out(r.crlf);
     const std::string station = Utf8ToGbk(r.station), recorder = Utf8ToGbk(r.recorderId);
-    out << (y1999 ? station + "," + recorder + ",1999" : station + "," + recorder);
+    out << (y1999 ? station + "," + recorder + "," + I(revision) : station + "," + recorder);
     const size_t na = rec.analog.size(), ns = rec.status.size();
     out << I(static_cast<long long>(na + ns)) + "," + I(static_cast<long long>(na)) + "A," +
                I(static_cast<long long>(ns)) + "D";
@@ -184,11 +213,15 @@ std::string FormatCfg(const RecorderData& rec) {
                                    c.phase,
                                    c.circuit,
                                    c.voltage ? "V" : "A",
-                                   FormatNumber(c.a),
-                                   FormatNumber(c.b),
+                                   floats ? "1" : FormatNumber(c.a),
+                                   floats ? "0" : FormatNumber(c.b),
                                    "0",
-                                   "-32767",
-                                   "32767"};
+                                   floats ? "-3.402823E+38"
+                                   : wide ? "-2147483647"
+                                          : "-32767",
+                                   floats ? "3.402823E+38"
+                                   : wide ? "2147483647"
+                                          : "32767"};
         if (y1999) {
             f.push_back(FormatNumber(c.primary));
             f.push_back(FormatNumber(c.secondary));
@@ -210,10 +243,14 @@ std::string FormatCfg(const RecorderData& rec) {
         end += s.count;
         out << FormatNumber(s.rateHz) + "," + I(end);
     }
-    out << TimeStamp(rec.startUs, r.revision);
-    out << TimeStamp(rec.triggerUs, r.revision);
-    out << (r.format == DataFormat::Binary ? "BINARY" : "ASCII");
+    out << TimeStamp(rec.startUs, revision);
+    out << TimeStamp(rec.triggerUs, revision);
+    out << FileTypeText(r.format);
     if (y1999) out << FormatNumber(r.timeMultiplier);
+    // 2013: the time codes (local time, UTC offsets not stated) and the time quality.
+    if (revision >= 2013)
+        out << "0,0"
+            << "0,0";
     return out.Text();
 }
 
@@ -221,9 +258,11 @@ std::string FormatDat(const RecorderData& rec) {
     const int n = rec.SampleCount();
     const size_t na = rec.analog.size(), ns = rec.status.size();
     std::string out;
-    if (rec.setup.format == DataFormat::Binary) {
+    const DataFormat format = rec.setup.format;
+    if (format != DataFormat::Ascii) {
+        const size_t width = format == DataFormat::Binary ? 2 : 4;
         const size_t words = (ns + 15) / 16;
-        const size_t len = 8 + 2 * na + 2 * words;
+        const size_t len = 8 + width * na + 2 * words;
         out.resize(len * static_cast<size_t>(n));
         auto put16 = [&](size_t at, uint16_t v) {
             out[at] = static_cast<char>(v & 0xFF);
@@ -237,14 +276,25 @@ std::string FormatDat(const RecorderData& rec) {
             const size_t at = len * static_cast<size_t>(i);
             put32(at, static_cast<uint32_t>(i + 1));
             put32(at + 4, static_cast<uint32_t>(TimeStampCount(rec, i)));
-            for (size_t c = 0; c < na; ++c)
-                put16(at + 8 + 2 * c, static_cast<uint16_t>(rec.analog[c].raw[i]));
+            for (size_t c = 0; c < na; ++c) {
+                const int32_t raw = rec.analog[c].raw[i];
+                if (format == DataFormat::Binary) {
+                    put16(at + 8 + 2 * c, static_cast<uint16_t>(raw));
+                } else if (format == DataFormat::Binary32) {
+                    put32(at + 8 + 4 * c, static_cast<uint32_t>(raw));
+                } else {
+                    const float v = FloatSample(rec.analog[c], raw);
+                    uint32_t bits;
+                    std::memcpy(&bits, &v, sizeof bits);
+                    put32(at + 8 + 4 * c, bits);
+                }
+            }
             // Status channel m is bit (m mod 16) of word (m div 16), least significant bit first.
             for (size_t w = 0; w < words; ++w) {
                 uint16_t word = 0;
                 for (size_t b = 0; b < 16 && w * 16 + b < ns; ++b)
                     if (rec.status[w * 16 + b].state[i]) word |= static_cast<uint16_t>(1u << b);
-                put16(at + 8 + 2 * na + 2 * w, word);
+                put16(at + 8 + width * na + 2 * w, word);
             }
         }
         return out;
@@ -266,6 +316,22 @@ std::string FormatDat(const RecorderData& rec) {
         out += eol;
     }
     return out;
+}
+
+std::string FormatCff(const RecorderData& rec) {
+    const char* eol = rec.setup.crlf ? "\r\n" : "\n";
+    auto marker = [eol](const std::string& what) { return "--- file type: " + what + " ---" + eol; };
+    std::string out = marker("CFG") + FormatCfg(rec);
+    out += marker("INF");
+    if (rec.setup.infVersion > 0) out += FormatInf(rec, rec.setup.infVersion);
+    out += marker("HDR");
+    const std::string dat = FormatDat(rec);
+    const std::string type = FileTypeText(rec.setup.format);
+    // The binary forms state their size in bytes; the ASCII data run to the end of the file.
+    out += marker(rec.setup.format == DataFormat::Ascii
+                      ? "DAT " + type
+                      : "DAT " + type + ": " + I(static_cast<long long>(dat.size())));
+    return out + dat;
 }
 
 std::string FormatInf(const RecorderData& rec, int version) {

@@ -116,9 +116,12 @@ void Quantise(AnalogChannel* ch, const std::vector<double>& values, double nomin
     ch->a = ParseBack(FormatNumber(maxAbs / span, 6));
     ch->b = ParseBack(FormatNumber(-r.offsetCounts * ch->a, 9));
     ch->raw.resize(values.size());
+    // A 16-bit form holds counts within +-32767, the 32-bit forms within +-(2^31 - 1).
+    const bool wide = r.format == DataFormat::Binary32 || r.format == DataFormat::Float32;
+    const double limit = wide ? 2147483647.0 : 32767.0;
     for (size_t i = 0; i < values.size(); ++i) {
         const double c = std::nearbyint((values[i] - ch->b) / ch->a);
-        ch->raw[i] = static_cast<int16_t>(std::min(32767.0, std::max(-32767.0, c)));
+        ch->raw[i] = static_cast<int32_t>(std::min(limit, std::max(-limit, c)));
     }
 }
 
@@ -152,8 +155,10 @@ RecorderData BuildRecorder(const BuildInput& in) {
     // The far end records the first bus's main line.
     const Scenario& sc = station.scenarios[in.remote ? 0 : static_cast<size_t>(station.faultedBus)];
     const RecorderSpec& r = in.remote ? setup.remote.recorder : setup.recorder;
-    if (r.revision != 1991 && r.revision != 1999)
-        throw std::invalid_argument("revision must be 1991 or 1999");
+    if (r.revision != 1991 && r.revision != 1999 && r.revision != 2013)
+        throw std::invalid_argument("revision must be 1991, 1999 or 2013");
+    if (r.revision == 1991 && WrittenRevision(r) == 2013)
+        throw std::invalid_argument("BINARY32, FLOAT32 and the .cff are COMTRADE 2013 forms, not 1991");
     if (r.revision == 1991 && (r.primaryValues || r.timeMultiplier != 1.0))
         throw std::invalid_argument("the 1991 form holds secondary values and no time multiplier");
     if (r.timeMultiplier <= 0) throw std::invalid_argument("time multiplier must be positive");

@@ -20,7 +20,7 @@ struct AnalogChannel {
     int unitNumber = 0;                     // 0: the bus voltage group; else the 1-based monitored unit
     double a = 1.0, b = 0.0;                // value = raw * a + b, in the file's units (primary or secondary)
     double primary = 1.0, secondary = 1.0;  // transformer ratings (V or A)
-    std::vector<int16_t> raw;
+    std::vector<int32_t> raw;               // the converter's counts (16-bit forms: within +-32767)
 };
 
 struct StatusChannelData {
@@ -121,15 +121,18 @@ struct Recording {
 // Builds both recordings in memory. Throws std::invalid_argument for an inconsistent set-up.
 Recording Synthesise(const SimSetup& setup);
 
-// File images. The .dat image is text for ASCII and raw bytes for BINARY.
+// File images. The .dat image is text for ASCII and raw bytes for the binary forms; the .cff
+// image holds the .CFG, the .inf (when the recorder writes one), an empty header and the .dat
+// as its sections.
 std::string FormatCfg(const RecorderData& rec);
 std::string FormatDat(const RecorderData& rec);
+std::string FormatCff(const RecorderData& rec);
 std::string FormatInf(const RecorderData& rec, int version);
 std::string FormatExt(const RecorderData& rec);
 std::string FormatDmf(const RecorderData& rec);
 
 // Writes <base>.CFG, <base>.dat and, as the recorder settings ask, <base>.inf, <base>.ext and
-// <base>.dmf into dir;
+// <base>.dmf into dir (a combined file: <base>.cff, holding the .inf, and the .ext and .dmf);
 // with a remote end also <remoteBase> (default <base>_B) files. Returns the truth with the paths
 // written. Throws std::runtime_error when a file cannot be written.
 RecordingTruth WriteRecording(const SimSetup& setup, const std::string& dir, const std::string& base,

@@ -145,17 +145,24 @@ void RecorderKeys(std::map<std::string, Entry>& m, const std::string& p,
     m[p + "station"] = {[rec](SimSetup* s, auto&, auto& v) { rec(s)->station = Trim(v); }, "station name"};
     m[p + "recorder"] = {[rec](SimSetup* s, auto&, auto& v) { rec(s)->recorderId = Trim(v); }, "recorder id"};
     m[p + "revision"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->revision = Int(k, v); },
-                         "1991 or 1999"};
-    m[p + "format"] = {[rec](SimSetup* s, auto& k, auto& v) {
-                           const std::string t = Lower(Trim(v));
-                           if (t == "ascii")
-                               rec(s)->format = DataFormat::Ascii;
-                           else if (t == "binary")
-                               rec(s)->format = DataFormat::Binary;
-                           else
-                               throw std::invalid_argument(k + ": expected ascii or binary");
-                       },
-                       "ascii or binary"};
+                         "1991, 1999 or 2013 (binary32, float32 and cff write 2013)"};
+    m[p + "format"] = {
+        [rec](SimSetup* s, auto& k, auto& v) {
+            const std::string t = Lower(Trim(v));
+            if (t == "ascii")
+                rec(s)->format = DataFormat::Ascii;
+            else if (t == "binary")
+                rec(s)->format = DataFormat::Binary;
+            else if (t == "binary32")
+                rec(s)->format = DataFormat::Binary32;
+            else if (t == "float32")
+                rec(s)->format = DataFormat::Float32;
+            else
+                throw std::invalid_argument(k + ": expected ascii, binary, binary32 or float32");
+        },
+        "ascii, binary, binary32 or float32 (the last two COMTRADE 2013)"};
+    m[p + "cff"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->combinedFile = Bool(k, v); },
+                    "one combined file .cff (COMTRADE 2013) instead of .CFG, .dat and .inf"};
     m[p + "rates"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->segments = Segments(k, v); },
                       "segments rate:samples,..., last count 0 = to the end (e.g. 5000:600,1000:0)"};
     m[p + "timemult"] = {[rec](SimSetup* s, auto& k, auto& v) { rec(s)->timeMultiplier = Num(k, v); },

@@ -29,6 +29,12 @@ const TypeRow& Row(FaultType t) { return kTypes[static_cast<int>(t)]; }
 
 FaultPhases PhasesOf(FaultType type) { return Row(type).phases; }
 
+int WrittenRevision(const RecorderSpec& recorder) {
+    const bool only2013 = recorder.format == DataFormat::Binary32 || recorder.format == DataFormat::Float32 ||
+                          recorder.combinedFile;
+    return only2013 ? 2013 : recorder.revision;
+}
+
 int PhaseCode(FaultType type) {
     const FaultPhases p = PhasesOf(type);
     return (p.a ? 8 : 0) | (p.b ? 4 : 0) | (p.c ? 2 : 0) | (p.ground ? 1 : 0);

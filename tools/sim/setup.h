@@ -122,7 +122,9 @@ struct TimingSpec {
     double durationMs = 0.0;           // > 0 fixes the recording length instead
 };
 
-enum class DataFormat { Ascii, Binary };
+// The data file's form: ASCII or BINARY (16-bit values), or the two binary forms of COMTRADE
+// 2013, BINARY32 (32-bit integers) and FLOAT32 (single-precision values, a = 1, b = 0).
+enum class DataFormat { Ascii, Binary, Binary32, Float32 };
 
 struct RateSegment {
     double rateHz = 2000.0;
@@ -139,8 +141,11 @@ struct NoiseSpec {
 struct RecorderSpec {
     std::string station = "SUBSTATION_A";
     std::string recorderId = "REC_A";
-    int revision = 1999;  // 1999 or 1991
+    int revision = 1999;  // 1991, 1999 or 2013; the 2013 forms (BINARY32, FLOAT32, .cff) write 2013
     DataFormat format = DataFormat::Binary;
+    // One combined file (.cff, COMTRADE 2013) with the configuration, the .inf as its
+    // information section, an empty header section and the data, instead of .CFG + .dat + .inf.
+    bool combinedFile = false;
     std::vector<RateSegment> segments{RateSegment{}};
     double timeMultiplier = 1.0;  // 1999 form only; time stamps are written divided by it
     // Time stamps count from the trigger (negative before it), as some recorders write them,
@@ -162,7 +167,7 @@ struct RecorderSpec {
     // First sample time of the recording.
     int year = 2026, month = 3, day = 15, hour = 10, minute = 20, second = 30;
     int64_t microsecond = 0;
-    int countsFullScale = 32000;  // largest raw value a channel reaches
+    int countsFullScale = 32000;  // largest raw value a channel reaches (16-bit forms: at most 32767)
     int offsetCounts = 0;         // raw zero offset: b = -offsetCounts * a
     NoiseSpec noise;
 };
@@ -196,6 +201,9 @@ struct SimSetup {
     std::vector<BusSpec> buses;  // further buses beside the first one (system)
     SimSetup();
 };
+
+// The revision year the recorder writes: 2013 for the forms only COMTRADE 2013 has.
+int WrittenRevision(const RecorderSpec& recorder);
 
 // Number of buses of a recording (the first one and the further ones).
 int BusCount(const SimSetup& setup);
