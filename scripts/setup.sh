@@ -5,6 +5,7 @@
 #   bash scripts/setup.sh            the Linux build and tests
 #   bash scripts/setup.sh windows    also the 32-bit Windows cross-build (mingw-w64, GoogleTest
 #                                    sources, llvm-dlltool and lld-link) and wine to run its programs
+#   bash scripts/setup.sh windows64  the 64-bit Windows cross-build and wine64 instead of wine32
 set -euo pipefail
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -25,6 +26,9 @@ if [ "${1:-}" = "windows" ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
   fi
+elif [ "${1:-}" = "windows64" ]; then
+  # The 64-bit Windows build and wine64, for machines that execute no 32-bit programs.
+  packages+=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 googletest wine64 llvm lld)
 fi
 need=()
 for pkg in "${packages[@]}"; do
