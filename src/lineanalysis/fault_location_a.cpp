@@ -19,10 +19,13 @@ int32_t VoltageSlot(int32_t phase) { return kUa + phase - 1; }
 int32_t CurrentSlot(int32_t phase) { return kIa + phase - 1; }
 
 // Phase to ground: Im(U conj I2) = d Im(Z1 Ic conj I2), with Ic the zero-sequence compensated
-// phase current; the fault current is in phase with the local negative sequence.
+// phase current; the fault current is in phase with the local negative sequence. Polarised by
+// the zero-sequence current instead, the voltage across a ground resistance that two faulted
+// phases share (in phase with the fault's zero-sequence current) drops out.
 DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                             FaultValues& values, int32_t phase) {
-    const PhasorSeries i2 = CurrentSequence(work, seg, false, phase);
+                             FaultValues& values, int32_t phase, bool zeroPolarised = false) {
+    const PhasorSeries i2 =
+        zeroPolarised ? SlotPhasors(work, seg, kI0sum) : CurrentSequence(work, seg, false, phase);
     const PhasorSeries u = FilteredPhasors(seg, work.SignalSamples[VoltageSlot(phase)]);
     const PhasorSeries i = SlotPhasors(work, seg, CurrentSlot(phase));
     const PhasorSeries i0 = SlotPhasors(work, seg, kI0sum);
@@ -168,6 +171,34 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
     }
     result.distance = MeanDistance(seg, d, window);
     return result;
+}
+
+std::optional<GroundLoopDistances> LocateGroundLoops(const SegmentWork& work, const LineModel& line,
+                                                     const FaultWindow& fault, CallOptions& options) {
+    FaultLoop loop;
+    int32_t phase = 0;
+    if (!FaultLoopOf(fault.faultType, loop, phase) || loop != FaultLoop::kTwoPhaseToGround)
+        return std::nullopt;
+    LocationSegment seg;
+    if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
+    velkorn::signal::PhasorEvaluator filter;
+    const PositionWindow window =
+        CoverWindow(options, DefaultMethodWindow(seg.s, seg.e, seg.N), seg.N, filter, seg);
+    GroundLoopDistances loops;
+    FaultedPair(phase, loops.phase[0], loops.phase[1]);
+    for (int k = 0; k < 2; ++k) {
+        if (!LoopCarriesCurrent(seg,
+                                LoopCurrentOf(work, line, seg, FaultLoop::kPhaseToGround, loops.phase[k]),
+                                line.RatedSecondaryCurrent))
+            continue;
+        FaultValues values;
+        loops.distance[k] =
+            MeanDistance(seg, PhaseToGround(work, line, seg, values, loops.phase[k], true), window);
+        loops.negativePolarised[k] =
+            MeanDistance(seg, PhaseToGround(work, line, seg, values, loops.phase[k]), window);
+        loops.located[k] = true;
+    }
+    return loops;
 }
 
 void StoreLocation(Findings& findings, const LocationResult& result) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "analysis/fault_types.h"
@@ -18,7 +19,9 @@
 #include "lineanalysis/disturbance_start.h"
 #include "lineanalysis/fault_direction.h"
 #include "lineanalysis/fault_end.h"
+#include "lineanalysis/fault_evolution.h"
 #include "lineanalysis/fault_type_codes.h"
+#include "lineanalysis/fault_type_names.h"
 #include "lineanalysis/location_combination.h"
 #include "lineanalysis/phase_selection.h"
 #include "lineanalysis/report_fragments.h"
@@ -438,6 +441,31 @@ void RecordNoLocation(const Findings& findings, AnalysisResults& results) {
         std::fputs(report_text::kDistanceNotLocated, results.ReportFile.get());
 }
 
+// The two ground loops' distances of a two-phase-to-ground fault they disagree on, and the
+// possible cross-country fault.
+void ReportGroundLoops(const GroundLoopDistances& loops, AnalysisResults& results) {
+    static const int32_t kGroundFault[4] = {0, kFaultTypeAN, kFaultTypeBN, kFaultTypeCN};
+    const auto name = [](int32_t phase) {
+        return FaultTypeName(kGroundFault[phase >= 1 && phase <= 3 ? phase : 0]);
+    };
+    std::FILE* f = results.ReportFile.get();
+    PrintC(f, report_text::kGroundLoopDistancesLine, name(loops.phase[0]),
+           static_cast<double>(loops.distance[0]), name(loops.phase[1]),
+           static_cast<double>(loops.distance[1]));
+    std::fputs(report_text::kPossibleCrossCountry, f);
+}
+
+// An evolving fault's first and later types and the time of the evolution.
+void ReportEvolution(const Recording& recording, int32_t segment, int32_t s, const FaultEvolution& evolution,
+                     AnalysisResults& results) {
+    const SampleSegment& seg = recording.Segments[segment];
+    const float at = SampleTimeMs(recording, static_cast<int64_t>(seg.First) + evolution.position);
+    const float start = SampleTimeMs(recording, static_cast<int64_t>(seg.First) + s);
+    PrintC(results.ReportFile.get(), report_text::kFaultEvolutionLine, FaultTypeName(evolution.firstType),
+           FaultTypeName(evolution.laterType), static_cast<double>(at), static_cast<double>(at - start),
+           FaultTypeName(evolution.firstType));
+}
+
 // The RMS tables around the fault, from the RMS values read at the positions they show.
 void ReportCycleTables(SegmentWork& work, const LineModel& line, const Findings& findings,
                        AnalysisResults& results) {
@@ -509,6 +537,24 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             findings.FaultEnd = cleared;
             endFound = true;
         }
+        // A fault that took further phases after its inception (looked for over at least three
+        // cycles: an end found on the selected type may lie inside the first type) ends where its
+        // later type ends, and is located as its first type.
+        const FaultEvolution evolution =
+            phasesFound && cleared == 0
+                ? FindFaultEvolution(
+                      work, s,
+                      static_cast<int32_t>(std::min<int64_t>(
+                          std::max<int64_t>(findings.FaultEnd, static_cast<int64_t>(s) + 3 * N),
+                          work.SegmentLength - 1)),
+                      unit, walk.disturbanceStep)
+                : FaultEvolution{};
+        if (evolution.found) {
+            ReportEvolution(recording, i, s, evolution, results);
+            endFound =
+                DetectFaultEnd(seg, st.line, work, findings, evolution.position, evolution.laterType) &&
+                findings.FaultEnd < work.SegmentLength - 1;
+        }
         walk.faultStillOn = !endFound;
         // A reclosure onto the fault after its end starts the next one: its contacts are its own.
         const int32_t next = endFound && findings.FaultCount < 3
@@ -529,14 +575,29 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
         // Distance by the chosen methods, each corrected for the line charging current when the
         // unit asks for it; two non-zero results are averaged.
         SendProgress(st.options, progress, 5);
+        // An evolving fault is located, and its direction judged, on its first type up to the
+        // evolution: after it the loops carry the later type's currents.
+        const int32_t laterType = findings.FaultType, faultEnd = findings.FaultEnd;
+        if (evolution.found) {
+            findings.FaultType = evolution.firstType;
+            findings.FaultEnd = evolution.position;
+        }
         LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
+        const FaultDirection direction =
+            findings.NotLocated ? FaultDirection{} : DirectionAtRelay(work, st.line, findings.FaultType, s);
+        const std::optional<GroundLoopDistances> groundLoops =
+            findings.NotLocated ? std::nullopt
+                                : LocateGroundLoops(recording, i, unit, st.line, work, st.options, findings);
+        findings.FaultType = laterType;
+        findings.FaultEnd = faultEnd;
         if (findings.NotLocated) {
             RecordNoLocation(findings, results);
         } else {
-            const FaultDirection direction = DirectionAtRelay(work, st.line, findings.FaultType, s);
             const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, direction, findings, results);
             if (judged.farOutside) return SegmentOutcome::kWalkEnded;
             RecordDistance(judged, st.line, findings, results);
+            if (groundLoops && PossibleCrossCountry(*groundLoops, st.line.LineLengthKm))
+                ReportGroundLoops(*groundLoops, results);
         }
 
         ReportCycleTables(work, st.line, findings, results);

@@ -1,5 +1,8 @@
 #include "lineanalysis/location_combination.h"
 
+#include <cmath>
+#include <initializer_list>
+
 #include "analysis/fault_types.h"
 #include "lineanalysis/fault_location.h"
 
@@ -90,6 +93,37 @@ void LocateWithChosenMethods(const Recording& recording, int32_t segment, const 
         findings.FaultVoltage = chosen.values->voltage;
         findings.FaultCurrent = chosen.values->current;
     }
+}
+
+}  // namespace velkorn::lineanalysis
+
+namespace velkorn::lineanalysis {
+
+std::optional<GroundLoopDistances> LocateGroundLoops(const Recording& recording, int32_t segment,
+                                                     const MonitoredUnit& unit, const LineModel& line,
+                                                     const SegmentWork& work, CallOptions& options,
+                                                     const Findings& findings) {
+    std::optional<GroundLoopDistances> loops =
+        LocateGroundLoops(work, line, FaultWindowOf(recording, segment, findings), options);
+    if (!loops || line.LineC1 == 0.0f || unit.capacitanceOff != 0) return loops;
+    const double k = CapacitanceFactor(kFaultTypeAN);
+    for (int n = 0; n < 2; ++n)
+        if (loops->located[n])
+            for (float* d : {&loops->distance[n], &loops->negativePolarised[n]})
+                *d = CapacitanceCorrectedDistance(*d, line.LineLengthKm, k, line.LineC1, line.LineL1,
+                                                  line.Omega);
+    return loops;
+}
+
+bool PossibleCrossCountry(const GroundLoopDistances& loops, float lineLengthKm) {
+    const double L = lineLengthKm;
+    if (!loops.located[0] || !loops.located[1] || !(L > 0.0)) return false;
+    if (!(std::fabs(static_cast<double>(loops.distance[0]) - loops.distance[1]) > 0.1 * L)) return false;
+    for (int k = 0; k < 2; ++k) {
+        const double d = loops.distance[k];
+        if (d >= 0.0 && d <= L && std::fabs(d - loops.negativePolarised[k]) <= 0.02 * L) return true;
+    }
+    return false;
 }
 
 }  // namespace velkorn::lineanalysis
