@@ -275,11 +275,22 @@ void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitc
     }
 }
 
+// The phases the trip contacts of a fault show tripped (A 8, B 4, C 2): all three when the
+// three-pole trip contact moved in its span, else the phase-trip contacts that moved; 0 for none.
+int32_t ContactTripPhases(const Recording& recording, const UnitSwitches& switches, int32_t segment,
+                          ContactSpan span) {
+    if (span.Holds(switches.ChangeFrom(recording, kSwitchTripABC, segment, span.from)))
+        return kPhaseBitA | kPhaseBitB | kPhaseBitC;
+    const UnitSwitches::PhaseTrip trip = switches.PhaseTripOf(recording, segment, span.from);
+    return span.Holds(trip.position) ? trip.phases : 0;
+}
+
 // The fault end's line and event (the first fault's duration into the brief record), then the
-// reclosures after this fault's trip within its own segment.
+// reclosures after this fault's trip within its own segment. A repeated fault whose breaker
+// contacts gave no trip phases takes them from its trip contacts (tripPhases) at the breaker trip.
 int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, int32_t segment,
                        bool endFound, bool selfCleared, int32_t reclosedAt, int32_t nextFault,
-                       Findings& findings, AnalysisResults& results) {
+                       int32_t tripPhases, Findings& findings, AnalysisResults& results) {
     const SampleSegment& seg = recording.Segments[segment];
     if (findings.FaultCount == 1) {
         findings.FirstFaultEnd = findings.FaultEnd;
@@ -290,8 +301,11 @@ int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches,
         static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
     PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
     // The breaker tripped at the end only where the line's current stopped there.
-    if (!selfCleared)
-        ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip, 0);
+    if (!selfCleared) {
+        const bool fromContacts = findings.FaultCount >= 2 && results.Records.Summary.RepeatedTripPhases == 0;
+        ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip,
+                        fromContacts ? tripPhases : 0);
+    }
     if (!endFound) return 0;
     return ReportReclosuresFrom(recording, switches, segment, std::max(findings.FaultEnd, reclosedAt) + 1,
                                 findings, results, nextFault);
@@ -567,8 +581,9 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             ReportReclosuresFrom(recording, switches, i, s, findings, results);
             return SegmentOutcome::kNext;
         }
-        const int32_t reclosed = ReportFaultEnd(recording, switches, i, endFound, cleared != 0, reclosedAt,
-                                                next, findings, results);
+        const int32_t reclosed =
+            ReportFaultEnd(recording, switches, i, endFound, cleared != 0, reclosedAt, next,
+                           ContactTripPhases(recording, switches, i, span), findings, results);
 
         st.line.LineLengthKm = unit.lengthKm;
         if (!(st.line.LineLengthKm > 0.0f)) return SegmentOutcome::kNotLocatable;
