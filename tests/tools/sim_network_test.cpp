@@ -204,7 +204,8 @@ namespace {
 
 // An evolving fault: the network at the fault point takes the later type once evolved; the
 // protection that trips after the evolution trips three-pole even where a single-phase fault
-// would have been tripped single-pole; the truth names the later type and the time.
+// would have been tripped single-pole, and one that tripped single-pole before it trips three-pole
+// once more without reclosing; the truth names the later type and the time.
 TEST(SimEvolvingFault, LaterTypeAtTheFaultPointAndThreePoleTrip) {
     vs::SimSetup s = LineFault(FaultType::AN, 40.0);
     s.fault.evolveMs = 15.0;
@@ -225,6 +226,13 @@ TEST(SimEvolvingFault, LaterTypeAtTheFaultPointAndThreePoleTrip) {
     EXPECT_EQ(r.truth.laterType, FaultType::ABN);
     EXPECT_NEAR(r.truth.evolutionMs, 15.0, 1e-9);
     EXPECT_EQ(r.truth.times.tripMask, 7);
+
+    // Evolved after a single-pole trip: a three-pole trip follows and the reclosure is blocked.
+    s.fault.evolveMs = 25.0;
+    const vs::Recording late = vs::Synthesise(s);
+    EXPECT_EQ(late.truth.times.tripMask, 1);
+    EXPECT_LT(late.truth.times.reclose, 0.0);
+    for (double open : late.truth.times.poleOpen) EXPECT_GT(open, 0.0);
 }
 
 // A cross-country fault: each fault point drives current only into its own phase to ground.

@@ -186,6 +186,10 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
     std::vector<TripGroup> groups;
     bool secondFault = false;
     bool everOff = false;
+    // The phases each end's protection has tripped so far (local, remote), and whether an evolving
+    // fault has blocked the reclosure.
+    int trippedMask[2] = {0, 0};
+    bool recloseBlocked = false;
 
     if (f.enabled) {
         schedule(tf, Ev::FaultOn, 0, 0, 0, false);
@@ -219,6 +223,7 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
             for (int p = 0; p < 3; ++p)
                 if (e.mask & (1 << p)) g.channels.push_back(kTripA + p);
         for (int ch : g.channels) setStatus(e.end, e.unit, ch, e.t, 1);
+        if (e.unit == faultedUnit_ || e.end == 1) trippedMask[e.end] |= e.mask;
         const int gi = static_cast<int>(groups.size());
         auto& open = polesOf(e.end, e.unit);
         for (int p = 0; p < 3; ++p)
@@ -248,7 +253,7 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
             else
                 times_.secondClear = t;
         }
-        if (g.end == 0 && tm.reclose && !g.final)
+        if (g.end == 0 && tm.reclose && !g.final && !recloseBlocked)
             schedule(t + tm.deadTimeMs * 1e-3, Ev::RecloseCommand, 0, g.unit, g.mask, false);
     };
 
@@ -281,6 +286,16 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
                 if (st.faultOn) {
                     st.evolved = true;
                     times_.evolution = e.t;
+                    // An end that has already tripped single-pole trips three-pole after its
+                    // operating time once more, and the reclosure is blocked.
+                    const double delay[2] = {tm.tripDelayMs, tm.remoteTripDelayMs};
+                    for (int end = 0; end < 2 && protect; ++end) {
+                        if (trippedMask[end] == 0 || trippedMask[end] == 7) continue;
+                        if (end == 1 && (faultedUnit_ != 0 || tm.remoteTripDelayMs < 0)) continue;
+                        recloseBlocked = true;
+                        schedule(e.t + delay[end] * 1e-3, Ev::TripCommand, end, end == 0 ? faultedUnit_ : 0,
+                                 7, true);
+                    }
                 }
                 break;
             case Ev::FaultOff:
@@ -295,6 +310,7 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
                 for (int ch : groups[e.mask].channels) setStatus(e.end, e.unit, ch, e.t, 0);
                 break;
             case Ev::RecloseCommand: {
+                if (recloseBlocked) break;
                 setStatus(e.end, e.unit, kReclose, e.t, 1);
                 schedule(e.t + tm.reclosePulseMs * 1e-3, Ev::ClearStatus, e.end, e.unit,
                          static_cast<int>(groups.size()), false);
