@@ -21,11 +21,17 @@ int32_t CurrentSlot(int32_t phase) { return kIa + phase - 1; }
 // Phase to ground: Im(U conj I2) = d Im(Z1 Ic conj I2), with Ic the zero-sequence compensated
 // phase current; the fault current is in phase with the local negative sequence. Polarised by
 // the zero-sequence current instead, the voltage across a ground resistance that two faulted
-// phases share (in phase with the fault's zero-sequence current) drops out.
+// phases share (in phase with the fault's zero-sequence current) drops out; polarised by the
+// loop current itself, it is the loop's reactance.
+// The current a phase-to-ground loop is polarised by.
+enum class Polarisation { kNegativeSequence, kZeroSequence, kLoopCurrent };
+
 DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                             FaultValues& values, int32_t phase, bool zeroPolarised = false) {
-    const PhasorSeries i2 =
-        zeroPolarised ? SlotPhasors(work, seg, kI0sum) : CurrentSequence(work, seg, false, phase);
+                             FaultValues& values, int32_t phase,
+                             Polarisation polarisation = Polarisation::kNegativeSequence) {
+    const PhasorSeries i2 = polarisation == Polarisation::kZeroSequence
+                                ? SlotPhasors(work, seg, kI0sum)
+                                : CurrentSequence(work, seg, false, phase);
     const PhasorSeries u = FilteredPhasors(seg, work.SignalSamples[VoltageSlot(phase)]);
     const PhasorSeries i = SlotPhasors(work, seg, CurrentSlot(phase));
     const PhasorSeries i0 = SlotPhasors(work, seg, kI0sum);
@@ -36,7 +42,7 @@ DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, con
     DistanceSeries d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.distanceFrom; p < seg.distanceTo; ++p) {
         const Complex ic = i.at(p) + k0 * i0.at(p);
-        const Complex uu = u.at(p), n = i2.at(p);
+        const Complex uu = u.at(p), n = polarisation == Polarisation::kLoopCurrent ? ic : i2.at(p);
         const double num = uu.imag() * n.real() - uu.real() * n.imag();
         const double den = x1 * (ic.real() * n.real() + ic.imag() * n.imag()) +
                            r1 * (ic.imag() * n.real() - ic.real() * n.imag());
@@ -192,10 +198,13 @@ std::optional<GroundLoopDistances> LocateGroundLoops(const SegmentWork& work, co
                                 line.RatedSecondaryCurrent))
             continue;
         FaultValues values;
-        loops.distance[k] =
-            MeanDistance(seg, PhaseToGround(work, line, seg, values, loops.phase[k], true), window);
-        loops.negativePolarised[k] =
-            MeanDistance(seg, PhaseToGround(work, line, seg, values, loops.phase[k]), window);
+        const auto mean = [&](Polarisation polarisation) {
+            return MeanDistance(seg, PhaseToGround(work, line, seg, values, loops.phase[k], polarisation),
+                                window);
+        };
+        loops.distance[k] = mean(Polarisation::kZeroSequence);
+        loops.negativePolarised[k] = mean(Polarisation::kNegativeSequence);
+        loops.reactance[k] = mean(Polarisation::kLoopCurrent);
         loops.located[k] = true;
     }
     return loops;

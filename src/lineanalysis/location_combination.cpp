@@ -1,5 +1,6 @@
 #include "lineanalysis/location_combination.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -109,7 +110,7 @@ std::optional<GroundLoopDistances> LocateGroundLoops(const Recording& recording,
     const double k = CapacitanceFactor(kFaultTypeAN);
     for (int n = 0; n < 2; ++n)
         if (loops->located[n])
-            for (float* d : {&loops->distance[n], &loops->negativePolarised[n]})
+            for (float* d : {&loops->distance[n], &loops->negativePolarised[n], &loops->reactance[n]})
                 *d = CapacitanceCorrectedDistance(*d, line.LineLengthKm, k, line.LineC1, line.LineL1,
                                                   line.Omega);
     return loops;
@@ -121,7 +122,11 @@ bool PossibleCrossCountry(const GroundLoopDistances& loops, float lineLengthKm) 
     if (!(std::fabs(static_cast<double>(loops.distance[0]) - loops.distance[1]) > 0.1 * L)) return false;
     for (int k = 0; k < 2; ++k) {
         const double d = loops.distance[k];
-        if (d >= 0.0 && d <= L && std::fabs(d - loops.negativePolarised[k]) <= 0.02 * L) return true;
+        const double low = std::min(
+            {d, static_cast<double>(loops.negativePolarised[k]), static_cast<double>(loops.reactance[k])});
+        const double high = std::max(
+            {d, static_cast<double>(loops.negativePolarised[k]), static_cast<double>(loops.reactance[k])});
+        if (d >= 0.0 && d <= L && high - low <= 0.005 * L) return true;
     }
     return false;
 }

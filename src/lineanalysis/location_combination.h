@@ -70,8 +70,8 @@ std::optional<GroundLoopDistances> LocateGroundLoops(const Recording& recording,
 
 // A possible cross-country fault (one phase to ground on the line, the other elsewhere): the two
 // located ground loops disagree on the fault point by more than a tenth of the line length, and
-// one of them finds a point on the line that both polarisations give within a fiftieth of the
-// line length (a fault point without voltage, which no fault at a single point through
+// one of them finds a point on the line that all three polarisations give within half a percent
+// of the line length (a fault point without voltage, which no fault at a single point through
 // resistance shows while its loops disagree).
 bool PossibleCrossCountry(const GroundLoopDistances& loops, float lineLengthKm);
 

@@ -101,6 +101,12 @@ TEST(SynthesisedCrossCountryFault, FlaggedWithTheGroundLoopThatFindsTheFaultOnTh
         {"fault = AN\nfault.km = 30\ncross = CN\ncross.place = line\ncross.km = 60\n", "ＡＮ", 30},
         {"fault = AN\nfault.km = 70\ncross = CN\ncross.place = line\ncross.km = 20\n", "ＣＮ", 20},
         {"fault = AN\nfault.km = 40\ncross = BN\ncross.place = bus\n", "ＡＮ", 40},
+        {"fault = AN\nfault.km = 70\ncross = BN\ncross.place = beyond\ncross.km = 10\nnoise.v = 0.01\n"
+         "noise.i = 0.01\nseed = 3\n",
+         "ＡＮ", 70},
+        {"fault = AN\nfault.km = 30\ncross = CN\ncross.place = line\ncross.km = 60\nnoise.v = 0.01\n"
+         "noise.i = 0.01\nseed = 4\n",
+         "ＡＮ", 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -123,7 +129,11 @@ TEST(SynthesisedCrossCountryFault, NotFlaggedForTwoPhasesToGroundAtOnePoint) {
          {"fault = ABN\nfault.km = 40\n", "fault = ABN\nfault.km = 40\nfault.rg = 5\n",
           "fault = ABN\nfault.km = 90\nfault.rg = 20\n",
           "fault = ABN\nfault.km = 10\nfault.rf = 10\nfault.rg = 10\n",
-          "fault = BCN\nfault.km = 70\nfault.rf = 5\n", "fault = CAN\nfault.km = 50\nfault.rg = 50\n"}) {
+          "fault = BCN\nfault.km = 70\nfault.rf = 5\n", "fault = CAN\nfault.km = 50\nfault.rg = 50\n",
+          // Noise that throws one loop's zero-sequence polarised distance about.
+          "fault = ABN\nfault.km = 40\nfault.rg = 10\nnoise.v = 0.01\nnoise.i = 0.01\nseed = 1\n",
+          "fault = ABN\nfault.km = 40\nfault.rg = 10\nnoise.v = 0.01\nnoise.i = 0.01\nseed = 6\n",
+          "fault = CAN\nfault.km = 70\nfault.rg = 5\nnoise.v = 0.01\nnoise.i = 0.01\nseed = 2\n"}) {
         SCOPED_TRACE(settings);
         const synthesised_call::Outcome o = synthesised_call::Analyse(settings);
         ASSERT_EQ(o.status, 0);
