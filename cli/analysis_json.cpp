@@ -49,6 +49,36 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
         json.Null();
     else
         json.String(findings.noLocation);
+    // An evolving fault: its first and later types and when it took the later one; null for none.
+    json.Key("evolution");
+    if (findings.evolution)
+        json.BeginObject()
+            .Key("firstType")
+            .String(findings.evolution->firstType)
+            .Key("laterType")
+            .String(findings.evolution->laterType)
+            .Key("timeMs")
+            .Number(findings.evolution->timeMs)
+            .Key("afterStartMs")
+            .Number(findings.evolution->afterStartMs)
+            .EndObject();
+    else
+        json.Null();
+    // A possible cross-country fault: each ground loop's distance; null for none.
+    json.Key("crossCountry");
+    if (!findings.crossCountryLoops.empty()) {
+        json.BeginObject().Key("groundLoops").BeginArray();
+        for (const ReportGroundLoop& loop : findings.crossCountryLoops)
+            json.BeginObject()
+                .Key("loop")
+                .String(loop.loop)
+                .Key("distanceKm")
+                .Number(loop.distanceKm)
+                .EndObject();
+        json.EndArray().EndObject();
+    } else {
+        json.Null();
+    }
     json.Key("startReason");
     if (findings.startReason.empty())
         json.Null();

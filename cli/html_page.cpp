@@ -92,6 +92,17 @@ std::string RenderHtmlPage(const PictureRun& run) {
             h += Row({"distance", Fixed(s.Distance, 3) + " km, method " + LocationMethodName(r.flags) + ", " +
                                       XmlEscape(GbkFieldToUtf8(b.Range, sizeof b.Range)) +
                                       (run.findings.faultSide.empty() ? "" : ", " + run.findings.faultSide)});
+        if (const auto& e = run.findings.evolution)
+            h += Row({"evolution", e->firstType + " became " + e->laterType + " at " + Fixed(e->timeMs, 1) +
+                                       " ms (" + Fixed(e->afterStartMs, 1) +
+                                       " ms after the start), located as " + e->firstType});
+        if (!run.findings.crossCountryLoops.empty()) {
+            std::string loops;
+            for (const ReportGroundLoop& loop : run.findings.crossCountryLoops)
+                loops +=
+                    (loops.empty() ? "" : ", ") + loop.loop + " loop " + Fixed(loop.distanceKm, 3) + " km";
+            h += Row({"cross-country", "possible (the ground loops disagree): " + loops});
+        }
     }
     h += Row({"tripped phases", PhaseLetters(s.TripPhases)});
     h += Row({"reclosure", b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +

@@ -2,6 +2,7 @@
 // event times of every segment and the start reason.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,20 @@ struct ReportEvent {
                         // "protection trip (three-pole)", "fault end", "breaker trip", "reclosure"
     double timeMs = 0;  // ms after the recording's time zero
     int segment = 0;    // 1-based sampling segment of the report
+};
+
+// An evolving fault as the report names it: its first and later types ("A-N", "A-B-N") and when
+// it took the later one.
+struct ReportEvolution {
+    std::string firstType, laterType;
+    double timeMs = 0;        // ms after the recording's time zero
+    double afterStartMs = 0;  // ms after the fault start
+};
+
+// One ground loop's distance of a possible cross-country fault.
+struct ReportGroundLoop {
+    std::string loop;  // "A-N", "B-N", "C-N"
+    double distanceKm = 0;
 };
 
 struct ReportFindings {
@@ -23,6 +38,11 @@ struct ReportFindings {
     std::string faultSide;
     // Why the fault was not located, when the report says it could not be; empty otherwise.
     std::string noLocation;
+    // The first fault's evolution, when the report names one.
+    std::optional<ReportEvolution> evolution;
+    // The two ground loops' distances of a two-phase-to-ground fault the report calls a possible
+    // cross-country fault (the first it does); empty otherwise.
+    std::vector<ReportGroundLoop> crossCountryLoops;
 };
 
 // reportUtf8: the report decoded from GBK.

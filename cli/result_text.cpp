@@ -103,6 +103,18 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
         }
         Line(out, "distance", where);
     }
+    if (fault && findings.evolution) {
+        const ReportEvolution& e = *findings.evolution;
+        Line(out, "evolution",
+             e.firstType + " became " + e.laterType + " at " + Fixed(e.timeMs, 1) + " ms (" +
+                 Fixed(e.afterStartMs, 1) + " ms after the start), located as " + e.firstType);
+    }
+    if (fault && !findings.crossCountryLoops.empty()) {
+        std::string loops;
+        for (const ReportGroundLoop& loop : findings.crossCountryLoops)
+            loops += (loops.empty() ? "" : ", ") + loop.loop + " loop " + Fixed(loop.distanceKm, 3) + " km";
+        Line(out, "cross-country", "possible (the ground loops disagree): " + loops);
+    }
     std::string trip = PhaseLetters(s.TripPhases);
     if (r.haveBrief && b.JPT[0]) trip += " (" + GbkFieldToUtf8(b.JPT, sizeof b.JPT) + ")";
     Line(out, "tripped phases", trip);

@@ -16,7 +16,8 @@ from conftest import DAMAGED, GOOD, TOOL, _unconfigured, synthesise
 from velkorn.records import BRIEF_RECORD_FIELDS
 
 # The keys around the records that both sides write for one analysis.
-SHARED_KEYS = ("cfgPath", "status", "statusText", "analysed", "flags", "method", "faultSide", "noLocation", "files")
+SHARED_KEYS = ("cfgPath", "status", "statusText", "analysed", "flags", "method", "faultSide", "noLocation",
+               "evolution", "crossCountry", "files")
 
 
 def tool(*arguments):
@@ -100,6 +101,17 @@ def test_analyse_json_and_the_result_agree(archive, name):
         result = velkorn.analyse(paths[name])
         assert {key: getattr(result, key) for key in SHARED_KEYS + ("problem",)} == {
             key: record[key] for key in SHARED_KEYS + ("problem",)}
+
+
+@pytest.mark.parametrize("settings, key", [
+    (("--fault=AN", "--fault.km=40", "--fault.evolve=ABN", "--fault.evolve.ms=25"), "evolution"),
+    (("--fault=AN", "--fault.km=70", "--cross=BN", "--cross.place=beyond", "--cross.km=10"), "crossCountry"),
+])
+def test_evolution_and_cross_country_agree(tmp_path, settings, key):
+    path, _ = synthesise(tmp_path, "REC", *settings)
+    record = json.loads(tool("analyse", "--json", "--quiet", path))
+    assert record[key] is not None
+    assert_same_analysis(record, velkorn.analyse_row(path))
 
 
 def test_locate_json_and_the_location_agree(tmp_path):

@@ -2,6 +2,7 @@
 
 import ctypes
 import os
+import re
 
 from .companions import CONFIGURATION_EXTENSIONS, companion_path, find_companion, link_recording
 from .library import PROGRESS_SEND, ProgressSink, load_library
@@ -66,6 +67,17 @@ def no_configuration_problem(cfg_path):
         cfg_path, " and ".join(found), expected)
 
 
+# The report's evolution line ("ＡＮ 发展为 ＡＢＮ, 发展时刻 120.5 ms (故障开始后 20.5 ms), ...") and
+# ground loops line ("ＡＮ回路 70.000 公里, ＢＮ回路 -80.214 公里"), after their captions.
+_EVOLUTION = re.compile(r"([Ａ-Ｚ]+) 发展为 ([Ａ-Ｚ]+), 发展时刻 (-?[0-9.]+) ms \(故障开始后 (-?[0-9.]+) ms\)")
+_GROUND_LOOP = re.compile(r"([Ａ-Ｚ]+)回路 (-?[0-9.]+) 公里")
+
+
+def _type_name(full_width):
+    """A report's fault-type name in full-width letters ("ＡＢＮ") as the tool writes it ("A-B-N")."""
+    return "-".join(chr(ord(letter) - 0xFF21 + ord("A")) for letter in full_width)
+
+
 class Analysis:
     """The result of one single-ended analysis.
 
@@ -115,6 +127,10 @@ class Analysis:
         # Where the located fault lies, as the report says it at the time of the call: "on the
         # line", "beyond the far bus", "behind the relay", or None (nothing located).
         self.faultSide, self.noLocation = self._location_verdict()
+        # An evolving fault as the report names it ({"firstType", "laterType", "timeMs",
+        # "afterStartMs"}), and a possible cross-country fault with each ground loop's distance
+        # ({"groundLoops": [{"loop", "distanceKm"}, ...]}); None when the report names none.
+        self.evolution, self.crossCountry = self._evolution_and_cross_country()
 
     def _location_verdict(self):
         try:
@@ -125,6 +141,28 @@ class Analysis:
             if line.strip().startswith("故障距离") and "无法定位" in line:
                 return None, "this end feeds too little current into the fault's loop"
         return self._fault_side(text), None
+
+    def _evolution_and_cross_country(self):
+        try:
+            text = self.report_text() if self.report_path is not None else ""
+        except OSError:
+            text = ""
+        evolution = cross_country = None
+        loops = None
+        for line in text.splitlines():
+            caption, _, value = line.strip().partition(":")
+            caption, value = caption.strip(), value.strip()
+            if caption == "故障发展" and evolution is None:
+                match = _EVOLUTION.match(value)
+                if match:
+                    evolution = {"firstType": _type_name(match.group(1)), "laterType": _type_name(match.group(2)),
+                                 "timeMs": float(match.group(3)), "afterStartMs": float(match.group(4))}
+            elif caption == "接地回路故障距离":
+                found = _GROUND_LOOP.findall(value)
+                loops = [{"loop": _type_name(name), "distanceKm": float(km)} for name, km in found]
+            elif caption == "故障判断" and "异地两点接地" in value and cross_country is None and loops:
+                cross_country = {"groundLoops": loops}
+        return evolution, cross_country
 
     def _fault_side(self, text):
         for line in text.splitlines():

@@ -9,7 +9,9 @@ the analysis ran), ``problem`` (why not, in words; None when analysed), ``flags`
 (the location methods they select), ``faultType`` (``FaultTypeCode`` in words, None when not
 analysed), ``faultSide`` (where the located fault lies: "on the line", "beyond the far bus" or
 "behind the relay"; None when nothing was located), ``noLocation`` (why a classified fault has
-no distance, None when it was located), every record field under its own name (the fault summary's reserved bytes left out)
+no distance, None when it was located), ``evolution`` (an evolving fault's ``firstType``,
+``laterType``, ``timeMs`` and ``afterStartMs``; None for none), ``crossCountry`` (a possible
+cross-country fault's ``groundLoops``, each ``loop`` with its ``distanceKm``; None for none), every record field under its own name (the fault summary's reserved bytes left out)
 and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
 """
 
@@ -22,7 +24,7 @@ from .status import meaning, status_problem
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
 ROW_COLUMNS = (
     ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType",
-     "faultSide", "noLocation")
+     "faultSide", "noLocation", "evolution", "crossCountry")
     + ROW_FIELDS
     + ("files",)
 )
@@ -43,6 +45,8 @@ def analysis_row(result):
         "faultType": fault_type_name(result.FaultTypeCode) if result.analysed else None,
         "faultSide": result.faultSide,
         "noLocation": result.noLocation,
+        "evolution": result.evolution,
+        "crossCountry": result.crossCountry,
     }
     row.update((name, fields[name]) for name in ROW_FIELDS)
     row["files"] = result.files

@@ -19,6 +19,7 @@
 #include "driver/status_changes.h"
 #include "driver/unit_screening.h"
 #include "lineanalysis/channel_binding.h"
+#include "lineanalysis/disturbance_screen.h"
 #include "lineanalysis/line_analysis.h"
 #include "lineanalysis/phase_selection.h"
 #include "lineanalysis/sample_access.h"
@@ -255,7 +256,13 @@ std::optional<float> ScoreUnitSegment(const AnalysisInput& in, const AnalysisSta
     if (IsLineKind(unit.kind)) {
         findings.FaultType = kFaultTypeNone;
         if (!relaxed) {
-            if (!ForwardFault(in, st, u, segment)) return std::nullopt;
+            // A recording that begins inside the fault shows no inception, only the fault current's
+            // interruption, which is no forward fault: the line whose current was fault current at
+            // the first sample and stopped at the change is the faulted one.
+            const bool beganInside =
+                segment == 0 && la::BeganInsideFault(work, findings.DisturbanceStart,
+                                                     la::DisturbanceThreshold(unit.ctSecondary));
+            if (!beganInside && !ForwardFault(in, st, u, segment)) return std::nullopt;
         } else if (!SizedPhasorAtStart(work, findings.DisturbanceStart)) {
             return std::nullopt;
         }

@@ -126,10 +126,14 @@ namespace velkorn::lineanalysis {
 
 bool DetectFaultEnd(const SampleSegment& segment, const LineModel& line, SegmentWork& work,
                     Findings& findings) {
+    return DetectFaultEnd(segment, line, work, findings, findings.DisturbanceStart, findings.FaultType);
+}
+
+bool DetectFaultEnd(const SampleSegment& segment, const LineModel& line, SegmentWork& work,
+                    Findings& findings, int32_t start, int32_t faultType) {
     const float ctSecondary =
         findings.FaultedUnitRecord ? findings.FaultedUnitRecord->ctSecondary : line.RatedSecondaryCurrent;
-    const int32_t end =
-        FindFaultEnd(work, segment.Count, findings.DisturbanceStart, findings.FaultType, ctSecondary);
+    const int32_t end = FindFaultEnd(work, segment.Count, start, faultType, ctSecondary);
     if (end == kNoFaultEnd) return false;
     findings.FaultEnd = end;
     return true;

@@ -26,5 +26,9 @@ int32_t FindFaultEnd(SegmentWork& work, int32_t segmentCount, int32_t start, int
 // findings.FaultEnd: true, or false (FaultEnd kept) when none can be sought.
 bool DetectFaultEnd(const SampleSegment& segment, const LineModel& line, SegmentWork& work,
                     Findings& findings);
+// The same for a fault watched from `start` as the faulted-phase code `faultType` (an evolving
+// fault from its evolution, as its later type).
+bool DetectFaultEnd(const SampleSegment& segment, const LineModel& line, SegmentWork& work,
+                    Findings& findings, int32_t start, int32_t faultType);
 
 }  // namespace velkorn::lineanalysis

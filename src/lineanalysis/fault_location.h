@@ -44,6 +44,24 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
 std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineModel& line,
                                            const FaultWindow& fault, CallOptions& options);
 
+// The two phase-to-ground loops of a two-phase-to-ground fault, each located on its own by the
+// default method's phase-to-ground equations (zero-sequence compensated) over the method's
+// window: the faulted phases (1 A, 2 B, 3 C) and, for each loop that carries current, its
+// distance polarised by the zero-sequence current (which the voltage across a ground resistance
+// that the two phases share follows, so the two loops of a fault at one point agree), by the
+// negative sequence and by the loop current itself (its reactance), which a loop with no voltage
+// at its fault point gives alike. Nothing for a fault of another loop or a segment the working
+// arrays do not cover.
+struct GroundLoopDistances {
+    int32_t phase[2] = {0, 0};
+    float distance[2] = {0.0f, 0.0f};           // zero-sequence polarised
+    float negativePolarised[2] = {0.0f, 0.0f};  // negative-sequence polarised
+    float reactance[2] = {0.0f, 0.0f};          // polarised by the loop current
+    bool located[2] = {false, false};
+};
+std::optional<GroundLoopDistances> LocateGroundLoops(const SegmentWork& work, const LineModel& line,
+                                                     const FaultWindow& fault, CallOptions& options);
+
 // Stores a method's result in the findings: FaultDistance, FaultVoltage and FaultCurrent.
 void StoreLocation(Findings& findings, const LocationResult& result);
 

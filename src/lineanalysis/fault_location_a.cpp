@@ -19,10 +19,19 @@ int32_t VoltageSlot(int32_t phase) { return kUa + phase - 1; }
 int32_t CurrentSlot(int32_t phase) { return kIa + phase - 1; }
 
 // Phase to ground: Im(U conj I2) = d Im(Z1 Ic conj I2), with Ic the zero-sequence compensated
-// phase current; the fault current is in phase with the local negative sequence.
+// phase current; the fault current is in phase with the local negative sequence. Polarised by
+// the zero-sequence current instead, the voltage across a ground resistance that two faulted
+// phases share (in phase with the fault's zero-sequence current) drops out; polarised by the
+// loop current itself, it is the loop's reactance.
+// The current a phase-to-ground loop is polarised by.
+enum class Polarisation { kNegativeSequence, kZeroSequence, kLoopCurrent };
+
 DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, const LocationSegment& seg,
-                             FaultValues& values, int32_t phase) {
-    const PhasorSeries i2 = CurrentSequence(work, seg, false, phase);
+                             FaultValues& values, int32_t phase,
+                             Polarisation polarisation = Polarisation::kNegativeSequence) {
+    const PhasorSeries i2 = polarisation == Polarisation::kZeroSequence
+                                ? SlotPhasors(work, seg, kI0sum)
+                                : CurrentSequence(work, seg, false, phase);
     const PhasorSeries u = FilteredPhasors(seg, work.SignalSamples[VoltageSlot(phase)]);
     const PhasorSeries i = SlotPhasors(work, seg, CurrentSlot(phase));
     const PhasorSeries i0 = SlotPhasors(work, seg, kI0sum);
@@ -33,7 +42,7 @@ DistanceSeries PhaseToGround(const SegmentWork& work, const LineModel& line, con
     DistanceSeries d = EmptyDistanceSeries(seg);
     for (int32_t p = seg.distanceFrom; p < seg.distanceTo; ++p) {
         const Complex ic = i.at(p) + k0 * i0.at(p);
-        const Complex uu = u.at(p), n = i2.at(p);
+        const Complex uu = u.at(p), n = polarisation == Polarisation::kLoopCurrent ? ic : i2.at(p);
         const double num = uu.imag() * n.real() - uu.real() * n.imag();
         const double den = x1 * (ic.real() * n.real() + ic.imag() * n.imag()) +
                            r1 * (ic.imag() * n.real() - ic.real() * n.imag());
@@ -168,6 +177,37 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
     }
     result.distance = MeanDistance(seg, d, window);
     return result;
+}
+
+std::optional<GroundLoopDistances> LocateGroundLoops(const SegmentWork& work, const LineModel& line,
+                                                     const FaultWindow& fault, CallOptions& options) {
+    FaultLoop loop;
+    int32_t phase = 0;
+    if (!FaultLoopOf(fault.faultType, loop, phase) || loop != FaultLoop::kTwoPhaseToGround)
+        return std::nullopt;
+    LocationSegment seg;
+    if (!PrepareLocationSegment(work, fault, seg)) return std::nullopt;
+    velkorn::signal::PhasorEvaluator filter;
+    const PositionWindow window =
+        CoverWindow(options, DefaultMethodWindow(seg.s, seg.e, seg.N), seg.N, filter, seg);
+    GroundLoopDistances loops;
+    FaultedPair(phase, loops.phase[0], loops.phase[1]);
+    for (int k = 0; k < 2; ++k) {
+        if (!LoopCarriesCurrent(seg,
+                                LoopCurrentOf(work, line, seg, FaultLoop::kPhaseToGround, loops.phase[k]),
+                                line.RatedSecondaryCurrent))
+            continue;
+        FaultValues values;
+        const auto mean = [&](Polarisation polarisation) {
+            return MeanDistance(seg, PhaseToGround(work, line, seg, values, loops.phase[k], polarisation),
+                                window);
+        };
+        loops.distance[k] = mean(Polarisation::kZeroSequence);
+        loops.negativePolarised[k] = mean(Polarisation::kNegativeSequence);
+        loops.reactance[k] = mean(Polarisation::kLoopCurrent);
+        loops.located[k] = true;
+    }
+    return loops;
 }
 
 void StoreLocation(Findings& findings, const LocationResult& result) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "analysis/fault_types.h"
@@ -18,7 +19,9 @@
 #include "lineanalysis/disturbance_start.h"
 #include "lineanalysis/fault_direction.h"
 #include "lineanalysis/fault_end.h"
+#include "lineanalysis/fault_evolution.h"
 #include "lineanalysis/fault_type_codes.h"
+#include "lineanalysis/fault_type_names.h"
 #include "lineanalysis/location_combination.h"
 #include "lineanalysis/phase_selection.h"
 #include "lineanalysis/report_fragments.h"
@@ -272,11 +275,22 @@ void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitc
     }
 }
 
+// The phases the trip contacts of a fault show tripped (A 8, B 4, C 2): all three when the
+// three-pole trip contact moved in its span, else the phase-trip contacts that moved; 0 for none.
+int32_t ContactTripPhases(const Recording& recording, const UnitSwitches& switches, int32_t segment,
+                          ContactSpan span) {
+    if (span.Holds(switches.ChangeFrom(recording, kSwitchTripABC, segment, span.from)))
+        return kPhaseBitA | kPhaseBitB | kPhaseBitC;
+    const UnitSwitches::PhaseTrip trip = switches.PhaseTripOf(recording, segment, span.from);
+    return span.Holds(trip.position) ? trip.phases : 0;
+}
+
 // The fault end's line and event (the first fault's duration into the brief record), then the
-// reclosures after this fault's trip within its own segment.
+// reclosures after this fault's trip within its own segment. A repeated fault whose breaker
+// contacts gave no trip phases takes them from its trip contacts (tripPhases) at the breaker trip.
 int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches, int32_t segment,
                        bool endFound, bool selfCleared, int32_t reclosedAt, int32_t nextFault,
-                       Findings& findings, AnalysisResults& results) {
+                       int32_t tripPhases, Findings& findings, AnalysisResults& results) {
     const SampleSegment& seg = recording.Segments[segment];
     if (findings.FaultCount == 1) {
         findings.FirstFaultEnd = findings.FaultEnd;
@@ -287,8 +301,11 @@ int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches,
         static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
     PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
     // The breaker tripped at the end only where the line's current stopped there.
-    if (!selfCleared)
-        ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip, 0);
+    if (!selfCleared) {
+        const bool fromContacts = findings.FaultCount >= 2 && results.Records.Summary.RepeatedTripPhases == 0;
+        ReportEventTime(recording, findings, results, segment, findings.FaultEnd, kBreakerTrip,
+                        fromContacts ? tripPhases : 0);
+    }
     if (!endFound) return 0;
     return ReportReclosuresFrom(recording, switches, segment, std::max(findings.FaultEnd, reclosedAt) + 1,
                                 findings, results, nextFault);
@@ -438,6 +455,31 @@ void RecordNoLocation(const Findings& findings, AnalysisResults& results) {
         std::fputs(report_text::kDistanceNotLocated, results.ReportFile.get());
 }
 
+// The two ground loops' distances of a two-phase-to-ground fault they disagree on, and the
+// possible cross-country fault.
+void ReportGroundLoops(const GroundLoopDistances& loops, AnalysisResults& results) {
+    static const int32_t kGroundFault[4] = {0, kFaultTypeAN, kFaultTypeBN, kFaultTypeCN};
+    const auto name = [](int32_t phase) {
+        return FaultTypeName(kGroundFault[phase >= 1 && phase <= 3 ? phase : 0]);
+    };
+    std::FILE* f = results.ReportFile.get();
+    PrintC(f, report_text::kGroundLoopDistancesLine, name(loops.phase[0]),
+           static_cast<double>(loops.distance[0]), name(loops.phase[1]),
+           static_cast<double>(loops.distance[1]));
+    std::fputs(report_text::kPossibleCrossCountry, f);
+}
+
+// An evolving fault's first and later types and the time of the evolution.
+void ReportEvolution(const Recording& recording, int32_t segment, int32_t s, const FaultEvolution& evolution,
+                     AnalysisResults& results) {
+    const SampleSegment& seg = recording.Segments[segment];
+    const float at = SampleTimeMs(recording, static_cast<int64_t>(seg.First) + evolution.position);
+    const float start = SampleTimeMs(recording, static_cast<int64_t>(seg.First) + s);
+    PrintC(results.ReportFile.get(), report_text::kFaultEvolutionLine, FaultTypeName(evolution.firstType),
+           FaultTypeName(evolution.laterType), static_cast<double>(at), static_cast<double>(at - start),
+           FaultTypeName(evolution.firstType));
+}
+
 // The RMS tables around the fault, from the RMS values read at the positions they show.
 void ReportCycleTables(SegmentWork& work, const LineModel& line, const Findings& findings,
                        AnalysisResults& results) {
@@ -509,6 +551,24 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             findings.FaultEnd = cleared;
             endFound = true;
         }
+        // A fault that took further phases after its inception (looked for over at least three
+        // cycles: an end found on the selected type may lie inside the first type) ends where its
+        // later type ends, and is located as its first type.
+        const FaultEvolution evolution =
+            phasesFound && cleared == 0
+                ? FindFaultEvolution(
+                      work, s,
+                      static_cast<int32_t>(std::min<int64_t>(
+                          std::max<int64_t>(findings.FaultEnd, static_cast<int64_t>(s) + 3 * N),
+                          work.SegmentLength - 1)),
+                      unit, walk.disturbanceStep)
+                : FaultEvolution{};
+        if (evolution.found) {
+            ReportEvolution(recording, i, s, evolution, results);
+            endFound =
+                DetectFaultEnd(seg, st.line, work, findings, evolution.position, evolution.laterType) &&
+                findings.FaultEnd < work.SegmentLength - 1;
+        }
         walk.faultStillOn = !endFound;
         // A reclosure onto the fault after its end starts the next one: its contacts are its own.
         const int32_t next = endFound && findings.FaultCount < 3
@@ -521,22 +581,38 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             ReportReclosuresFrom(recording, switches, i, s, findings, results);
             return SegmentOutcome::kNext;
         }
-        const int32_t reclosed = ReportFaultEnd(recording, switches, i, endFound, cleared != 0, reclosedAt,
-                                                next, findings, results);
+        const int32_t reclosed =
+            ReportFaultEnd(recording, switches, i, endFound, cleared != 0, reclosedAt, next,
+                           ContactTripPhases(recording, switches, i, span), findings, results);
 
         st.line.LineLengthKm = unit.lengthKm;
         if (!(st.line.LineLengthKm > 0.0f)) return SegmentOutcome::kNotLocatable;
         // Distance by the chosen methods, each corrected for the line charging current when the
         // unit asks for it; two non-zero results are averaged.
         SendProgress(st.options, progress, 5);
+        // An evolving fault is located, and its direction judged, on its first type up to the
+        // evolution: after it the loops carry the later type's currents.
+        const int32_t laterType = findings.FaultType, faultEnd = findings.FaultEnd;
+        if (evolution.found) {
+            findings.FaultType = evolution.firstType;
+            findings.FaultEnd = evolution.position;
+        }
         LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
+        const FaultDirection direction =
+            findings.NotLocated ? FaultDirection{} : DirectionAtRelay(work, st.line, findings.FaultType, s);
+        const std::optional<GroundLoopDistances> groundLoops =
+            findings.NotLocated ? std::nullopt
+                                : LocateGroundLoops(recording, i, unit, st.line, work, st.options, findings);
+        findings.FaultType = laterType;
+        findings.FaultEnd = faultEnd;
         if (findings.NotLocated) {
             RecordNoLocation(findings, results);
         } else {
-            const FaultDirection direction = DirectionAtRelay(work, st.line, findings.FaultType, s);
             const RangeJudgement judged = JudgeRange(st.line.LineLengthKm, direction, findings, results);
             if (judged.farOutside) return SegmentOutcome::kWalkEnded;
             RecordDistance(judged, st.line, findings, results);
+            if (groundLoops && PossibleCrossCountry(*groundLoops, st.line.LineLengthKm))
+                ReportGroundLoops(*groundLoops, results);
         }
 
         ReportCycleTables(work, st.line, findings, results);

@@ -1,5 +1,9 @@
 #include "lineanalysis/location_combination.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
 #include "analysis/fault_types.h"
 #include "lineanalysis/fault_location.h"
 
@@ -90,6 +94,41 @@ void LocateWithChosenMethods(const Recording& recording, int32_t segment, const 
         findings.FaultVoltage = chosen.values->voltage;
         findings.FaultCurrent = chosen.values->current;
     }
+}
+
+}  // namespace velkorn::lineanalysis
+
+namespace velkorn::lineanalysis {
+
+std::optional<GroundLoopDistances> LocateGroundLoops(const Recording& recording, int32_t segment,
+                                                     const MonitoredUnit& unit, const LineModel& line,
+                                                     const SegmentWork& work, CallOptions& options,
+                                                     const Findings& findings) {
+    std::optional<GroundLoopDistances> loops =
+        LocateGroundLoops(work, line, FaultWindowOf(recording, segment, findings), options);
+    if (!loops || line.LineC1 == 0.0f || unit.capacitanceOff != 0) return loops;
+    const double k = CapacitanceFactor(kFaultTypeAN);
+    for (int n = 0; n < 2; ++n)
+        if (loops->located[n])
+            for (float* d : {&loops->distance[n], &loops->negativePolarised[n], &loops->reactance[n]})
+                *d = CapacitanceCorrectedDistance(*d, line.LineLengthKm, k, line.LineC1, line.LineL1,
+                                                  line.Omega);
+    return loops;
+}
+
+bool PossibleCrossCountry(const GroundLoopDistances& loops, float lineLengthKm) {
+    const double L = lineLengthKm;
+    if (!loops.located[0] || !loops.located[1] || !(L > 0.0)) return false;
+    if (!(std::fabs(static_cast<double>(loops.distance[0]) - loops.distance[1]) > 0.1 * L)) return false;
+    for (int k = 0; k < 2; ++k) {
+        const double d = loops.distance[k];
+        const double low = std::min(
+            {d, static_cast<double>(loops.negativePolarised[k]), static_cast<double>(loops.reactance[k])});
+        const double high = std::max(
+            {d, static_cast<double>(loops.negativePolarised[k]), static_cast<double>(loops.reactance[k])});
+        if (d >= 0.0 && d <= L && high - low <= 0.005 * L) return true;
+    }
+    return false;
 }
 
 }  // namespace velkorn::lineanalysis

@@ -11,6 +11,7 @@
 #include "analysis/line_model.h"
 #include "analysis/segment_work.h"
 #include "config/unit_model.h"
+#include "lineanalysis/fault_location.h"
 #include "lineanalysis/location_quantities.h"
 #include "lineanalysis/location_window.h"
 
@@ -58,5 +59,20 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
 void LocateWithChosenMethods(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
                              const LineModel& line, const SegmentWork& work, CallOptions& options,
                              Findings& findings);
+
+// The phase-to-ground loops of the two-phase-to-ground fault in hand (its start, end and type in
+// findings), each located on its own and corrected for capacitance as a phase-to-ground loop
+// where the chosen methods correct; nothing for a fault of another loop.
+std::optional<GroundLoopDistances> LocateGroundLoops(const Recording& recording, int32_t segment,
+                                                     const MonitoredUnit& unit, const LineModel& line,
+                                                     const SegmentWork& work, CallOptions& options,
+                                                     const Findings& findings);
+
+// A possible cross-country fault (one phase to ground on the line, the other elsewhere): the two
+// located ground loops disagree on the fault point by more than a tenth of the line length, and
+// one of them finds a point on the line that all three polarisations give within half a percent
+// of the line length (a fault point without voltage, which no fault at a single point through
+// resistance shows while its loops disagree).
+bool PossibleCrossCountry(const GroundLoopDistances& loops, float lineLengthKm);
 
 }  // namespace velkorn::lineanalysis

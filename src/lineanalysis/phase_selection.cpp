@@ -107,6 +107,18 @@ void SuperimposedPhasors(SegmentWork& work, const float* const* phase, int32_t s
 
 namespace velkorn::lineanalysis {
 
+int32_t ClassifyFaultPhases(float dab, float dbc, float dca, int32_t ground) {
+    const int32_t type = Classify(dab, dbc, dca, ground);
+    // A single phase without ground is no fault.
+    return type == kPhaseA || type == kPhaseB || type == kPhaseC ? 0 : type;
+}
+
+float GroundCurrentThreshold(const MonitoredUnit& unit) {
+    float ctRatio = unit.ctSecondary > 0.0f ? unit.ctPrimary / unit.ctSecondary : 0.0f;
+    if (!(ctRatio > 0.0f) || ctRatio > 1e9f) ctRatio = 1.0f;
+    return 300.0f / ctRatio;
+}
+
 PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, int32_t start,
                                  const MonitoredUnit& unit) {
     PhaseSelection result;
@@ -148,10 +160,8 @@ PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, in
         result.dca = static_cast<float>(sums[2] / N);
 
         // Ground: 300 A primary in secondary amperes must flow, superimposed and in total,
-        // over most of the cycle. A unit without usable CT ratings is taken at ratio 1.
-        float ctRatio = unit.ctSecondary > 0.0f ? unit.ctPrimary / unit.ctSecondary : 0.0f;
-        if (!(ctRatio > 0.0f) || ctRatio > 1e9f) ctRatio = 1.0f;
-        const float threshold = 300.0f / ctRatio;
+        // over most of the cycle.
+        const float threshold = GroundCurrentThreshold(unit);
         int32_t g = 1;
         int32_t failures = 0;
         for (int32_t k = start; k < start + N; ++k) {
@@ -165,10 +175,7 @@ PhaseSelection SelectFaultPhases(SegmentWork& work, const SampleSegment& seg, in
             }
         }
 
-        int32_t type = Classify(result.dab, result.dbc, result.dca, g);
-        // A single phase without ground is no fault.
-        if (type == kPhaseA || type == kPhaseB || type == kPhaseC) type = 0;
-        result.faultType = type;
+        result.faultType = ClassifyFaultPhases(result.dab, result.dbc, result.dca, g);
         result.status = 1;
         return result;
     } catch (const std::bad_alloc&) {

@@ -22,6 +22,15 @@ struct PhaseSelection {
     float dab = 0.0f, dbc = 0.0f, dca = 0.0f;
 };
 
+// The faulted-phase code that cycle averages of the superimposed phase-to-phase currents and
+// the ground decision (1: ground involved) call for; 0 for none (or a single phase without
+// ground).
+int32_t ClassifyFaultPhases(float dab, float dbc, float dca, int32_t ground);
+
+// The ground current (secondary amperes) a fault to ground drives through the unit: 300 A
+// primary; a unit without usable CT ratings is taken at ratio 1.
+float GroundCurrentThreshold(const MonitoredUnit& unit);
+
 // Reads the segment's rate and sample count, work.SamplesPerCycle, the current slots' samples
 // (Ia .. I0sum) and the I0sum phasors, and the unit's CT ratings (the ground threshold: 300 A
 // primary); writes work.SignalRms[kI0sum] at positions start .. start+N.

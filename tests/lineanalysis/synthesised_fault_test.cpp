@@ -311,10 +311,11 @@ TEST(SynthesisedSelfClearing, ShortFaultsEndWithoutABreakerAndTooShortOnesSaySo)
 namespace {
 
 // A recording that begins inside the fault (its breaker opens some 60 ms after the first
-// sample): the fault is said to have begun before the recording, its end is the interruption,
-// and no phases or distance are made up without a pre-fault cycle.
+// sample): the faulted line is the one whose fault current stops (not a feeder whose load comes
+// back with the voltage), the fault is said to have begun before the recording, its end is the
+// interruption, and no phases or distance are made up without a pre-fault cycle.
 TEST(SynthesisedBeganInsideTheFault, NoPhasesOrDistanceWithoutAPreFaultCycle) {
-    for (const char* fault : {"AN", "ABC"}) {
+    for (const char* fault : {"AN", "ABC", "BC", "CA", "ABN", "BCN"}) {
         SCOPED_TRACE(fault);
         const synthesised_call::Outcome o =
             synthesised_call::Analyse(std::string("fault = ") + fault + "\nfault.km = 40\nprefault = 0\n");
@@ -322,6 +323,7 @@ TEST(SynthesisedBeganInsideTheFault, NoPhasesOrDistanceWithoutAPreFaultCycle) {
         const int32_t code = o.summary.FaultTypeCode, start = o.brief.FaultSample;
         EXPECT_EQ(code, 0);
         EXPECT_EQ(start, 0);
+        EXPECT_NE(o.report.find(Gbk("故障线路: " + o.truth.faultedUnitName + "\r\n")), std::string::npos);
         EXPECT_NE(o.report.find(Gbk("录波开始时已处于故障中")), std::string::npos);
         EXPECT_NE(o.report.find(Gbk("断路器跳闸时间")), std::string::npos);
     }

@@ -166,6 +166,10 @@ TEST_P(PermanentFaultAcrossSegments, RepeatedFaultIsTheSecond) {
     EXPECT_NEAR(distance, r.recording.truth.distanceKm, 0.01 * r.recording.truth.lineLengthKm);
     EXPECT_EQ(r.a.results.Records.Brief.CHZ, 1);
     EXPECT_NEAR(r.a.results.Records.Brief.CHZTime, Analysed::TruthMs(truth.recloseCommand), 1.0);
+    // The repeated fault's trip is the three-pole trip contact's (no breaker role gives it).
+    const uint16_t tripped = s.RepeatedTripPhases;
+    EXPECT_EQ(tripped, 14);
+    EXPECT_EQ(r.Find("    再次故障后的跳闸相别: Ａ、Ｂ、Ｃ").size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,6 +199,9 @@ TEST(SynthesisedReclosureInOneSegment, TheReclosedFaultIsTheRepeatedFault) {
         EXPECT_EQ(repeated, 1);
         EXPECT_EQ(type, o.truth.summaryCode);
         EXPECT_NEAR(distance, o.truth.distanceKm, 0.01 * o.truth.lineLengthKm);
+        const uint16_t tripped = o.summary.RepeatedTripPhases;
+        EXPECT_EQ(tripped, 14);
+        EXPECT_NE(o.report.find(Gbk("    再次故障后的跳闸相别: Ａ、Ｂ、Ｃ\r\n")), std::string::npos);
         const uint16_t second = o.summary.RepeatedFaultTime.second,
                        ms = o.summary.RepeatedFaultTime.millisecond;
         const double at = (second - 30) * 1000.0 + ms;  // the recording starts at 10:20:30.000

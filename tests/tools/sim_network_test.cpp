@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "sim/network.h"
 #include "sim/recording.h"
@@ -198,3 +199,76 @@ TEST(SimNetwork, TruthHoldsExpectedImpedance) {
                  (t.faultCurrent[2] + t.k0 * (t.faultCurrent[0] + t.faultCurrent[1] + t.faultCurrent[2]));
     EXPECT_LT(std::abs(z - t.apparentPrimary) / std::abs(t.apparentPrimary), 1e-4);
 }
+
+namespace {
+
+// An evolving fault: the network at the fault point takes the later type once evolved; the
+// protection that trips after the evolution trips three-pole even where a single-phase fault
+// would have been tripped single-pole, and one that tripped single-pole before it trips three-pole
+// once more without reclosing; the truth names the later type and the time.
+TEST(SimEvolvingFault, LaterTypeAtTheFaultPointAndThreePoleTrip) {
+    vs::SimSetup s = LineFault(FaultType::AN, 40.0);
+    s.fault.evolveMs = 15.0;
+    s.fault.evolvesTo = FaultType::ABN;
+    s.timing.reclose = true;
+    vs::Network net(s);
+    vs::NetworkState st = net.ClosedState();
+    st.faultOn = true;
+    const vs::NetworkSolution first = net.Solve(st);
+    st.evolved = true;
+    const vs::NetworkSolution later = net.Solve(st);
+    EXPECT_LT(std::abs(first.faultCurrent[1]), 1e-3 * std::abs(first.faultCurrent[0]));
+    EXPECT_GT(std::abs(later.faultCurrent[1]), 0.2 * std::abs(later.faultCurrent[0]));
+    EXPECT_LT(std::abs(later.faultVoltage[0] - later.faultVoltage[1]), 1e-3 * std::abs(first.localBus[0]));
+
+    const vs::Recording r = vs::Synthesise(s);
+    EXPECT_TRUE(r.truth.evolving);
+    EXPECT_EQ(r.truth.laterType, FaultType::ABN);
+    EXPECT_NEAR(r.truth.evolutionMs, 15.0, 1e-9);
+    EXPECT_EQ(r.truth.times.tripMask, 7);
+
+    // Evolved after a single-pole trip: a three-pole trip follows and the reclosure is blocked.
+    s.fault.evolveMs = 25.0;
+    const vs::Recording late = vs::Synthesise(s);
+    EXPECT_EQ(late.truth.times.tripMask, 1);
+    EXPECT_LT(late.truth.times.reclose, 0.0);
+    for (double open : late.truth.times.poleOpen) EXPECT_GT(open, 0.0);
+}
+
+// A cross-country fault: each fault point drives current only into its own phase to ground.
+TEST(SimCrossCountryFault, EachFaultPointCarriesItsOwnPhase) {
+    vs::SimSetup s = LineFault(FaultType::AN, 40.0);
+    s.fault.second.enabled = true;
+    s.fault.second.type = FaultType::BN;
+    for (vs::FaultPlace place :
+         {vs::FaultPlace::BeyondFarBus, vs::FaultPlace::Line, vs::FaultPlace::LocalBus}) {
+        s.fault.second.place = place;
+        s.fault.second.distanceKm = 80.0;
+        const vs::NetworkSolution sol = SolveFault(s);
+        const double a = std::abs(sol.faultCurrent[0]), b = std::abs(sol.secondFaultCurrent[1]);
+        EXPECT_GT(a, 100.0);
+        EXPECT_GT(b, 100.0);
+        EXPECT_LT(std::abs(sol.faultCurrent[1]) + std::abs(sol.faultCurrent[2]), 1e-6 * a);
+        EXPECT_LT(std::abs(sol.secondFaultCurrent[0]) + std::abs(sol.secondFaultCurrent[2]), 1e-6 * b);
+        EXPECT_LT(std::abs(sol.faultVoltage[0]), 1e-3 * std::abs(sol.localBus[2]));
+    }
+}
+
+TEST(SimFaultSetup, EvolutionAndSecondFaultMustMakeSense) {
+    vs::SimSetup fewer = LineFault(FaultType::ABN, 40.0);
+    fewer.fault.evolveMs = 20.0;
+    fewer.fault.evolvesTo = FaultType::AN;
+    EXPECT_THROW(vs::Synthesise(fewer), std::invalid_argument);
+    vs::SimSetup noFeeder = LineFault(FaultType::AN, 40.0);
+    noFeeder.fault.second.enabled = true;
+    noFeeder.fault.second.place = vs::FaultPlace::Feeder;
+    noFeeder.fault.second.feederIndex = 5;
+    EXPECT_THROW(vs::Synthesise(noFeeder), std::invalid_argument);
+    vs::SimSetup offLine = LineFault(FaultType::AN, 40.0);
+    offLine.fault.second.enabled = true;
+    offLine.fault.second.place = vs::FaultPlace::Line;
+    offLine.fault.second.distanceKm = 140.0;
+    EXPECT_THROW(vs::Synthesise(offLine), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "sim/network.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -232,17 +233,19 @@ NetworkSolution Network::Solve(const NetworkState& state) const { return SolveWi
 NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* probe) const {
     const SystemSpec& sys = setup_.system;
     const FaultSpec& f = setup_.fault;
+    const SecondFaultSpec& f2 = f.second;
     const int nf = static_cast<int>(sys.feeders.size());
-    const bool faultOnLine = f.place == FaultPlace::Line;
-    const bool faultOnFeeder = f.place == FaultPlace::Feeder;
-    const bool faultBeyond = f.place == FaultPlace::BeyondFarBus;
-    // Node numbers.
+    const bool secondOn = f.enabled && f2.enabled;
+    // Node numbers: the buses and line ends, two per feeder, then a node per fault point that
+    // lies along a line (a busbar fault sits at S).
     const int S = 0, R = 1, Sl = 2, Rl = 3;
     auto feederSide = [](int k) { return 4 + 2 * k; };
     auto feederEnd = [](int k) { return 5 + 2 * k; };
-    const bool hasF = faultOnLine || faultOnFeeder || faultBeyond;
-    const int F = hasF ? 4 + 2 * nf : S;
-    NodalSystem net(4 + 2 * nf + (hasF ? 1 : 0));
+    auto alongLine = [](FaultPlace p) { return p != FaultPlace::LocalBus; };
+    int nodes = 4 + 2 * nf;
+    const int F = alongLine(f.place) ? nodes++ : S;
+    const int F2 = secondOn && alongLine(f2.place) ? nodes++ : S;
+    NodalSystem net(nodes);
     const double freq = sys.frequencyHz;
     const double vn = sys.nominalKv * 1e3 / std::sqrt(3.0);
 
@@ -269,47 +272,88 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
         net.Shunt(a, c);
         net.Shunt(b, c);
     };
+    // A line from node a (km 0) to node b (km length; -1: open at the last fault point) with the
+    // fault points on it, as sections between them in order; the nodes next to a and b and the
+    // lengths of the first and last sections.
+    struct Point {
+        double km;
+        int node;
+    };
+    struct Chain {
+        int afterA = -1, beforeB = -1;
+        double firstKm = 0.0, lastKm = 0.0;
+    };
+    auto chain = [&](int a, int b, const LineSpec& line, double length, const std::array<bool, 3>& present,
+                     std::vector<Point> points) {
+        std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) { return x.km < y.km; });
+        Chain c;
+        int from = a;
+        double at = 0.0;
+        for (const Point& p : points) {
+            const double km = b < 0 ? std::max(p.km, 0.0) : std::min(std::max(p.km, 0.0), length);
+            section(from, p.node, line, km - at, present);
+            if (from == a) c.afterA = p.node, c.firstKm = km - at;
+            from = p.node;
+            at = km;
+        }
+        if (b >= 0) {
+            section(from, b, line, length - at, present);
+            if (from == a) c.afterA = b, c.firstKm = length;
+            c.beforeB = from;
+            c.lastKm = length - at;
+        }
+        return c;
+    };
+    // The fault points on one object: the main line (Line), the line beyond the far bus
+    // (BeyondFarBus), or feeder k (Feeder).
+    auto pointsOn = [&](FaultPlace place, int feeder) {
+        std::vector<Point> points;
+        const auto on = [&](FaultPlace p, int k) {
+            return p == place && (place != FaultPlace::Feeder || k == feeder);
+        };
+        // The first fault's point splits its line whether or not the fault is on.
+        if (on(f.place, f.feederIndex)) points.push_back({f.distanceKm, F});
+        if (secondOn && on(f2.place, f2.feederIndex)) points.push_back({f2.distanceKm, F2});
+        return points;
+    };
     const std::array<bool, 3> all{true, true, true};
     const double L = sys.line.lengthKm;
-    const double d = std::min(std::max(f.distanceKm, 0.0), L);
 
     // Main line with its two breakers.
     net.Branch(S, Sl, pole(closedOf(state.localOpen[0])));
     net.Branch(R, Rl, pole(closedOf(state.remoteOpen)));
-    if (faultOnLine) {
-        section(Sl, F, sys.line, d, all);
-        section(F, Rl, sys.line, L - d, all);
-    } else {
-        section(Sl, Rl, sys.line, L, all);
-    }
+    const Chain mainLine = chain(Sl, Rl, sys.line, L, all, pointsOn(FaultPlace::Line, 0));
     // A line leaving the far bus, open at its end, faulted distanceKm along it.
-    if (faultBeyond) section(R, F, sys.line, std::max(f.distanceKm, 0.0), all);
+    const std::vector<Point> beyond = pointsOn(FaultPlace::BeyondFarBus, 0);
+    if (!beyond.empty()) chain(R, -1, sys.line, 0.0, all, beyond);
     // Feeders with their loads.
+    std::vector<Chain> feeders(static_cast<size_t>(nf));
     for (int k = 0; k < nf; ++k) {
         const FeederSpec& fd = sys.feeders[k];
         const auto present = PresentPhases(fd.missing);
         std::array<bool, 3> closed = closedOf(state.localOpen[k + 1]);
         for (int p = 0; p < 3; ++p) closed[p] = closed[p] && present[p];
         net.Branch(S, feederSide(k), pole(closed));
-        const double fl = fd.line.lengthKm;
-        if (faultOnFeeder && f.feederIndex == k) {
-            const double fdist = std::min(std::max(f.distanceKm, 0.0), fl);
-            section(feederSide(k), F, fd.line, fdist, present);
-            section(F, feederEnd(k), fd.line, fl - fdist, present);
-        } else {
-            section(feederSide(k), feederEnd(k), fd.line, fl, present);
-        }
+        feeders[k] = chain(feederSide(k), feederEnd(k), fd.line, fd.line.lengthKm, present,
+                           pointsOn(FaultPlace::Feeder, k));
         net.Shunt(feederEnd(k), LoadAdmittance(fd, sys.nominalKv, present));
     }
-    // The fault.
-    M3 yFault{};
-    if (f.enabled && state.faultOn && !probe) {
-        const FaultPhases ph = PhasesOf(f.type);
+    // The faults: a star of resistances of the type in force at each fault point.
+    const auto star = [](FaultType type, double rf, double rg) {
+        const FaultPhases ph = PhasesOf(type);
         const std::array<bool, 3> on{ph.a, ph.b, ph.c};
         const int n = ph.a + ph.b + ph.c;
-        const double arm = ph.ground ? f.resistanceOhm : (n >= 2 ? f.resistanceOhm / 2.0 : f.resistanceOhm);
-        yFault = StarAdmittance({arm, arm, arm}, on, ph.ground ? f.groundOhm : -1.0);
+        const double arm = ph.ground ? rf : (n >= 2 ? rf / 2.0 : rf);
+        return StarAdmittance({arm, arm, arm}, on, ph.ground ? rg : -1.0);
+    };
+    M3 yFault{}, ySecond{};
+    if (f.enabled && state.faultOn && !probe) {
+        yFault = star(state.evolved && f.evolveMs > 0 ? f.evolvesTo : f.type, f.resistanceOhm, f.groundOhm);
         net.Shunt(F, yFault);
+        if (secondOn) {
+            ySecond = star(f2.type, f2.resistanceOhm, 0.0);
+            net.Shunt(F2, ySecond);
+        }
     }
     if (probe) net.Inject(F, *probe);
 
@@ -321,6 +365,7 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     sol.remoteBus = V(R);
     sol.faultVoltage = V(F);
     sol.faultCurrent = Mul(yFault, V(F));
+    sol.secondFaultCurrent = Mul(ySecond, V(F2));
     // Measured currents: what flows from the line side of each breaker into its line, including the
     // charging current of the line's first half section; exactly zero in an open pole.
     auto measured = [&](int side, int far, const LineSpec& line, double km,
@@ -332,22 +377,18 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
         return i;
     };
     sol.unitCurrent.resize(1 + nf);
-    sol.unitCurrent[0] =
-        measured(Sl, faultOnLine ? F : Rl, sys.line, faultOnLine ? d : L, all, state.localOpen[0]);
-    sol.remoteCurrent =
-        measured(Rl, faultOnLine ? F : Sl, sys.line, faultOnLine ? L - d : L, all, state.remoteOpen);
-    if (faultOnLine) {
+    sol.unitCurrent[0] = measured(Sl, mainLine.afterA, sys.line, mainLine.firstKm, all, state.localOpen[0]);
+    sol.remoteCurrent = measured(Rl, mainLine.beforeB, sys.line, mainLine.lastKm, all, state.remoteOpen);
+    if (f.place == FaultPlace::Line && !(secondOn && f2.place == FaultPlace::Line)) {
+        const double d = std::min(std::max(f.distanceKm, 0.0), L);
         sol.lineCurrentToFault = Mul(AdmittanceOfClosed(SeriesMatrix(sys.line, d), all), Sub(V(Sl), V(F)));
         sol.lineCurrentFromRemote =
             Mul(AdmittanceOfClosed(SeriesMatrix(sys.line, L - d), all), Sub(V(Rl), V(F)));
     }
     for (int k = 0; k < nf; ++k) {
         const FeederSpec& fd = sys.feeders[k];
-        const bool faulted = faultOnFeeder && f.feederIndex == k;
-        const double fdist = std::min(std::max(f.distanceKm, 0.0), fd.line.lengthKm);
-        sol.unitCurrent[k + 1] =
-            measured(feederSide(k), faulted ? F : feederEnd(k), fd.line, faulted ? fdist : fd.line.lengthKm,
-                     PresentPhases(fd.missing), state.localOpen[k + 1]);
+        sol.unitCurrent[k + 1] = measured(feederSide(k), feeders[k].afterA, fd.line, feeders[k].firstKm,
+                                          PresentPhases(fd.missing), state.localOpen[k + 1]);
     }
     return sol;
 }

@@ -30,6 +30,7 @@ Phasor3 FromSequence(const Phasor3& s012);
 
 struct NetworkState {
     bool faultOn = false;
+    bool evolved = false;                        // an evolving fault has taken its later type
     std::vector<std::array<bool, 3>> localOpen;  // per unit: 0 main line, 1.. feeders
     std::array<bool, 3> remoteOpen{false, false, false};
 };
@@ -43,6 +44,7 @@ struct NetworkSolution {
     Phasor3 faultVoltage{};            // phase voltages at the fault point
     Phasor3 lineCurrentToFault{};      // current arriving at F from the local side (main line faults)
     Phasor3 lineCurrentFromRemote{};   // current arriving at F from the remote side
+    Phasor3 secondFaultCurrent{};      // into the second fault of a cross-country fault, per phase
 };
 
 class Network {

@@ -387,6 +387,33 @@ Recording Synthesise(const SimSetup& setup) {
         throw std::invalid_argument("fault distance beyond the far bus must not be negative");
     if (setup.fault.resistanceOhm < 0 || setup.fault.groundOhm < 0)
         throw std::invalid_argument("fault resistance must not be negative");
+    if (setup.fault.enabled && setup.fault.evolveMs > 0) {
+        const FaultPhases first = PhasesOf(setup.fault.type), later = PhasesOf(setup.fault.evolvesTo);
+        if ((first.a && !later.a) || (first.b && !later.b) || (first.c && !later.c) ||
+            (first.ground && !later.ground) ||
+            PhaseCode(setup.fault.type) == PhaseCode(setup.fault.evolvesTo))
+            throw std::invalid_argument("an evolving fault's later type must add phases to the first");
+    }
+    if (setup.fault.enabled && setup.fault.second.enabled) {
+        const SecondFaultSpec& f2 = setup.fault.second;
+        if (f2.resistanceOhm < 0) throw std::invalid_argument("fault resistance must not be negative");
+        if (f2.place == FaultPlace::Line && (f2.distanceKm < 0 || f2.distanceKm > sys.line.lengthKm))
+            throw std::invalid_argument("second fault's distance outside the line");
+        if (f2.place == FaultPlace::BeyondFarBus && f2.distanceKm < 0)
+            throw std::invalid_argument("second fault's distance beyond the far bus must not be negative");
+        if (f2.place == FaultPlace::Feeder) {
+            const int k = f2.feederIndex;
+            if (k < 0 || k >= static_cast<int>(sys.feeders.size()))
+                throw std::invalid_argument("second fault on a feeder that does not exist");
+            if (f2.distanceKm < 0 || f2.distanceKm > sys.feeders[k].line.lengthKm)
+                throw std::invalid_argument("second fault's distance outside the feeder");
+            const MissingPhase m = sys.feeders[k].missing;
+            const FaultPhases ph = PhasesOf(f2.type);
+            if ((m == MissingPhase::A && ph.a) || (m == MissingPhase::B && ph.b) ||
+                (m == MissingPhase::C && ph.c))
+                throw std::invalid_argument("second fault on a phase the feeder does not have");
+        }
+    }
 
     for (const SimSetup& b : station.setups) station.scenarios.emplace_back(b);
     const Scenario& sc = station.scenarios[static_cast<size_t>(setup.fault.bus)];
@@ -411,13 +438,26 @@ Recording Synthesise(const SimSetup& setup) {
                                                          : f.distanceKm;
     t.lineLengthKm = busUnit > 0 ? sys.feeders[busUnit - 1].line.lengthKm : sys.line.lengthKm;
     t.resistanceOhm = f.resistanceOhm;
+    t.evolving = f.enabled && f.evolveMs > 0;
+    t.laterType = t.evolving ? f.evolvesTo : f.type;
+    t.crossCountry = f.enabled && f.second.enabled;
+    if (t.crossCountry) {
+        t.secondType = f.second.type;
+        t.secondPlace = f.second.place;
+        t.secondDistanceKm = f.second.place == FaultPlace::LocalBus ? 0.0
+                             : f.second.place == FaultPlace::BeyondFarBus
+                                 ? sys.line.lengthKm + f.second.distanceKm
+                                 : f.second.distanceKm;
+    }
     t.times = sc.Times();
     const double tf = t.times.inception;
     t.inceptionMs = 0.0;
     t.clearMs = t.times.clear >= 0 && tf >= 0 ? (t.times.clear - tf) * 1e3 : -1;
+    t.evolutionMs = t.times.evolution >= 0 && tf >= 0 ? (t.times.evolution - tf) * 1e3 : -1;
     auto fill = [&](const RecorderData& rec, double offset, EndTruth* e) {
         const EventTimes& x = t.times;
         e->inception = PositionOf(rec, x.inception, offset);
+        e->evolution = PositionOf(rec, x.evolution, offset);
         e->clear = PositionOf(rec, x.clear, offset);
         e->reclose = PositionOf(rec, x.reclose, offset);
         e->secondInception = PositionOf(rec, x.secondInception, offset);

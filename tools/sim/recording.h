@@ -81,6 +81,7 @@ struct SamplePosition {
 
 struct EndTruth {
     SamplePosition inception, clear, reclose, secondInception, secondClear;
+    SamplePosition evolution;  // an evolving fault taking its later type
     double faultSegmentRateHz = 0;
 };
 
@@ -94,6 +95,17 @@ struct RecordingTruth {
     int faultedUnit = -1;
     std::string faultedUnitName;
     double distanceKm = 0, lineLengthKm = 0, resistanceOhm = 0;
+    // An evolving fault: its later type and when it took it (ms after inception; -1 when the fault
+    // was out before).
+    bool evolving = false;
+    FaultType laterType = FaultType::AN;
+    double evolutionMs = -1;
+    // A cross-country fault: the second ground fault's type and place, and its distance from the
+    // local bus as for distanceKm (along the main line and past the far bus; on a feeder, along it).
+    bool crossCountry = false;
+    FaultType secondType = FaultType::BN;
+    FaultPlace secondPlace = FaultPlace::BeyondFarBus;
+    double secondDistanceKm = 0;
     EventTimes times;                      // seconds from the first local sample
     double inceptionMs = 0, clearMs = -1;  // relative to the local trigger (= inception)
     EndTruth local, remote;

@@ -18,7 +18,7 @@ constexpr double kZeroStep = 1e-4;
 // The far end of a line recloses this long after the near end (line-check then synchronism check).
 constexpr double kRemoteCloseLag = 0.1;
 
-enum class Ev { FaultOn, FaultOff, TripCommand, RecloseCommand, PoleClose, ClearStatus };
+enum class Ev { FaultOn, FaultEvolve, FaultOff, TripCommand, RecloseCommand, PoleClose, ClearStatus };
 
 struct Event {
     double t;
@@ -138,7 +138,7 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
     NetworkState st = net.ClosedState();
     std::map<std::vector<bool>, std::vector<Cx>> cache;
     auto solve = [&](const NetworkState& s) -> const std::vector<Cx>& {
-        std::vector<bool> key{s.faultOn};
+        std::vector<bool> key{s.faultOn, s.evolved};
         for (const auto& u : s.localOpen) key.insert(key.end(), u.begin(), u.end());
         key.insert(key.end(), s.remoteOpen.begin(), s.remoteOpen.end());
         auto it = cache.find(key);
@@ -153,7 +153,10 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
                    : f.place == FaultPlace::Feeder ? f.feederIndex + 1
                                                    : -1;
     const FaultPhases ph = PhasesOf(f.type);
-    const int faultMask = (ph.a ? 1 : 0) | (ph.b ? 2 : 0) | (ph.c ? 4 : 0);
+    const bool evolving = f.evolveMs > 0;
+    // The phases the fault ever involves (an evolving fault's later type too).
+    const FaultPhases later = PhasesOf(evolving ? f.evolvesTo : f.type);
+    const int faultMask = (ph.a || later.a ? 1 : 0) | (ph.b || later.b ? 2 : 0) | (ph.c || later.c ? 4 : 0);
 
     // Inception, moved to the requested point on the wave of the local phase-A voltage.
     double tf = tm.prefaultMs * 1e-3;
@@ -183,16 +186,21 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
     std::vector<TripGroup> groups;
     bool secondFault = false;
     bool everOff = false;
+    // The phases each end's protection has tripped so far (local, remote), and whether an evolving
+    // fault has blocked the reclosure.
+    int trippedMask[2] = {0, 0};
+    bool recloseBlocked = false;
 
     if (f.enabled) {
         schedule(tf, Ev::FaultOn, 0, 0, 0, false);
         if (f.selfClearMs > 0) schedule(tf + f.selfClearMs * 1e-3, Ev::FaultOff, 0, 0, 0, false);
+        if (evolving) schedule(tf + f.evolveMs * 1e-3, Ev::FaultEvolve, 0, 0, 0, false);
     }
     const bool protect = tm.tripMode != TripMode::None && faultedUnit_ >= 0;
     int firstMask = 7;
     if (tm.tripMode == TripMode::SinglePole ||
         (tm.tripMode == TripMode::Auto && tm.reclose && ph.ground && (ph.a + ph.b + ph.c) == 1))
-        firstMask = faultMask;
+        firstMask = (ph.a ? 1 : 0) | (ph.b ? 2 : 0) | (ph.c ? 4 : 0);
 
     auto faultedPhasesDead = [&]() {
         if (faultedUnit_ < 0) return false;
@@ -204,7 +212,10 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
         return true;
     };
 
-    auto tripCommand = [&](const Event& e) {
+    auto tripCommand = [&](const Event& ev) {
+        Event e = ev;
+        // A fault that has evolved into more phases than a single-pole trip covers trips three-pole.
+        if (st.evolved && e.mask != 7 && (e.mask & faultMask) != faultMask) e.mask = 7;
         TripGroup g{e.end, e.unit, e.mask, e.final, 0, {}};
         if (e.mask == 7)
             g.channels.push_back(kTripABC);
@@ -212,6 +223,7 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
             for (int p = 0; p < 3; ++p)
                 if (e.mask & (1 << p)) g.channels.push_back(kTripA + p);
         for (int ch : g.channels) setStatus(e.end, e.unit, ch, e.t, 1);
+        if (e.unit == faultedUnit_ || e.end == 1) trippedMask[e.end] |= e.mask;
         const int gi = static_cast<int>(groups.size());
         auto& open = polesOf(e.end, e.unit);
         for (int p = 0; p < 3; ++p)
@@ -241,7 +253,7 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
             else
                 times_.secondClear = t;
         }
-        if (g.end == 0 && tm.reclose && !g.final)
+        if (g.end == 0 && tm.reclose && !g.final && !recloseBlocked)
             schedule(t + tm.deadTimeMs * 1e-3, Ev::RecloseCommand, 0, g.unit, g.mask, false);
     };
 
@@ -270,6 +282,22 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
                         schedule(e.t + tm.remoteTripDelayMs * 1e-3, Ev::TripCommand, 1, 0, firstMask, false);
                 }
                 break;
+            case Ev::FaultEvolve:
+                if (st.faultOn) {
+                    st.evolved = true;
+                    times_.evolution = e.t;
+                    // An end that has already tripped single-pole trips three-pole after its
+                    // operating time once more, and the reclosure is blocked.
+                    const double delay[2] = {tm.tripDelayMs, tm.remoteTripDelayMs};
+                    for (int end = 0; end < 2 && protect; ++end) {
+                        if (trippedMask[end] == 0 || trippedMask[end] == 7) continue;
+                        if (end == 1 && (faultedUnit_ != 0 || tm.remoteTripDelayMs < 0)) continue;
+                        recloseBlocked = true;
+                        schedule(e.t + delay[end] * 1e-3, Ev::TripCommand, end, end == 0 ? faultedUnit_ : 0,
+                                 7, true);
+                    }
+                }
+                break;
             case Ev::FaultOff:
                 if (st.faultOn && times_.faultOff < 0) times_.faultOff = e.t;
                 st.faultOn = false;
@@ -282,6 +310,7 @@ void Scenario::Run(const SimSetup& setup, const Network& net) {
                 for (int ch : groups[e.mask].channels) setStatus(e.end, e.unit, ch, e.t, 0);
                 break;
             case Ev::RecloseCommand: {
+                if (recloseBlocked) break;
                 setStatus(e.end, e.unit, kReclose, e.t, 1);
                 schedule(e.t + tm.reclosePulseMs * 1e-3, Ev::ClearStatus, e.end, e.unit,
                          static_cast<int>(groups.size()), false);

@@ -38,6 +38,7 @@ struct StatusStep {
 // Event times in seconds from the first local sample; negative when the event does not happen.
 struct EventTimes {
     double inception = -1;
+    double evolution = -1;                       // an evolving fault took its later type
     double trip = -1;                            // first local trip command
     int tripMask = 0;                            // phases of the first trip, bit 0 A .. bit 2 C
     std::array<double, 3> poleOpen{-1, -1, -1};  // first opening of each local pole of the faulted unit

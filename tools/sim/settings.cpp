@@ -324,6 +324,51 @@ const std::map<std::string, Entry>& Table() {
                                 "fault still there at reclosure"};
         m["fault.selfclear"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.selfClearMs = Num(k, v); },
                                 "fault goes out by itself after ms (0 = no)"};
+        m["fault.evolve"] = {[](SimSetup* s, auto& k, auto& v) {
+                                 FaultType ft;
+                                 if (!ParseFaultType(v, &ft))
+                                     throw std::invalid_argument(k + ": unknown fault type " + v);
+                                 s->fault.evolvesTo = ft;
+                                 if (!(s->fault.evolveMs > 0)) s->fault.evolveMs = 20.0;
+                             },
+                             "an evolving fault: the later type it takes (with fault.evolve.ms; default 20)"};
+        m["fault.evolve.ms"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.evolveMs = Num(k, v); },
+                                "ms after inception at which the fault takes its later type (0 = never)"};
+        m["cross"] = {[](SimSetup* s, auto& k, auto& v) {
+                          const std::string t = Lower(Trim(v));
+                          if (t == "none") {
+                              s->fault.second.enabled = false;
+                              return;
+                          }
+                          FaultType ft;
+                          if (!ParseFaultType(v, &ft))
+                              throw std::invalid_argument(k + ": unknown fault type " + v);
+                          s->fault.second.enabled = true;
+                          s->fault.second.type = ft;
+                      },
+                      "a cross-country fault: the type of a second fault elsewhere, on as long as the first "
+                      "(e.g. BN), or none"};
+        m["cross.place"] = {[](SimSetup* s, auto& k, auto& v) {
+                                const std::string t = Lower(Trim(v));
+                                if (t == "line")
+                                    s->fault.second.place = FaultPlace::Line;
+                                else if (t == "feeder")
+                                    s->fault.second.place = FaultPlace::Feeder;
+                                else if (t == "bus")
+                                    s->fault.second.place = FaultPlace::LocalBus;
+                                else if (t == "beyond")
+                                    s->fault.second.place = FaultPlace::BeyondFarBus;
+                                else
+                                    throw std::invalid_argument(k + ": expected line, feeder, bus or beyond");
+                            },
+                            "the second fault's place: line, feeder, bus or beyond (default beyond)"};
+        m["cross.km"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.second.distanceKm = Num(k, v); },
+                         "the second fault's distance along its place, km (default 10)"};
+        m["cross.feeder"] = {
+            [](SimSetup* s, auto& k, auto& v) { s->fault.second.feederIndex = Int(k, v) - 1; },
+            "the second fault's feeder, 1-based"};
+        m["cross.rf"] = {[](SimSetup* s, auto& k, auto& v) { s->fault.second.resistanceOhm = Num(k, v); },
+                         "the second fault's resistance, ohm"};
         m["prefault"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.prefaultMs = Num(k, v); },
                          "fault inception after the first sample, ms"};
         m["angle"] = {[](SimSetup* s, auto& k, auto& v) { s->timing.inceptionAngleDeg = Num(k, v); },
@@ -494,6 +539,14 @@ std::string DescribeTruth(const RecordingTruth& t) {
     o << "fault.km=" << FormatNumber(t.distanceKm) << "\n";
     o << "line.length=" << FormatNumber(t.lineLengthKm) << "\n";
     o << "time.inception_ms=" << ms(t.times.inception) << "\n";
+    if (t.evolving) {
+        o << "fault.later_type=" << FaultTypeName(t.laterType) << "\n";
+        o << "time.evolution_ms=" << ms(t.times.evolution) << "\n";
+    }
+    if (t.crossCountry) {
+        o << "cross.type=" << FaultTypeName(t.secondType) << "\n";
+        o << "cross.km=" << FormatNumber(t.secondDistanceKm) << "\n";
+    }
     o << "time.trip_ms=" << ms(t.times.trip) << "\n";
     o << "time.clear_ms=" << ms(t.times.clear) << "\n";
     o << "time.fault_off_ms=" << ms(t.times.faultOff) << "\n";

@@ -77,6 +77,17 @@ enum class FaultPlace {
     BeyondFarBus,
 };
 
+// A second ground fault on another phase at another place, on as long as the first fault is
+// (a cross-country fault: AN on the line and BN beyond the far bus, on a feeder or on the bus).
+struct SecondFaultSpec {
+    bool enabled = false;
+    FaultType type = FaultType::BN;
+    FaultPlace place = FaultPlace::BeyondFarBus;
+    int feederIndex = 0;
+    double distanceKm = 10.0;  // as FaultSpec::distanceKm for its place
+    double resistanceOhm = 0.0;
+};
+
 struct FaultSpec {
     bool enabled = true;
     FaultType type = FaultType::AN;
@@ -93,6 +104,11 @@ struct FaultSpec {
     bool permanent = false;
     // When > 0 the fault goes out by itself this long after inception (no protection needed).
     double selfClearMs = 0.0;
+    // An evolving fault: when evolveMs > 0 the fault takes the type evolvesTo (at the same place,
+    // with the same resistances) this long after inception, e.g. AN becoming ABN.
+    double evolveMs = 0.0;
+    FaultType evolvesTo = FaultType::ABN;
+    SecondFaultSpec second;
     // Bus whose line or feeder is faulted: 0 the first bus (SimSetup::system), k the further bus
     // SimSetup::buses[k - 1].
     int bus = 0;
