@@ -20,6 +20,9 @@ const char kToolHelp[] =
     "  batch DIR...             analyse every recording under folders, in parallel\n"
     "  plot REC.CFG -o F.svg    picture of the faulted unit's voltages and currents\n"
     "  html REC.CFG -o F.html   one self-contained page: picture, events, RMS values, report\n"
+    "  configure REC.CFG --line NAME --length KM --z1 R,X --z0 R,X\n"
+    "                           write a recorder configuration (REC.dmf) for a recording\n"
+    "                           that has none\n"
     "\n"
     "  velkorn COMMAND --help   help of one command\n"
     "  velkorn --version        version\n"
@@ -108,6 +111,33 @@ const char kHtmlHelp[] =
     "\n"
     "Exit codes: as for plot.\n";
 
+const char kConfigureHelp[] =
+    "usage: velkorn configure REC.CFG --line NAME --length KM --z1 R,X --z0 R,X [--c1 C]\n"
+    "                         [--channels ia=N,ib=N,ic=N,ua=N,ub=N,uc=N] [-o FILE] [--force]\n"
+    "                         [--encoding NAME]\n"
+    "\n"
+    "Writes a recorder configuration for a recording that came without one: the grid's\n"
+    "channel model REC.dmf beside the recording (or FILE), describing one line with its\n"
+    "phase currents, its bus's phase voltages and its constants. 'velkorn analyse' then reads\n"
+    "it. Without --channels the channels are proposed from the .CFG's phase, circuit, unit and\n"
+    "name fields (A/B/C, R/S/T, L1/L2/L3, red/yellow/blue; names such as IA, ILA, IL1, Ua, VA;\n"
+    "unit A or kA for currents, V or kV for voltages) and printed: check them. The ratios are\n"
+    "the .CFG's primary and secondary ratings (1/1 where it has none). Every status channel\n"
+    "becomes a contact of the line; the names decide trips and reclosure.\n"
+    "\n"
+    "  --line NAME       the line's name\n"
+    "  --length KM       its length in km\n"
+    "  --z1 R,X          positive-sequence resistance and reactance, primary ohms per km\n"
+    "  --z0 R,X          zero-sequence resistance and reactance, primary ohms per km\n"
+    "  --c1 C            positive-sequence capacitance, uF per km (default 0)\n"
+    "  --channels ...    the .CFG's analog channel numbers of the six quantities\n"
+    "  -o FILE           write FILE instead of REC.dmf\n"
+    "  --force           replace an existing file\n"
+    "  --encoding NAME   the .CFG's text: auto (default), gbk, utf-8, cp1251, latin1\n"
+    "\n"
+    "Exit codes: 0 written; 1 the recording cannot be read or its channels not mapped;\n"
+    "2 command line not understood; 4 the file exists (without --force) or cannot be written.\n";
+
 }  // namespace
 
 const char* HelpText(const char* command) {
@@ -117,6 +147,7 @@ const char* HelpText(const char* command) {
     if (!std::strcmp(command, "batch")) return kBatchHelp;
     if (!std::strcmp(command, "plot")) return kPlotHelp;
     if (!std::strcmp(command, "html")) return kHtmlHelp;
+    if (!std::strcmp(command, "configure")) return kConfigureHelp;
     return nullptr;
 }
 
