@@ -99,14 +99,19 @@ std::optional<Mark> PrefixedMark(const std::string& t, bool redYellowBlue) {
     return Mark{phase, t[0] == 'I' ? Quantity::kCurrent : Quantity::kVoltage};
 }
 
-// Neutral, ground and zero-sequence channels: 3I0, 3U0, I0, IN, UN, VN, IG, 3IO ...
+// Neutral, ground and zero-sequence channels in a name: 3I0, 3U0, I0, IN, UN, VN, IG, 3IO,
+// "neutral", "residual" (a lone G is "to ground", as in "Va-g").
 bool IsResidualToken(const std::string& t) {
     std::string s = t;
     if (!s.empty() && s[0] == '3') s = s.substr(1);
     if (s.size() == 2 && (s[0] == 'I' || s[0] == 'U' || s[0] == 'V'))
         return s[1] == '0' || s[1] == 'O' || s[1] == 'N' || s[1] == 'G' || s[1] == 'E';
-    return t == "N" || t == "G" || t == "E" || t == "NEUTRAL" || t == "GND" || t == "RESIDUAL" ||
-           t == "ZERO" || t == "0";
+    return t == "NEUTRAL" || t == "GND" || t == "RESIDUAL" || t == "ZERO";
+}
+
+// The phase field's marks of the same: N, G, E, 0 and the name forms.
+bool IsResidualPhase(const std::string& t) {
+    return t == "N" || t == "G" || t == "E" || t == "0" || IsResidualToken(t);
 }
 
 // Values a relay derives rather than samples: magnitudes, angles, RMS values, frequencies.
@@ -178,7 +183,7 @@ ChannelReading Read(const ChannelEntry& channel, bool redYellowBlue) {
 
     // The phase field when it names a phase (a digit alone there is often a circuit number).
     for (const Token& t : phaseTokens) {
-        if (IsResidualToken(t.text)) r.residual = true;
+        if (IsResidualPhase(t.text)) r.residual = true;
         if (const auto m = PrefixedMark(t.text, redYellowBlue)) {
             mark = *m;
         } else if (IsBareMark(t.text)) {
@@ -190,6 +195,7 @@ ChannelReading Read(const ChannelEntry& channel, bool redYellowBlue) {
         if (IsResidualToken(t.text)) r.residual = true;
         if (IsDerivedToken(t.text)) r.derived = true;
     }
+    if (name.find("\xE9\x9B\xB6\xE5\xBA\x8F") != std::string::npos) r.residual = true;  // 零序
     Mark fromName;
     for (const Token& t : nameTokens) {
         if (const auto m = PrefixedMark(t.text, redYellowBlue)) fromName = *m, markToken = &t;
@@ -202,7 +208,7 @@ ChannelReading Read(const ChannelEntry& channel, bool redYellowBlue) {
     if (mark.phase < 0) mark.phase = fromName.phase;
     if (mark.quantity == Quantity::kUnknown) mark.quantity = fromName.quantity;
 
-    r.phase = mark.phase;
+    r.phase = r.residual ? -1 : mark.phase;
     r.quantity = QuantityOfUnit(channel.unit);
     if (r.quantity == Quantity::kUnknown) r.quantity = mark.quantity;
     if (r.quantity == Quantity::kUnknown) r.quantity = QuantityOfWords(name);
@@ -213,7 +219,7 @@ ChannelReading Read(const ChannelEntry& channel, bool redYellowBlue) {
 }
 
 // The first set of three phases of one quantity into roles first .. first+2: channels whose
-// key agrees, else (keyed = false) the first channel of each phase.
+// circuit fields agree, else whose names agree but for the phase mark, else the first of each phase.
 void ChooseSet(const std::vector<ChannelEntry>& channels, const std::vector<ChannelReading>& readings,
                Quantity quantity, int first, ChannelMapping& m) {
     const auto usable = [&](size_t i, int phase) {
@@ -223,7 +229,7 @@ void ChooseSet(const std::vector<ChannelEntry>& channels, const std::vector<Chan
     const auto byName = [&](size_t i) { return readings[i].group; };
     const auto byCircuit = [&](size_t i) { return Skeleton(channels[i].circuit); };
     using Key = std::function<std::string(size_t)>;
-    for (const Key& key : {Key(byName), Key(byCircuit)}) {
+    for (const Key& key : {Key(byCircuit), Key(byName)}) {
         for (size_t a = 0; a < channels.size(); ++a) {
             if (!usable(a, 0) || key(a).empty()) continue;
             int found[3] = {channels[a].number, 0, 0};

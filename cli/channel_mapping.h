@@ -42,7 +42,7 @@ struct ChannelReading {
 ChannelReading ReadChannel(const ChannelEntry& channel);
 
 // The first complete set of three phase currents and the first of three phase voltages (a set
-// whose names or circuits agree, else the first channel of each phase); the error names every
+// whose circuits or names agree, else the first channel of each phase); the error names every
 // role no channel was found for.
 ChannelMapping ProposeChannelMapping(const std::vector<ChannelEntry>& channels);
 
