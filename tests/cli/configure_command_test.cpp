@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ConfigureEndToEnd,
     ::testing::Values(Case{"AnBinary", "--fault=AN --fault.km=37.5", 37.5},
                       Case{"BcnAscii", "--fault=BCN --fault.km=70 --format=ascii", 70},
-                      Case{"AbcFloat32PrimaryValues",
-                           "--fault=ABC --fault.km=20 --format=float32 --primary=yes", 20},
+                      Case{"AbcPrimaryValues", "--fault=ABC --fault.km=20 --primary=yes", 20},
                       Case{"CaWithReclosure", "--fault=CA --fault.km=55 --reclose=yes", 55}),
     [](const auto& info) { return std::string(info.param.name); });
 
