@@ -320,6 +320,13 @@ ChannelMapping ParseChannelMapping(const std::string& text, const std::vector<Ch
             m.error = std::string("--channels gives no ") + kKeys[role] + " (the " + kTexts[role] + ")";
             return m;
         }
+        for (int other = 0; other < role; ++other) {
+            if (m.channels[other] == m.channels[role]) {
+                m.error = "channel " + std::to_string(m.channels[role]) + " is given for both " +
+                          kKeys[other] + " and " + kKeys[role];
+                return m;
+            }
+        }
     }
     return m;
 }

@@ -122,10 +122,13 @@ int ConfigureCommand(int argc, char** argv) {
         }
     }
 
+    const std::string shown = DisplayText(cfg);
+    std::printf("%s: %s text, %zu analog and %zu status channels\n", shown.c_str(),
+                TextEncodingName(encoding), recording.analog.size(), recording.status.size());
+    std::fflush(stdout);
     const bool given = args.Has("--channels");
     const ChannelMapping mapping = given ? ParseChannelMapping(*args.Value("--channels"), recording.analog)
                                          : ProposeChannelMapping(recording.analog);
-    const std::string shown = DisplayText(cfg);
     if (!mapping.error.empty()) {
         if (given) return UsageError(kCommand, "--channels: " + mapping.error);
         std::fprintf(stderr,
@@ -168,13 +171,14 @@ int ConfigureCommand(int argc, char** argv) {
     }
     for (const ChannelEntry& c : recording.status) model.status.push_back({c.number, c.name, "", 0, 0, 0});
 
-    std::printf("%s: %s text; channels %s:\n", shown.c_str(), TextEncodingName(encoding),
+    std::printf("channels %s:\n",
                 given ? "as given" : "proposed from their phase, unit and name fields (check them)");
     std::string channelsOption;
     for (int role = 0; role < kMappedRoleCount; ++role) {
         const ChannelEntry* c = ChannelNumbered(recording.analog, mapping.channels[role]);
         std::printf("  %s = %-4d %-24s phase %-4s %-4s %s\n", MappedRoleKey(role), c->number, c->name.c_str(),
-                    c->phase.c_str(), c->unit.c_str(), Ratings(*c).c_str());
+                    c->phase.empty() ? "-" : c->phase.c_str(), c->unit.empty() ? "-" : c->unit.c_str(),
+                    Ratings(*c).c_str());
         channelsOption +=
             std::string(role ? "," : "") + MappedRoleKey(role) + "=" + std::to_string(c->number);
     }

@@ -1,5 +1,6 @@
-// The channel table of a recording's .CFG as the configure command needs it: station name and
-// the analog and status channels with their texts as the file holds them (not yet decoded).
+// The channel table of a recording's .CFG (or a combined .cff's CFG section) as the configure
+// command needs it: the station name and the analog and status channels with their texts as
+// the file holds them (not yet decoded), each numbered by its place among its kind.
 #pragma once
 
 #include <string>

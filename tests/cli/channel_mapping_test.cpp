@@ -162,6 +162,7 @@ TEST(GivenMapping, TakesEveryKeyOnceAndOnlyChannelsTheRecordingHas) {
         {"ia=1,ib=2,ic=3,ua=5,ub=6,uc=4", "uc=4: the recording has no analog channel 4"},
         {"ia=1,ib=2,ic=3,ua=5,ub=6,uc=x", "uc=x: the recording has no analog channel x"},
         {"ia=1,ia=2", "ia is given twice"},
+        {"ia=1,ib=2,ic=3,ua=5,ub=6,uc=3", "channel 3 is given for both ic and uc"},
         {"in=4", "'in=4' is not KEY=N with KEY one of ia, ib, ic, ua, ub, uc"},
         {"", "'' is not KEY=N with KEY one of ia, ib, ic, ua, ub, uc"},
     };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,6 +50,7 @@ struct Case {
     const char* name;
     const char* settings;
     double km;
+    const char* file = "REC.CFG";  // the recording as given
 };
 
 class ConfigureEndToEnd : public ::testing::TestWithParam<Case> {};
@@ -59,19 +61,21 @@ TEST_P(ConfigureEndToEnd, ConfiguredRecordingGivesWhatItsInfGives) {
     const Case& c = GetParam();
     TempDir withInf, configured;
     ASSERT_TRUE(Synthesise(withInf.path(), "REC", c.settings));
-    ASSERT_TRUE(Synthesise(configured.path(), "REC", c.settings));
-    ASSERT_EQ(std::remove(configured.file("REC.inf").c_str()), 0);
-    EXPECT_EQ(Analyse(configured.file("REC.CFG")).unit, "") << "nothing analysed without a configuration";
+    // A combined file holds its .inf as a section: it is written without one.
+    const bool combined = std::string(c.file) == "REC.cff";
+    ASSERT_TRUE(Synthesise(configured.path(), "REC", c.settings + std::string(combined ? " --inf=0" : "")));
+    if (!combined) ASSERT_EQ(std::remove(configured.file("REC.inf").c_str()), 0);
+    EXPECT_EQ(Analyse(configured.file(c.file)).unit, "") << "nothing analysed without a configuration";
 
-    const CliRun run = RunVelkorn("configure " + ShellQuote(configured.file("REC.CFG")) + kLine);
+    const CliRun run = RunVelkorn("configure " + ShellQuote(configured.file(c.file)) + kLine);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("ia = 5 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("ua = 1 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("--channels ia=5,ib=6,ic=7,ua=1,ub=2,uc=3"), std::string::npos) << run.out;
     ASSERT_TRUE(FileExists(configured.file("REC.dmf")));
 
-    const Found expected = Analyse(withInf.file("REC.CFG"));
-    const Found found = Analyse(configured.file("REC.CFG"));
+    const Found expected = Analyse(withInf.file(c.file));
+    const Found found = Analyse(configured.file(c.file));
     ASSERT_EQ(expected.status, 0);
     ASSERT_EQ(found.status, 0);
     EXPECT_EQ(found.unit, "L1");
@@ -85,8 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, ConfigureEndToEnd,
     ::testing::Values(Case{"AnBinary", "--fault=AN --fault.km=37.5", 37.5},
                       Case{"BcnAscii", "--fault=BCN --fault.km=70 --format=ascii", 70},
-                      Case{"AbcPrimaryValues", "--fault=ABC --fault.km=20 --primary=yes", 20},
-                      Case{"CaWithReclosure", "--fault=CA --fault.km=55 --reclose=yes", 55}),
+                      Case{"AbcFloat32PrimaryValues",
+                           "--fault=ABC --fault.km=20 --format=float32 --primary=yes", 20},
+                      Case{"CaWithReclosure", "--fault=CA --fault.km=55 --reclose=yes", 55},
+                      Case{"BcBinary32CombinedFile", "--fault=BC --fault.km=44 --format=binary32 --cff=yes",
+                           44, "REC.cff"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConfigureCommand, UnmappableChannelIsNamedAndGivenChannelsAreTaken) {
@@ -106,6 +113,7 @@ TEST(ConfigureCommand, UnmappableChannelIsNamedAndGivenChannelsAreTaken) {
 
     const CliRun given = RunVelkorn("configure " + cfg + kLine + " --channels ia=5,ib=6,ic=7,ua=1,ub=2,uc=3");
     ASSERT_EQ(given.exitCode, 0) << given.err;
+    EXPECT_NE(given.out.find("channels as given:\n"), std::string::npos) << given.out;
     EXPECT_NE(given.out.find("ib = 6    L1_X"), std::string::npos) << given.out;
     const Found found = Analyse(dir.file("REC.CFG"));
     EXPECT_EQ(found.unit, "L1");
@@ -161,4 +169,67 @@ TEST(ConfigureCommand, BadArgumentsAreUsageErrors) {
     const CliRun missing = RunVelkorn("configure " + ShellQuote(dir.file("NONE.CFG")) + kLine);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("NONE.CFG"), std::string::npos) << missing.err;
+}
+
+namespace {
+
+std::string SharedFolder() {
+    const char* overridden = std::getenv("VELKORN_SHARED_SAMPLES");
+    return overridden && *overridden ? overridden : VELKORN_SHARED_SAMPLES;
+}
+
+class ConfigureRealRecording : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!FileExists(SharedFolder()))
+            GTEST_SKIP() << "shared recordings not present at " << SharedFolder()
+                         << " (set VELKORN_SHARED_SAMPLES to their folder)";
+    }
+};
+
+}  // namespace
+
+// A line relay's BINARY32 recording (IL1, IL2, IL3, IN, UL1 ...), which no recorder
+// configuration came with: configured, it is analysed as a phase-A-to-ground fault.
+TEST_F(ConfigureRealRecording, RelayRecordingIsAnalysedOnceConfigured) {
+    TempDir dir;
+    for (const char* ext : {".CFG", ".DAT"})
+        dir.copyIn(SharedFolder() + "/comtrade-examples-zm/TestRecord1_Binary" + ext,
+                   std::string("REC") + ext);
+    EXPECT_EQ(Analyse(dir.file("REC.CFG")).unit, "");
+    const CliRun run = RunVelkorn("configure " + ShellQuote(dir.file("REC.CFG")) +
+                                  " --line LINE_A --length 42.5 --z1 0.028,0.398 --z0 0.29,1.19");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("--channels ia=1,ib=2,ic=3,ua=5,ub=6,uc=7"), std::string::npos) << run.out;
+    const Found found = Analyse(dir.file("REC.CFG"));
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.unit, "LINE_A");
+    EXPECT_EQ(found.type, 1);
+    EXPECT_GT(found.distance, 0);
+    EXPECT_LT(found.distance, 42.5);
+}
+
+// A Chinese recorder's station model (GBK names, 96 analog channels): its first line branch
+// and bus; a Russian relay's CP1251 recording of currents only: refused, naming the voltages.
+TEST_F(ConfigureRealRecording, StationModelAndCurrentsOnlyRecording) {
+    TempDir dir;
+    dir.copyIn(SharedFolder() + "/comtrade-io-cn/binary_1999.cfg", "STATION.cfg");
+    const CliRun station = RunVelkorn("configure " + ShellQuote(dir.file("STATION.cfg")) + kLine);
+    EXPECT_EQ(station.exitCode, 0) << station.err;
+    EXPECT_NE(station.out.find("STATION.cfg: GBK text, 96 analog and 192 status channels"), std::string::npos)
+        << station.out;
+    EXPECT_NE(station.out.find("--channels ia=17,ib=18,ic=19,ua=1,ub=2,uc=3"), std::string::npos)
+        << station.out;
+    EXPECT_NE(station.out.find("220kV hh1x_211\xE5\xBC\x80\xE5\x85\xB3_Ia"), std::string::npos)
+        << station.out;
+
+    dir.copyIn(SharedFolder() + "/sirius-multirev/sirius_1999_bin.cfg", "RELAY.cfg");
+    const CliRun relay = RunVelkorn("configure " + ShellQuote(dir.file("RELAY.cfg")) + kLine);
+    EXPECT_EQ(relay.exitCode, 1);
+    for (const char* role : {"(ua)", "(ub)", "(uc)"})
+        EXPECT_NE(relay.err.find(role), std::string::npos) << relay.err;
+    EXPECT_EQ(relay.err.find("(ib)"), std::string::npos) << relay.err;
+    EXPECT_FALSE(FileExists(dir.file("RELAY.dmf")));
+    EXPECT_NE(relay.out.find("RELAY.cfg: CP1251 text, 4 analog and 32 status channels"), std::string::npos)
+        << relay.out;
 }
