@@ -1,131 +1,31 @@
 #include "recording_text.h"
 
-#include <cstdint>
-
+#include "process_environment.h"
 #include "text_encoding.h"
-
-namespace {
-
-// Code points of CP1251's bytes 0x80 to 0xBF ('?' for 0x98, which it leaves unassigned); 0xC0
-// to 0xFF are U+0410 to U+044F.
-const uint16_t kCp1251High[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
-    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x003F, 0x2122,
-    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
-    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
-    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
-void AppendUtf8(std::string& out, unsigned code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-bool Equal(std::string_view a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char c = a[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != b[i]) return false;
-    }
-    return i == a.size() && !b[i];
-}
-
-bool HasHighByte(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
-bool ParseTextEncoding(std::string_view name, TextEncoding& encoding) {
-    struct {
-        const char* name;
-        TextEncoding encoding;
-    } const names[] = {{"auto", TextEncoding::kAuto},           {"gbk", TextEncoding::kGbk},
-                       {"gb2312", TextEncoding::kGbk},          {"gb18030", TextEncoding::kGbk},
-                       {"cp936", TextEncoding::kGbk},           {"utf-8", TextEncoding::kUtf8},
-                       {"utf8", TextEncoding::kUtf8},           {"cp1251", TextEncoding::kCp1251},
-                       {"windows-1251", TextEncoding::kCp1251}, {"latin1", TextEncoding::kLatin1},
-                       {"latin-1", TextEncoding::kLatin1},      {"iso-8859-1", TextEncoding::kLatin1}};
-    for (const auto& n : names) {
-        if (Equal(name, n.name)) {
-            encoding = n.encoding;
-            return true;
-        }
-    }
-    return false;
-}
-
-const char* TextEncodingName(TextEncoding encoding) {
-    switch (encoding) {
-        case TextEncoding::kUtf8:
-            return "UTF-8";
-        case TextEncoding::kCp1251:
-            return "CP1251";
-        case TextEncoding::kLatin1:
-            return "Latin-1";
-        default:
-            return "GBK";
-    }
-}
-
-bool IsValidGbk(std::string_view bytes) {
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) continue;
-        if (c == 0x80 || c == 0xFF || i + 1 >= bytes.size()) return false;
-        const unsigned char t = static_cast<unsigned char>(bytes[i + 1]);
-        if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
-        // A pair of the right shape that the code page leaves unassigned converts to '?'.
-        if (GbkToUtf8(bytes.substr(i, 2)).find('?') != std::string::npos) return false;
-        ++i;
-    }
-    return true;
-}
-
-TextEncoding DetectTextEncoding(std::string_view text) {
-    if (!HasHighByte(text)) return TextEncoding::kGbk;
-    if (IsUtf8(text)) return TextEncoding::kUtf8;
-    if (IsValidGbk(text)) return TextEncoding::kGbk;
-    size_t high = 0, together = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) < 0x80) continue;
-        ++high;
-        const bool before = i > 0 && static_cast<unsigned char>(text[i - 1]) >= 0x80;
-        const bool after = i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80;
-        if (before || after) ++together;
-    }
-    return 2 * together >= high ? TextEncoding::kCp1251 : TextEncoding::kLatin1;
-}
 
 std::string RecordingTextToUtf8(std::string_view text, TextEncoding encoding) {
     if (encoding == TextEncoding::kAuto) encoding = DetectTextEncoding(text);
     switch (encoding) {
         case TextEncoding::kUtf8:
-            return IsUtf8(text) ? std::string(text) : GbkToUtf8(text);
+            return IsWellFormedUtf8(text) ? std::string(text) : GbkToUtf8(GbkFromText(text, encoding));
         case TextEncoding::kCp1251:
-        case TextEncoding::kLatin1: {
-            std::string out;
-            for (char ch : text) {
-                const unsigned char c = static_cast<unsigned char>(ch);
-                const unsigned code = c < 0x80 || encoding == TextEncoding::kLatin1 ? c
-                                      : c >= 0xC0                                   ? 0x410u + (c - 0xC0u)
-                                                                                    : kCp1251High[c - 0x80];
-                AppendUtf8(out, code);
-            }
-            return out;
-        }
+        case TextEncoding::kLatin1:
+            return Utf8FromCodePage(text, encoding);
         default:
             return GbkToUtf8(text);
     }
+}
+
+bool ApplyEncodingOption(const char* command, const std::string* name, std::string& error) {
+    if (!name) return true;
+    TextEncoding encoding;
+    if (!ParseTextEncoding(*name, encoding)) {
+        error = "--encoding: one of auto, gbk, utf-8, cp1251, latin1";
+        return false;
+    }
+    if (!SetProcessEnvironment("VELKORN_CFG_ENCODING", TextEncodingName(encoding))) {
+        error = std::string(command) + ": cannot pass --encoding to the library";
+        return false;
+    }
+    return true;
 }
