@@ -47,13 +47,15 @@ const char kAnalyseHelp[] =
     "                    start, end, range and reclosure come from the report only)\n"
     "  --report          print the whole text report (UTF-8) instead of the summary\n"
     "  --json            print one JSON object: status, both records, events, files\n"
+    "  --encoding NAME   the .CFG's text: auto (default: as its bytes show), gbk, utf-8,\n"
+    "                    cp1251, latin1\n"
     "  --quiet           no progress on stderr\n"
     "\n"
     "Exit codes: 0 analysed; 1 the library returned a failing status; 2 command line not\n"
     "understood; 3 no readable recorder configuration beside REC.CFG (nothing analysed).\n";
 
 const char kLocateHelp[] =
-    "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--json] [--quiet]\n"
+    "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--json] [--quiet] [--encoding NAME]\n"
     "\n"
     "Double-ended fault location: analyses both recordings of one line fault and locates it\n"
     "from the local end. Writes LOCAL+REMOTE.ddt (beside the local recording when both\n"
@@ -80,6 +82,8 @@ const char kBatchHelp[] =
     "  --out DIR         write the reports into DIR, in a tree mirroring the input, instead\n"
     "                    of beside the recordings (for read-only archives)\n"
     "  --flags X         location methods, as for analyse\n"
+    "  --encoding NAME   the .CFG's text: auto (default: as its bytes show), gbk, utf-8,\n"
+    "                    cp1251, latin1\n"
     "  --quiet           no progress bar and no summary\n"
     "\n"
     "A progress bar is shown on stderr when it is a terminal. The summary (recordings read,\n"
@@ -91,7 +95,7 @@ const char kBatchHelp[] =
     "be written.\n";
 
 const char kPlotHelp[] =
-    "usage: velkorn plot REC.CFG -o FILE.svg [--flags X] [--unit N]\n"
+    "usage: velkorn plot REC.CFG -o FILE.svg [--flags X] [--unit N] [--encoding NAME]\n"
     "\n"
     "Analyses the recording and draws the faulted unit's bus voltages and line currents\n"
     "(primary values) from one cycle before the fault start to a few cycles after its end,\n"
@@ -102,7 +106,7 @@ const char kPlotHelp[] =
     "understood; 3 no readable recorder configuration; 4 FILE.svg could not be written.\n";
 
 const char kHtmlHelp[] =
-    "usage: velkorn html REC.CFG -o FILE.html [--flags X] [--unit N]\n"
+    "usage: velkorn html REC.CFG -o FILE.html [--flags X] [--unit N] [--encoding NAME]\n"
     "\n"
     "Analyses the recording and writes one self-contained page (no network, no script):\n"
     "the picture of 'velkorn plot', the events as a table, the RMS values before, during\n"

@@ -2,5 +2,9 @@
 
 #include <stdlib.h>
 
-// _putenv_s changes the C runtime's copy, which the library's getenv reads.
-bool SetProcessEnvironment(const char* name, const char* value) { return _putenv_s(name, value) == 0; }
+#include <string>
+
+// _putenv changes the C runtime's copy (it copies the text), which the library's getenv reads.
+bool SetProcessEnvironment(const char* name, const char* value) {
+    return _putenv((std::string(name) + "=" + value).c_str()) == 0;
+}
