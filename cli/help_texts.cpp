@@ -71,8 +71,8 @@ const char kLocateHelp[] =
 const char kBatchHelp[] =
     "usage: velkorn batch DIR... [--jobs N] [--csv FILE | --jsonl FILE] [--out DIR] [options]\n"
     "\n"
-    "Analyses every recording (.CFG in any letter case) under the folders, in parallel, and\n"
-    "writes one row per recording in path order, whatever --jobs. Damaged or unconfigured\n"
+    "Analyses every recording (.CFG or .cff, any letter case) under the folders, in parallel,\n"
+    "and writes one row per recording in path order, whatever --jobs. Damaged or unconfigured\n"
     "recordings are reported and skipped.\n"
     "\n"
     "  --jobs N          analyses at a time (default: the number of processors)\n"
