@@ -44,27 +44,25 @@ double Number(const std::string& text) {
     return v;
 }
 
-// The combined file's section marker "--- file type: CFG ---" (the colon may be missing).
-bool IsCfgMarker(const std::string& line) {
-    std::string upper;
-    for (char c : line) {
-        if (c != ' ' && c != ':') upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-    }
-    return upper.rfind("---FILETYPECFG", 0) == 0;
-}
-
 }  // namespace
 
 bool ReadRecordingChannels(const std::string& cfgPath, RecordingChannels& channels, std::string& error) {
     std::ifstream in(cfgPath, std::ios::binary);
     if (!in) return error = "cannot open " + cfgPath, false;
+    // The lines up to the last channel line only: a combined file's data follows them.
     std::vector<std::string> lines;
-    for (std::string line; lines.size() < 100005 && std::getline(in, line);) {
+    long long wanted = 2;
+    for (std::string line; static_cast<long long>(lines.size()) < wanted && std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (lines.empty() && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-        if (lines.empty() && IsCfgMarker(line)) continue;
+        // A combined file's first section marker, "--- file type: CFG ---".
         if (lines.empty() && line.rfind("---", 0) == 0) continue;
         lines.push_back(line);
+        if (lines.size() == 2) {
+            const std::vector<std::string> counts = Fields(line);
+            const long long total = Integer(At(counts, 0));
+            if (total > 0 && total <= 100000) wanted = 2 + total;
+        }
     }
     if (lines.size() < 2) return error = cfgPath + ": no station and channel count lines", false;
     channels.station = At(Fields(lines[0]), 0);
