@@ -64,7 +64,9 @@ TEST_P(ConfigureEndToEnd, ConfiguredRecordingGivesWhatItsInfGives) {
     // A combined file holds its .inf as a section: it is written without one.
     const bool combined = std::string(c.file) == "REC.cff";
     ASSERT_TRUE(Synthesise(configured.path(), "REC", c.settings + std::string(combined ? " --inf=0" : "")));
-    if (!combined) ASSERT_EQ(std::remove(configured.file("REC.inf").c_str()), 0);
+    if (!combined) {
+        ASSERT_EQ(std::remove(configured.file("REC.inf").c_str()), 0);
+    }
     EXPECT_EQ(Analyse(configured.file(c.file)).unit, "") << "nothing analysed without a configuration";
 
     const CliRun run = RunVelkorn("configure " + ShellQuote(configured.file(c.file)) + kLine);
