@@ -60,7 +60,9 @@ TEST_P(CfgTextEncoding, NamesReachTheFilesAsGbk) {
     const Outcome expected = Analyse(plain);
     const Outcome found = Analyse(named);
     ASSERT_EQ(found.status, 0);
-    EXPECT_EQ(found.summary.FaultTypeCode, expected.summary.FaultTypeCode);
+    // Fields of the packed record are copied before comparison.
+    const int32_t type = found.summary.FaultTypeCode, expectedType = expected.summary.FaultTypeCode;
+    EXPECT_EQ(type, expectedType);
     const double distance = found.summary.Distance, expectedDistance = expected.summary.Distance;
     EXPECT_EQ(distance, expectedDistance);
 
