@@ -1,5 +1,7 @@
 #include "analysis_options.h"
 
+#include "recording_text.h"
+
 bool ReadAnalysisOptions(const ParsedArgs& args, AnalysisOptions& options, std::string& error) {
     if (auto v = args.Value("--unit")) {
         if (!ParseInt32(*v, options.unitNumber) || options.unitNumber < 0) {
@@ -22,6 +24,8 @@ bool ReadAnalysisOptions(const ParsedArgs& args, AnalysisOptions& options, std::
         }
         options.useWindow = true;
     }
+    const auto encoding = args.Value("--encoding");
+    if (!ApplyEncodingOption("velkorn", encoding ? &*encoding : nullptr, error)) return false;
     options.statusSearch = args.Has("--status-search");
     options.appendReport = args.Has("--append");
     return true;

@@ -36,6 +36,7 @@ int BatchCommand(int argc, char** argv) {
                                        {"--jsonl", true},
                                        {"--out", true},
                                        {"--flags", true},
+                                       {"--encoding", true},
                                        {"--quiet", false}});
     if (!args.error.empty()) return UsageError("batch", args.error);
     if (args.positional.empty()) return UsageError("batch", "give at least one folder of recordings");

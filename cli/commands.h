@@ -7,6 +7,7 @@ int LocateCommand(int argc, char** argv);
 int BatchCommand(int argc, char** argv);
 int PlotCommand(int argc, char** argv);
 int HtmlCommand(int argc, char** argv);
+int ConfigureCommand(int argc, char** argv);
 
 // Help of one subcommand ("" for the tool as a whole); null for an unknown name.
 const char* HelpText(const char* command);

@@ -59,7 +59,10 @@ bool BuildFaultPicture(const AnalysisResult& r, const ReportFindings& findings, 
     }
 
     // Caption: station, unit, fault type, distance.
-    std::string caption = DisplayText(w.station) + " · " + GbkToUtf8(unit->name) + " · ";
+    // The station as the library read it (names in another encoding than GBK converted).
+    const std::string station =
+        r.haveBrief ? GbkFieldToUtf8(r.brief.SubStation, sizeof r.brief.SubStation) : DisplayText(w.station);
+    std::string caption = station + " · " + GbkToUtf8(unit->name) + " · ";
     caption += FaultTypeName(r.summary.FaultTypeCode);
     if (IsFault(r.summary.FaultTypeCode)) {
         caption += " · " + Fixed(r.summary.Distance, 3) + " km (method " + LocationMethodName(r.flags);

@@ -20,6 +20,9 @@ const char kToolHelp[] =
     "  batch DIR...             analyse every recording under folders, in parallel\n"
     "  plot REC.CFG -o F.svg    picture of the faulted unit's voltages and currents\n"
     "  html REC.CFG -o F.html   one self-contained page: picture, events, RMS values, report\n"
+    "  configure REC.CFG --line NAME --length KM --z1 R,X --z0 R,X\n"
+    "                           write a recorder configuration (REC.dmf) for a recording\n"
+    "                           that has none\n"
     "\n"
     "  velkorn COMMAND --help   help of one command\n"
     "  velkorn --version        version\n"
@@ -44,13 +47,15 @@ const char kAnalyseHelp[] =
     "                    start, end, range and reclosure come from the report only)\n"
     "  --report          print the whole text report (UTF-8) instead of the summary\n"
     "  --json            print one JSON object: status, both records, events, files\n"
+    "  --encoding NAME   the .CFG's text: auto (default: as its bytes show), gbk, utf-8,\n"
+    "                    cp1251, latin1\n"
     "  --quiet           no progress on stderr\n"
     "\n"
     "Exit codes: 0 analysed; 1 the library returned a failing status; 2 command line not\n"
     "understood; 3 no readable recorder configuration beside REC.CFG (nothing analysed).\n";
 
 const char kLocateHelp[] =
-    "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--json] [--quiet]\n"
+    "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--json] [--quiet] [--encoding NAME]\n"
     "\n"
     "Double-ended fault location: analyses both recordings of one line fault and locates it\n"
     "from the local end. Writes LOCAL+REMOTE.ddt (beside the local recording when both\n"
@@ -66,8 +71,8 @@ const char kLocateHelp[] =
 const char kBatchHelp[] =
     "usage: velkorn batch DIR... [--jobs N] [--csv FILE | --jsonl FILE] [--out DIR] [options]\n"
     "\n"
-    "Analyses every recording (.CFG in any letter case) under the folders, in parallel, and\n"
-    "writes one row per recording in path order, whatever --jobs. Damaged or unconfigured\n"
+    "Analyses every recording (.CFG or .cff, any letter case) under the folders, in parallel,\n"
+    "and writes one row per recording in path order, whatever --jobs. Damaged or unconfigured\n"
     "recordings are reported and skipped.\n"
     "\n"
     "  --jobs N          analyses at a time (default: the number of processors)\n"
@@ -77,6 +82,8 @@ const char kBatchHelp[] =
     "  --out DIR         write the reports into DIR, in a tree mirroring the input, instead\n"
     "                    of beside the recordings (for read-only archives)\n"
     "  --flags X         location methods, as for analyse\n"
+    "  --encoding NAME   the .CFG's text: auto (default: as its bytes show), gbk, utf-8,\n"
+    "                    cp1251, latin1\n"
     "  --quiet           no progress bar and no summary\n"
     "\n"
     "A progress bar is shown on stderr when it is a terminal. The summary (recordings read,\n"
@@ -88,7 +95,7 @@ const char kBatchHelp[] =
     "be written.\n";
 
 const char kPlotHelp[] =
-    "usage: velkorn plot REC.CFG -o FILE.svg [--flags X] [--unit N]\n"
+    "usage: velkorn plot REC.CFG -o FILE.svg [--flags X] [--unit N] [--encoding NAME]\n"
     "\n"
     "Analyses the recording and draws the faulted unit's bus voltages and line currents\n"
     "(primary values) from one cycle before the fault start to a few cycles after its end,\n"
@@ -99,7 +106,7 @@ const char kPlotHelp[] =
     "understood; 3 no readable recorder configuration; 4 FILE.svg could not be written.\n";
 
 const char kHtmlHelp[] =
-    "usage: velkorn html REC.CFG -o FILE.html [--flags X] [--unit N]\n"
+    "usage: velkorn html REC.CFG -o FILE.html [--flags X] [--unit N] [--encoding NAME]\n"
     "\n"
     "Analyses the recording and writes one self-contained page (no network, no script):\n"
     "the picture of 'velkorn plot', the events as a table, the RMS values before, during\n"
@@ -107,6 +114,33 @@ const char kHtmlHelp[] =
     "report in UTF-8.\n"
     "\n"
     "Exit codes: as for plot.\n";
+
+const char kConfigureHelp[] =
+    "usage: velkorn configure REC.CFG --line NAME --length KM --z1 R,X --z0 R,X [--c1 C]\n"
+    "                         [--channels ia=N,ib=N,ic=N,ua=N,ub=N,uc=N] [-o FILE] [--force]\n"
+    "                         [--encoding NAME]\n"
+    "\n"
+    "Writes a recorder configuration for a recording that came without one: the grid's\n"
+    "channel model REC.dmf beside the recording (or FILE), describing one line with its\n"
+    "phase currents, its bus's phase voltages and its constants. 'velkorn analyse' then reads\n"
+    "it. Without --channels the channels are proposed from the .CFG's phase, circuit, unit and\n"
+    "name fields (A/B/C, R/S/T, L1/L2/L3, red/yellow/blue; names such as IA, ILA, IL1, Ua, VA;\n"
+    "unit A or kA for currents, V or kV for voltages) and printed: check them. The ratios are\n"
+    "the .CFG's primary and secondary ratings (1/1 where it has none). Every status channel\n"
+    "becomes a contact of the line; the names decide trips and reclosure.\n"
+    "\n"
+    "  --line NAME       the line's name\n"
+    "  --length KM       its length in km\n"
+    "  --z1 R,X          positive-sequence resistance and reactance, primary ohms per km\n"
+    "  --z0 R,X          zero-sequence resistance and reactance, primary ohms per km\n"
+    "  --c1 C            positive-sequence capacitance, uF per km (default 0)\n"
+    "  --channels ...    the .CFG's analog channel numbers of the six quantities\n"
+    "  -o FILE           write FILE instead of REC.dmf\n"
+    "  --force           replace an existing file\n"
+    "  --encoding NAME   the .CFG's text: auto (default), gbk, utf-8, cp1251, latin1\n"
+    "\n"
+    "Exit codes: 0 written; 1 the recording cannot be read or its channels not mapped;\n"
+    "2 command line not understood; 4 the file exists (without --force) or cannot be written.\n";
 
 }  // namespace
 
@@ -117,6 +151,7 @@ const char* HelpText(const char* command) {
     if (!std::strcmp(command, "batch")) return kBatchHelp;
     if (!std::strcmp(command, "plot")) return kPlotHelp;
     if (!std::strcmp(command, "html")) return kHtmlHelp;
+    if (!std::strcmp(command, "configure")) return kConfigureHelp;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include "file_stamp.h"
 #include "record_json.h"
 #include "record_names.h"
+#include "recording_text.h"
 #include "result_text.h"
 #include "text_encoding.h"
 
@@ -28,8 +29,13 @@ std::string DdtPathBeside(const std::string& folderSource, const std::string& lo
 }  // namespace
 
 int LocateCommand(int argc, char** argv) {
-    const ParsedArgs args = ParseArgs(argc, argv, {{"--json", false}, {"--quiet", false}});
+    const ParsedArgs args =
+        ParseArgs(argc, argv, {{"--json", false}, {"--quiet", false}, {"--encoding", true}});
     if (!args.error.empty()) return UsageError("locate", args.error);
+    std::string encodingError;
+    const auto encoding = args.Value("--encoding");
+    if (!ApplyEncodingOption("velkorn", encoding ? &*encoding : nullptr, encodingError))
+        return UsageError("locate", encodingError);
     if (args.positional.size() != 2)
         return UsageError("locate", "give the two recordings: LOCAL.CFG REMOTE.CFG");
     const std::string& local = args.positional[0];

@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
     struct {
         const char* name;
         int (*run)(int, char**);
-    } const commands[] = {{"analyse", AnalyseCommand}, {"analyze", AnalyseCommand}, {"locate", LocateCommand},
-                          {"batch", BatchCommand},     {"plot", PlotCommand},       {"html", HtmlCommand}};
+    } const commands[] = {{"analyse", AnalyseCommand},    {"analyze", AnalyseCommand},
+                          {"locate", LocateCommand},      {"batch", BatchCommand},
+                          {"plot", PlotCommand},          {"html", HtmlCommand},
+                          {"configure", ConfigureCommand}};
     for (const auto& c : commands) {
         if (command != c.name) continue;
         for (int i = 2; i < argc; ++i) {

@@ -8,9 +8,13 @@
 #include "text_encoding.h"
 
 int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std::string& outPath) {
-    const ParsedArgs args = ParseArgs(
-        argc, argv,
-        {{"-o", true}, {"--output", true}, {"--unit", true}, {"--flags", true}, {"--quiet", false}});
+    const ParsedArgs args = ParseArgs(argc, argv,
+                                      {{"-o", true},
+                                       {"--output", true},
+                                       {"--unit", true},
+                                       {"--flags", true},
+                                       {"--quiet", false},
+                                       {"--encoding", true}});
     if (!args.error.empty()) return UsageError(command, args.error);
     if (args.positional.size() != 1) return UsageError(command, "give exactly one recording (REC.CFG)");
     outPath = args.Value("-o").value_or(args.Value("--output").value_or(""));

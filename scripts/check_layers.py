@@ -71,6 +71,7 @@ HOST_PLATFORM = {
     "platform/gbk_text.h",
     "platform/progress_receiver.h",
     "platform/standard_streams.h",
+    "platform/text_encodings.h",
     "platform/utf8_to_gbk.h",
     "platform/xml_document.h",
     "platform/report_texts.def",

@@ -5,6 +5,7 @@ import os
 import re
 
 from .companions import CONFIGURATION_EXTENSIONS, companion_path, find_companion, link_recording
+from .encoding import cfg_encoding, check_encoding
 from .library import PROGRESS_SEND, ProgressSink, load_library
 from .names import FLAG_METHOD_A, method_name
 from .records import (
@@ -29,8 +30,10 @@ def _int32(name, value, low=_INT32_MIN, high=2**32 - 1):
     return value - 2**32 if value > _INT32_MAX else value
 
 
-def check_options(unit=0, flags=FLAG_METHOD_A, window=None, status_search=False):
-    """The export arguments of analyse's options, checked: (unit, flags, useWindow, start, end, statusSearch)."""
+def check_options(unit=0, flags=FLAG_METHOD_A, window=None, status_search=False, encoding=None):
+    """The export arguments of analyse's options, checked: (unit, flags, useWindow, start, end, statusSearch);
+    the encoding is checked too (it is no export argument)."""
+    check_encoding(encoding)
     unit = _int32("unit", unit, 0, _INT32_MAX)
     flags = _int32("flags", flags)
     if window is None:
@@ -195,7 +198,7 @@ class Analysis:
 
 
 def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=False, *, library=None,
-            output_dir=None):
+            output_dir=None, encoding=None):
     """Analyses one recording, named by its .CFG file, and returns an ``Analysis``.
 
     unit: 0 searches every unit of the recorder configuration for the faulted one, n analyses
@@ -203,11 +206,18 @@ def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=Fa
     0x11 both. window: (start, end) samples of the fault segment the location averages over.
     status_search: pick the faulted unit by its tripped switch channels. library: the path of
     the shared library (see ``velkorn.library``). output_dir: write the reports there instead of
-    beside the recording (its input files are linked into that folder).
+    beside the recording (its input files are linked into that folder). encoding: the .CFG's
+    text ("gbk", "utf-8", "cp1251", "latin1"; default: as its bytes show, see
+    ``velkorn.encoding``).
 
     A status other than 0 raises ``VelkornError``.
     """
-    unit, flags, use_window, start, end, status_search = check_options(unit, flags, window, status_search)
+    unit, flags, use_window, start, end, status_search = check_options(unit, flags, window, status_search, encoding)
+    with cfg_encoding(encoding):
+        return _analyse(cfg_path, unit, flags, use_window, start, end, status_search, library, output_dir)
+
+
+def _analyse(cfg_path, unit, flags, use_window, start, end, status_search, library, output_dir):
     lib = load_library(library)
     _, path = encode_path(cfg_path)
     analysed_path = link_recording(path, os.fspath(output_dir)) if output_dir is not None else path

@@ -58,7 +58,7 @@ def analyse_many(paths, jobs=None, *, as_frame=None, library=None, **options):
     the other rows are never lost.
 
     jobs: the number of processes (default: the machine's cores). options: the keyword
-    arguments of ``analyse`` (unit, flags, window, status_search, output_dir); an output_dir is
+    arguments of ``analyse`` (unit, flags, window, status_search, output_dir, encoding); an output_dir is
     mirrored (see ``task_options``).
     """
     paths = [os.fspath(path) for path in paths]

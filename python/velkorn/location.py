@@ -5,6 +5,7 @@ import os
 
 from .analysis import encode_path
 from .companions import companion_path, ddt_paths
+from .encoding import cfg_encoding, check_encoding
 from .library import load_library
 from .records import FAULT_SUMMARY_SIZE, decode_fault_summary
 from .status import OK, VelkornError, meaning
@@ -74,9 +75,16 @@ class Location:
         )
 
 
-def locate(local_cfg, remote_cfg, *, library=None):
+def locate(local_cfg, remote_cfg, *, library=None, encoding=None):
     """Locates a line fault from the recordings of its two ends (.CFG paths; local first) and
-    returns a ``Location``. A status other than 0 raises ``VelkornError``."""
+    returns a ``Location``. encoding: the .CFG's text, as for ``analyse``. A status other than 0
+    raises ``VelkornError``."""
+    check_encoding(encoding)
+    with cfg_encoding(encoding):
+        return _locate(local_cfg, remote_cfg, library)
+
+
+def _locate(local_cfg, remote_cfg, library):
     lib = load_library(library)
     local_raw, local = encode_path(local_cfg)
     remote_raw, remote = encode_path(remote_cfg)

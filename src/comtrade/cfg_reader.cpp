@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "comtrade/cfg_text_encoding.h"
 #include "comtrade/combined_file.h"
 #include "comtrade/field_split.h"
 #include "comtrade/trigger_time.h"
@@ -132,6 +133,7 @@ int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
             }
         }
     }
+    ConvertNamesToGbk(recording, NamesEncoding(recording, CfgEncodingFromEnvironment()));
 
     if (!reader.Next(line)) return VELKORN_E_SHORT;
     recording.LineFrequency = ParseLeadingInt(line);

@@ -13,7 +13,9 @@ namespace velkorn::comtrade {
 // and trigger time texts, the file type and (1999 form) the time multiplier, and finally the
 // trigger time (ParseTriggerTime). Reads the recording's Separator; writes everything else it
 // names. A combined file (.cff) is read from its CFG section, and its DAT and INF sections are
-// noted in DataPart and InformationPart (a combined file without them: 1002). 0, or 1001
+// noted in DataPart and InformationPart (a combined file without them: 1002). Names written in
+// UTF-8 or a single-byte code page, recognised or named by VELKORN_CFG_ENCODING, are converted
+// to GBK (cfg_text_encoding.h). 0, or 1001
 // (cannot open), 1002 (ends early, unusable line), 1003 (segment table) or 1004 (memory).
 int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording);
 

@@ -6,7 +6,7 @@
 #include "support/cli_process.h"
 
 TEST(ToolHelp, EverySubcommandHasHelpAndTheToolAVersion) {
-    for (const char* command : {"analyse", "locate", "batch", "plot", "html"}) {
+    for (const char* command : {"analyse", "locate", "batch", "plot", "html", "configure"}) {
         const CliRun run = RunVelkorn(std::string(command) + " --help");
         EXPECT_EQ(run.exitCode, 0) << command;
         EXPECT_EQ(run.out.rfind(std::string("usage: velkorn ") + command, 0), 0u) << run.out;

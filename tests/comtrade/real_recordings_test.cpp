@@ -113,15 +113,16 @@ TEST(RealRecordingTest, PythonComtradeAsciiSample) {
     EXPECT_NEAR(a.Channels[0].Values[0], -9.3961, 1e-4);
     EXPECT_EQ(a.SampleTimes[0], 72500.0f);
 
-    // The same configuration in other encodings and with Ctrl-Z padding.
+    // The same configuration in other encodings and with Ctrl-Z padding. Its names become GBK:
+    // Hangul, ç and ã have no GBK character ('?'), ó has the pinyin one.
     const LoadedRecording utf8 =
         Load(Copied("python-comtrade/sample_ascii_utf-8.cfg"), Copied("python-comtrade/sample_ascii.dat"));
-    EXPECT_EQ(utf8.recording.StationName, "SMARTSTATION testing text encoding: hgvcj터파크387");
+    EXPECT_EQ(utf8.recording.StationName, "SMARTSTATION testing text encoding: hgvcj???387");
     EXPECT_EQ(utf8.recording.RecorderId, "IED123");
     const LoadedRecording latin1 =
         Load(Copied("python-comtrade/sample_iso8859-1.cfg"), Copied("python-comtrade/sample_iso8859-1.dat"));
-    EXPECT_EQ(latin1.recording.StationName, "Esta\xE7\xE3o de Medi\xE7\xE3o");
-    EXPECT_EQ(latin1.recording.RecorderId, "Oscil\xF3grafo");
+    EXPECT_EQ(latin1.recording.StationName, "Esta??o de Medi??o");
+    EXPECT_EQ(latin1.recording.RecorderId, "Oscil\xA8\xAEgrafo");
     const LoadedRecording sub =
         Load(Copied("python-comtrade/sample_sub_char.cfg"), Copied("python-comtrade/sample_ascii.dat"));
     EXPECT_EQ(sub.recording.Channels[0].Raw[0], -83);
