@@ -20,6 +20,7 @@
 #include "lineanalysis/fault_end.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_combination.h"
+#include "lineanalysis/location_estimates.h"
 #include "lineanalysis/phase_selection.h"
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
@@ -530,6 +531,9 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
         // unit asks for it; two non-zero results are averaged.
         SendProgress(st.options, progress, 5);
         LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
+        if (findings.FaultCount == 1)
+            EstimateLocations(recording, i, unit, st.line, work.BoundChannels.data(),
+                              st.options.FlagBit10 != 0, st.options.FlagBit1 != 0, findings);
         if (findings.NotLocated) {
             RecordNoLocation(findings, results);
         } else {
@@ -538,6 +542,8 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             if (judged.farOutside) return SegmentOutcome::kWalkEnded;
             RecordDistance(judged, st.line, findings, results);
         }
+        if (findings.FaultCount == 1 && (st.options.Flags & kFlagEstimatesReport))
+            ReportLocationEstimates(findings.Estimates, f);
 
         ReportCycleTables(work, st.line, findings, results);
         SendProgress(st.options, progress, 9);
@@ -557,6 +563,7 @@ int32_t AnalyseLineUnit(const AnalysisInput& in, const AnalysisState& st, int32_
     st.findings.FaultCount = 0;
     st.findings.FaultSegment = -1;
     st.findings.TwoPhaseUnitAnalysed = false;
+    std::memset(&st.findings.Estimates, 0, sizeof st.findings.Estimates);
 
     const MonitoredUnit* unit = PrepareUnitAnalysis(in, st, unitIndex);
     if (!unit) return 1;
