@@ -8,6 +8,10 @@ namespace {
 
 const Complex kA{-0.5, 0.86602540378443864676};
 
+// The negative fault resistance still taken as a bolted fault's, as a share of the line's
+// impedance.
+constexpr double kBoltedBlur = 0.02;
+
 bool Lumped(const SequenceLine& line) { return line.y == Complex{}; }
 
 }  // namespace
@@ -69,23 +73,21 @@ std::vector<FaultPoint> FaultPoints(FaultLoop loop, const LineSequences& line, c
     // fault's point (where V itself passes through zero) and bounded at a pole of I.
     const double scale = std::abs(LoopAt(loop, line, end, zr, from).voltage) +
                          std::abs(LoopAt(loop, line, end, zr, to).voltage) + 1e-300;
-    const auto g = [&](double x, double* resistive) {
+    const auto g = [&](double x) {
         const LoopAtPoint p = LoopAt(loop, line, end, zr, x);
         const Complex s = p.voltage * std::conj(p.faultCurrent);
-        const double norm = scale * std::max(std::abs(p.faultCurrent), 1e-300);
-        if (resistive) *resistive = s.real() / norm;
-        return s.imag() / norm;
+        return s.imag() / (scale * std::max(std::abs(p.faultCurrent), 1e-300));
     };
     constexpr int kSteps = 240;
-    double previousX = from, previous = g(from, nullptr);
+    double previousX = from, previous = g(from);
     for (int k = 1; k <= kSteps; ++k) {
         const double x = from + (to - from) * k / kSteps;
-        const double value = g(x, nullptr);
+        const double value = g(x);
         if (std::isfinite(value) && std::isfinite(previous) && (previous <= 0.0) != (value <= 0.0)) {
             double a = previousX, b = x, ga = previous;
             for (int it = 0; it < 48; ++it) {
                 const double m = 0.5 * (a + b);
-                const double gm = g(m, nullptr);
+                const double gm = g(m);
                 if ((ga <= 0.0) == (gm <= 0.0)) {
                     a = m;
                     ga = gm;
@@ -94,15 +96,15 @@ std::vector<FaultPoint> FaultPoints(FaultLoop loop, const LineSequences& line, c
                 }
             }
             const double root = 0.5 * (a + b);
-            double resistive = 0.0;
-            const double residual = g(root, &resistive);
+            const double residual = g(root);
+            const LoopAtPoint p = LoopAt(loop, line, end, zr, root);
+            const double i2 = std::norm(p.faultCurrent);
+            const double resistance = i2 > 0.0 ? (p.voltage * std::conj(p.faultCurrent)).real() / i2 : 0.0;
             // A sign change through a pole of the fault current is no root; a fault resistance
-            // must not be negative (a bolted fault sits at its edge).
-            if (std::fabs(residual) < 1e-3 && resistive > -1e-3) {
-                const LoopAtPoint p = LoopAt(loop, line, end, zr, root);
-                const double i2 = std::norm(p.faultCurrent);
-                roots.push_back({root, i2 > 0.0 ? (p.voltage * std::conj(p.faultCurrent)).real() / i2 : 0.0});
-            }
+            // must not be negative (a bolted fault sits at its edge, which the measurement's
+            // errors blur by a little of the line's impedance).
+            if (std::fabs(residual) < 1e-3 && resistance > -kBoltedBlur * std::abs(line.positive.z) * line.lengthKm)
+                roots.push_back({root, resistance});
         }
         previousX = x;
         previous = value;

@@ -208,7 +208,8 @@ void EstimateLocations(const Recording& recording, int32_t segment, const Monito
     std::optional<Band> band, distributedBand;
     if (usable) {
         const double localOhm = std::abs(LocalSourceImpedance(w)) * ratio;
-        const double ohm = unit.remoteSourceOhm > 0.0f
+        const bool configured = std::isfinite(unit.remoteSourceOhm) && unit.remoteSourceOhm > 0.0f;
+        const double ohm = configured
                                ? double{unit.remoteSourceOhm}
                                : std::clamp(std::isfinite(localOhm) ? localOhm : kBandSourceLowOhm,
                                             kBandSourceLowOhm, kBandSourceHighOhm);
