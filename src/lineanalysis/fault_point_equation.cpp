@@ -103,7 +103,8 @@ std::vector<FaultPoint> FaultPoints(FaultLoop loop, const LineSequences& line, c
             // A sign change through a pole of the fault current is no root; a fault resistance
             // must not be negative (a bolted fault sits at its edge, which the measurement's
             // errors blur by a little of the line's impedance).
-            if (std::fabs(residual) < 1e-3 && resistance > -kBoltedBlur * std::abs(line.positive.z) * line.lengthKm)
+            if (std::fabs(residual) < 1e-3 &&
+                resistance > -kBoltedBlur * std::abs(line.positive.z) * line.lengthKm)
                 roots.push_back({root, resistance});
         }
         previousX = x;

@@ -85,9 +85,10 @@ WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, co
     const int32_t step = std::max(N / 8, 1);
     const bool superimposed = NeedsSuperimposed(w.loop);
     for (int32_t p = a; p < b; p += step) {
-        // The pre-fault reference: the whole cycles before p whose window ends before the start,
-        // its phasor turned on by the fundamental's angle over the samples between.
-        const int32_t cycles = (p + N - s + N - 1) / N;
+        // The pre-fault reference: the whole cycles before p whose window ends a cycle before the
+        // start (a weak fault's start is found late), its phasor turned on by the fundamental's
+        // angle over the samples between.
+        const int32_t cycles = (p + 2 * N - s + N - 1) / N;
         const int32_t m = cycles * N;
         const bool haveReference = p - m >= 0;
         if (superimposed && !haveReference) return WindowPhasors{w.loop, {}};
@@ -148,10 +149,31 @@ std::optional<double> WindowFaultPoint(const WindowPhasors& w, const LineSequenc
     return sum / static_cast<double>(found);
 }
 
+std::vector<double> WindowFaultPoints(const WindowPhasors& w, const LineSequences& line, Complex zr) {
+    // Per branch of the solution (nearer and farther), its mean over the positions that give one.
+    const double L = line.lengthKm;
+    double sum[2] = {0.0, 0.0};
+    size_t found[2] = {0, 0};
+    for (const EndSequences& e : w.at) {
+        const std::vector<FaultPoint> points = FaultPoints(w.loop, line, e, zr, -0.1 * L, ScanEnd(line, zr));
+        if (points.empty()) continue;
+        sum[0] += points.front().km;
+        ++found[0];
+        if (points.size() > 1) {
+            sum[1] += points.back().km;
+            ++found[1];
+        }
+    }
+    std::vector<double> out;
+    for (int b = 0; b < 2; ++b)
+        if (found[b] > 0 && 2 * found[b] >= w.at.size())
+            out.push_back(sum[b] / static_cast<double>(found[b]));
+    return out;
+}
+
 std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line, double impedanceRatio) {
     if (!(impedanceRatio > 0.0)) return std::nullopt;
     constexpr int kMagnitudes = 9, kAngles = 5;
-    const double L = line.lengthKm;
     std::optional<Band> band;
     for (int m = 0; m < kMagnitudes; ++m) {
         const double ohm =
@@ -160,10 +182,9 @@ std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line
             const double deg =
                 kBandSourceLowDeg + (kBandSourceHighDeg - kBandSourceLowDeg) * k / (kAngles - 1);
             const Complex zr = std::polar(ohm / impedanceRatio, deg * kPiD / 180.0);
-            for (const EndSequences& e : w.at) {
-                if (const auto x = SolveFaultPoint(w.loop, line, e, zr, -0.1 * L, ScanEnd(line, zr)))
-                    band = band ? Band{std::min(band->low, *x), std::max(band->high, *x)} : Band{*x, *x};
-            }
+            // Both solutions of the equation count: the local phasors cannot tell them apart.
+            for (const double x : WindowFaultPoints(w, line, zr))
+                band = band ? Band{std::min(band->low, x), std::max(band->high, x)} : Band{x, x};
         }
     }
     return band;
@@ -209,10 +230,9 @@ void EstimateLocations(const Recording& recording, int32_t segment, const Monito
     if (usable) {
         const double localOhm = std::abs(LocalSourceImpedance(w)) * ratio;
         const bool configured = std::isfinite(unit.remoteSourceOhm) && unit.remoteSourceOhm > 0.0f;
-        const double ohm = configured
-                               ? double{unit.remoteSourceOhm}
-                               : std::clamp(std::isfinite(localOhm) ? localOhm : kBandSourceLowOhm,
-                                            kBandSourceLowOhm, kBandSourceHighOhm);
+        const double ohm = configured ? double{unit.remoteSourceOhm}
+                                      : std::clamp(std::isfinite(localOhm) ? localOhm : kBandSourceLowOhm,
+                                                   kBandSourceLowOhm, kBandSourceHighOhm);
         const Complex zr = std::polar(ohm / ratio, std::arg(lumped.positive.z));
         compensated = WindowFaultPoint(w, lumped, zr, true);
         band = WindowBand(w, lumped, ratio);

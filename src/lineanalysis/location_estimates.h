@@ -55,8 +55,13 @@ LineSequences DistributedLineOf(const LineModel& line, const MonitoredUnit& unit
 std::optional<double> WindowFaultPoint(const WindowPhasors& w, const LineSequences& line, Complex zr,
                                        bool nearestInPhase);
 
-// The range of the fault points (SolveFaultPoint within 10 % of the line beyond its ends) at
-// every position of the window for the band's remote sources; none when none gives a point.
+// Both branches of the window's fault points for the remote source zr (the nearer and the
+// farther solution, each the mean over the positions that give it, when at least half do).
+std::vector<double> WindowFaultPoints(const WindowPhasors& w, const LineSequences& line, Complex zr);
+
+// The range of the window's fault points (WindowFaultPoints, both branches) for the band's remote
+// sources: 9 magnitudes spaced evenly in ratio by 5 angles spaced evenly; none when none gives a
+// point.
 struct Band {
     double low = 0.0, high = 0.0;
 };

@@ -365,7 +365,8 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     sol.remoteCurrent =
         measured(Rl, faultOnLine ? F : Sl, sys.line, faultOnLine ? L - d : L, all, state.remoteOpen);
     if (faultOnLine) {
-        sol.lineCurrentToFault = Mul(AdmittanceOfClosed(SectionSeries(sys.line, d, freq), all), Sub(V(Sl), V(F)));
+        sol.lineCurrentToFault =
+            Mul(AdmittanceOfClosed(SectionSeries(sys.line, d, freq), all), Sub(V(Sl), V(F)));
         sol.lineCurrentFromRemote =
             Mul(AdmittanceOfClosed(SectionSeries(sys.line, L - d, freq), all), Sub(V(Rl), V(F)));
     }
