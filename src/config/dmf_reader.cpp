@@ -224,6 +224,8 @@ void ReadLine(const XmlElement& e, int32_t u, const std::vector<Bus>& buses, con
         unit.c1 = AttributeFloat(*cg, "c1");
         unit.c0 = AttributeFloat(*cg, "c0");
     }
+    // A line whose capacitance is given is corrected for its charging current.
+    unit.capacitanceOff = unit.c1 != 0.0f ? 0 : 1;
 
     // Switch channels, in the model's order.
     int32_t& count = config.UnitStatusCount[static_cast<std::size_t>(u)];

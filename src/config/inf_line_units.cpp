@@ -97,6 +97,8 @@ void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& r
                     unit.c0 = static_cast<float>(ParseLeadingDouble(field));
                 }
             }
+            // A line whose capacitance is given is corrected for its charging current.
+            unit.capacitanceOff = unit.c1 != 0.0f ? 0 : 1;
         }
 
         // Phase currents: at least four elements, the first three are channels A, B, C.
