@@ -156,7 +156,8 @@ typedef struct VelkornBriefRecord {
  * "compensated" (the loop equation with the local source impedance measured from the
  * superimposed quantities and the remote source assumed, solved for the distance and the fault
  * resistance together), "distributed" (the same on the distributed-parameter line, for lines
- * longer than 150 km whose capacitance C1 is known). distanceKm is valid when determined is 1;
+ * longer than 150 km whose capacitance C1 is known), "two-ended" (DoubleSideAna_Estimates).
+ * distanceKm is valid when determined is 1;
  * [bandLowKm, bandHighKm] when banded is 1: the distances consistent with the local phasors for
  * any remote source of 1 to 200 primary ohms at 45 to 88 degrees. */
 #define VELKORN_ESTIMATE_CAPACITY 8
@@ -217,6 +218,13 @@ VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const c
                                                void* result);
 VELKORN_API int32_t VELKORN_CALL DoubleSideAnaByRuvo(const char* localCfgPath, const char* remoteCfgPath,
                                                      void* result);
+/* As DoubleSideAna (same status, result and files), and fills estimates with the two-ended
+ * estimate "two-ended": the point where the negative-sequence voltages (the superimposed
+ * positive-sequence ones when both ends saw a balanced fault) carried from both ends along the
+ * line match in magnitude, so the recordings need no common clock; given whenever both ends
+ * were analysed, whatever fault types they classified (DoubleSideAna's 1006 stays). */
+VELKORN_API int32_t VELKORN_CALL DoubleSideAna_Estimates(const char* localCfgPath, const char* remoteCfgPath,
+                                                         void* result, VelkornLocationEstimates* estimates);
 
 #ifdef __cplusplus
 }

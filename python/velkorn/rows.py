@@ -9,7 +9,8 @@ the analysis ran), ``problem`` (why not, in words; None when analysed), ``flags`
 (the location methods they select), ``faultType`` (``FaultTypeCode`` in words, None when not
 analysed), ``faultSide`` (where the located fault lies: "on the line", "beyond the far bus" or
 "behind the relay"; None when nothing was located), ``noLocation`` (why a classified fault has
-no distance, None when it was located), every record field under its own name (the fault summary's reserved bytes left out)
+no distance, None when it was located), ``locationEstimates`` (the estimates beside the distance,
+velkorn.estimates; [] when none), every record field under its own name (the fault summary's reserved bytes left out)
 and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
 """
 
@@ -22,7 +23,7 @@ from .status import meaning, status_problem
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
 ROW_COLUMNS = (
     ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType",
-     "faultSide", "noLocation")
+     "faultSide", "noLocation", "locationEstimates")
     + ROW_FIELDS
     + ("files",)
 )
@@ -43,6 +44,7 @@ def analysis_row(result):
         "faultType": fault_type_name(result.FaultTypeCode) if result.analysed else None,
         "faultSide": result.faultSide,
         "noLocation": result.noLocation,
+        "locationEstimates": list(result.locationEstimates),
     }
     row.update((name, fields[name]) for name in ROW_FIELDS)
     row["files"] = result.files
@@ -61,6 +63,7 @@ def failure_row(path, status, problem, flags=FLAG_METHOD_A):
         flags=flags,
         method=None if flags is None else method_name(flags),
         files=[],
+        locationEstimates=[],
     )
     return row
 

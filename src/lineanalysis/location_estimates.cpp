@@ -39,6 +39,8 @@ bool NeedsSuperimposed(FaultLoop loop) {
     return loop == FaultLoop::kTwoPhaseToGround || loop == FaultLoop::kThreePhase;
 }
 
+}  // namespace
+
 void AddEstimate(VelkornLocationEstimates& out, const char* method, std::optional<double> km,
                  std::optional<Band> band) {
     if (out.count < 0 || out.count >= VELKORN_ESTIMATE_CAPACITY) return;
@@ -56,13 +58,11 @@ void AddEstimate(VelkornLocationEstimates& out, const char* method, std::optiona
     }
 }
 
-}  // namespace
-
 WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, const uint8_t* boundChannels,
-                                 const Findings& findings) {
+                                 const FaultSpan& fault) {
     WindowPhasors w;
     int32_t phase = 1;
-    if (!FaultLoopOf(findings.FaultType, w.loop, phase)) return w;
+    if (!FaultLoopOf(fault.faultType, w.loop, phase)) return w;
     const SampleSegment* seg = SegmentOf(recording, segment);
     if (!seg || seg->Count <= 0) return w;
     const float* x[6];
@@ -74,8 +74,8 @@ WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, co
     velkorn::signal::PhasorEvaluator filter;
     const int32_t N = filter.UseCycle(cycle);
     if (N < 5) return w;
-    const int32_t count = seg->Count, s = std::max(findings.DisturbanceStart, 0);
-    const int32_t last = std::min(findings.FaultEnd, count - 1) - N;  // last window inside the fault
+    const int32_t count = seg->Count, s = std::max(fault.start, 0);
+    const int32_t last = std::min(fault.end, count - 1) - N;  // last window inside the fault
     int32_t a = s + N / 2, b = std::min(a + N, last + 1);
     if (b <= a) {
         a = s + N / 4;
@@ -212,9 +212,9 @@ void EstimateLocations(const Recording& recording, int32_t segment, const Monito
     const double L = line.LineLengthKm;
     if (!(L > 0.0) || findings.NotLocated) return;
 
-    const WindowPhasors w = unit.noVoltageGroup
-                                ? WindowPhasors{}
-                                : FaultWindowPhasors(recording, segment, boundChannels, findings);
+    const FaultSpan fault{findings.DisturbanceStart, findings.FaultEnd, findings.FaultType};
+    const WindowPhasors w =
+        unit.noVoltageGroup ? WindowPhasors{} : FaultWindowPhasors(recording, segment, boundChannels, fault);
     const double ratio = line.ImpedanceRatio;
     const LineSequences lumped = LumpedLineOf(line, L);
     const SampleSegment* seg = SegmentOf(recording, segment);

@@ -34,14 +34,19 @@ struct WindowPhasors {
     std::vector<EndSequences> at;
 };
 
-// The phasors of the fault of findings (its start, end and type) in the segment from the
+// The phasors of the fault (its start, end and type) in the segment from the
 // recording's samples of the channels bound to the line (bus voltages A, B, C, phase currents
 // A, B, C), through the line analysis's one-cycle differencing filter, at positions spread over
 // a cycle beginning half a cycle after the fault start (fewer for a short fault). Empty for a
 // fault type without a loop, a segment without samples or a fault without a whole cycle before
 // it when the loop needs the superimposed positive sequence.
+struct FaultSpan {
+    int32_t start = 0;      // the fault start in the segment (DisturbanceStart)
+    int32_t end = 0;        // its end (FaultEnd)
+    int32_t faultType = 0;  // the faulted-phase code
+};
 WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, const uint8_t* boundChannels,
-                                 const Findings& findings);
+                                 const FaultSpan& fault);
 
 // The line's sequences in secondary ohms per km: lumped, or with the shunt admittances of C1 and
 // C0 (0.6 C1 when C0 is not given) at the line frequency.
@@ -78,6 +83,10 @@ Complex LocalSourceImpedance(const WindowPhasors& w);
 void EstimateLocations(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
                        const LineModel& line, const uint8_t* boundChannels, bool ranA, bool ranB,
                        Findings& findings);
+
+// Adds an estimate (method, distance and band where known) to the record while it has room.
+void AddEstimate(VelkornLocationEstimates& out, const char* method, std::optional<double> km,
+                 std::optional<Band> band);
 
 // The report section of the estimates (the option's added lines).
 void ReportLocationEstimates(const VelkornLocationEstimates& estimates, std::FILE* report);

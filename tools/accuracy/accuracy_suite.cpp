@@ -69,6 +69,14 @@ AccuracyResult RunCase(const AccuracyCase& c, const std::string& workDir) {
     std::memset(&summary, 0, sizeof summary);
     r.status =
         AnalysisCOMTRADE_Estimates(cfg.c_str(), &summary, c.flags, 0, 0, 0, 0, brief, nullptr, &r.estimates);
+    // With the far end recorded, the two-ended estimate joins the single-ended ones.
+    if (c.setup.remote.enabled && r.estimates.count < VELKORN_ESTIMATE_CAPACITY) {
+        VelkornFaultSummary pair;
+        VelkornLocationEstimates twoEnded;
+        const std::string remoteCfg = workDir + "/CASE_B.CFG";
+        DoubleSideAna_Estimates(cfg.c_str(), remoteCfg.c_str(), &pair, &twoEnded);
+        if (twoEnded.count > 0) r.estimates.estimates[r.estimates.count++] = twoEnded.estimates[0];
+    }
     r.foundUnit.assign(summary.UnitName, strnlen(summary.UnitName, sizeof summary.UnitName));
     r.foundType = summary.FaultTypeCode;
     r.foundKm = summary.Distance;
@@ -230,6 +238,8 @@ std::vector<AccuracyCase> EstimateGrid(int positions) {
                         c.setup.fault.distanceKm = at * length;
                         c.setup.fault.resistanceOhm = rf;
                         c.flags = 0x11;
+                        c.setup.remote.enabled = true;
+                        c.setup.remote.startOffsetMs = 7.0;  // no common clock
                         char group[64], label[96];
                         std::snprintf(group, sizeof group, "Rf %g ohm, load %+g deg", rf, load);
                         std::snprintf(label, sizeof label, "%s %s of %s", sim::FaultTypeName(type),
@@ -276,7 +286,7 @@ std::string Cell(const std::vector<double>& errors, size_t cases) {
 }  // namespace
 
 std::string FormatEstimateTables(const std::vector<AccuracyResult>& results) {
-    const char* const methods[] = {"A", "B", "A+B", "compensated"};
+    const char* const methods[] = {"A", "B", "A+B", "compensated", "two-ended"};
     // Rows: by fault resistance, then by load angle.
     struct Row {
         std::string name;

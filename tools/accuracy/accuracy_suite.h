@@ -47,7 +47,8 @@ std::string FormatSummary(const std::vector<AccuracyResult>& results);
 
 // The location estimates' grid: AN, BC and ABC faults at 5 to 95 % of 100 and 300 km lines,
 // fault resistance 5 to 200 ohms, load angle -30 to +30 degrees, sources whose impedance angles
-// differ from the line's, both methods chosen (A, B, A+B beside the compensated estimate).
+// differ from the line's, both methods chosen (A, B, A+B beside the compensated estimate), the far
+// end recorded 7 ms later on its own clock (the two-ended estimate).
 // `positions` fault positions per line (10: 5, 15, ... 95 %).
 std::vector<AccuracyCase> EstimateGrid(int positions = 10);
 

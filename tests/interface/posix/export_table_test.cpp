@@ -1,4 +1,4 @@
-// The shared library's dynamic symbol table holds exactly the eight entry points.
+// The shared library's dynamic symbol table holds exactly the nine entry points.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ExportTableTest, TheSharedLibraryExportsExactlyTheEightEntryPoints) {
+TEST(ExportTableTest, TheSharedLibraryExportsExactlyTheNineEntryPoints) {
     const std::string command = std::string("nm -D --defined-only ") + VELKORN_SHARED_LIBRARY;
     std::FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -21,7 +21,7 @@ TEST(ExportTableTest, TheSharedLibraryExportsExactlyTheEightEntryPoints) {
     const std::set<std::string> expected = {
         "Velkorn_UseIOFlag", "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT",
         "AnalysisCOMTRADE",  "AnalysisCOMTRADE_XML",  "AnalysisCOMTRADE_Estimates",
-        "DoubleSideAna",     "DoubleSideAnaByRuvo"};
+        "DoubleSideAna",     "DoubleSideAnaByRuvo", "DoubleSideAna_Estimates"};
     EXPECT_EQ(symbols, expected);
 }
 
