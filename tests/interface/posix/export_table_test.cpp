@@ -21,7 +21,7 @@ TEST(ExportTableTest, TheSharedLibraryExportsExactlyTheNineEntryPoints) {
     const std::set<std::string> expected = {
         "Velkorn_UseIOFlag", "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT",
         "AnalysisCOMTRADE",  "AnalysisCOMTRADE_XML",  "AnalysisCOMTRADE_Estimates",
-        "DoubleSideAna",     "DoubleSideAnaByRuvo", "DoubleSideAna_Estimates"};
+        "DoubleSideAna",     "DoubleSideAnaByRuvo",   "DoubleSideAna_Estimates"};
     EXPECT_EQ(symbols, expected);
 }
 

@@ -29,7 +29,7 @@ TEST(ExportTableTest, TheDllExportsExactlyTheNineEntryPointsUndecorated) {
     const std::set<std::string> expected = {
         "Velkorn_UseIOFlag", "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT",
         "AnalysisCOMTRADE",  "AnalysisCOMTRADE_XML",  "AnalysisCOMTRADE_Estimates",
-        "DoubleSideAna",     "DoubleSideAnaByRuvo", "DoubleSideAna_Estimates"};
+        "DoubleSideAna",     "DoubleSideAnaByRuvo",   "DoubleSideAna_Estimates"};
     EXPECT_EQ(ExportedNames(dll), expected);
     for (const std::string& name : expected) EXPECT_NE(GetProcAddress(dll, name.c_str()), nullptr) << name;
     FreeLibrary(dll);
