@@ -1,5 +1,7 @@
 #include "analysis_json.h"
 
+#include <cstring>
+
 #include "record_json.h"
 #include "record_names.h"
 #include "text_encoding.h"
@@ -8,6 +10,29 @@ void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files) {
     json.BeginArray();
     for (const WrittenFile& f : files)
         json.BeginObject().Key("kind").String(f.kind).Key("path").String(DisplayText(f.path)).EndObject();
+    json.EndArray();
+}
+
+void WriteLocationEstimatesJson(JsonWriter& json, const VelkornLocationEstimates& estimates) {
+    json.BeginArray();
+    const int n = estimates.count < 0                           ? 0
+                  : estimates.count > VELKORN_ESTIMATE_CAPACITY ? VELKORN_ESTIMATE_CAPACITY
+                                                                : estimates.count;
+    for (int k = 0; k < n; ++k) {
+        const VelkornLocationEstimate& e = estimates.estimates[k];
+        json.BeginObject().Key("method").String(std::string(e.method, strnlen(e.method, sizeof e.method)));
+        json.Key("distanceKm");
+        if (e.determined)
+            json.Number(e.distanceKm);
+        else
+            json.Null();
+        json.Key("bandKm");
+        if (e.banded)
+            json.BeginArray().Number(e.bandLowKm).Number(e.bandHighKm).EndArray();
+        else
+            json.Null();
+        json.EndObject();
+    }
     json.EndArray();
 }
 
@@ -79,6 +104,9 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
     } else {
         json.Null();
     }
+    // Estimates beside the distance: the chosen methods', the compensated one and their bands.
+    json.Key("locationEstimates");
+    WriteLocationEstimatesJson(json, r.estimates);
     json.Key("startReason");
     if (findings.startReason.empty())
         json.Null();

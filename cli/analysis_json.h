@@ -14,3 +14,7 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& result, const Rep
                        const std::string& shownPath, bool withReportText);
 // The files written, as [{"kind": ..., "path": ...}].
 void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files);
+
+// The location estimates as the JSON list of "locationEstimates": per estimate its method,
+// distanceKm (null when not determinable) and bandKm ([low, high], null without a band).
+void WriteLocationEstimatesJson(JsonWriter& json, const VelkornLocationEstimates& estimates);

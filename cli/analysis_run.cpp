@@ -58,9 +58,9 @@ AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& op
 
     const bool briefExport = !options.statusSearch && !options.appendReport;
     if (briefExport) {
-        result.status = AnalysisCOMTRADE_XML(cfgPath.c_str(), &result.summary, options.flags,
-                                             options.unitNumber, options.useWindow, options.windowStart,
-                                             options.windowEnd, &result.brief, nullptr);
+        result.status = AnalysisCOMTRADE_Estimates(
+            cfgPath.c_str(), &result.summary, options.flags, options.unitNumber, options.useWindow,
+            options.windowStart, options.windowEnd, &result.brief, nullptr, &result.estimates);
     } else {
         result.status =
             Velkorn_UseIOFlag_MSG_RWRPT(cfgPath.c_str(), &result.summary, options.flags, options.unitNumber,

@@ -37,6 +37,8 @@ struct AnalysisResult {
     // search or the appending of the report do not.
     bool haveBrief = false;
     VelkornBriefRecord brief{};
+    // The location estimates beside the distance (the brief export's call gives them).
+    VelkornLocationEstimates estimates{};
     std::vector<WrittenFile> files;
     // The text report of this call as the library wrote it (GBK).
     std::string reportGbk;

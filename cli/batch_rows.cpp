@@ -30,7 +30,7 @@ std::string CsvHeader() {
     return "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,"
            "Range,RET,"
            "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,"
-           "RepeatedDistance\n";
+           "RepeatedDistance,locationEstimates\n";
 }
 
 std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
@@ -62,6 +62,10 @@ std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
     add(r.analysed ? std::to_string(s.RepeatedFault) : "");
     add(r.analysed ? std::to_string(s.RepeatedFaultTypeCode) : "");
     add(r.analysed ? Number(s.RepeatedDistance, 3) : "");
+    // The estimates as the JSON list of the analysis's "locationEstimates".
+    JsonWriter estimates(0);
+    WriteLocationEstimatesJson(estimates, r.estimates);
+    add(r.analysed ? estimates.Text() : "");
     return row + "\n";
 }
 

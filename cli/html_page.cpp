@@ -23,8 +23,23 @@ std::string Row(std::initializer_list<std::string> cells, const char* tag = "td"
     return s + "</tr>\n";
 }
 
-// The fault on a drawing of the line: the local bus at the left, the line's far end at the right.
-std::string DistanceDrawing(double distance, double lengthKm, const std::string& station) {
+// The band of the distances the local phasors allow: the distributed-parameter estimate's on a
+// long line, else the compensated estimate's; none without one.
+const VelkornLocationEstimate* BandShown(const VelkornLocationEstimates& estimates) {
+    const VelkornLocationEstimate* shown = nullptr;
+    const int n = std::min(std::max(estimates.count, 0), VELKORN_ESTIMATE_CAPACITY);
+    for (int k = 0; k < n; ++k) {
+        const VelkornLocationEstimate& e = estimates.estimates[k];
+        const std::string method(e.method, strnlen(e.method, sizeof e.method));
+        if (e.banded && (method == "distributed" || (method == "compensated" && !shown))) shown = &e;
+    }
+    return shown;
+}
+
+// The fault on a drawing of the line: the local bus at the left, the line's far end at the right,
+// the band of distances the local measurements allow drawn on the line.
+std::string DistanceDrawing(double distance, double lengthKm, const std::string& station,
+                            const VelkornLocationEstimate* band) {
     const double left = 90, right = 640;
     const bool known = lengthKm > 0;
     const double span = known ? lengthKm : std::max(1.0, std::fabs(distance) * 1.25);
@@ -36,6 +51,19 @@ std::string DistanceDrawing(double distance, double lengthKm, const std::string&
         "font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"12\" class=\"distance\">\n";
     s += "<line x1=\"" + Fixed(left, 1) + "\" y1=\"48\" x2=\"" + Fixed(right, 1) +
          "\" y2=\"48\" stroke=\"#333\" stroke-width=\"3\"/>\n";
+    if (band) {
+        const auto at = [&](double km) {
+            return std::max(left - 30, std::min(right + 30, left + km / span * (right - left)));
+        };
+        const double x0 = at(band->bandLowKm), x1 = at(band->bandHighKm);
+        s += "<rect class=\"band\" x=\"" + Fixed(x0, 1) + "\" y=\"41\" width=\"" +
+             Fixed(std::max(x1 - x0, 1.0), 1) +
+             "\" height=\"14\" fill=\"#d62728\" fill-opacity=\"0.25\"><title>" +
+             XmlEscape(std::string(band->method, strnlen(band->method, sizeof band->method))) + " band " +
+             Fixed(band->bandLowKm, 3) + " to " + Fixed(band->bandHighKm, 3) + " km</title></rect>\n";
+        s += "<text x=\"" + Fixed(x0, 1) + "\" y=\"70\" fill=\"#d62728\" font-size=\"10\">band " +
+             Fixed(band->bandLowKm, 1) + " to " + Fixed(band->bandHighKm, 1) + " km</text>\n";
+    }
     s += "<rect x=\"" + Fixed(left - 6, 1) + "\" y=\"26\" width=\"6\" height=\"44\" fill=\"#333\"/>\n";
     s += "<text x=\"" + Fixed(left - 3, 1) + "\" y=\"86\" text-anchor=\"middle\">" + XmlEscape(station) +
          " bus</text>\n";
@@ -145,7 +173,21 @@ std::string RenderHtmlPage(const PictureRun& run) {
 
     if (fault) {
         const UnitChannels* line = FaultedUnit(r, run.units);
-        h += "<h2>Distance</h2>\n" + DistanceDrawing(s.Distance, line ? line->lengthKm : 0, station);
+        h += "<h2>Distance</h2>\n" +
+             DistanceDrawing(s.Distance, line ? line->lengthKm : 0, station, BandShown(r.estimates));
+        // The estimates beside the distance, each with its band.
+        const int n = std::min(std::max(r.estimates.count, 0), VELKORN_ESTIMATE_CAPACITY);
+        if (n > 0) {
+            h += "<table class=\"estimates\">\n" + Row({"estimate", "distance", "band"}, "th");
+            for (int k = 0; k < n; ++k) {
+                const VelkornLocationEstimate& e = r.estimates.estimates[k];
+                h += Row({XmlEscape(std::string(e.method, strnlen(e.method, sizeof e.method))),
+                          e.determined ? Fixed(e.distanceKm, 3) + " km" : std::string("not determinable"),
+                          e.banded ? Fixed(e.bandLowKm, 3) + " to " + Fixed(e.bandHighKm, 3) + " km"
+                                   : std::string("-")});
+            }
+            h += "</table>\n";
+        }
     }
     h += "<h2>Text report</h2>\n<pre>" + XmlEscape(GbkToUtf8(r.reportGbk)) + "</pre>\n";
     h += "</body>\n</html>\n";

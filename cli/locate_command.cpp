@@ -55,7 +55,8 @@ int LocateCommand(int argc, char** argv) {
 
     VelkornFaultSummary result;
     std::memset(&result, 0, sizeof result);
-    const int32_t status = DoubleSideAna(local.c_str(), remote.c_str(), &result);
+    VelkornLocationEstimates estimates;
+    const int32_t status = DoubleSideAna_Estimates(local.c_str(), remote.c_str(), &result, &estimates);
 
     std::vector<WrittenFile> files;
     bool located = false;
@@ -90,6 +91,9 @@ int LocateCommand(int argc, char** argv) {
             json.String(DisplayText(problem));
         json.Key("FaultSummary");
         WriteFaultSummaryJson(json, result);
+        // The two-ended estimate, given whatever fault types the two ends classified.
+        json.Key("locationEstimates");
+        WriteLocationEstimatesJson(json, estimates);
         json.Key("files");
         WriteFilesJson(json, files);
         json.EndObject();

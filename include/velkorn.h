@@ -144,9 +144,38 @@ typedef struct VelkornBriefRecord {
 #pragma pack(pop)
 
 /* Flags word: 0x1 fault location by the resistance-eliminating method, 0x10 by the
- * default method; both may be set; neither means the default method. */
+ * default method; both may be set; neither means the default method. 0x100 adds the section
+ * of location estimates (VelkornLocationEstimates) to the text report of the first fault. */
 #define VELKORN_FLAG_METHOD_B 0x1
 #define VELKORN_FLAG_METHOD_A 0x10
+#define VELKORN_FLAG_ESTIMATES_REPORT 0x100
+
+/* Location estimates of the first fault beside the reported distance, copied to the caller by
+ * AnalysisCOMTRADE_Estimates. Each names its method (ASCII, NUL-terminated): "A", "B" and "A+B"
+ * for the chosen methods' distances as the analysis found them before its range handling,
+ * "compensated" (the loop equation with the local source impedance measured from the
+ * superimposed quantities and the remote source assumed, solved for the distance and the fault
+ * resistance together), "distributed" (the same on the distributed-parameter line, for lines
+ * longer than 150 km whose capacitance C1 is known), "two-ended" (DoubleSideAna_Estimates).
+ * distanceKm is valid when determined is 1;
+ * [bandLowKm, bandHighKm] when banded is 1: the distances consistent with the local phasors for
+ * any remote source of 1 to 200 primary ohms at 45 to 88 degrees. */
+#define VELKORN_ESTIMATE_CAPACITY 8
+typedef struct VelkornLocationEstimate {
+    char method[24];
+    int32_t determined;
+    int32_t banded;
+    double distanceKm;
+    double bandLowKm;
+    double bandHighKm;
+} VelkornLocationEstimate;
+
+typedef struct VelkornLocationEstimates {
+    int32_t count; /* entries used, 0 .. VELKORN_ESTIMATE_CAPACITY */
+    int32_t reserved;
+    VelkornLocationEstimate estimates[VELKORN_ESTIMATE_CAPACITY];
+} VelkornLocationEstimates;
+#define VELKORN_LOCATION_ESTIMATES_SIZE 456
 
 /* Single-ended analysis of one recording. summary: 186-byte buffer or null. */
 VELKORN_API int32_t VELKORN_CALL Velkorn_UseIOFlag(const char* cfgPath, void* summary, int32_t flags,
@@ -175,11 +204,27 @@ VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE_XML(const char* cfgPath, void*
                                                       void* briefRecord,
                                                       const VelkornSampleOverride* sampleOverride);
 
+/* As AnalysisCOMTRADE_XML (briefRecord may be null), and copies the location estimates of the
+ * first fault to estimates (cleared at entry; count 0 when nothing was located). */
+VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE_Estimates(const char* cfgPath, void* summary, int32_t flags,
+                                                            int32_t unitNumber, int32_t useWindow,
+                                                            int32_t windowStart, int32_t windowEnd,
+                                                            void* briefRecord,
+                                                            const VelkornSampleOverride* sampleOverride,
+                                                            VelkornLocationEstimates* estimates);
+
 /* Double-ended fault location from the recordings of both line ends. result: 186 bytes. */
 VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const char* remoteCfgPath,
                                                void* result);
 VELKORN_API int32_t VELKORN_CALL DoubleSideAnaByRuvo(const char* localCfgPath, const char* remoteCfgPath,
                                                      void* result);
+/* As DoubleSideAna (same status, result and files), and fills estimates with the two-ended
+ * estimate "two-ended": the point where the negative-sequence voltages (the superimposed
+ * positive-sequence ones when both ends saw a balanced fault) carried from both ends along the
+ * line match in magnitude, so the recordings need no common clock; given whenever both ends
+ * were analysed, whatever fault types they classified (DoubleSideAna's 1006 stays). */
+VELKORN_API int32_t VELKORN_CALL DoubleSideAna_Estimates(const char* localCfgPath, const char* remoteCfgPath,
+                                                         void* result, VelkornLocationEstimates* estimates);
 
 #ifdef __cplusplus
 }

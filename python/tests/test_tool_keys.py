@@ -17,7 +17,7 @@ from velkorn.records import BRIEF_RECORD_FIELDS
 
 # The keys around the records that both sides write for one analysis.
 SHARED_KEYS = ("cfgPath", "status", "statusText", "analysed", "flags", "method", "faultSide", "noLocation",
-               "evolution", "crossCountry", "files")
+               "evolution", "crossCountry", "locationEstimates", "files")
 
 
 def tool(*arguments):
@@ -126,3 +126,24 @@ def test_locate_json_and_the_location_agree(tmp_path):
     for field, value in record["FaultSummary"].items():
         assert same_field(value, getattr(location, field)), field
     assert location.FaultTypeCode == int(truth["fault.summary_code"])
+
+
+def test_the_estimates_agree_and_the_two_ended_one_survives_differing_types(tmp_path):
+    """locationEstimates of velkorn analyse --json and velkorn locate --json against the package's,
+    on a fault whose two ends classify it differently (DoubleSideAna's 1006)."""
+    local, truth = synthesise(tmp_path, "LOCAL", "--fault=AN", "--fault.km=64", "--fault.rf=200", "--remote=yes",
+                              "--remote.start=7", "--remote-name", "REMOTE")
+    remote = str(tmp_path / "REMOTE.CFG")
+    single, _ = synthesise(tmp_path, "SINGLE", "--fault=AN", "--fault.km=30", "--fault.rf=20")
+    record = json.loads(tool("analyse", "--json", "--quiet", "--flags", "0x11", single))
+    result = velkorn.analyse(single, flags=0x11)
+    assert record["locationEstimates"] == result.locationEstimates
+    assert [e["method"] for e in result.locationEstimates] == ["A", "B", "A+B", "compensated"]
+    assert velkorn.analyse_row(single, options={"flags": 0x11})["locationEstimates"] == result.locationEstimates
+    located = json.loads(tool("locate", "--json", "--quiet", local, remote))
+    assert located["status"] == 1006
+    with pytest.raises(velkorn.VelkornError) as error:
+        velkorn.locate(local, remote)
+    assert error.value.locationEstimates == located["locationEstimates"]
+    (estimate,) = located["locationEstimates"]
+    assert estimate["method"] == "two-ended" and abs(estimate["distanceKm"] - 64.0) < 1.0

@@ -6,6 +6,7 @@ import re
 
 from .companions import CONFIGURATION_EXTENSIONS, companion_path, find_companion, link_recording
 from .encoding import cfg_encoding, check_encoding
+from .estimates import LOCATION_ESTIMATES_SIZE, decode_location_estimates
 from .library import PROGRESS_SEND, ProgressSink, load_library
 from .names import FLAG_METHOD_A, method_name
 from .records import (
@@ -104,6 +105,8 @@ class Analysis:
     """
 
     status = OK
+    # The location estimates beside the distance (velkorn.estimates), as analyse fills them.
+    locationEstimates = ()
 
     def __init__(self, cfg_path, analysed_path, summary_bytes, brief_bytes, analysed, flags=FLAG_METHOD_A):
         self.cfgPath = cfg_path
@@ -236,14 +239,20 @@ def _analyse(cfg_path, unit, flags, use_window, start, end, status_search, libra
         status = lib.Velkorn_UseIOFlag_MSG(raw, summary, flags, unit, use_window, start, end, None, 1,
                                            ctypes.byref(sink))
         brief_bytes = None
+        estimate_list = []  # this entry gives none
         analysed = _STAGE_CONFIGURATION_READ in stages
     else:
         brief = ctypes.create_string_buffer(BRIEF_RECORD_SIZE)
-        status = lib.AnalysisCOMTRADE_XML(raw, summary, flags, unit, use_window, start, end, brief, None)
+        estimates = ctypes.create_string_buffer(LOCATION_ESTIMATES_SIZE)
+        status = lib.AnalysisCOMTRADE_Estimates(raw, summary, flags, unit, use_window, start, end, brief, None,
+                                                estimates)
         brief_bytes = brief.raw
+        estimate_list = decode_location_estimates(estimates.raw)
         # The report header always records the configuration path in the brief record; it
         # stays all zero only when no recorder configuration was read.
         analysed = any(brief_bytes)
     if status != 0:
         raise VelkornError(status, [path])
-    return Analysis(path, analysed_path, summary.raw, brief_bytes, analysed, flags)
+    result = Analysis(path, analysed_path, summary.raw, brief_bytes, analysed, flags)
+    result.locationEstimates = estimate_list
+    return result

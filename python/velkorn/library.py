@@ -39,6 +39,8 @@ _PROTOTYPES = {
     "AnalysisCOMTRADE_XML": (_text, _p, _i32, _i32, _i32, _i32, _i32, _p, _p),
     "Velkorn_UseIOFlag_MSG": (_text, _p, _i32, _i32, _i32, _i32, _i32, _p, _i32, ctypes.POINTER(ProgressSink)),
     "DoubleSideAna": (_text, _text, _p),
+    "AnalysisCOMTRADE_Estimates": (_text, _p, _i32, _i32, _i32, _i32, _i32, _p, _p, _p),
+    "DoubleSideAna_Estimates": (_text, _text, _p, _p),
 }
 
 

@@ -6,6 +6,7 @@ import os
 from .analysis import encode_path
 from .companions import companion_path, ddt_paths
 from .encoding import cfg_encoding, check_encoding
+from .estimates import LOCATION_ESTIMATES_SIZE, decode_location_estimates
 from .library import load_library
 from .records import FAULT_SUMMARY_SIZE, decode_fault_summary
 from .status import OK, VelkornError, meaning
@@ -40,6 +41,8 @@ class Location:
     """
 
     status = OK
+    # The two-ended estimate (velkorn.estimates), as locate fills it.
+    locationEstimates = ()
 
     def __init__(self, local_path, remote_path, summary_bytes, ddt_path, files=()):
         self.localCfgPath = local_path
@@ -96,9 +99,14 @@ def _locate(local_cfg, remote_cfg, library):
         ("rpt", companion_path(path, ".rpt")) for path in (local, remote) if companion_path(path, ".rpt")]
     before = [_file_state(path) for _, path in candidates]
     summary = ctypes.create_string_buffer(FAULT_SUMMARY_SIZE)
-    status = lib.DoubleSideAna(local_raw, remote_raw, summary)
+    estimates = ctypes.create_string_buffer(LOCATION_ESTIMATES_SIZE)
+    status = lib.DoubleSideAna_Estimates(local_raw, remote_raw, summary, estimates)
+    estimate_list = decode_location_estimates(estimates.raw)
     if status != 0:
-        raise VelkornError(status, [local, remote], double_ended=True)
+        error = VelkornError(status, [local, remote], double_ended=True)
+        # The two-ended estimate is given whatever fault types the ends classified (1006).
+        error.locationEstimates = estimate_list
+        raise error
     files = [{"kind": kind, "path": path} for (kind, path), old in zip(candidates, before)
              if _file_state(path) not in (None, old)]
     ddt = None
@@ -106,4 +114,6 @@ def _locate(local_cfg, remote_cfg, library):
         written = [entry["path"] for entry in files if entry["kind"] == "ddt"]
         existing = [path for path in ddt_candidates if os.path.exists(path)]
         ddt = (written or existing or [None])[0]
-    return Location(local, remote, summary.raw, ddt, files)
+    location = Location(local, remote, summary.raw, ddt, files)
+    location.locationEstimates = estimate_list
+    return location

@@ -11,7 +11,9 @@ analysed), ``faultSide`` (where the located fault lies: "on the line", "beyond t
 "behind the relay"; None when nothing was located), ``noLocation`` (why a classified fault has
 no distance, None when it was located), ``evolution`` (an evolving fault's ``firstType``,
 ``laterType``, ``timeMs`` and ``afterStartMs``; None for none), ``crossCountry`` (a possible
-cross-country fault's ``groundLoops``, each ``loop`` with its ``distanceKm``; None for none), every record field under its own name (the fault summary's reserved bytes left out)
+cross-country fault's ``groundLoops``, each ``loop`` with its ``distanceKm``; None for none),
+``locationEstimates`` (the estimates beside the distance, velkorn.estimates; [] when none),
+every record field under its own name (the fault summary's reserved bytes left out)
 and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
 """
 
@@ -24,7 +26,7 @@ from .status import meaning, status_problem
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
 ROW_COLUMNS = (
     ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType",
-     "faultSide", "noLocation", "evolution", "crossCountry")
+     "faultSide", "noLocation", "evolution", "crossCountry", "locationEstimates")
     + ROW_FIELDS
     + ("files",)
 )
@@ -47,6 +49,7 @@ def analysis_row(result):
         "noLocation": result.noLocation,
         "evolution": result.evolution,
         "crossCountry": result.crossCountry,
+        "locationEstimates": list(result.locationEstimates),
     }
     row.update((name, fields[name]) for name in ROW_FIELDS)
     row["files"] = result.files
@@ -65,6 +68,7 @@ def failure_row(path, status, problem, flags=FLAG_METHOD_A):
         flags=flags,
         method=None if flags is None else method_name(flags),
         files=[],
+        locationEstimates=[],
     )
     return row
 

@@ -35,8 +35,9 @@ struct CallOptions {
 };
 
 // Bits of the option word: the location methods it chooses.
-constexpr uint16_t kFlagMethodB = 0x1;   // the resistance-eliminating method
-constexpr uint16_t kFlagMethodA = 0x10;  // the default method
+constexpr uint16_t kFlagMethodB = 0x1;            // the resistance-eliminating method
+constexpr uint16_t kFlagMethodA = 0x10;           // the default method
+constexpr uint16_t kFlagEstimatesReport = 0x100;  // the location estimates' section of the report
 
 // The recording's files: the configuration file named by the caller and its companions.
 struct CompanionPaths {

@@ -38,4 +38,6 @@ struct Findings {
     double FaultCurrent = 0.0;  // secondary amperes
     double FaultVoltage = 0.0;  // secondary volts
     VelkornRecordTime ShiftedTime{};
+    // The first fault's location estimates beside the reported distance.
+    VelkornLocationEstimates Estimates{};
 };

@@ -212,6 +212,8 @@ void ReadLine(const XmlElement& e, int32_t u, const std::vector<Bus>& buses, con
     const std::string_view name = AttributeText(e, "line_name");
     CopyGbkField(unit.name, sizeof unit.name, name.empty() ? std::string("DevName") : text(name));
     unit.lengthKm = AttributeFloat(e, "LinLen");
+    // The remote source's impedance magnitude, primary ohms (absent: not given).
+    unit.remoteSourceOhm = std::max(AttributeFloat(e, "RemoteSourceZ"), 0.0f);
     if (const XmlElement* rx = FirstChild(e, "RX")) {
         unit.r1 = AttributeFloat(*rx, "r1");
         unit.x1 = AttributeFloat(*rx, "x1");
@@ -222,6 +224,8 @@ void ReadLine(const XmlElement& e, int32_t u, const std::vector<Bus>& buses, con
         unit.c1 = AttributeFloat(*cg, "c1");
         unit.c0 = AttributeFloat(*cg, "c0");
     }
+    // A line whose capacitance is given is corrected for its charging current.
+    unit.capacitanceOff = unit.c1 != 0.0f ? 0 : 1;
 
     // Switch channels, in the model's order.
     int32_t& count = config.UnitStatusCount[static_cast<std::size_t>(u)];

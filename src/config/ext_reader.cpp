@@ -247,6 +247,8 @@ int32_t ReadExtUnit(std::string_view line, int32_t k, int32_t version, Recording
     if (version >= kCapacitanceVersion) {
         u.capacitanceOff = f.NextInt();
         f.Next();
+        // Field 35, when present: the remote source's impedance magnitude, primary ohms.
+        u.remoteSourceOhm = std::max(static_cast<float>(f.NextDouble()), 0.0f);
     }
     return 0;
 }

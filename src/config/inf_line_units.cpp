@@ -63,6 +63,10 @@ void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& r
         }
 
         unit.lengthKm = static_cast<float>(ParseLeadingDouble(inf.GetString(section, "LENGTH")));
+        // "REMOTE_SOURCE_Z": the remote source's impedance magnitude, primary ohms (0 or absent:
+        // not given).
+        unit.remoteSourceOhm =
+            std::max(static_cast<float>(ParseLeadingDouble(inf.GetString(section, "REMOTE_SOURCE_Z"))), 0.0f);
 
         std::string field;
         if (infVersion <= 1) {
@@ -93,6 +97,8 @@ void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& r
                     unit.c0 = static_cast<float>(ParseLeadingDouble(field));
                 }
             }
+            // A line whose capacitance is given is corrected for its charging current.
+            unit.capacitanceOff = unit.c1 != 0.0f ? 0 : 1;
         }
 
         // Phase currents: at least four elements, the first three are channels A, B, C.

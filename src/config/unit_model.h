@@ -81,6 +81,9 @@ struct MonitoredUnit {
     int32_t configured = 0;
     int32_t noVoltageGroup = 0;
     int32_t capacitanceOff = 1;
+    // Magnitude of the remote source's positive-sequence impedance, primary ohms (0: not given);
+    // the compensated location estimate takes it at the line's angle.
+    float remoteSourceOhm = 0.0f;
 };
 
 struct VoltageGroup {

@@ -4,6 +4,7 @@
 
 #include "analysis/fault_types.h"
 #include "doubleend/double_end_locator.h"
+#include "doubleend/two_ended_estimate.h"
 #include "driver/stage_runner.h"
 
 namespace velkorn::doubleend {
@@ -19,9 +20,11 @@ int32_t AnalyseOneEnd(CFaultAnalyzer& a, const char* cfgPath) {
 
 }  // namespace velkorn::doubleend
 
-int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCfgPath, void* result) {
+int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCfgPath, void* result,
+                                  VelkornLocationEstimates* estimates) {
     using velkorn::doubleend::AnalyseOneEnd;
     if (result) std::memset(result, 0, VELKORN_FAULT_SUMMARY_SIZE);
+    if (estimates) std::memset(estimates, 0, sizeof *estimates);
 
     // Every way out releases the working series and destroys the contexts that exist; an
     // exception raised in one of the three stretches is discarded and ends the call with 1004.
@@ -41,6 +44,13 @@ int32_t CDoubleEndLocator::Locate(const char* localCfgPath, const char* remoteCf
     try {
         remote_ = std::make_unique<CFaultAnalyzer>();
         if (int32_t status = AnalyseOneEnd(*remote_, remoteCfgPath); status != 0) return endCall(status);
+    } catch (...) {
+        return endCall(VELKORN_E_MEMORY);
+    }
+    try {
+        if (estimates)
+            velkorn::doubleend::EstimateTwoEnded(velkorn::doubleend::EndOf(*local_),
+                                                 velkorn::doubleend::EndOf(*remote_), *estimates);
     } catch (...) {
         return endCall(VELKORN_E_MEMORY);
     }
@@ -81,6 +91,16 @@ VELKORN_API int32_t VELKORN_CALL DoubleSideAna(const char* localCfgPath, const c
     try {
         CDoubleEndLocator locator;
         return locator.Locate(localCfgPath, remoteCfgPath, result);
+    } catch (...) {
+        return VELKORN_E_MEMORY;
+    }
+}
+
+VELKORN_API int32_t VELKORN_CALL DoubleSideAna_Estimates(const char* localCfgPath, const char* remoteCfgPath,
+                                                         void* result, VelkornLocationEstimates* estimates) {
+    try {
+        CDoubleEndLocator locator;
+        return locator.Locate(localCfgPath, remoteCfgPath, result, estimates);
     } catch (...) {
         return VELKORN_E_MEMORY;
     }

@@ -22,7 +22,10 @@ class CDoubleEndLocator {
     // Analyses both recordings, checks that they describe the same fault, locates it and
     // fills result (186 bytes) with the local summary carrying the double-ended distance.
     // result is cleared first and written only on success.
-    int32_t Locate(const char* localCfgPath, const char* remoteCfgPath, void* result);
+    // With estimates: also the two-ended estimate of the two analysed ends, whatever their
+    // fault types (cleared first; count 0 when an end failed its analysis).
+    int32_t Locate(const char* localCfgPath, const char* remoteCfgPath, void* result,
+                   VelkornLocationEstimates* estimates = nullptr);
 
     // What follows the two analyses: the fault-type check of both summaries, the location and
     // the result record. result (when not null) is written only for a located fault and must

@@ -79,6 +79,7 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
     if (variant.writeBriefReport) velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
     if (variant.briefRecord)
         std::memcpy(variant.briefRecord, &a.results.Records.Brief, VELKORN_BRIEF_RECORD_SIZE);
+    if (variant.estimates) *variant.estimates = a.findings.Estimates;
     return 0;
 }
 
@@ -103,6 +104,7 @@ int32_t ReadRecorderConfiguration(const CompanionPaths& paths, Recording& record
 int32_t RunSingleEndedPipeline(const AnalysisOptions& options, void* summary,
                                const PipelineVariant& variant) {
     if (variant.briefRecord) std::memset(variant.briefRecord, 0, VELKORN_BRIEF_RECORD_SIZE);
+    if (variant.estimates) std::memset(variant.estimates, 0, sizeof *variant.estimates);
     if (variant.clearSummaryAtEntry && summary) std::memset(summary, 0, VELKORN_FAULT_SUMMARY_SIZE);
     try {
         // The context is large (fixed tables of the recorder configuration): it lives on the

@@ -12,6 +12,7 @@ struct PipelineVariant {
     bool clearSummaryAtEntry = false;  // Velkorn_UseIOFlag: summary cleared before anything
     bool progressOnFailure = false;    // _MSG_RWRPT: progress 100 also on the failure paths
     void* briefRecord = nullptr;       // AnalysisCOMTRADE_XML: cleared at entry, filled at the end
+    VelkornLocationEstimates* estimates = nullptr;  // AnalysisCOMTRADE_Estimates: likewise
     // A recording without a usable recorder configuration: the single-ended exports return 0
     // with the summary cleared; an end of the double-ended entry fails with the reader's status.
     bool configurationRequired = false;

@@ -81,4 +81,18 @@ VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE_XML(const char* cfgPath, void*
         summary, variant);
 }
 
+VELKORN_API int32_t VELKORN_CALL AnalysisCOMTRADE_Estimates(const char* cfgPath, void* summary, int32_t flags,
+                                                            int32_t unitNumber, int32_t useWindow,
+                                                            int32_t windowStart, int32_t windowEnd,
+                                                            void* briefRecord,
+                                                            const VelkornSampleOverride* sampleOverride,
+                                                            VelkornLocationEstimates* estimates) {
+    PipelineVariant variant;
+    variant.briefRecord = briefRecord;
+    variant.estimates = estimates;
+    return RunSingleEndedPipeline(
+        MakeOptions(cfgPath, flags, unitNumber, useWindow, windowStart, windowEnd, sampleOverride, 0),
+        summary, variant);
+}
+
 }  // extern "C"

@@ -23,6 +23,7 @@
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
 #include "lineanalysis/location_combination.h"
+#include "lineanalysis/location_estimates.h"
 #include "lineanalysis/phase_selection.h"
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
@@ -603,6 +604,9 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
         const std::optional<GroundLoopDistances> groundLoops =
             findings.NotLocated ? std::nullopt
                                 : LocateGroundLoops(recording, i, unit, st.line, work, st.options, findings);
+        if (findings.FaultCount == 1)
+            EstimateLocations(recording, i, unit, st.line, work.BoundChannels.data(),
+                              st.options.FlagBit10 != 0, st.options.FlagBit1 != 0, findings);
         findings.FaultType = laterType;
         findings.FaultEnd = faultEnd;
         if (findings.NotLocated) {
@@ -614,6 +618,8 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             if (groundLoops && PossibleCrossCountry(*groundLoops, st.line.LineLengthKm))
                 ReportGroundLoops(*groundLoops, results);
         }
+        if (findings.FaultCount == 1 && (st.options.Flags & kFlagEstimatesReport))
+            ReportLocationEstimates(findings.Estimates, f);
 
         ReportCycleTables(work, st.line, findings, results);
         SendProgress(st.options, progress, 9);
@@ -633,6 +639,7 @@ int32_t AnalyseLineUnit(const AnalysisInput& in, const AnalysisState& st, int32_
     st.findings.FaultCount = 0;
     st.findings.FaultSegment = -1;
     st.findings.TwoPhaseUnitAnalysed = false;
+    std::memset(&st.findings.Estimates, 0, sizeof st.findings.Estimates);
 
     const MonitoredUnit* unit = PrepareUnitAnalysis(in, st, unitIndex);
     if (!unit) return 1;

@@ -84,7 +84,8 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
         lines[0],
         "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,Range,"
         "RET,"
-        "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,RepeatedDistance");
+        "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,RepeatedDistance,"
+        "locationEstimates");
     const struct {
         const char* path;
         const char* start;  // what the row starts with after the path

@@ -30,3 +30,18 @@ TEST(HtmlCommand, PageIsSelfContained) {
                                 "line end, 100.0 km", "故障开始时间", "<meta charset=\"utf-8\">"})
         EXPECT_NE(page.find(present), std::string::npos) << present;
 }
+
+// The location estimates on the page: the band drawn on the line and every estimate listed.
+TEST(HtmlCommand, DrawsTheBandOnTheLineAndListsTheEstimates) {
+    TempDir dir;
+    for (const char* ext : {".CFG", ".dat", ".ext"})
+        dir.copyIn(kSamples + "/reclose_permanent_ext/RECLOSE" + std::string(ext),
+                   std::string("RECLOSE") + ext);
+    const CliRun run = RunVelkorn("html " + ShellQuote(dir.file("RECLOSE.CFG")) + " -o " +
+                                  ShellQuote(dir.file("page.html")) + " --flags 0x11");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string page = ReadFileBytes(dir.file("page.html"));
+    for (const char* present : {"<rect class=\"band\"", "compensated band ", "<table class=\"estimates\">",
+                                "<td>A+B</td>", "<td>compensated</td>"})
+        EXPECT_NE(page.find(present), std::string::npos) << present;
+}

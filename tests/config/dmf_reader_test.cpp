@@ -97,7 +97,7 @@ TEST(DmfReader, ReadsLinesBusesChannelsRolesAndTransformers) {
     EXPECT_FLOAT_EQ(l1.x0, 0.2825f);
     EXPECT_FLOAT_EQ(l1.c1, 0.0087f);
     EXPECT_FLOAT_EQ(l1.c0, 0.005f);
-    EXPECT_EQ(l1.capacitanceOff, 1);
+    EXPECT_EQ(l1.capacitanceOff, 0);  // its capacitance is given: the correction is on
     EXPECT_EQ(l1.currentChannels[0], 4);
     EXPECT_EQ(l1.currentChannels[1], 5);
     EXPECT_EQ(l1.currentChannels[2], 6);

@@ -373,6 +373,25 @@ TEST(ExtReaderTest, VersionSixAddsTheCapacitanceSwitch) {
     }
 }
 
+TEST(ExtReaderTest, VersionSixReadsTheRemoteSourceImpedanceFromField35) {
+    const struct {
+        const char* header;
+        const char* field;
+        float ohm;
+    } cases[] = {{"COMTRADE_EXT, V6", "13.4", 13.4f},
+                 {"COMTRADE_EXT, V6", "-3", 0.0f},
+                 {"COMTRADE_EXT, V6", "", 0.0f},
+                 {"COMTRADE_EXT, V5", "13.4", 0.0f}};
+    for (const auto& k : cases) {
+        ExtContext c;
+        ExtFile f;
+        f.header = k.header;
+        f.units[0] = UnitLine({{33, "0"}, {34, "9"}, {35, k.field}});
+        ASSERT_EQ(c.Read(f), 0) << k.header << " " << k.field;
+        EXPECT_FLOAT_EQ(c.config->Units[0].remoteSourceOhm, k.ohm) << k.header << " " << k.field;
+    }
+}
+
 TEST(ExtReaderTest, UnitsArePrescaledOnlyWhenLineTwoIsExactlyYes) {
     for (const auto& [text, prescaled] : std::vector<std::pair<std::string, int32_t>>{
              {"YES", 1}, {"yes", 0}, {"YES ", 0}, {" YES", 0}, {"NO", 0}, {"", 0}}) {

@@ -86,6 +86,23 @@ TEST_F(InfLineUnitsTest, ImpedancesAndCapacitancesByVersion) {
         EXPECT_FLOAT_EQ(u.x0, c.x0) << c.keys;
         EXPECT_FLOAT_EQ(u.c1, c.c1) << c.keys;
         EXPECT_FLOAT_EQ(u.c0, c.c0) << c.keys;
+        // A given capacitance switches the charging-current correction on.
+        EXPECT_EQ(u.capacitanceOff, c.c1 != 0.0f ? 0 : 1) << c.keys;
+    }
+}
+
+TEST_F(InfLineUnitsTest, TheRemoteSourceImpedanceIsAnOptionalKey) {
+    const struct {
+        const char* keys;
+        float ohm;
+    } cases[] = {{"REMOTE_SOURCE_Z=13.4\r\n", 13.4f},
+                 {"REMOTE_SOURCE_Z=-5\r\n", 0.0f},
+                 {"REMOTE_SOURCE_Z=x\r\n", 0.0f},
+                 {"", 0.0f}};
+    for (const auto& c : cases) {
+        Reset();
+        ASSERT_EQ(ReadLines(Line(1, std::string("LENGTH=42.5\r\n") + c.keys), "VOLQINF_V2"), 0);
+        EXPECT_FLOAT_EQ(config->Units[0].remoteSourceOhm, c.ohm) << c.keys;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "accuracy/accuracy_suite.h"
 #include "support/temp_dir.h"
@@ -39,6 +40,35 @@ TEST(AccuracySuite, EveryGridFaultIsFoundTypedAndLocated) {
         EXPECT_GE(r.startErrorMs, -1.0) << what;
         EXPECT_LE(r.startErrorMs, t.startMs) << what;
     }
+}
+
+// The estimates' grid at one fault position per line (the tool runs ten): every located case's
+// band holds the truth, the two-ended estimate is within 2 % of L (up to 50 ohm) wherever the single-ended
+// analysis located the fault at both ends, and the tables have a row per resistance and angle.
+TEST(AccuracySuite, EstimateGridBandsHoldTheTruth) {
+    TempDir dir;
+    std::vector<velkorn::accuracy::AccuracyResult> results;
+    for (const auto& c : velkorn::accuracy::EstimateGrid(1)) {
+        results.push_back(velkorn::accuracy::RunCase(c, dir.path()));
+        const velkorn::accuracy::AccuracyResult& r = results.back();
+        const std::string what = c.group + ": " + c.label;
+        ASSERT_EQ(r.status, 0) << what;
+        for (int k = 0; k < r.estimates.count && k < VELKORN_ESTIMATE_CAPACITY; ++k) {
+            const VelkornLocationEstimate e = r.estimates.estimates[k];
+            if (e.banded) {
+                EXPECT_LE(e.bandLowKm, r.trueKm + 0.005 * r.lineKm) << what << " " << e.method;
+                EXPECT_GE(e.bandHighKm, r.trueKm - 0.005 * r.lineKm) << what << " " << e.method;
+            }
+        }
+        if (c.setup.fault.resistanceOhm <= 50.0) {
+            const VelkornLocationEstimate* twoEnded = velkorn::accuracy::EstimateOf(r, "two-ended");
+            ASSERT_NE(twoEnded, nullptr) << what;
+            EXPECT_NEAR(twoEnded->distanceKm, r.trueKm, 0.02 * r.lineKm) << what;
+        }
+    }
+    const std::string tables = velkorn::accuracy::FormatEstimateTables(results);
+    for (const char* row : {"| Rf 5 Ω |", "| Rf 200 Ω |", "| load -30° |", "| load +30° |"})
+        EXPECT_NE(tables.find(row), std::string::npos) << row;
 }
 
 }  // namespace

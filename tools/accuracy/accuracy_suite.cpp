@@ -67,7 +67,16 @@ AccuracyResult RunCase(const AccuracyCase& c, const std::string& workDir) {
     VelkornFaultSummary summary;
     unsigned char brief[VELKORN_BRIEF_RECORD_SIZE];
     std::memset(&summary, 0, sizeof summary);
-    r.status = AnalysisCOMTRADE_XML(cfg.c_str(), &summary, c.flags, 0, 0, 0, 0, brief, nullptr);
+    r.status =
+        AnalysisCOMTRADE_Estimates(cfg.c_str(), &summary, c.flags, 0, 0, 0, 0, brief, nullptr, &r.estimates);
+    // With the far end recorded, the two-ended estimate joins the single-ended ones.
+    if (c.setup.remote.enabled && r.estimates.count < VELKORN_ESTIMATE_CAPACITY) {
+        VelkornFaultSummary pair;
+        VelkornLocationEstimates twoEnded;
+        const std::string remoteCfg = workDir + "/CASE_B.CFG";
+        DoubleSideAna_Estimates(cfg.c_str(), remoteCfg.c_str(), &pair, &twoEnded);
+        if (twoEnded.count > 0) r.estimates.estimates[r.estimates.count++] = twoEnded.estimates[0];
+    }
     r.foundUnit.assign(summary.UnitName, strnlen(summary.UnitName, sizeof summary.UnitName));
     r.foundType = summary.FaultTypeCode;
     r.foundKm = summary.Distance;
@@ -203,6 +212,134 @@ std::string FormatSummary(const std::vector<AccuracyResult>& results) {
                       s.cases, s.units, s.types, s.sumAbsErrPct / s.cases, s.maxErrPct, s.maxStartMs,
                       s.maxDurationMs);
         out << line;
+    }
+    return out.str();
+}
+
+std::vector<AccuracyCase> EstimateGrid(int positions) {
+    std::vector<AccuracyCase> grid;
+    positions = std::max(positions, 1);
+    for (double length : {100.0, 300.0}) {
+        for (sim::FaultType type : {sim::FaultType::AN, sim::FaultType::BC, sim::FaultType::ABC}) {
+            for (double rf : {5.0, 50.0, 200.0}) {
+                for (double load : {-30.0, 0.0, 30.0}) {
+                    for (int k = 0; k < positions; ++k) {
+                        const double at = (k + 0.5) / positions;
+                        AccuracyCase c;
+                        c.setup = BaseSetup(length);
+                        // Sources of lower X/R than the line's (85.7 degrees): 78.7 and 63.4 degrees.
+                        c.setup.system.local.r1 = 3.0;
+                        c.setup.system.local.x1 = 15.0;
+                        c.setup.system.remote.r1 = 6.0;
+                        c.setup.system.remote.x1 = 12.0;
+                        c.setup.system.remote.emfPu = 1.0;
+                        c.setup.system.remote.angleDeg = -load;
+                        c.setup.fault.type = type;
+                        c.setup.fault.distanceKm = at * length;
+                        c.setup.fault.resistanceOhm = rf;
+                        c.flags = 0x11;
+                        c.setup.remote.enabled = true;
+                        c.setup.remote.startOffsetMs = 7.0;  // no common clock
+                        char group[64], label[96];
+                        std::snprintf(group, sizeof group, "Rf %g ohm, load %+g deg", rf, load);
+                        std::snprintf(label, sizeof label, "%s %s of %s", sim::FaultTypeName(type),
+                                      Percent(at).c_str(), Km(length).c_str());
+                        c.group = group;
+                        c.label = label;
+                        grid.push_back(c);
+                    }
+                }
+            }
+        }
+    }
+    return grid;
+}
+
+const VelkornLocationEstimate* EstimateOf(const AccuracyResult& r, const char* method) {
+    const int n = std::min(std::max(r.estimates.count, 0), VELKORN_ESTIMATE_CAPACITY);
+    for (int k = 0; k < n; ++k)
+        if (std::strncmp(r.estimates.estimates[k].method, method, sizeof r.estimates.estimates[k].method) ==
+            0)
+            return r.estimates.estimates[k].determined ? &r.estimates.estimates[k] : nullptr;
+    return nullptr;
+}
+
+namespace {
+
+double Quantile(std::vector<double> v, double q) {
+    if (v.empty()) return NAN;
+    std::sort(v.begin(), v.end());
+    const double pos = q * (v.size() - 1);
+    const size_t lo = static_cast<size_t>(pos);
+    const size_t hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (pos - lo);
+}
+
+std::string Cell(const std::vector<double>& errors, size_t cases) {
+    if (errors.empty()) return "–";
+    char b[96];
+    std::snprintf(b, sizeof b, "%.2f / %.1f / %.1f%s", Quantile(errors, 0.5), Quantile(errors, 0.9),
+                  *std::max_element(errors.begin(), errors.end()), errors.size() < cases ? " *" : "");
+    return b;
+}
+
+}  // namespace
+
+std::string FormatEstimateTables(const std::vector<AccuracyResult>& results) {
+    const char* const methods[] = {"A", "B", "A+B", "compensated", "two-ended"};
+    // Rows: by fault resistance, then by load angle.
+    struct Row {
+        std::string name;
+        std::vector<const AccuracyResult*> cases;
+    };
+    std::vector<Row> rows;
+    const auto rowOf = [&](const std::string& name) -> Row& {
+        for (Row& r : rows)
+            if (r.name == name) return r;
+        rows.push_back({name, {}});
+        return rows.back();
+    };
+    for (const AccuracyResult& r : results) {
+        char b[48];
+        std::snprintf(b, sizeof b, "Rf %g Ω", r.input.setup.fault.resistanceOhm);
+        rowOf(b).cases.push_back(&r);
+    }
+    for (const AccuracyResult& r : results) {
+        char b[48];
+        std::snprintf(b, sizeof b, "load %+g°", -r.input.setup.system.remote.angleDeg);
+        rowOf(b).cases.push_back(&r);
+    }
+    std::ostringstream out;
+    out << "| cases | n |";
+    for (const char* m : methods) out << " " << m << " |";
+    out << " band covers truth | band median width |\n|---|---|";
+    for (size_t k = 0; k < sizeof methods / sizeof *methods; ++k) out << "---|";
+    out << "---|---|\n";
+    for (const Row& row : rows) {
+        out << "| " << row.name << " | " << row.cases.size() << " |";
+        for (const char* m : methods) {
+            std::vector<double> errors;
+            for (const AccuracyResult* r : row.cases)
+                if (const VelkornLocationEstimate* e = EstimateOf(*r, m))
+                    errors.push_back(100.0 * std::fabs(e->distanceKm - r->trueKm) / r->lineKm);
+            out << " " << Cell(errors, row.cases.size()) << " |";
+        }
+        int banded = 0, covered = 0;
+        std::vector<double> widths;
+        for (const AccuracyResult* r : row.cases) {
+            const VelkornLocationEstimate* e = nullptr;
+            for (int k = 0; k < std::min(r->estimates.count, VELKORN_ESTIMATE_CAPACITY); ++k)
+                if (std::strcmp(r->estimates.estimates[k].method, "compensated") == 0)
+                    e = &r->estimates.estimates[k];
+            if (!e || !e->banded) continue;
+            ++banded;
+            covered += e->bandLowKm - 0.005 * r->lineKm <= r->trueKm &&
+                       r->trueKm <= e->bandHighKm + 0.005 * r->lineKm;
+            widths.push_back(100.0 * (e->bandHighKm - e->bandLowKm) / r->lineKm);
+        }
+        char b[96];
+        std::snprintf(b, sizeof b, " %d of %d | %.1f %% of L |\n", covered, banded, Quantile(widths, 0.5));
+        out << b;
     }
     return out.str();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/setup.h"
+#include "velkorn.h"
 
 namespace velkorn::accuracy {
 
@@ -23,8 +24,9 @@ struct AccuracyResult {
     std::string expectedUnit, foundUnit;
     int expectedType = 0, foundType = 0;
     double lineKm = 0, trueKm = 0, foundKm = 0;
-    double startErrorMs = 0;     // reported fault start minus the true inception
-    double durationErrorMs = 0;  // reported duration minus the true one (inception to clearing)
+    double startErrorMs = 0;               // reported fault start minus the true inception
+    double durationErrorMs = 0;            // reported duration minus the true one (inception to clearing)
+    VelkornLocationEstimates estimates{};  // the location estimates beside the distance
     bool unitOk() const { return status == 0 && foundUnit == expectedUnit; }
     bool typeOk() const { return status == 0 && foundType == expectedType; }
     double errorKm() const { return foundKm - trueKm; }
@@ -42,5 +44,20 @@ std::vector<AccuracyCase> StandardGrid();
 
 // A summary table in Markdown: cases, correct units and types, distance errors by group.
 std::string FormatSummary(const std::vector<AccuracyResult>& results);
+
+// The location estimates' grid: AN, BC and ABC faults at 5 to 95 % of 100 and 300 km lines,
+// fault resistance 5 to 200 ohms, load angle -30 to +30 degrees, sources whose impedance angles
+// differ from the line's, both methods chosen (A, B, A+B beside the compensated estimate), the far
+// end recorded 7 ms later on its own clock (the two-ended estimate).
+// `positions` fault positions per line (10: 5, 15, ... 95 %).
+std::vector<AccuracyCase> EstimateGrid(int positions = 10);
+
+// The estimate of a method in a result, if it gave a distance.
+const VelkornLocationEstimate* EstimateOf(const AccuracyResult& r, const char* method);
+
+// Markdown tables of the estimates: per fault resistance and per load angle the median, 90th
+// percentile and worst absolute error in % of the line length for each method, and the bands'
+// coverage of the true distance and their median width.
+std::string FormatEstimateTables(const std::vector<AccuracyResult>& results);
 
 }  // namespace velkorn::accuracy

@@ -11,13 +11,15 @@
 #include "accuracy/accuracy_suite.h"
 
 int main(int argc, char** argv) {
-    bool listCases = false;
+    bool listCases = false, estimates = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--cases") {
             listCases = true;
+        } else if (arg == "--estimates") {
+            estimates = true;
         } else {
-            std::fprintf(stderr, "usage: velkorn-accuracy [--cases]\n");
+            std::fprintf(stderr, "usage: velkorn-accuracy [--estimates] [--cases]\n");
             return 2;
         }
     }
@@ -27,7 +29,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<velkorn::accuracy::AccuracyResult> results;
-    for (const auto& c : velkorn::accuracy::StandardGrid()) {
+    const auto grid = estimates ? velkorn::accuracy::EstimateGrid() : velkorn::accuracy::StandardGrid();
+    for (const auto& c : grid) {
         results.push_back(velkorn::accuracy::RunCase(c, pattern));
         const auto& r = results.back();
         if (listCases)
@@ -37,8 +40,18 @@ int main(int argc, char** argv) {
                 r.input.group.c_str(), r.input.label.c_str(), r.status, r.foundUnit.c_str(), r.foundType,
                 r.expectedType, r.foundKm, r.trueKm, r.errorPercentOfLine(), r.startErrorMs,
                 r.durationErrorMs);
+        if (listCases && estimates)
+            for (int k = 0; k < r.estimates.count && k < VELKORN_ESTIMATE_CAPACITY; ++k) {
+                const VelkornLocationEstimate& e = r.estimates.estimates[k];
+                std::printf("    %-12s %s %9.3f  band %s [%8.3f, %8.3f]\n", e.method,
+                            e.determined ? "yes" : "no ", e.distanceKm, e.banded ? "yes" : "no ", e.bandLowKm,
+                            e.bandHighKm);
+            }
     }
     std::filesystem::remove_all(pattern);
-    std::printf("%s", velkorn::accuracy::FormatSummary(results).c_str());
+    if (estimates)
+        std::printf("%s", velkorn::accuracy::FormatEstimateTables(results).c_str());
+    else
+        std::printf("%s", velkorn::accuracy::FormatSummary(results).c_str());
     return 0;
 }

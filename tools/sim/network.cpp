@@ -157,12 +157,40 @@ M3 LoadAdmittance(const FeederSpec& f, double kv, const std::array<bool, 3>& pre
     return y;
 }
 
+// The exact equivalent pi of a distributed-parameter section of one sequence: series
+// Zc sinh(gl), each shunt tanh(gl/2) / Zc.
+struct EquivalentPi {
+    Cx series, halfShunt;
+};
+EquivalentPi ExactPi(Cx z, Cx y, double km) {
+    const Cx gamma = std::sqrt(z * y), zc = std::sqrt(z / y);
+    return {zc * std::sinh(gamma * km), std::tanh(gamma * km / 2.0) / zc};
+}
+
+bool DistributedSection(const LineSpec& line) { return line.distributed && line.c1 > 0.0; }
+
+double ZeroSequenceC(const LineSpec& line) { return line.c0 > 0.0 ? line.c0 : 0.6 * line.c1; }
+
 M3 ShuntCapacitance(const LineSpec& line, double km, double freq) {
     if (line.c1 <= 0.0) return M3{};
-    const double c0 = line.c0 > 0.0 ? line.c0 : 0.6 * line.c1;
+    const double c0 = ZeroSequenceC(line);
     const double w = 2.0 * kPi * freq;
+    if (DistributedSection(line)) {
+        km = std::max(km, kMinSectionKm);
+        return FromSeq(ExactPi(Cx(line.r0, line.x0), Cx(0.0, w * c0 * 1e-6), km).halfShunt,
+                       ExactPi(Cx(line.r1, line.x1), Cx(0.0, w * line.c1 * 1e-6), km).halfShunt);
+    }
     // Half of the section's capacitance at each end (pi model), µF/km.
     return FromSeq(Cx(0.0, w * c0 * 1e-6 * km / 2.0), Cx(0.0, w * line.c1 * 1e-6 * km / 2.0));
+}
+
+// The series impedance of a section: lumped, or the exact equivalent pi's.
+M3 SectionSeries(const LineSpec& line, double km, double freq) {
+    if (!DistributedSection(line)) return Network::SeriesMatrix(line, km);
+    km = std::max(km, kMinSectionKm);
+    const double w = 2.0 * kPi * freq;
+    return FromSeq(ExactPi(Cx(line.r0, line.x0), Cx(0.0, w * ZeroSequenceC(line) * 1e-6), km).series,
+                   ExactPi(Cx(line.r1, line.x1), Cx(0.0, w * line.c1 * 1e-6), km).series);
 }
 
 std::array<bool, 3> PresentPhases(MissingPhase m) {
@@ -267,7 +295,7 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
         return y;
     };
     auto section = [&](int a, int b, const LineSpec& line, double km, const std::array<bool, 3>& present) {
-        net.Branch(a, b, AdmittanceOfClosed(SeriesMatrix(line, km), present));
+        net.Branch(a, b, AdmittanceOfClosed(SectionSeries(line, km, freq), present));
         const M3 c = ShuntCapacitance(line, km, freq);
         net.Shunt(a, c);
         net.Shunt(b, c);
@@ -370,7 +398,7 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     // charging current of the line's first half section; exactly zero in an open pole.
     auto measured = [&](int side, int far, const LineSpec& line, double km,
                         const std::array<bool, 3>& present, const std::array<bool, 3>& open) {
-        Phasor3 i = Mul(AdmittanceOfClosed(SeriesMatrix(line, km), present), Sub(V(side), V(far)));
+        Phasor3 i = Mul(AdmittanceOfClosed(SectionSeries(line, km, freq), present), Sub(V(side), V(far)));
         i = Add(i, Mul(ShuntCapacitance(line, km, freq), V(side)));
         for (int p = 0; p < 3; ++p)
             if (open[p] || !present[p]) i[p] = 0.0;
@@ -381,9 +409,9 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     sol.remoteCurrent = measured(Rl, mainLine.beforeB, sys.line, mainLine.lastKm, all, state.remoteOpen);
     if (f.place == FaultPlace::Line && !(secondOn && f2.place == FaultPlace::Line)) {
         const double d = std::min(std::max(f.distanceKm, 0.0), L);
-        sol.lineCurrentToFault = Mul(AdmittanceOfClosed(SeriesMatrix(sys.line, d), all), Sub(V(Sl), V(F)));
+        sol.lineCurrentToFault = Mul(AdmittanceOfClosed(SectionSeries(sys.line, d, freq), all), Sub(V(Sl), V(F)));
         sol.lineCurrentFromRemote =
-            Mul(AdmittanceOfClosed(SeriesMatrix(sys.line, L - d), all), Sub(V(Rl), V(F)));
+            Mul(AdmittanceOfClosed(SectionSeries(sys.line, L - d, freq), all), Sub(V(Rl), V(F)));
     }
     for (int k = 0; k < nf; ++k) {
         const FeederSpec& fd = sys.feeders[k];

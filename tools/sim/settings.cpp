@@ -135,6 +135,8 @@ void LineKeys(std::map<std::string, Entry>& m, const std::string& p,
                     "C1, uF/km (0 = none)"};
     m[p + ".c0"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->c0 = Num(k, v); },
                     "C0, uF/km (0 = 0.6 C1)"};
+    m[p + ".distributed"] = {[line](SimSetup* s, auto& k, auto& v) { line(s)->distributed = Bool(k, v); },
+                             "yes: the line with C1 as distributed parameters (exact equivalent pi)"};
     m[p + ".ct"] = {
         [line](SimSetup* s, auto& k, auto& v) { Ratio(k, v, &line(s)->ctPrimary, &line(s)->ctSecondary); },
         "CT ratings, e.g. 1200/1"};

@@ -41,6 +41,9 @@ struct LineSpec {
     double r1 = 0.03, x1 = 0.40;
     double r0 = 0.30, x0 = 1.20;
     double c1 = 0.0, c0 = 0.0;  // µF/km; 0 leaves the line without shunt capacitance
+    // With c1: each section as the distributed-parameter line (its exact equivalent pi) rather
+    // than one lumped pi.
+    bool distributed = false;
     double ctPrimary = 1200.0, ctSecondary = 1.0;
 };
 

@@ -1,4 +1,4 @@
-// The shared library's dynamic symbol table holds exactly the seven entry points.
+// The shared library's dynamic symbol table holds exactly the nine entry points.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ExportTableTest, TheSharedLibraryExportsExactlyTheSevenEntryPoints) {
+TEST(ExportTableTest, TheSharedLibraryExportsExactlyTheNineEntryPoints) {
     const std::string command = std::string("nm -D --defined-only ") + VELKORN_SHARED_LIBRARY;
     std::FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
@@ -19,8 +19,9 @@ TEST(ExportTableTest, TheSharedLibraryExportsExactlyTheSevenEntryPoints) {
     }
     ASSERT_EQ(pclose(p), 0);
     const std::set<std::string> expected = {
-        "Velkorn_UseIOFlag",    "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT", "AnalysisCOMTRADE",
-        "AnalysisCOMTRADE_XML", "DoubleSideAna",         "DoubleSideAnaByRuvo"};
+        "Velkorn_UseIOFlag", "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT",
+        "AnalysisCOMTRADE",  "AnalysisCOMTRADE_XML",  "AnalysisCOMTRADE_Estimates",
+        "DoubleSideAna",     "DoubleSideAnaByRuvo",   "DoubleSideAna_Estimates"};
     EXPECT_EQ(symbols, expected);
 }
 

@@ -1,5 +1,5 @@
 // Velkorn.dll as a Windows caller sees it: loaded by LoadLibraryA, its export directory names
-// exactly the seven entry points, undecorated, and GetProcAddress finds each of them.
+// exactly the nine entry points, undecorated, and GetProcAddress finds each of them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,12 +23,13 @@ std::set<std::string> ExportedNames(HMODULE module) {
     return names;
 }
 
-TEST(ExportTableTest, TheDllExportsExactlyTheSevenEntryPointsUndecorated) {
+TEST(ExportTableTest, TheDllExportsExactlyTheNineEntryPointsUndecorated) {
     const HMODULE dll = LoadLibraryA(VELKORN_SHARED_LIBRARY);
     ASSERT_NE(dll, nullptr) << "error " << GetLastError();
     const std::set<std::string> expected = {
-        "Velkorn_UseIOFlag",    "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT", "AnalysisCOMTRADE",
-        "AnalysisCOMTRADE_XML", "DoubleSideAna",         "DoubleSideAnaByRuvo"};
+        "Velkorn_UseIOFlag", "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT",
+        "AnalysisCOMTRADE",  "AnalysisCOMTRADE_XML",  "AnalysisCOMTRADE_Estimates",
+        "DoubleSideAna",     "DoubleSideAnaByRuvo",   "DoubleSideAna_Estimates"};
     EXPECT_EQ(ExportedNames(dll), expected);
     for (const std::string& name : expected) EXPECT_NE(GetProcAddress(dll, name.c_str()), nullptr) << name;
     FreeLibrary(dll);

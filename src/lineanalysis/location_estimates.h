@@ -1,0 +1,94 @@
+// Location estimates beside the reported distance of the first fault: the chosen methods' own
+// distances, the source-compensated solution of the fault loop (and its distributed-parameter
+// form on long lines with a known capacitance), each single-ended distance with the band of
+// distances that the local phasors allow for any remote source of a stated range.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "analysis/findings.h"
+#include "analysis/line_model.h"
+#include "comtrade/recording.h"
+#include "config/unit_model.h"
+#include "lineanalysis/fault_point_equation.h"
+
+namespace velkorn::lineanalysis {
+
+// The remote sources the band allows: positive-sequence impedance 1 to 200 primary ohms at 45
+// to 88 degrees (the negative sequence alike). The compensated estimate's remote source, when
+// the configuration gives no magnitude, is as large as the local one (measured), kept in this
+// range.
+constexpr double kBandSourceLowOhm = 1.0, kBandSourceHighOhm = 200.0;
+constexpr double kBandSourceLowDeg = 45.0, kBandSourceHighDeg = 88.0;
+// Lines longer than this with a known capacitance C1 are also located on the distributed line.
+constexpr double kDistributedLineKm = 150.0;
+
+// The phasors of the fault's window at one end: per position the end's sequence components
+// referred to the loop's phase, with the superimposed positive sequence (none when the
+// recording holds no whole cycle before the fault).
+struct WindowPhasors {
+    FaultLoop loop = FaultLoop::kThreePhase;
+    std::vector<EndSequences> at;
+};
+
+// The phasors of the fault (its start, end and type) in the segment from the
+// recording's samples of the channels bound to the line (bus voltages A, B, C, phase currents
+// A, B, C), through the line analysis's one-cycle differencing filter, at positions spread over
+// a cycle beginning half a cycle after the fault start (fewer for a short fault). Empty for a
+// fault type without a loop, a segment without samples or a fault without a whole cycle before
+// it when the loop needs the superimposed positive sequence.
+struct FaultSpan {
+    int32_t start = 0;      // the fault start in the segment (DisturbanceStart)
+    int32_t end = 0;        // its end (FaultEnd)
+    int32_t faultType = 0;  // the faulted-phase code
+};
+WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, const uint8_t* boundChannels,
+                                 const FaultSpan& fault);
+
+// The line's sequences in secondary ohms per km: lumped, or with the shunt admittances of C1 and
+// C0 (0.6 C1 when C0 is not given) at the line frequency.
+LineSequences LumpedLineOf(const LineModel& line, double lengthKm);
+LineSequences DistributedLineOf(const LineModel& line, const MonitoredUnit& unit, double lengthKm,
+                                double frequencyHz);
+
+// The mean over the window of the fault point for the remote source zr (secondary ohms),
+// SolveFaultPoint's, or NearestInPhasePoint's when nearestInPhase; none when fewer than half the
+// positions give one.
+std::optional<double> WindowFaultPoint(const WindowPhasors& w, const LineSequences& line, Complex zr,
+                                       bool nearestInPhase);
+
+// Both branches of the window's fault points for the remote source zr (the nearer and the
+// farther solution, each the mean over the positions that give it, when at least half do).
+std::vector<double> WindowFaultPoints(const WindowPhasors& w, const LineSequences& line, Complex zr);
+
+// The range of the window's fault points (WindowFaultPoints, both branches) for the band's remote
+// sources: 9 magnitudes spaced evenly in ratio by 5 angles spaced evenly; none when none gives a
+// point.
+struct Band {
+    double low = 0.0, high = 0.0;
+};
+std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line, double impedanceRatio);
+
+// The local source impedance measured from the superimposed quantities, -dV/dI (the negative
+// sequence for unbalanced loops, the superimposed positive sequence for the three-phase loop),
+// averaged over the window; secondary ohms.
+Complex LocalSourceImpedance(const WindowPhasors& w);
+
+// Fills findings.Estimates for the first fault once the chosen methods have located it:
+// A, B and A+B as they ran (options), the compensated estimate, on long lines the distributed
+// one, each single-ended distance with its band.
+void EstimateLocations(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
+                       const LineModel& line, const uint8_t* boundChannels, bool ranA, bool ranB,
+                       Findings& findings);
+
+// Adds an estimate (method, distance and band where known) to the record while it has room.
+void AddEstimate(VelkornLocationEstimates& out, const char* method, std::optional<double> km,
+                 std::optional<Band> band);
+
+// The report section of the estimates (the option's added lines).
+void ReportLocationEstimates(const VelkornLocationEstimates& estimates, std::FILE* report);
+
+}  // namespace velkorn::lineanalysis
