@@ -225,8 +225,8 @@ typedef struct VelkornRecordingInfo {
     int32_t StatusCount;
     int32_t SampleCount;
     int32_t SegmentCount;
-    int32_t UnitCount; /* units of the recorder configuration; 0 when none was read */
-    int32_t RevisionYear;
+    int32_t UnitCount;             /* units of the recorder configuration; 0 when none was read */
+    int32_t RevisionYear;          /* 1991, 1999, 2013 or as written */
     double LineFrequencyHz;        /* the .CFG's line frequency field */
     double AnalysedFrequencyHz;    /* the frequency the analysis takes its cycles at */
     VelkornRecordTime TimeZero;    /* absolute time of 0 ms of the time axis and the events */
@@ -253,19 +253,24 @@ typedef struct VelkornChannelInfo {
     char Name[128]; /* GBK as in the .CFG, NUL-terminated */
     char Phase[16];
     char Circuit[128];         /* the circuit component (ccbm) */
-    char Unit[16];             /* the unit of the values handed out as secondary (upper case) */
+    char Unit[16];             /* the unit of the secondary values, as the analysis reads them
+                                  (upper case) */
     double A, B, Skew;         /* multiplier and offset of the values as read, skew in microseconds */
     double Primary, Secondary; /* the .CFG's ratings (1999 form; 1 otherwise) */
     int32_t PsFlag;            /* 1 "P": the data file holds primary values; 2 "S" */
     int32_t RatioKnown;        /* 1 when Ratio comes from a rating, 0 when it is 1 for want of one */
-    double Ratio;              /* primary per secondary value of this channel */
+    double Ratio;              /* primary per secondary value: the .CFG's ratings where the data
+                                  file holds primary values (those come back, in CfgUnit), else the
+                                  transformer ratio of the channel's configuration unit (base
+                                  units, V per V and A per A), else the .CFG's ratings */
     int32_t UnitNumber;        /* 1-based unit of the recorder configuration it belongs to, or 0 */
     int32_t UnitRole;          /* VELKORN_ROLE_* */
     int32_t UnitPhase;         /* 0..3 (A, B, C, fourth) within that role */
     int32_t VoltageGroup;      /* id of the voltage group of a bus voltage, else 0 */
     char UnitName[40];         /* that unit's name, GBK, NUL-terminated */
     int32_t InitialState;      /* a status channel's state at the first sample */
-    uint8_t Reserved[512 - 420];
+    char CfgUnit[16];          /* the unit as written on the .CFG line */
+    uint8_t Reserved[512 - 436];
 } VelkornChannelInfo;
 
 #define VELKORN_SEGMENT_INFO_SIZE 32

@@ -77,23 +77,27 @@ ChannelPlace PlaceOf(const VelkornRecording& h, int32_t index) {
     return place;
 }
 
-// The factor from the values the analysis reads to primary values: the transformer ratio of the
-// channel's unit, else the .CFG's own ratings (1999 form); false when neither gives one.
+// The factor from the values the analysis reads to primary values: the .CFG's own ratings where
+// the data file holds primary values (the file's values come back, in its unit), else the
+// transformer ratio of the channel's unit (base units), else the .CFG's ratings (1999 form);
+// false when none gives one.
 bool PrimaryRatio(const VelkornRecording& h, int32_t index, double& ratio) {
     ratio = 1.0;
     const ComtradeChannel& ch = h.recording.Channels[index];
     if (ch.Kind == kChannelStatus) return false;
+    const double g = static_cast<double>(ch.Primary) / static_cast<double>(ch.Secondary);
+    const bool rated = h.recording.RevisionYear >= 1999 && std::isfinite(g) && g > 0.0;
+    if (rated && ch.PsFlag == 1) {
+        ratio = g;
+        return true;
+    }
     const ChannelPlace place = PlaceOf(h, index);
     if (place.role != VELKORN_ROLE_NONE && std::isfinite(place.ratio) && place.ratio > 0.0) {
         ratio = place.ratio;
         return true;
     }
-    const double g = static_cast<double>(ch.Primary) / static_cast<double>(ch.Secondary);
-    if (h.recording.RevisionYear >= 1999 && std::isfinite(g) && g > 0.0) {
-        ratio = g;
-        return true;
-    }
-    return false;
+    if (rated) ratio = g;
+    return rated;
 }
 
 bool Usable(const VelkornRecording* h) { return h && h->recording.Channels; }
@@ -144,7 +148,8 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetRecordingInfo(const VelkornRecording
     out.SampleCount = r.SampleCount;
     out.SegmentCount = r.SegmentCount;
     out.UnitCount = h->configured ? h->config->UnitCount : 0;
-    out.RevisionYear = r.RevisionYear;
+    // A first line without a year field is the 1991 form.
+    out.RevisionYear = r.RevisionYear == 0 ? 1991 : r.RevisionYear;
     out.LineFrequencyHz = r.LineFrequencyHz;
     out.AnalysedFrequencyHz = velkorn::comtrade::AnalysedLineFrequency(r);
     const velkorn::comtrade::PreciseTime zero = velkorn::comtrade::TimeOfRelativeZero(r);
@@ -175,6 +180,7 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetChannelInfo(const VelkornRecording* 
         CopyText(out.Phase, sizeof out.Phase, ch.Phase);
         CopyText(out.Circuit, sizeof out.Circuit, ch.Circuit);
         CopyText(out.Unit, sizeof out.Unit, ch.Unit);
+        CopyText(out.CfgUnit, sizeof out.CfgUnit, ch.UnitText);
         out.A = ch.A;
         out.B = ch.B;
         out.Skew = ch.Skew;
