@@ -11,7 +11,7 @@ void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files) {
     json.EndArray();
 }
 
-void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFindings& findings,
+void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const AnalysisFindings& findings,
                        const std::string& shownPath, bool withReportText) {
     json.BeginObject();
     json.Key("cfgPath").String(DisplayText(shownPath));
@@ -55,7 +55,7 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
     else
         json.String(findings.startReason);
     json.Key("events").BeginArray();
-    for (const ReportEvent& e : findings.events)
+    for (const FindingEvent& e : findings.events)
         json.BeginObject()
             .Key("event")
             .String(e.what)

@@ -107,7 +107,7 @@ std::string RenderHtmlPage(const PictureRun& run) {
     h += "<h2>Voltages and currents</h2>\n" + RenderSvg(run.picture, false);
 
     h += "<h2>Events</h2>\n<table class=\"events\">\n" + Row({"time (ms)", "event", "segment"}, "th");
-    for (const ReportEvent& e : run.findings.events)
+    for (const FindingEvent& e : run.findings.events)
         h += "<tr><td class=\"n\">" + Fixed(e.timeMs, 1) + "</td><td>" + XmlEscape(e.what) +
              "</td><td class=\"n\">" + std::to_string(e.segment) + "</td></tr>\n";
     h += "</table>\n";

@@ -58,7 +58,7 @@ std::string SummaryText(const VelkornFaultSummary& s) {
     return out;
 }
 
-std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings) {
+std::string AnalysisText(const AnalysisResult& r, const AnalysisFindings& findings) {
     std::string out;
     Line(out, "recording", DisplayText(r.cfgPath));
     Line(out, "status", std::to_string(r.status) + " (" + StatusMeaning(r.status) + ")");
@@ -131,7 +131,7 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
          findings.startReason.empty() ? "not stated in the report" : findings.startReason);
     if (!findings.events.empty()) {
         out += "events\n";
-        for (const ReportEvent& e : findings.events) {
+        for (const FindingEvent& e : findings.events) {
             char text[160];
             std::snprintf(text, sizeof text, "  %8.1f ms  %s (segment %d)\n", e.timeMs, e.what.c_str(),
                           e.segment);

@@ -270,7 +270,9 @@ typedef struct VelkornChannelInfo {
     char UnitName[40];         /* that unit's name, GBK, NUL-terminated */
     int32_t InitialState;      /* a status channel's state at the first sample */
     char CfgUnit[16];          /* the unit as written on the .CFG line */
-    uint8_t Reserved[512 - 436];
+    char PrimaryUnit[16];      /* the unit of the primary values: CfgUnit where the data file
+                                  holds primary values, else Unit */
+    uint8_t Reserved[512 - 452];
 } VelkornChannelInfo;
 
 #define VELKORN_SEGMENT_INFO_SIZE 32
@@ -323,13 +325,14 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_ReadChannel(const VelkornRecording* rec
                                                      int32_t which, int32_t elementType, void* buffer,
                                                      int32_t capacity);
 
-/* The file beside a recording with another extension, as the library names it (same folder and
- * base name; the files the library reads are found in any letter case of their extension):
- * extension ".dat", ".inf", ".ext", ".dmf", ".rpt", ".txt", ".xml". Returns the length written
- * (without the NUL) or a negative value: -VELKORN_E_ARGUMENT for a path that is not a .CFG or
- * .cff or a buffer too small. */
+/* The file beside a recording with another extension, as the library names it: same folder and
+ * base name, the extension as given (".dat", ".inf", ".ext", ".dmf", ".rpt", ".txt", ".xml");
+ * with existing 1, the file of that name that exists in any letter case of its extension, as the
+ * library finds the files it reads (the formed name when none does). Returns the length written
+ * (without the NUL), or -VELKORN_E_ARGUMENT for a path that ends neither in .CFG nor in .cff (in
+ * any case) or a buffer too small. */
 VELKORN_API int32_t VELKORN_CALL Velkorn_CompanionPath(const char* cfgPath, const char* extension,
-                                                       char* buffer, int32_t capacity);
+                                                       int32_t existing, char* buffer, int32_t capacity);
 /* The .ddt file of a double-ended location: beside the local recording (besideRemote 0, equal
  * rates) or the remote one (1, different rates). Returns as Velkorn_CompanionPath. */
 VELKORN_API int32_t VELKORN_CALL Velkorn_DdtPath(const char* localCfgPath, const char* remoteCfgPath,

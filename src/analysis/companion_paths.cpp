@@ -12,16 +12,8 @@
 
 namespace velkorn::analysis {
 
-namespace {
-
-// The files a call reads, found in whatever letter case their extension exists.
-bool IsReadExtension(std::string_view extension) {
-    return extension == ".dat" || extension == ".inf" || extension == ".ext" || extension == ".dmf";
-}
-
-}  // namespace
-
-std::optional<std::string> CompanionPathOf(const std::string& cfgPath, std::string_view extension) {
+std::optional<std::string> CompanionPathOf(const std::string& cfgPath, std::string_view extension,
+                                           bool existing) {
     const SplitPathParts parts = SplitPath(cfgPath);
     std::string upper = parts.extension;
     for (char& c : upper) {
@@ -31,19 +23,22 @@ std::optional<std::string> CompanionPathOf(const std::string& cfgPath, std::stri
     if (upper != ".CFG" && upper != ".CFF") return std::nullopt;
     const std::string path = JoinPath(parts, std::string(extension));
     // The files that are read may carry their extension in any letter case (REC001.DAT).
-    return IsReadExtension(extension) ? ExistingPathIgnoringCase(path) : path;
+    return existing ? ExistingPathIgnoringCase(path) : path;
 }
 
 bool MakeCompanionPaths(CompanionPaths& paths) {
-    const auto named = [&](const char* extension) { return *CompanionPathOf(paths.CfgPath, extension); };
-    if (!CompanionPathOf(paths.CfgPath, ".rpt")) return false;
-    paths.DatPath = named(".dat");
-    paths.RptPath = named(".rpt");
-    paths.ExtPath = named(".ext");
-    paths.InfPath = named(".inf");
-    paths.DmfPath = named(".dmf");
-    paths.TxtPath = named(".txt");
-    paths.XmlPath = named(".xml");
+    if (!CompanionPathOf(paths.CfgPath, ".rpt", false)) return false;
+    const auto read = [&](const char* extension) { return *CompanionPathOf(paths.CfgPath, extension, true); };
+    const auto written = [&](const char* extension) {
+        return *CompanionPathOf(paths.CfgPath, extension, false);
+    };
+    paths.DatPath = read(".dat");
+    paths.RptPath = written(".rpt");
+    paths.ExtPath = read(".ext");
+    paths.InfPath = read(".inf");
+    paths.DmfPath = read(".dmf");
+    paths.TxtPath = written(".txt");
+    paths.XmlPath = written(".xml");
     return true;
 }
 

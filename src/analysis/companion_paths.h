@@ -15,8 +15,10 @@ namespace velkorn::analysis {
 bool MakeCompanionPaths(CompanionPaths& paths);
 
 // The one naming rule: the file beside cfgPath with the same drive, directory and base name and
-// the extension given (lower case); a file the call reads (.dat, .inf, .ext, .dmf) in whatever
-// letter case exists. Nothing for a path that ends neither in .CFG nor in .cff.
-std::optional<std::string> CompanionPathOf(const std::string& cfgPath, std::string_view extension);
+// the extension given (lower case); with existing, the file of that name in whatever letter case
+// of its extension exists, as a call finds the files it reads. Nothing for a path that ends
+// neither in .CFG nor in .cff.
+std::optional<std::string> CompanionPathOf(const std::string& cfgPath, std::string_view extension,
+                                           bool existing);
 
 }  // namespace velkorn::analysis

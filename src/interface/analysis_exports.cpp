@@ -125,10 +125,11 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetSwitchChange(const VelkornAnalysis* 
 }
 
 VELKORN_API int32_t VELKORN_CALL Velkorn_CompanionPath(const char* cfgPath, const char* extension,
-                                                       char* buffer, int32_t capacity) {
+                                                       int32_t existing, char* buffer, int32_t capacity) {
     if (!cfgPath || !extension || extension[0] != '.') return -VELKORN_E_ARGUMENT;
     try {
-        const std::optional<std::string> path = velkorn::analysis::CompanionPathOf(cfgPath, extension);
+        const std::optional<std::string> path =
+            velkorn::analysis::CompanionPathOf(cfgPath, extension, existing != 0);
         if (!path) return -VELKORN_E_ARGUMENT;
         return CopyPath(*path, buffer, capacity);
     } catch (...) {

@@ -81,13 +81,24 @@ ChannelPlace PlaceOf(const VelkornRecording& h, int32_t index) {
 // the data file holds primary values (the file's values come back, in its unit), else the
 // transformer ratio of the channel's unit (base units), else the .CFG's ratings (1999 form);
 // false when none gives one.
+double RatingRatio(const VelkornRecording& h, const ComtradeChannel& ch) {
+    const double g = static_cast<double>(ch.Primary) / static_cast<double>(ch.Secondary);
+    return h.recording.RevisionYear >= 1999 && std::isfinite(g) && g > 0.0 ? g : 0.0;
+}
+
+// The data file holds the channel's primary values and its ratings bring them back.
+bool PrimaryFromFile(const VelkornRecording& h, int32_t index) {
+    const ComtradeChannel& ch = h.recording.Channels[index];
+    return ch.Kind != kChannelStatus && ch.PsFlag == 1 && RatingRatio(h, ch) > 0.0;
+}
+
 bool PrimaryRatio(const VelkornRecording& h, int32_t index, double& ratio) {
     ratio = 1.0;
     const ComtradeChannel& ch = h.recording.Channels[index];
     if (ch.Kind == kChannelStatus) return false;
-    const double g = static_cast<double>(ch.Primary) / static_cast<double>(ch.Secondary);
-    const bool rated = h.recording.RevisionYear >= 1999 && std::isfinite(g) && g > 0.0;
-    if (rated && ch.PsFlag == 1) {
+    const double g = RatingRatio(h, ch);
+    const bool rated = g > 0.0;
+    if (PrimaryFromFile(h, index)) {
         ratio = g;
         return true;
     }
@@ -181,6 +192,8 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetChannelInfo(const VelkornRecording* 
         CopyText(out.Circuit, sizeof out.Circuit, ch.Circuit);
         CopyText(out.Unit, sizeof out.Unit, ch.Unit);
         CopyText(out.CfgUnit, sizeof out.CfgUnit, ch.UnitText);
+        CopyText(out.PrimaryUnit, sizeof out.PrimaryUnit,
+                 PrimaryFromFile(*h, channel) ? ch.UnitText : ch.Unit);
         out.A = ch.A;
         out.B = ch.B;
         out.Skew = ch.Skew;

@@ -145,8 +145,8 @@ TEST(AnalysisExportsTest, EventsFallAtTheSynthesisedInstantsAndAtTheTimesTheRepo
     // The records are those of the brief-record export on the same recording.
     std::array<unsigned char, VELKORN_FAULT_SUMMARY_SIZE> summary{};
     std::array<unsigned char, VELKORN_BRIEF_RECORD_SIZE> brief{};
-    ASSERT_EQ(AnalysisCOMTRADE_XML(dir.file("REC.CFG").c_str(), summary.data(), VELKORN_FLAG_METHOD_A, 0, 0, 0, 0,
-                                   brief.data(), nullptr),
+    ASSERT_EQ(AnalysisCOMTRADE_XML(dir.file("REC.CFG").c_str(), summary.data(), VELKORN_FLAG_METHOD_A, 0, 0,
+                                   0, 0, brief.data(), nullptr),
               0);
     EXPECT_EQ(summary, f.summary);
     EXPECT_EQ(brief, f.brief);

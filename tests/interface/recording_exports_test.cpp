@@ -142,13 +142,20 @@ TEST(RecordingExportsTest, EveryChannelOfEveryFormHoldsWhatTheAnalysisReadsAndWh
                 EXPECT_EQ(ci.Circuit, a.circuit);
                 EXPECT_EQ(ci.Number, c + 1);
                 EXPECT_EQ(ci.Kind, a.voltage ? VELKORN_CHANNEL_VOLTAGE : VELKORN_CHANNEL_CURRENT);
-                // Where the recorder configuration puts it: a phase current of its unit, or a
-                // phase voltage of the bus; the residual channels belong to no unit's phases.
-                bool phaseCurrent = false, phaseVoltage = false;
-                for (const vs::UnitDescription& u : rec.units)
+                // Where the recorder configuration puts it: a current of its unit, or a voltage of
+                // the bus (the residuals as the fourth).
+                bool phaseCurrent = false, phaseVoltage = false, residual = false;
+                for (const vs::UnitDescription& u : rec.units) {
                     for (const int number : u.currentChannels) phaseCurrent = phaseCurrent || number == c + 1;
-                for (const vs::VoltageGroupData& g : rec.groups)
+                    residual = residual || u.residualChannel == c + 1;
+                    phaseCurrent = phaseCurrent || u.residualChannel == c + 1;
+                }
+                for (const vs::VoltageGroupData& g : rec.groups) {
                     for (const int number : g.channels) phaseVoltage = phaseVoltage || number == c + 1;
+                    residual = residual || g.residualChannel == c + 1;
+                    phaseVoltage = phaseVoltage || g.residualChannel == c + 1;
+                }
+                if (residual) EXPECT_EQ(ci.UnitPhase, 3) << "channel " << c;
                 if (phaseCurrent) {
                     EXPECT_EQ(ci.UnitRole, VELKORN_ROLE_CURRENT) << "channel " << c;
                     EXPECT_EQ(ci.UnitNumber, a.unitNumber) << "channel " << c;
@@ -287,18 +294,24 @@ TEST(RecordingExportsTest, CompanionAndDdtNamesFollowTheOneRule) {
     const std::string cfg = dir.file("REC.CFG");
     struct Case {
         const char* extension;
+        int32_t existing;
         std::string expected;
     };
-    for (const Case& c : {Case{".rpt", dir.file("REC.rpt")}, Case{".dat", dir.file("REC.DAT")},
-                          Case{".inf", dir.file("REC.inf")}, Case{".xml", dir.file("REC.xml")}}) {
-        const int32_t length = Velkorn_CompanionPath(cfg.c_str(), c.extension, buffer, sizeof buffer);
+    const Case cases[] = {{".rpt", 1, dir.file("REC.rpt")},
+                          {".dat", 1, dir.file("REC.DAT")},
+                          {".dat", 0, dir.file("REC.dat")},
+                          {".inf", 1, dir.file("REC.inf")},
+                          {".xml", 0, dir.file("REC.xml")}};
+    for (const Case& c : cases) {
+        const int32_t length =
+            Velkorn_CompanionPath(cfg.c_str(), c.extension, c.existing, buffer, sizeof buffer);
         EXPECT_EQ(length, static_cast<int32_t>(c.expected.size())) << c.extension;
         EXPECT_EQ(std::string(buffer), c.expected) << c.extension;
     }
-    EXPECT_EQ(Velkorn_CompanionPath("a/REC.cff", ".rpt", buffer, sizeof buffer), 9);
+    EXPECT_EQ(Velkorn_CompanionPath("a/REC.cff", ".rpt", 0, buffer, sizeof buffer), 9);
     EXPECT_STREQ(buffer, "a/REC.rpt");
-    EXPECT_EQ(Velkorn_CompanionPath("a/REC.txt", ".rpt", buffer, sizeof buffer), -VELKORN_E_ARGUMENT);
-    EXPECT_EQ(Velkorn_CompanionPath("a/REC.CFG", ".rpt", buffer, 9), -VELKORN_E_ARGUMENT);
+    EXPECT_EQ(Velkorn_CompanionPath("a/REC.txt", ".rpt", 0, buffer, sizeof buffer), -VELKORN_E_ARGUMENT);
+    EXPECT_EQ(Velkorn_CompanionPath("a/REC.CFG", ".rpt", 0, buffer, 9), -VELKORN_E_ARGUMENT);
     EXPECT_EQ(Velkorn_DdtPath("x/L.CFG", "y/R.cfg", 0, buffer, sizeof buffer), 9);
     EXPECT_STREQ(buffer, "x/L+R.ddt");
     EXPECT_EQ(Velkorn_DdtPath("x/L.CFG", "y/R.cfg", 1, buffer, sizeof buffer), 9);
