@@ -128,12 +128,18 @@ class Recording:
 def _read_rows(lib, handle, channels, which, count, dtype):
     """The channels' values, one row each, each written by the library into its row."""
     if numpy is not None:
-        rows = numpy.empty((len(channels), count), dtype=numpy.float32)
-        for row, channel in zip(rows, channels):
-            status = lib.Velkorn_ReadChannel(handle, channel.index, which, L.FLOAT32, row.ctypes.data, count)
+        rows = numpy.empty((len(channels), count), dtype=numpy.float32 if dtype is None else dtype)
+        # Float rows are written by the library in place; other rows take the values of one
+        # scratch row, converted as they are stored.
+        scratch = rows if dtype is None else numpy.empty((1, count), dtype=numpy.float32)
+        for k, channel in enumerate(channels):
+            target = scratch[k if dtype is None else 0]
+            status = lib.Velkorn_ReadChannel(handle, channel.index, which, L.FLOAT32, target.ctypes.data, count)
             if status:
                 raise VelkornError(status, [])
-        return rows if dtype is None else rows.astype(dtype)
+            if dtype is not None:
+                rows[k] = target
+        return rows
     out = []
     buffer = array("f", bytes(4 * count))
     address = buffer.buffer_info()[0]
