@@ -319,8 +319,9 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetUnitInfo(const VelkornRecording* rec
  * (capacity elements of elementType). VELKORN_E_ARGUMENT when it holds fewer. */
 VELKORN_API int32_t VELKORN_CALL Velkorn_ReadTimes(const VelkornRecording* recording, int32_t elementType,
                                                    void* buffer, int32_t capacity);
-/* One channel's SampleCount values (which: VELKORN_VALUES_*; a status channel's states as
- * 0/1...) into buffer of capacity elements of elementType. */
+/* One channel's SampleCount values (which: VELKORN_VALUES_*; a status channel's states, the
+ * same either way) into buffer of capacity elements of elementType; a channel the data file
+ * left short reads as 0 past its samples. VELKORN_E_ARGUMENT when the buffer holds fewer. */
 VELKORN_API int32_t VELKORN_CALL Velkorn_ReadChannel(const VelkornRecording* recording, int32_t channel,
                                                      int32_t which, int32_t elementType, void* buffer,
                                                      int32_t capacity);
@@ -361,10 +362,12 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_DdtPath(const char* localCfgPath, const
 typedef struct VelkornEvent {
     uint32_t StructSize;
     int32_t Kind;      /* VELKORN_EVENT_* */
-    int32_t Fault;     /* 1-based fault number of the analysis (0 before any fault) */
+    int32_t Fault;     /* 1-based number of the fault the event belongs to (a reclosure onto a
+                          fault: that fault's); 0 before any fault */
     int32_t Segment;   /* 0-based sampling segment */
     int32_t Sample;    /* 0-based sample of the recording */
-    double TimeMs;     /* ms after the recording's time zero */
+    double TimeMs;     /* ms after the recording's time zero (the report line shows it to a
+                          tenth) */
     int32_t Phases;    /* trips and breakers: trip-phase code as FaultSummary.TripPhases (A = 8,
                           B = 4, C = 2); 0 when the report names none */
     int32_t FaultType; /* fault starts: the fault-type code once classified, else 0 */

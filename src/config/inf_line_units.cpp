@@ -109,7 +109,8 @@ void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& r
         // The fourth element, the residual current, where the recording holds it: named for the
         // channel table, not read by the analyses.
         split(rest, field);
-        if (InfInRange(ParseLeadingInt(field), describable)) unit.currentChannels[3] = ParseLeadingInt(field);
+        if (const int32_t residual = ParseLeadingInt(field); InfInRange(residual, describable))
+            unit.currentChannels[3] = residual;
         // A unit that names a channel outside the recording cannot be analysed.
         bool inRecording = true;
         for (int k = 0; k < 3; ++k)

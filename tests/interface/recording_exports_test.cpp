@@ -155,7 +155,9 @@ TEST(RecordingExportsTest, EveryChannelOfEveryFormHoldsWhatTheAnalysisReadsAndWh
                     residual = residual || g.residualChannel == c + 1;
                     phaseVoltage = phaseVoltage || g.residualChannel == c + 1;
                 }
-                if (residual) EXPECT_EQ(ci.UnitPhase, 3) << "channel " << c;
+                if (residual) {
+                    EXPECT_EQ(ci.UnitPhase, 3) << "channel " << c;
+                }
                 if (phaseCurrent) {
                     EXPECT_EQ(ci.UnitRole, VELKORN_ROLE_CURRENT) << "channel " << c;
                     EXPECT_EQ(ci.UnitNumber, a.unitNumber) << "channel " << c;
@@ -253,7 +255,7 @@ TEST(RecordingExportsTest, BadArgumentsGetAStatusAndNoBufferIsOverrun) {
     EXPECT_EQ(Velkorn_GetUnitInfo(h, info.UnitCount, &ui), VELKORN_E_ARGUMENT);
 
     // A caller that knows only the first fields of a structure gets only those.
-    unsigned char older[24];
+    alignas(8) unsigned char older[24];
     std::memset(older, 0xAB, sizeof older);
     const uint32_t size = 12;
     std::memcpy(older, &size, sizeof size);
