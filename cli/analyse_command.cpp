@@ -22,7 +22,7 @@ int AnalyseCommand(int argc, char** argv) {
     TerminalProgress progress(DisplayText(cfg), !args.Has("--quiet"));
     const AnalysisResult result = RunAnalysis(cfg, options, progress.Target());
     progress.Finish();
-    const ReportFindings findings = ReadReportFindings(GbkToUtf8(result.reportGbk));
+    const AnalysisFindings& findings = result.findings;
 
     if (args.Has("--json")) {
         JsonWriter json;

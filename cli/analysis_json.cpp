@@ -36,7 +36,7 @@ void WriteLocationEstimatesJson(JsonWriter& json, const VelkornLocationEstimates
     json.EndArray();
 }
 
-void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFindings& findings,
+void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const AnalysisFindings& findings,
                        const std::string& shownPath, bool withReportText) {
     json.BeginObject();
     json.Key("cfgPath").String(DisplayText(shownPath));
@@ -93,7 +93,7 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
     json.Key("crossCountry");
     if (!findings.crossCountryLoops.empty()) {
         json.BeginObject().Key("groundLoops").BeginArray();
-        for (const ReportGroundLoop& loop : findings.crossCountryLoops)
+        for (const AnalysisFindings::GroundLoop& loop : findings.crossCountryLoops)
             json.BeginObject()
                 .Key("loop")
                 .String(loop.loop)
@@ -113,7 +113,7 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const ReportFi
     else
         json.String(findings.startReason);
     json.Key("events").BeginArray();
-    for (const ReportEvent& e : findings.events)
+    for (const FindingEvent& e : findings.events)
         json.BeginObject()
             .Key("event")
             .String(e.what)

@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "analysis_findings.h"
 #include "analysis_run.h"
 #include "json_writer.h"
-#include "report_reading.h"
 
 // shownPath: the path the user gave (batch --out analyses a staged copy at result.cfgPath).
-void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& result, const ReportFindings& findings,
+void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& result, const AnalysisFindings& findings,
                        const std::string& shownPath, bool withReportText);
 // The files written, as [{"kind": ..., "path": ...}].
 void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files);

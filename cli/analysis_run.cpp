@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "companion_files.h"
 #include "configuration_lines.h"
+#include "file_names.h"
 #include "file_stamp.h"
 #include "record_names.h"
 
@@ -57,16 +57,29 @@ AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& op
     for (int i = 0; i < 3; ++i) before[i] = StampOf(CompanionPath(cfgPath, outputs[i].extension));
 
     const bool briefExport = !options.statusSearch && !options.appendReport;
-    if (briefExport) {
-        result.status = AnalysisCOMTRADE_Estimates(
-            cfgPath.c_str(), &result.summary, options.flags, options.unitNumber, options.useWindow,
-            options.windowStart, options.windowEnd, &result.brief, nullptr, &result.estimates);
-    } else {
-        result.status =
-            Velkorn_UseIOFlag_MSG_RWRPT(cfgPath.c_str(), &result.summary, options.flags, options.unitNumber,
-                                        options.useWindow, options.windowStart, options.windowEnd, nullptr,
-                                        options.statusSearch, progress, options.appendReport);
-    }
+    VelkornAnalysisRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.StructSize = sizeof request;
+    request.CfgPath = cfgPath.c_str();
+    request.Flags = options.flags;
+    request.UnitNumber = options.unitNumber;
+    request.UseWindow = options.useWindow;
+    request.WindowStart = options.windowStart;
+    request.WindowEnd = options.windowEnd;
+    request.StatusSearchMode = options.statusSearch;
+    request.AppendReport = options.appendReport;
+    request.Progress = briefExport ? nullptr : progress;
+    request.Summary = &result.summary;
+    request.BriefRecord = briefExport ? &result.brief : nullptr;
+    VelkornAnalysis* analysis = nullptr;
+    result.status = Velkorn_Analyse(&request, &analysis);
+    VelkornAnalysisInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.StructSize = sizeof info;
+    const bool ran = analysis && Velkorn_GetAnalysisInfo(analysis, &info) == VELKORN_OK && info.Analysed;
+    if (ran) result.findings = FindingsOf(analysis);
+    if (analysis) Velkorn_GetLocationEstimates(analysis, &result.estimates);
+    Velkorn_CloseAnalysis(analysis);
 
     for (int i = 0; i < 3; ++i) {
         const std::string path = CompanionPath(cfgPath, outputs[i].extension);
@@ -85,7 +98,7 @@ AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& op
     }
     // Status 0 without a report: the pipeline stopped because neither recorder configuration
     // file could be read (the records are then all zero).
-    result.analysed = briefExport ? result.brief.FileName[0] != '\0' || reportWritten : reportWritten;
+    result.analysed = ran;
     if (!result.analysed) {
         result.problem = NoConfigurationProblem(cfgPath);
         return result;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_findings.h"
 #include "velkorn.h"
 
 struct AnalysisOptions {
@@ -37,15 +38,18 @@ struct AnalysisResult {
     // search or the appending of the report do not.
     bool haveBrief = false;
     VelkornBriefRecord brief{};
-    // The location estimates beside the distance (the brief export's call gives them).
+    // The location estimates beside the distance of the first fault.
     VelkornLocationEstimates estimates{};
     std::vector<WrittenFile> files;
     // The text report of this call as the library wrote it (GBK).
     std::string reportGbk;
+    // The events, switch changes and statements the analysis handed back as data.
+    AnalysisFindings findings;
 };
 
-// The default analysis goes through AnalysisCOMTRADE_XML (both records); --status-search and
-// --append need Velkorn_UseIOFlag_MSG_RWRPT, which also takes the progress target.
+// One call of Velkorn_Analyse: both records and the findings as data. The brief record is shown
+// for the default analysis only, and the progress goes to the target with --status-search and
+// --append (as the exports of those options, Velkorn_UseIOFlag_MSG_RWRPT, take it).
 AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& options,
                            VelkornProgressTarget progress = nullptr);
 

@@ -18,7 +18,7 @@ namespace {
 struct Item {
     FoundRecording recording;
     AnalysisResult result;
-    ReportFindings findings;
+    AnalysisFindings findings;
 };
 
 struct FileCloser {
@@ -95,7 +95,7 @@ int BatchCommand(int argc, char** argv) {
                 }
             }
             item.result = RunAnalysis(cfg, options);
-            if (jsonl) item.findings = ReadReportFindings(GbkToUtf8(item.result.reportGbk));
+            if (jsonl) item.findings = item.result.findings;
             item.result.reportGbk.clear();
         },
         [&](size_t i) {

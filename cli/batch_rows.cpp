@@ -69,7 +69,8 @@ std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
     return row + "\n";
 }
 
-std::string JsonLine(const std::string& shownPath, const AnalysisResult& r, const ReportFindings& findings) {
+std::string JsonLine(const std::string& shownPath, const AnalysisResult& r,
+                     const AnalysisFindings& findings) {
     JsonWriter json(0);
     WriteAnalysisJson(json, r, findings, shownPath, false);
     return json.Text() + "\n";

@@ -5,14 +5,14 @@
 #include <map>
 #include <string>
 
+#include "analysis_findings.h"
 #include "analysis_run.h"
-#include "report_reading.h"
 
 // The CSV header line and one row (each ending in "\n").
 std::string CsvHeader();
 std::string CsvRow(const std::string& shownPath, const AnalysisResult& result);
 std::string JsonLine(const std::string& shownPath, const AnalysisResult& result,
-                     const ReportFindings& findings);
+                     const AnalysisFindings& findings);
 
 // Counts for the summary.
 class BatchSummary {

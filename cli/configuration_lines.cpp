@@ -4,7 +4,7 @@
 #include <fstream>
 #include <vector>
 
-#include "companion_files.h"
+#include "file_names.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ const UnitChannels* FaultedUnit(const AnalysisResult& r, const std::vector<UnitC
     return nullptr;
 }
 
-bool BuildFaultPicture(const AnalysisResult& r, const ReportFindings& findings, const Waveform& w,
+bool BuildFaultPicture(const AnalysisResult& r, const AnalysisFindings& findings, const Waveform& w,
                        const std::vector<UnitChannels>& units, FaultPicture& picture, std::string& error) {
     const UnitChannels* unit = FaultedUnit(r, units);
     if (!unit && !units.empty()) {
@@ -74,20 +74,12 @@ bool BuildFaultPicture(const AnalysisResult& r, const ReportFindings& findings, 
     picture.caption = caption;
 
     // One panel per channel: the bus voltages, then the line currents.
-    auto addPanels = [&](const std::vector<int>& channels, double unitRatio, bool voltage) {
+    auto addPanels = [&](const std::vector<int>& channels, bool voltage) {
         for (const int number : channels) {
             if (number < 1 || static_cast<size_t>(number) > w.analog.size()) continue;
             const AnalogWaveform& c = w.analog[static_cast<size_t>(number - 1)];
-            double toPrimary = UnitFactor(c.unit);  // file unit → base unit (V or A)
-            bool primary = true;
-            if (c.valuesArePrimary) {
-            } else if (c.primary > 0 && c.secondary > 0) {
-                toPrimary *= c.primary / c.secondary;
-            } else if (unitRatio > 0) {
-                toPrimary *= unitRatio;
-            } else {
-                primary = false;
-            }
+            const double toPrimary = UnitFactor(c.unit);  // the values' unit → base unit (V or A)
+            const bool primary = c.primary;
             PlotPanel panel;
             panel.label = DisplayText(c.name);
             panel.primary = primary;
@@ -113,8 +105,8 @@ bool BuildFaultPicture(const AnalysisResult& r, const ReportFindings& findings, 
             if (!panel.values.empty()) picture.panels.push_back(std::move(panel));
         }
     };
-    addPanels(unit->voltageChannels, unit->vtRatio, true);
-    addPanels(unit->currentChannels, unit->ctRatio, false);
+    addPanels(unit->voltageChannels, true);
+    addPanels(unit->currentChannels, false);
     if (picture.panels.empty()) {
         error = "no samples of the unit's channels lie in the window";
         return false;
@@ -134,7 +126,7 @@ bool BuildFaultPicture(const AnalysisResult& r, const ReportFindings& findings, 
         mark("fault end", "fault-end", end);
     }
     bool firstStart = true, firstEnd = true;
-    for (const ReportEvent& e : findings.events) {
+    for (const FindingEvent& e : findings.events) {
         if (e.what == "fault start" && firstStart) {
             firstStart = false;
             if (fault) continue;

@@ -1,15 +1,14 @@
 // What a picture of a fault shows: the faulted unit's bus voltages and line currents in primary
 // values over a window around the first fault, and the marks of its events. Built from the
-// analysis (records and report) and the recording's waveforms; drawn by svg_plot.
+// analysis (records and findings) and the recording as the library reads it; drawn by svg_plot.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "analysis_findings.h"
 #include "analysis_run.h"
-#include "comtrade_waveform.h"
-#include "report_reading.h"
-#include "unit_channels.h"
+#include "recording_data.h"
 
 struct PlotPanel {
     std::string label;    // channel name (UTF-8)
@@ -37,5 +36,6 @@ struct FaultPicture {
 const UnitChannels* FaultedUnit(const AnalysisResult& result, const std::vector<UnitChannels>& units);
 
 // False with a message when there is nothing to draw.
-bool BuildFaultPicture(const AnalysisResult& result, const ReportFindings& findings, const Waveform& waveform,
-                       const std::vector<UnitChannels>& units, FaultPicture& picture, std::string& error);
+bool BuildFaultPicture(const AnalysisResult& result, const AnalysisFindings& findings,
+                       const Waveform& waveform, const std::vector<UnitChannels>& units,
+                       FaultPicture& picture, std::string& error);

@@ -126,7 +126,7 @@ std::string RenderHtmlPage(const PictureRun& run) {
                                        " ms after the start), located as " + e->firstType});
         if (!run.findings.crossCountryLoops.empty()) {
             std::string loops;
-            for (const ReportGroundLoop& loop : run.findings.crossCountryLoops)
+            for (const AnalysisFindings::GroundLoop& loop : run.findings.crossCountryLoops)
                 loops +=
                     (loops.empty() ? "" : ", ") + loop.loop + " loop " + Fixed(loop.distanceKm, 3) + " km";
             h += Row({"cross-country", "possible (the ground loops disagree): " + loops});
@@ -146,7 +146,7 @@ std::string RenderHtmlPage(const PictureRun& run) {
     h += "<h2>Voltages and currents</h2>\n" + RenderSvg(run.picture, false);
 
     h += "<h2>Events</h2>\n<table class=\"events\">\n" + Row({"time (ms)", "event", "segment"}, "th");
-    for (const ReportEvent& e : run.findings.events)
+    for (const FindingEvent& e : run.findings.events)
         h += "<tr><td class=\"n\">" + Fixed(e.timeMs, 1) + "</td><td>" + XmlEscape(e.what) +
              "</td><td class=\"n\">" + std::to_string(e.segment) + "</td></tr>\n";
     h += "</table>\n";

@@ -5,28 +5,13 @@
 #include "analysis_json.h"
 #include "command_line.h"
 #include "commands.h"
-#include "companion_files.h"
+#include "file_names.h"
 #include "file_stamp.h"
 #include "record_json.h"
 #include "record_names.h"
 #include "recording_text.h"
 #include "result_text.h"
 #include "text_encoding.h"
-
-namespace {
-
-// "<local base>+<remote base>.ddt" in the folder of one of the two recordings.
-std::string DdtPathBeside(const std::string& folderSource, const std::string& local,
-                          const std::string& remote) {
-    auto stem = [](const std::string& path) {
-        std::string base = BaseNameOf(path);
-        const size_t dot = base.rfind('.');
-        return dot == std::string::npos ? base : base.substr(0, dot);
-    };
-    return FolderOf(folderSource) + stem(local) + "+" + stem(remote) + ".ddt";
-}
-
-}  // namespace
 
 int LocateCommand(int argc, char** argv) {
     const ParsedArgs args =
@@ -46,8 +31,8 @@ int LocateCommand(int argc, char** argv) {
     const struct {
         const char* kind;
         std::string path;
-    } candidates[] = {{"ddt", DdtPathBeside(local, local, remote)},
-                      {"ddt", DdtPathBeside(remote, local, remote)},
+    } candidates[] = {{"ddt", DdtPath(local, remote, false)},
+                      {"ddt", DdtPath(local, remote, true)},
                       {"rpt", CompanionPath(local, ".rpt")},
                       {"rpt", CompanionPath(remote, ".rpt")}};
     FileStamp before[4];

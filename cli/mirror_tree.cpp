@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "companion_files.h"
+#include "file_names.h"
 #include "folder_walk.h"
 #include "input_staging.h"
 

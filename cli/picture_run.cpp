@@ -37,13 +37,12 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
         std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(run.result.problem).c_str());
         return kExitNotAnalysed;
     }
-    run.findings = ReadReportFindings(GbkToUtf8(run.result.reportGbk));
+    run.findings = run.result.findings;
     Waveform waveform;
-    if (!ReadWaveform(cfg, waveform, error)) {
+    if (!ReadRecordingData(cfg, waveform, run.units, error)) {
         std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(error).c_str());
         return kExitFailed;
     }
-    run.units = ReadUnitChannels(cfg);
     if (!BuildFaultPicture(run.result, run.findings, waveform, run.units, run.picture, error)) {
         std::fprintf(stderr, "velkorn %s: %s: %s\n", command, DisplayText(cfg).c_str(), error.c_str());
         return kExitFailed;

@@ -9,7 +9,7 @@
 
 struct PictureRun {
     AnalysisResult result;
-    ReportFindings findings;
+    AnalysisFindings findings;
     std::vector<UnitChannels> units;
     FaultPicture picture;
 };

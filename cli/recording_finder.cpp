@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "companion_files.h"
+#include "file_names.h"
 #include "folder_walk.h"
 
 namespace {

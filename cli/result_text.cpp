@@ -58,7 +58,7 @@ std::string SummaryText(const VelkornFaultSummary& s) {
     return out;
 }
 
-std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings) {
+std::string AnalysisText(const AnalysisResult& r, const AnalysisFindings& findings) {
     std::string out;
     Line(out, "recording", DisplayText(r.cfgPath));
     Line(out, "status", std::to_string(r.status) + " (" + StatusMeaning(r.status) + ")");
@@ -104,14 +104,14 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
         Line(out, "distance", where);
     }
     if (fault && findings.evolution) {
-        const ReportEvolution& e = *findings.evolution;
+        const AnalysisFindings::Evolution& e = *findings.evolution;
         Line(out, "evolution",
              e.firstType + " became " + e.laterType + " at " + Fixed(e.timeMs, 1) + " ms (" +
                  Fixed(e.afterStartMs, 1) + " ms after the start), located as " + e.firstType);
     }
     if (fault && !findings.crossCountryLoops.empty()) {
         std::string loops;
-        for (const ReportGroundLoop& loop : findings.crossCountryLoops)
+        for (const AnalysisFindings::GroundLoop& loop : findings.crossCountryLoops)
             loops += (loops.empty() ? "" : ", ") + loop.loop + " loop " + Fixed(loop.distanceKm, 3) + " km";
         Line(out, "cross-country", "possible (the ground loops disagree): " + loops);
     }
@@ -143,7 +143,7 @@ std::string AnalysisText(const AnalysisResult& r, const ReportFindings& findings
          findings.startReason.empty() ? "not stated in the report" : findings.startReason);
     if (!findings.events.empty()) {
         out += "events\n";
-        for (const ReportEvent& e : findings.events) {
+        for (const FindingEvent& e : findings.events) {
             char text[160];
             std::snprintf(text, sizeof text, "  %8.1f ms  %s (segment %d)\n", e.timeMs, e.what.c_str(),
                           e.segment);

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "analysis_findings.h"
 #include "analysis_run.h"
-#include "report_reading.h"
 
-std::string AnalysisText(const AnalysisResult& result, const ReportFindings& findings);
+std::string AnalysisText(const AnalysisResult& result, const AnalysisFindings& findings);
 // The fault summary's lines alone (also used for the double-ended result).
 std::string SummaryText(const VelkornFaultSummary& summary);

@@ -226,6 +226,277 @@ VELKORN_API int32_t VELKORN_CALL DoubleSideAnaByRuvo(const char* localCfgPath, c
 VELKORN_API int32_t VELKORN_CALL DoubleSideAna_Estimates(const char* localCfgPath, const char* remoteCfgPath,
                                                          void* result, VelkornLocationEstimates* estimates);
 
+/* ---- Recordings and findings as data ------------------------------------------------------
+ * A recording read by the library's own readers (the .CFG, its data file or the combined file,
+ * the recorder configuration beside it) and brought to the units the analysis reads, held in a
+ * handle until it is closed; and an analysis whose events and switch changes are handed back as
+ * data. Every structure below starts with its size: the caller sets StructSize to the size it
+ * knows (sizeof of the structure of its header), and the library fills no more than that, so
+ * that later versions can append fields. The layouts are fixed (4-byte packing, explicit
+ * reserved space); the sizes are stated as constants. */
+
+#define VELKORN_E_ARGUMENT 1010 /* a null handle or buffer, an index out of range, a short buffer */
+
+/* Which values of a channel a caller asks for. */
+#define VELKORN_VALUES_SECONDARY                                                            \
+    0                            /* as the analysis reads them (secondary volts and amperes \
+                                    where the recording or its configuration rates them) */
+#define VELKORN_VALUES_PRIMARY 1 /* the same samples times the channel's Ratio */
+/* The element type of a caller's buffer. */
+#define VELKORN_FLOAT32 0
+#define VELKORN_FLOAT64 1
+
+/* Channel kinds (VelkornChannelInfo.Kind). */
+#define VELKORN_CHANNEL_STATUS (-1)
+#define VELKORN_CHANNEL_OTHER 0
+#define VELKORN_CHANNEL_VOLTAGE 1
+#define VELKORN_CHANNEL_CURRENT 2
+#define VELKORN_CHANNEL_POWER 7
+#define VELKORN_CHANNEL_IMPEDANCE 10
+
+/* The role of a channel in its configuration unit (VelkornChannelInfo.UnitRole). */
+#define VELKORN_ROLE_NONE 0
+#define VELKORN_ROLE_CURRENT 1 /* one of the unit's currents: UnitPhase 0..3 = A, B, C, fourth */
+#define VELKORN_ROLE_VOLTAGE 2 /* one of its bus voltages (the voltage group the unit names) */
+
+typedef struct VelkornRecording VelkornRecording;
+
+#define VELKORN_RECORDING_INFO_SIZE 256
+#pragma pack(push, 4)
+typedef struct VelkornRecordingInfo {
+    uint32_t StructSize;
+    int32_t ChannelCount; /* analog channels first, then status channels */
+    int32_t AnalogCount;
+    int32_t StatusCount;
+    int32_t SampleCount;
+    int32_t SegmentCount;
+    int32_t UnitCount;             /* units of the recorder configuration; 0 when none was read */
+    int32_t RevisionYear;          /* 1991, 1999, 2013 or as written */
+    double LineFrequencyHz;        /* the .CFG's line frequency field */
+    double AnalysedFrequencyHz;    /* the frequency the analysis takes its cycles at */
+    VelkornRecordTime TimeZero;    /* absolute time of 0 ms of the time axis and the events */
+    VelkornRecordTime TriggerTime; /* the trigger time of the .CFG */
+    uint8_t Reserved0[2];
+    int32_t TimeZeroMicrosecond; /* the microseconds below TimeZero's millisecond */
+    int32_t TriggerMicrosecond;  /* the same for TriggerTime */
+    double TimeMultiplier;
+    char Station[64];         /* GBK, NUL-terminated */
+    char RecorderId[64];      /* GBK, NUL-terminated */
+    char FileType[16];        /* ASCII, BINARY, BINARY32, FLOAT32 */
+    int32_t HasConfiguration; /* 1 when a recorder configuration (.inf, .ext, .dmf) was read */
+    double TriggerMs;         /* the trigger on the time axis */
+    uint8_t Reserved[256 - 240];
+} VelkornRecordingInfo;
+
+#define VELKORN_CHANNEL_INFO_SIZE 512
+typedef struct VelkornChannelInfo {
+    uint32_t StructSize;
+    int32_t Index;  /* 0-based position in the channel table */
+    int32_t Number; /* the channel number written on its .CFG line (the analog channel number
+                       for an analog channel, the status channel number for a status one) */
+    int32_t Kind;   /* VELKORN_CHANNEL_* */
+    char Name[128]; /* GBK as in the .CFG, NUL-terminated */
+    char Phase[16];
+    char Circuit[128];         /* the circuit component (ccbm) */
+    char Unit[16];             /* the unit of the secondary values, as the analysis reads them
+                                  (upper case) */
+    double A, B, Skew;         /* multiplier and offset of the values as read, skew in microseconds */
+    double Primary, Secondary; /* the .CFG's ratings (1999 form; 1 otherwise) */
+    int32_t PsFlag;            /* 1 "P": the data file holds primary values; 2 "S" */
+    int32_t RatioKnown;        /* 1 when Ratio comes from a rating, 0 when it is 1 for want of one */
+    double Ratio;              /* primary per secondary value: the .CFG's ratings where the data
+                                  file holds primary values (those come back, in CfgUnit), else the
+                                  transformer ratio of the channel's configuration unit (base
+                                  units, V per V and A per A), else the .CFG's ratings */
+    int32_t UnitNumber;        /* 1-based unit of the recorder configuration it belongs to, or 0 */
+    int32_t UnitRole;          /* VELKORN_ROLE_* */
+    int32_t UnitPhase;         /* 0..3 (A, B, C, fourth) within that role */
+    int32_t VoltageGroup;      /* id of the voltage group of a bus voltage, else 0 */
+    char UnitName[40];         /* that unit's name, GBK, NUL-terminated */
+    int32_t InitialState;      /* a status channel's state at the first sample */
+    char CfgUnit[16];          /* the unit as written on the .CFG line */
+    char PrimaryUnit[16];      /* the unit of the primary values: CfgUnit where the data file
+                                  holds primary values, else Unit */
+    uint8_t Reserved[512 - 452];
+} VelkornChannelInfo;
+
+#define VELKORN_SEGMENT_INFO_SIZE 32
+typedef struct VelkornSegmentInfo {
+    uint32_t StructSize;
+    int32_t Rate;  /* samples per second */
+    int32_t Count; /* samples in the segment */
+    int32_t First; /* 0-based first and last sample of the recording */
+    int32_t Last;
+    uint8_t Reserved[32 - 20];
+} VelkornSegmentInfo;
+
+/* A monitored unit of the recorder configuration: its channels and transformer ratios. */
+#define VELKORN_UNIT_INFO_SIZE 128
+typedef struct VelkornUnitInfo {
+    uint32_t StructSize;
+    int32_t Number;             /* 1-based, as the analysis numbers the units */
+    char Name[40];              /* GBK, NUL-terminated */
+    int32_t Kind;               /* the unit kind code of the configuration */
+    int32_t CurrentChannels[4]; /* 1-based analog channel numbers of Ia, Ib, Ic, fourth; 0 none */
+    int32_t VoltageChannels[4]; /* of Ua, Ub, Uc, fourth of its bus; 0 none */
+    double CtRatio;             /* primary / secondary in base units (A per A) */
+    double VtRatio;             /* V per V; 1 without a bus */
+    double LengthKm;
+    uint8_t Reserved[128 - 108];
+} VelkornUnitInfo;
+#pragma pack(pop)
+
+/* Reads the recording named by cfgPath (.CFG or .cff) as the analysis does and returns it in
+ * *recording (null on failure). The status is that of the failing reader (VELKORN_E_OPEN, ...);
+ * a recording without a recorder configuration opens (UnitCount 0, units as read). */
+VELKORN_API int32_t VELKORN_CALL Velkorn_OpenRecording(const char* cfgPath, VelkornRecording** recording);
+/* Releases a recording; null is allowed. */
+VELKORN_API void VELKORN_CALL Velkorn_CloseRecording(VelkornRecording* recording);
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetRecordingInfo(const VelkornRecording* recording,
+                                                          VelkornRecordingInfo* info);
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetChannelInfo(const VelkornRecording* recording, int32_t channel,
+                                                        VelkornChannelInfo* info);
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetSegmentInfo(const VelkornRecording* recording, int32_t segment,
+                                                        VelkornSegmentInfo* info);
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetUnitInfo(const VelkornRecording* recording, int32_t unit,
+                                                     VelkornUnitInfo* info);
+/* The time axis: ms after the first sample's time stamp, SampleCount values, into buffer
+ * (capacity elements of elementType). VELKORN_E_ARGUMENT when it holds fewer. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_ReadTimes(const VelkornRecording* recording, int32_t elementType,
+                                                   void* buffer, int32_t capacity);
+/* One channel's SampleCount values (which: VELKORN_VALUES_*; a status channel's states, the
+ * same either way) into buffer of capacity elements of elementType; a channel the data file
+ * left short reads as 0 past its samples. VELKORN_E_ARGUMENT when the buffer holds fewer. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_ReadChannel(const VelkornRecording* recording, int32_t channel,
+                                                     int32_t which, int32_t elementType, void* buffer,
+                                                     int32_t capacity);
+
+/* The file beside a recording with another extension, as the library names it: same folder and
+ * base name, the extension as given (".dat", ".inf", ".ext", ".dmf", ".rpt", ".txt", ".xml");
+ * with existing 1, the file of that name that exists in any letter case of its extension, as the
+ * library finds the files it reads (the formed name when none does). Returns the length written
+ * (without the NUL), or -VELKORN_E_ARGUMENT for a path that ends neither in .CFG nor in .cff (in
+ * any case) or a buffer too small. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_CompanionPath(const char* cfgPath, const char* extension,
+                                                       int32_t existing, char* buffer, int32_t capacity);
+/* The .ddt file of a double-ended location: beside the local recording (besideRemote 0, equal
+ * rates) or the remote one (1, different rates). Returns as Velkorn_CompanionPath. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_DdtPath(const char* localCfgPath, const char* remoteCfgPath,
+                                                 int32_t besideRemote, char* buffer, int32_t capacity);
+
+/* Event kinds (VelkornEvent.Kind). */
+#define VELKORN_EVENT_FAULT_START 1    /* the first fault's start */
+#define VELKORN_EVENT_REPEATED_FAULT 2 /* a later fault's start (a reclosure onto a fault) */
+#define VELKORN_EVENT_FAULT_END 3      /* the fault's end: its superimposed current gone */
+#define VELKORN_EVENT_CURRENT_INTERRUPTED                                                     \
+    4                                     /* the line's current stopped at the fault end (the \
+                                             report's breaker line without a contact) */
+#define VELKORN_EVENT_PROTECTION_TRIP 5   /* a trip contact; Phases from the contacts */
+#define VELKORN_EVENT_BREAKER_OPERATION 6 /* a breaker position contact changed; Phases its poles */
+#define VELKORN_EVENT_RECLOSURE 7         /* the reclose command contact */
+/* Event flags. */
+#define VELKORN_EVENT_FLAG_THREE_POLE 0x1 /* a protection trip by the three-phase trip contact */
+
+/* Where a located fault lies (VelkornAnalysisInfo.FaultSide). */
+#define VELKORN_SIDE_NONE 0 /* on the line, or nothing located */
+#define VELKORN_SIDE_BEYOND_FAR_BUS 1
+#define VELKORN_SIDE_BEHIND_RELAY 2
+
+#define VELKORN_EVENT_SIZE 64
+#pragma pack(push, 4)
+typedef struct VelkornEvent {
+    uint32_t StructSize;
+    int32_t Kind;      /* VELKORN_EVENT_* */
+    int32_t Fault;     /* 1-based number of the fault the event belongs to (a reclosure onto a
+                          fault: that fault's); 0 before any fault */
+    int32_t Segment;   /* 0-based sampling segment */
+    int32_t Sample;    /* 0-based sample of the recording */
+    double TimeMs;     /* ms after the recording's time zero (the report line shows it to a
+                          tenth) */
+    int32_t Phases;    /* trips and breakers: trip-phase code as FaultSummary.TripPhases (A = 8,
+                          B = 4, C = 2); 0 when the report names none */
+    int32_t FaultType; /* fault starts: the fault-type code once classified, else 0 */
+    int32_t Channel;   /* 0-based channel of the contact that gave the event, -1 none */
+    int32_t State;     /* that contact's state after the change */
+    int32_t Flags;     /* VELKORN_EVENT_FLAG_* */
+    uint8_t Reserved[64 - 48];
+} VelkornEvent;
+
+/* A state change of a status channel. */
+#define VELKORN_SWITCH_CHANGE_SIZE 32
+typedef struct VelkornSwitchChange {
+    uint32_t StructSize;
+    int32_t Channel; /* 0-based channel of the recording (a status channel) */
+    int32_t Sample;  /* 0-based sample at which the new state starts */
+    int32_t State;   /* the new state */
+    double TimeMs;   /* ms after the recording's time zero */
+    int32_t Segment; /* 0-based sampling segment of the sample */
+    uint8_t Reserved[32 - 28];
+} VelkornSwitchChange;
+
+/* What an analysis is asked to do: the arguments of Velkorn_UseIOFlag_MSG_RWRPT, and where the
+ * records go (each may be null). */
+#define VELKORN_ANALYSIS_REQUEST_SIZE 96
+typedef struct VelkornAnalysisRequest {
+    uint32_t StructSize;
+    const char* CfgPath;
+    int32_t Flags;
+    int32_t UnitNumber;
+    int32_t UseWindow;
+    int32_t WindowStart;
+    int32_t WindowEnd;
+    int32_t StatusSearchMode;
+    int32_t AppendReport;
+    VelkornProgressTarget Progress;
+    void* Summary;     /* 186 bytes, or null */
+    void* BriefRecord; /* 842 bytes, or null */
+    uint8_t Reserved[96 - 32 - 4 * sizeof(void*)];
+} VelkornAnalysisRequest;
+
+typedef struct VelkornAnalysis VelkornAnalysis;
+
+#define VELKORN_ANALYSIS_INFO_SIZE 384
+typedef struct VelkornAnalysisInfo {
+    uint32_t StructSize;
+    int32_t Status;   /* the status the analysis returned */
+    int32_t Analysed; /* 1 when a recorder configuration was read and the analysis ran */
+    int32_t EventCount;
+    int32_t SwitchChangeCount;
+    int32_t FaultSide;  /* VELKORN_SIDE_* */
+    int32_t NotLocated; /* 1 when a classified fault's loop carried too little current */
+    int32_t Reserved0;
+    double AnalysedFrequencyHz;
+    char StartReason[256];        /* the report's start-reason sentence, GBK, NUL-terminated; empty
+                                     when the report states none */
+    int32_t EvolutionFirstType;   /* an evolving fault's first fault-type code, 0 for none */
+    int32_t EvolutionLaterType;   /* the type it evolved into */
+    double EvolutionMs;           /* when it did, ms after the recording's time zero */
+    double EvolutionAfterStartMs; /* and ms after the fault start */
+    int32_t CrossCountryLoop[2];  /* a possible cross-country fault's two ground loops (the
+                                     fault-type codes of AN, BN, CN), 0 for none */
+    double CrossCountryKm[2];     /* each ground loop's distance */
+    uint8_t Reserved[384 - 344];
+} VelkornAnalysisInfo;
+#pragma pack(pop)
+
+/* Runs the single-ended analysis of request (the same stages, files and records as the other
+ * exports) and hands back its findings in *analysis, also when the analysis failed (its Status
+ * says so); null only when the request is unusable (VELKORN_E_ARGUMENT) or memory is exhausted.
+ * Returns the analysis's status. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_Analyse(const VelkornAnalysisRequest* request,
+                                                 VelkornAnalysis** analysis);
+VELKORN_API void VELKORN_CALL Velkorn_CloseAnalysis(VelkornAnalysis* analysis);
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetAnalysisInfo(const VelkornAnalysis* analysis,
+                                                         VelkornAnalysisInfo* info);
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetEvent(const VelkornAnalysis* analysis, int32_t index,
+                                                  VelkornEvent* event);
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetSwitchChange(const VelkornAnalysis* analysis, int32_t index,
+                                                         VelkornSwitchChange* change);
+/* The location estimates of the analysis's first fault (as AnalysisCOMTRADE_Estimates gives them;
+ * count 0 when none). */
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetLocationEstimates(const VelkornAnalysis* analysis,
+                                                              VelkornLocationEstimates* estimates);
+
 #ifdef __cplusplus
 }
 #endif

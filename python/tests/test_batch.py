@@ -8,8 +8,14 @@ import pandas
 import pytest
 
 import velkorn
-from conftest import DAMAGED, LIBRARY
+from conftest import DAMAGED, LIBRARY, synthesise
 from velkorn.rows import ROW_COLUMNS
+
+
+def same_row(a, b):
+    """Two rows alike, a NaN (a value not computed) matching a NaN."""
+    nan = lambda v: isinstance(v, float) and math.isnan(v)  # noqa: E731
+    return a.keys() == b.keys() and all(a[k] == b[k] or (nan(a[k]) and nan(b[k])) for k in a)
 
 
 
@@ -57,7 +63,7 @@ def test_the_folder_holds_every_kind(paths, serial, batch_folder):
     assert good["FaultTypeCode"] == 1 and good["faultType"] == "A-N" and good["method"] == "A"
     assert [entry["kind"] for entry in good["files"]] == ["rpt", "txt", "xml"]
     assert list(good) == list(ROW_COLUMNS)
-    assert good == dict(velkorn.analyse_row(batch_folder["AN_BIN99"]))
+    assert same_row(good, dict(velkorn.analyse_row(batch_folder["AN_BIN99"])))
 
 
 def test_analyse_many_gives_the_serial_rows(paths, serial):
@@ -148,3 +154,18 @@ def test_analyse_on_mirrors_an_output_folder(client, tmp_path, batch_folder):
     rows = velkorn.analyse_on(client, [batch_folder["AN_BIN99"]], as_frame=False, output_dir=tmp_path / "out")
     assert rows[0]["files"][0] == {"kind": "rpt", "path": str(tmp_path / "out" / "AN_BIN99.rpt")}
     assert rows[0]["FaultTypeCode"] == 1
+
+
+def test_values_not_computed_are_nan_in_rows(tmp_path):
+    """A recording without a fault: no distance and no reclosure time were computed; a located
+    fault keeps its distance."""
+
+    quiet, _ = synthesise(tmp_path / "quiet", "REC", "--fault=none")
+    row = velkorn.analyse_row(quiet)
+    assert row["analysed"]
+    for name in ("Distance", "Position", "RepeatedDistance", "CHZTime"):
+        assert math.isnan(row[name]), name
+    faulted, _ = synthesise(tmp_path / "fault", "REC", "--fault=AN", "--fault.km=30")
+    row = velkorn.analyse_row(faulted)
+    assert abs(row["Distance"] - 30) < 1 and abs(row["Position"] - 30) < 1
+    assert math.isnan(row["RepeatedDistance"]) and math.isnan(row["CHZTime"])

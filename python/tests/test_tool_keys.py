@@ -14,6 +14,7 @@ import pytest
 import velkorn
 from conftest import DAMAGED, GOOD, TOOL, _unconfigured, synthesise
 from velkorn.records import BRIEF_RECORD_FIELDS
+from velkorn.rows import NOT_COMPUTED_FIELDS
 
 # The keys around the records that both sides write for one analysis.
 SHARED_KEYS = ("cfgPath", "status", "statusText", "analysed", "flags", "method", "faultSide", "noLocation",
@@ -50,12 +51,18 @@ def assert_same_analysis(record, row):
         assert record["problem"].startswith(row["problem"] + ";")
     if row["status"] != 0:
         return  # the package reports no fields of a failed call
+    def same(name, value):
+        # A value the analysis did not compute: NaN in the row, the record's 0 in the tool's.
+        if name in NOT_COMPUTED_FIELDS and isinstance(row[name], float) and math.isnan(row[name]):
+            return value == 0
+        return same_field(value, row[name])
+
     for name, value in record["FaultSummary"].items():
-        assert same_field(value, row[name]), name
+        assert same(name, value), name
     if row["analysed"]:
         assert set(record["BriefReportRecord"]) == set(BRIEF_RECORD_FIELDS)
         for name, value in record["BriefReportRecord"].items():
-            assert same_field(value, row[name]), name
+            assert same(name, value), name
     else:
         assert record["BriefReportRecord"] is None
 

@@ -2,13 +2,13 @@
 
 import ctypes
 import os
-import re
 
 from .companions import CONFIGURATION_EXTENSIONS, companion_path, find_companion, link_recording
 from .encoding import cfg_encoding, check_encoding
 from .estimates import LOCATION_ESTIMATES_SIZE, decode_location_estimates
-from .library import PROGRESS_SEND, ProgressSink, load_library
-from .names import FLAG_METHOD_A, method_name
+from . import layouts as L
+from .library import load_library
+from .names import FLAG_METHOD_A, fault_type_name, method_name
 from .records import (
     BRIEF_RECORD_FIELDS,
     BRIEF_RECORD_SIZE,
@@ -18,9 +18,6 @@ from .records import (
 )
 from .status import OK, VelkornError, meaning
 
-WM_ANALYSIS_PROGRESS = 0x472
-# The progress stage the pipeline announces once a recorder configuration has been read.
-_STAGE_CONFIGURATION_READ = 4
 
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
 
@@ -71,15 +68,69 @@ def no_configuration_problem(cfg_path):
         cfg_path, " and ".join(found), expected)
 
 
-# The report's evolution line ("ＡＮ 发展为 ＡＢＮ, 发展时刻 120.5 ms (故障开始后 20.5 ms), ...") and
-# ground loops line ("ＡＮ回路 70.000 公里, ＢＮ回路 -80.214 公里"), after their captions.
-_EVOLUTION = re.compile(r"([Ａ-Ｚ]+) 发展为 ([Ａ-Ｚ]+), 发展时刻 (-?[0-9.]+) ms \(故障开始后 (-?[0-9.]+) ms\)")
-_GROUND_LOOP = re.compile(r"([Ａ-Ｚ]+)回路 (-?[0-9.]+) 公里")
+class Event:
+    """One event the analysis found: ``kind`` ("fault start", "repeated fault", "fault end",
+    "current interrupted", "protection trip", "breaker operation", "reclosure"), ``fault``
+    (1-based fault number), ``segment`` (0-based sampling segment), ``sample`` (0-based sample of
+    the recording), ``time_ms`` (after the recording's time zero), ``phases`` (trip-phase code of
+    a trip or breaker event, as ``TripPhases``), ``fault_type`` (fault-type code of a fault start),
+    ``channel`` (0-based channel of the contact that gave it, None), ``state`` (that contact's
+    state after the change), ``three_pole`` (a trip by the three-phase contact)."""
+
+    __slots__ = ("kind", "fault", "segment", "sample", "time_ms", "phases", "fault_type", "channel", "state",
+                 "three_pole")
+
+    def __init__(self, e):
+        self.kind = L.EVENT_KINDS.get(e.Kind, str(e.Kind))
+        self.fault, self.segment, self.sample, self.time_ms = e.Fault, e.Segment, e.Sample, e.TimeMs
+        self.phases, self.fault_type = e.Phases, e.FaultType
+        self.channel = e.Channel if e.Channel >= 0 else None
+        self.state = e.State
+        self.three_pole = bool(e.Flags & L.EVENT_FLAG_THREE_POLE)
+
+    def as_dict(self):
+        return {name: getattr(self, name) for name in self.__slots__}
+
+    def __repr__(self):
+        return "<Event %s at %.1f ms (sample %d)>" % (self.kind, self.time_ms, self.sample)
 
 
-def _type_name(full_width):
-    """A report's fault-type name in full-width letters ("ＡＢＮ") as the tool writes it ("A-B-N")."""
-    return "-".join(chr(ord(letter) - 0xFF21 + ord("A")) for letter in full_width)
+class Findings:
+    """The findings of an analysis handle, read out before it is closed."""
+
+    def __init__(self, lib, handle):
+        info = L.sized(L.AnalysisInfo)
+        lib.Velkorn_GetAnalysisInfo(handle, ctypes.byref(info))
+        self.analysed = bool(info.Analysed)
+        self.events = []
+        for k in range(info.EventCount):
+            e = L.sized(L.Event)
+            lib.Velkorn_GetEvent(handle, k, ctypes.byref(e))
+            self.events.append(Event(e))
+        self.switch_changes = []
+        for k in range(info.SwitchChangeCount):
+            c = L.sized(L.SwitchChange)
+            lib.Velkorn_GetSwitchChange(handle, k, ctypes.byref(c))
+            self.switch_changes.append({"channel": c.Channel, "sample": c.Sample, "state": c.State,
+                                        "time_ms": c.TimeMs, "segment": c.Segment})
+        self.start_reason = L.text(info.StartReason) or None
+        self.analysed_frequency = info.AnalysedFrequencyHz
+        self.fault_side = L.FAULT_SIDES.get(info.FaultSide)
+        self.not_located = bool(info.NotLocated)
+        self.evolution = None
+        if info.EvolutionFirstType:
+            self.evolution = {"firstType": fault_type_name(info.EvolutionFirstType),
+                              "laterType": fault_type_name(info.EvolutionLaterType),
+                              "timeMs": round(info.EvolutionMs, 1),
+                              "afterStartMs": round(info.EvolutionAfterStartMs, 1)}
+        self.cross_country = None
+        if info.CrossCountryLoop[0]:
+            self.cross_country = {"groundLoops": [
+                {"loop": fault_type_name(info.CrossCountryLoop[k]), "distanceKm": round(info.CrossCountryKm[k], 3)}
+                for k in range(2)]}
+        estimates = ctypes.create_string_buffer(LOCATION_ESTIMATES_SIZE)
+        lib.Velkorn_GetLocationEstimates(handle, estimates)
+        self.location_estimates = decode_location_estimates(estimates.raw)
 
 
 class Analysis:
@@ -99,6 +150,10 @@ class Analysis:
     ``flags`` the location flags and ``method`` the methods they select ("A", "B", "A+B");
     ``files`` the reports written, as ``[{"kind": "rpt", "path": ...}, ...]``.
 
+    ``events`` (``Event``, in the order found), ``switch_changes`` (dicts: ``channel``, 0-based in
+    the channel table, ``sample``, ``state``, ``time_ms``, ``segment``) and ``start_reason`` (the
+    report's sentence, None when it states none) are what the analysis handed back as data.
+
     ``report_path``, ``table_path`` and ``xml_path`` are the .rpt, .txt and .xml files of
     ``files`` (None when none was written). ``summary_bytes`` and ``brief_bytes`` are the
     record images as the library filled them.
@@ -108,7 +163,8 @@ class Analysis:
     # The location estimates beside the distance (velkorn.estimates), as analyse fills them.
     locationEstimates = ()
 
-    def __init__(self, cfg_path, analysed_path, summary_bytes, brief_bytes, analysed, flags=FLAG_METHOD_A):
+    def __init__(self, cfg_path, analysed_path, summary_bytes, brief_bytes, found, flags=FLAG_METHOD_A):
+        analysed = found is not None and found.analysed
         self.cfgPath = cfg_path
         self.analysedPath = analysed_path if analysed_path != cfg_path else None
         self.statusText = meaning(self.status)
@@ -130,55 +186,26 @@ class Analysis:
                       for extension in (".rpt", ".txt", ".xml")] if analysed else []
         written = {entry["kind"]: entry["path"] for entry in self.files}
         self.report_path, self.table_path, self.xml_path = (written.get(kind) for kind in ("rpt", "txt", "xml"))
-        # Where the located fault lies, as the report says it at the time of the call: "on the
-        # line", "beyond the far bus", "behind the relay", or None (nothing located).
-        self.faultSide, self.noLocation = self._location_verdict()
-        # An evolving fault as the report names it ({"firstType", "laterType", "timeMs",
-        # "afterStartMs"}), and a possible cross-country fault with each ground loop's distance
-        # ({"groundLoops": [{"loop", "distanceKm"}, ...]}); None when the report names none.
-        self.evolution, self.crossCountry = self._evolution_and_cross_country()
-
-    def _location_verdict(self):
-        try:
-            text = self.report_text() if self.report_path is not None else ""
-        except OSError:
-            text = ""
-        for line in text.splitlines():
-            if line.strip().startswith("故障距离") and "无法定位" in line:
-                return None, "this end feeds too little current into the fault's loop"
-        return self._fault_side(text), None
-
-    def _evolution_and_cross_country(self):
-        try:
-            text = self.report_text() if self.report_path is not None else ""
-        except OSError:
-            text = ""
-        evolution = cross_country = None
-        loops = None
-        for line in text.splitlines():
-            caption, _, value = line.strip().partition(":")
-            caption, value = caption.strip(), value.strip()
-            if caption == "故障发展" and evolution is None:
-                match = _EVOLUTION.match(value)
-                if match:
-                    evolution = {"firstType": _type_name(match.group(1)), "laterType": _type_name(match.group(2)),
-                                 "timeMs": float(match.group(3)), "afterStartMs": float(match.group(4))}
-            elif caption == "接地回路故障距离":
-                found = _GROUND_LOOP.findall(value)
-                loops = [{"loop": _type_name(name), "distanceKm": float(km)} for name, km in found]
-            elif caption == "故障判断" and "异地两点接地" in value and cross_country is None and loops:
-                cross_country = {"groundLoops": loops}
-        return evolution, cross_country
-
-    def _fault_side(self, text):
-        for line in text.splitlines():
-            line = line.strip()
-            if line.startswith("故障位置") and "区外" in line:
-                if "对端母线以外" in line:
-                    return "beyond the far bus"
-                if "保护安装处背后" in line:
-                    return "behind the relay"
-        return "on the line" if self.brief.get("Range") == "InSide" else None
+        # What the analysis handed back as data: its events and switch changes, the recorder's
+        # start reason, and where the located fault lies ("on the line", "beyond the far bus",
+        # "behind the relay", or None when nothing was located) or why it could not be located.
+        self.events = found.events if found else []
+        self.switch_changes = found.switch_changes if found else []
+        self.start_reason = found.start_reason if found else None
+        self.analysed_frequency = found.analysed_frequency if found else None
+        if found and found.not_located:
+            self.faultSide, self.noLocation = None, "this end feeds too little current into the fault's loop"
+        else:
+            side = found.fault_side if found else None
+            self.faultSide = side or ("on the line" if self.brief.get("Range") == "InSide" else None)
+            self.noLocation = None
+        # An evolving fault ({"firstType", "laterType", "timeMs", "afterStartMs"}) and a possible
+        # cross-country fault with each ground loop's distance ({"groundLoops": [{"loop",
+        # "distanceKm"}, ...]}); None when there is none.
+        self.evolution = found.evolution if found else None
+        self.crossCountry = found.cross_country if found else None
+        # The location estimates beside the distance (velkorn.estimates).
+        self.locationEstimates = found.location_estimates if found else []
 
     def fields(self):
         """Every record field by name: the fault summary's, then the brief record's."""
@@ -226,33 +253,23 @@ def _analyse(cfg_path, unit, flags, use_window, start, end, status_search, libra
     analysed_path = link_recording(path, os.fspath(output_dir)) if output_dir is not None else path
     raw, analysed_path = encode_path(analysed_path)
     summary = ctypes.create_string_buffer(FAULT_SUMMARY_SIZE)
-    if status_search:
-        # Only this entry takes the status-search mode; it copies no brief record, and its
-        # progress messages tell whether a recorder configuration was read.
-        stages = []
-
-        def send(_sink, message, w_param, l_param):
-            if message == WM_ANALYSIS_PROGRESS and w_param == l_param:
-                stages.append(w_param)
-
-        sink = ProgressSink(PROGRESS_SEND(send))
-        status = lib.Velkorn_UseIOFlag_MSG(raw, summary, flags, unit, use_window, start, end, None, 1,
-                                           ctypes.byref(sink))
-        brief_bytes = None
-        estimate_list = []  # this entry gives none
-        analysed = _STAGE_CONFIGURATION_READ in stages
-    else:
-        brief = ctypes.create_string_buffer(BRIEF_RECORD_SIZE)
-        estimates = ctypes.create_string_buffer(LOCATION_ESTIMATES_SIZE)
-        status = lib.AnalysisCOMTRADE_Estimates(raw, summary, flags, unit, use_window, start, end, brief, None,
-                                                estimates)
-        brief_bytes = brief.raw
-        estimate_list = decode_location_estimates(estimates.raw)
-        # The report header always records the configuration path in the brief record; it
-        # stays all zero only when no recorder configuration was read.
-        analysed = any(brief_bytes)
+    # With status_search the brief record does not cross the interface (as the export that
+    # takes the status-search mode copies none).
+    brief = None if status_search else ctypes.create_string_buffer(BRIEF_RECORD_SIZE)
+    request = L.sized(L.AnalysisRequest)
+    request.CfgPath = raw
+    request.Flags, request.UnitNumber = flags, unit
+    request.UseWindow, request.WindowStart, request.WindowEnd = use_window, start, end
+    request.StatusSearchMode = status_search
+    request.Summary = ctypes.cast(summary, ctypes.c_void_p)
+    request.BriefRecord = None if brief is None else ctypes.cast(brief, ctypes.c_void_p)
+    handle = ctypes.c_void_p()
+    status = lib.Velkorn_Analyse(ctypes.byref(request), ctypes.byref(handle))
+    try:
+        found = Findings(lib, handle) if handle else None
+    finally:
+        lib.Velkorn_CloseAnalysis(handle)
     if status != 0:
         raise VelkornError(status, [path])
-    result = Analysis(path, analysed_path, summary.raw, brief_bytes, analysed, flags)
-    result.locationEstimates = estimate_list
-    return result
+    brief_bytes = None if brief is None else brief.raw
+    return Analysis(path, analysed_path, summary.raw, brief_bytes, found, flags)

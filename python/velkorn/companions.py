@@ -1,11 +1,15 @@
 """Where the library puts the files of a recording: beside its configuration file, same base name.
 
-The rules are the library's own: the extension is the part from the last dot of the last path
-component (separators "/" and "\\"), it must read ".CFG" (or ".cff", a combined file) in any
-letter case, and the companion files take lower-case extensions.
+The names come from the library's own naming rule (``Velkorn_CompanionPath`` and
+``Velkorn_DdtPath``): the extension is the part from the last dot of the last path component,
+it must read ".CFG" (or ".cff", a combined file) in any letter case, and the companion files
+take lower-case extensions; the files the analysis reads are found in any letter case.
 """
 
+import ctypes
 import os
+
+from .library import naming_library
 
 # The files of a recording the analysis reads, by extension (found in any letter case).
 INPUT_EXTENSIONS = (".cfg", ".cff", ".dat", ".inf", ".ext", ".dmf")
@@ -26,22 +30,29 @@ def _split(path):
     return directory, name[:dot], name[dot:]
 
 
-def companion_path(cfg_path, extension):
-    """The companion of a configuration file path with another extension, or None when the path
-    ends neither in .CFG nor in .cff (the library then forms no companion paths)."""
-    directory, base, suffix = _split(cfg_path)
-    if suffix.upper() not in RECORDING_EXTENSIONS:
-        return None
-    return directory + base + extension
+def _named(form, longest):
+    buffer = ctypes.create_string_buffer(len(longest) + 64)
+    length = form(buffer, len(buffer))
+    return None if length < 0 else os.fsdecode(buffer.raw[:length])
+
+
+def companion_path(cfg_path, extension, existing=False):
+    """The companion of a configuration file path with another extension (with existing, the file
+    of that name in whatever letter case exists, as the analysis finds the files it reads), or
+    None when the path ends neither in .CFG nor in .cff (the library then forms no companion
+    paths)."""
+    raw = os.fsencode(cfg_path)
+    lib = naming_library()
+    return _named(lambda b, n: lib.Velkorn_CompanionPath(raw, os.fsencode(extension), int(existing), b, n), raw)
 
 
 def ddt_paths(local_cfg, remote_cfg):
     """The two places of a double-ended result file: beside the local recording (equal sampling
     rates at both ends) and beside the remote one (different rates)."""
-    local_dir, local_base, _ = _split(local_cfg)
-    remote_dir, remote_base, _ = _split(remote_cfg)
-    name = "%s+%s.ddt" % (local_base, remote_base)
-    return local_dir + name, remote_dir + name
+    local, remote = os.fsencode(local_cfg), os.fsencode(remote_cfg)
+    lib = naming_library()
+    return tuple(_named(lambda b, n: lib.Velkorn_DdtPath(local, remote, beside, b, n), local + remote)
+                 for beside in (0, 1))
 
 
 def link_recording(cfg_path, output_dir):
@@ -70,19 +81,7 @@ def link_recording(cfg_path, output_dir):
 
 
 def find_companion(cfg_path, extension):
-    """The companion file of a configuration file path in any letter case (the exact spelling
-    wins), or None when there is none."""
-    wanted = os.path.basename(companion_path(cfg_path, extension) or "")
-    if not wanted:
-        return None
-    folder = os.path.dirname(cfg_path)
-    try:
-        entries = os.listdir(folder or ".")
-    except OSError:
-        return None
-    found = None
-    for entry in entries:
-        if entry.lower() == wanted.lower() and os.path.isfile(os.path.join(folder, entry)):
-            if found is None or entry == wanted:
-                found = os.path.join(folder, entry)
-    return found
+    """The companion file of a configuration file path in any letter case, as the analysis finds
+    it, or None when there is none."""
+    path = companion_path(cfg_path, extension, existing=True)
+    return path if path is not None and os.path.isfile(path) else None

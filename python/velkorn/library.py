@@ -34,14 +34,32 @@ _i32 = ctypes.c_int32
 _p = ctypes.c_void_p
 _text = ctypes.c_char_p
 
-# Argument types of the entry points, as the public header declares them.
+# Argument types of the entry points, as the public header declares them (restype int32 unless
+# named in _VOID).
 _PROTOTYPES = {
     "AnalysisCOMTRADE_XML": (_text, _p, _i32, _i32, _i32, _i32, _i32, _p, _p),
     "Velkorn_UseIOFlag_MSG": (_text, _p, _i32, _i32, _i32, _i32, _i32, _p, _i32, ctypes.POINTER(ProgressSink)),
     "DoubleSideAna": (_text, _text, _p),
     "AnalysisCOMTRADE_Estimates": (_text, _p, _i32, _i32, _i32, _i32, _i32, _p, _p, _p),
     "DoubleSideAna_Estimates": (_text, _text, _p, _p),
+    "Velkorn_OpenRecording": (_text, ctypes.POINTER(_p)),
+    "Velkorn_CloseRecording": (_p,),
+    "Velkorn_GetRecordingInfo": (_p, _p),
+    "Velkorn_GetChannelInfo": (_p, _i32, _p),
+    "Velkorn_GetSegmentInfo": (_p, _i32, _p),
+    "Velkorn_GetUnitInfo": (_p, _i32, _p),
+    "Velkorn_ReadTimes": (_p, _i32, _p, _i32),
+    "Velkorn_ReadChannel": (_p, _i32, _i32, _i32, _p, _i32),
+    "Velkorn_CompanionPath": (_text, _text, _i32, _p, _i32),
+    "Velkorn_DdtPath": (_text, _text, _i32, _p, _i32),
+    "Velkorn_Analyse": (_p, ctypes.POINTER(_p)),
+    "Velkorn_CloseAnalysis": (_p,),
+    "Velkorn_GetAnalysisInfo": (_p, _p),
+    "Velkorn_GetEvent": (_p, _i32, _p),
+    "Velkorn_GetSwitchChange": (_p, _i32, _p),
+    "Velkorn_GetLocationEstimates": (_p, _p),
 }
+_VOID = {"Velkorn_CloseRecording", "Velkorn_CloseAnalysis"}
 
 
 class Library:
@@ -59,7 +77,7 @@ class Library:
             except AttributeError as error:
                 raise LibraryNotFoundError("%s does not export %s" % (path, name)) from error
             function.argtypes = argtypes
-            function.restype = _i32
+            function.restype = None if name in _VOID else _i32
             setattr(self, name, function)
 
     def __repr__(self):
@@ -109,3 +127,11 @@ def load_library(path=None):
     if library is None:
         library = _loaded[resolved] = Library(resolved)
     return library
+
+
+def naming_library():
+    """A library for the naming rules alone (the same in every build): one already loaded, else
+    the one ``load_library`` finds."""
+    for library in _loaded.values():
+        return library
+    return load_library()

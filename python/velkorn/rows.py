@@ -15,6 +15,10 @@ cross-country fault's ``groundLoops``, each ``loop`` with its ``distanceKm``; No
 ``locationEstimates`` (the estimates beside the distance, velkorn.estimates; [] when none),
 every record field under its own name (the fault summary's reserved bytes left out)
 and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
+
+A value the analysis did not compute is NaN, not the 0 its record holds: the distances of a fault
+that was not classified or not located (``Distance``, ``Position``), of a repeated fault that did
+not occur (``RepeatedDistance``), and the time of a reclosure that was not seen (``CHZTime``).
 """
 
 import os
@@ -32,9 +36,29 @@ ROW_COLUMNS = (
 )
 
 
+# The fields that hold 0 in the records where the analysis computed nothing, and when.
+def _not_computed(result, fields):
+    fault = fields.get("FaultTypeCode") not in (0, 2048, None)
+    located = fault and result.noLocation is None
+    return {
+        "Distance": not located,
+        "Position": not located or not fields.get("Range"),
+        "RepeatedDistance": not fields.get("RepeatedFault") or result.noLocation is not None,
+        "CHZTime": not fields.get("CHZ"),
+    }
+
+
+NOT_COMPUTED_FIELDS = ("Distance", "Position", "RepeatedDistance", "CHZTime")
+
+
 def analysis_row(result):
     """The row of an analysis that returned status 0."""
     fields = result.fields()
+    if result.analysed:
+        fields = dict(fields)
+        for name, missing in _not_computed(result, fields).items():
+            if missing and isinstance(fields.get(name), float):
+                fields[name] = float("nan")
     row = {
         "cfgPath": result.cfgPath,
         "analysedPath": result.analysedPath,

@@ -107,7 +107,8 @@ int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
         }
         ch.Phase = std::string(TrimBlanks(nextField()));
         ch.Circuit = std::string(TrimBlanks(nextField()));
-        ch.Unit = UpperTrimmed(nextField());
+        ch.UnitText = std::string(TrimBlanks(nextField()));
+        ch.Unit = UpperTrimmed(ch.UnitText);
         ch.Kind = KindOfUnit(ch.Unit);
         ch.A = ReadSingle(nextField());
         ch.B = ReadSingle(nextField());

@@ -27,9 +27,10 @@ struct ComtradeChannel {
     std::string Name;
     std::string Phase;
     std::string Circuit;
-    std::string Unit;  // upper-cased unit text
-    float A = 0.0f;    // multiplier
-    float B = 0.0f;    // offset
+    std::string Unit;      // upper-cased unit text
+    std::string UnitText;  // the unit as written on the line
+    float A = 0.0f;        // multiplier
+    float B = 0.0f;        // offset
     float Skew = 0.0f;
     float VoltageRatio = 0.0f;
     float CurrentRatio = 0.0f;

@@ -158,6 +158,7 @@ void ReadStatusChannels(const XmlElement& root, const Recording& recording, cons
 struct Bus {
     int32_t idx = 0;
     int32_t channels[3] = {};
+    int32_t residual = 0;  // the residual voltage's channel, 0 when none is recorded
     bool usable = false;
 };
 
@@ -171,6 +172,8 @@ std::vector<Bus> ReadBuses(const XmlElement& root, const Limits& limits) {
             bus.channels[0] = AttributeInt(*v, "ua_idx");
             bus.channels[1] = AttributeInt(*v, "ub_idx");
             bus.channels[2] = AttributeInt(*v, "uc_idx");
+            const int32_t n = AttributeInt(*v, "un_idx");
+            bus.residual = InRange(n, limits.analog) ? n : 0;
             bus.usable = InRange(bus.channels[0], limits.analog) && InRange(bus.channels[1], limits.analog) &&
                          InRange(bus.channels[2], limits.analog);
         }
@@ -190,6 +193,8 @@ int32_t GroupOf(const Bus& bus, const Recording& recording, RecorderConfig& conf
     VoltageGroup& group = config.VoltageGroups[static_cast<std::size_t>(config.VoltageGroupCount)];
     group.id = config.VoltageGroupCount + 1;
     for (int k = 0; k < 3; ++k) group.voltageChannels[k] = bus.channels[k];
+    // Named for the channel table; the analyses read the three phases.
+    group.voltageChannels[3] = bus.residual;
     const Rating r = RatingOf(bus.channels[0], recording, config, "V");
     if (r.usable()) {
         group.primary = r.primary;
@@ -248,6 +253,9 @@ void ReadLine(const XmlElement& e, int32_t u, const std::vector<Bus>& buses, con
         if (!InRange(channels[k], limits.analog)) return;
     }
     for (int k = 0; k < 3; ++k) unit.currentChannels[k] = channels[k];
+    // The residual current, named for the channel table; the analyses read the three phases.
+    if (const int32_t n = AttributeInt(*branch, "in_idx"); InRange(n, limits.analog))
+        unit.currentChannels[3] = n;
     Rating ct = RatingOf(unit.currentChannels[0], recording, config, "A");
     if (!ct.usable()) {
         // The line's own CT ratings, when the channel has none.

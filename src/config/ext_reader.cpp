@@ -150,7 +150,9 @@ int32_t ReadExtVoltageGroup(std::string_view line, int32_t k, Recording& recordi
         if (channel < 1 || channel > recording.AnalogCount) return VELKORN_E_EXT_RANGE;
         g.voltageChannels[p] = channel;
     }
-    f.Next();
+    // The residual voltage, named for the channel table; the analyses read the three phases.
+    if (const int32_t residual = f.NextInt(); residual >= 1 && residual <= recording.AnalogCount)
+        g.voltageChannels[3] = residual;
     const double primary = f.NextDouble();
     if (!UsableRating(primary)) return VELKORN_E_EXT_RANGE;
     g.primary = primary;
@@ -197,7 +199,9 @@ int32_t ReadExtUnit(std::string_view line, int32_t k, int32_t version, Recording
         if (channel < 1 || channel > recording.AnalogCount) return VELKORN_E_EXT_RANGE;
         u.currentChannels[p] = channel;
     }
-    f.Next();
+    // The residual current, named for the channel table; the analyses read the three phases.
+    if (const int32_t residual = f.NextInt(); residual >= 1 && residual <= recording.AnalogCount)
+        u.currentChannels[3] = residual;
     if (u.missingPhaseCount > 2) return VELKORN_E_EXT_RANGE;
 
     const double ctPrimary = f.NextDouble();

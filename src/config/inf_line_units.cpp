@@ -112,6 +112,11 @@ void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& r
             for (int k = taken; k < 3; ++k) unit.currentChannels[k] = 0;
             continue;
         }
+        // The fourth element, the residual current, where the recording holds it: named for the
+        // channel table, not read by the analyses.
+        split(rest, field);
+        if (const int32_t residual = ParseLeadingInt(field); InfInRange(residual, describable))
+            unit.currentChannels[3] = residual;
         // A unit that names a channel outside the recording cannot be analysed.
         bool inRecording = true;
         for (int k = 0; k < 3; ++k)
@@ -146,6 +151,9 @@ void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& r
         }
         if (!enoughCommas) continue;
         const int32_t a = voltages[0];
+        // The fourth, the residual voltage, only where the text names a recorded channel.
+        const int32_t residual =
+            ParseLeadingInt(part) >= 1 && InfInRange(voltages[3], describable) ? voltages[3] : 0;
         int32_t groupId = 0;
         for (int32_t g = 0; g < config.VoltageGroupCount; ++g) {
             if (config.VoltageGroups[static_cast<std::size_t>(g)].voltageChannels[0] == a) {
@@ -162,6 +170,7 @@ void ReadInfLineUnits(const IniFile& inf, int32_t infVersion, const Recording& r
             VoltageGroup& group = config.VoltageGroups[static_cast<std::size_t>(config.VoltageGroupCount)];
             group.id = config.VoltageGroupCount + 1;
             for (int k = 0; k < 3; ++k) group.voltageChannels[k] = voltages[k];
+            group.voltageChannels[3] = residual;
             const AnalogChannelParam& vt = config.AnalogParams[static_cast<std::size_t>(a - 1)];
             group.primary = vt.primary;
             group.secondary = vt.secondary;

@@ -1,6 +1,7 @@
 #include "driver/stage_runner.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -9,16 +10,39 @@
 #include "brief/brief_report.h"
 #include "comtrade/cfg_reader.h"
 #include "comtrade/data_reader.h"
+#include "comtrade/line_cycle.h"
 #include "comtrade/unit_normalisation.h"
 #include "config/dmf_reader.h"
 #include "config/ext_reader.h"
 #include "config/inf_reader.h"
 #include "driver/analysis_driver.h"
 #include "driver/report_opening.h"
+#include "driver/status_changes.h"
 
 namespace {
 
 constexpr uint32_t kProgressDone = 100;
+
+// The call's findings as data: the event log, and every switch change with its time and segment.
+void HandBackFindings(const Recording& recording, AnalysisResults& results, CallFindings& out) {
+    out.Analysed = true;
+    out.Log = std::move(results.Events);
+    const std::vector<std::vector<int32_t>> changes = velkorn::driver::FindStatusChanges(recording);
+    for (size_t s = 0; s < changes.size(); ++s) {
+        const int32_t channel = recording.AnalogCount + static_cast<int32_t>(s);
+        for (const int32_t k : changes[s]) {
+            FoundSwitchChange c;
+            c.Channel = channel;
+            c.Sample = k;
+            c.State = velkorn::driver::SwitchStateAt(recording, channel, k);
+            if (recording.SampleTimes && k < recording.SampleCount)
+                c.TimeMs = recording.SampleTimes[k] * 0.001;
+            for (int32_t j = 0; recording.Segments && j < recording.SegmentCount; ++j)
+                if (k >= recording.Segments[j].First && k <= recording.Segments[j].Last) c.Segment = j;
+            out.SwitchChanges.push_back(c);
+        }
+    }
+}
 
 }  // namespace
 
@@ -29,33 +53,19 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
         if (variant.progressOnFailure) SendProgress(a.options, kProgressDone, kProgressDone);
         return status;
     };
-    // No step of the analysis reads a channel's raw integers once its Values are formed, so a
-    // call does not keep them: half the sample storage to obtain and fill.
-    a.recording.KeepRawSamples = false;
-
-    // A path that is not a .CFG forms no companion names; the data stage then fails.
-    velkorn::analysis::MakeCompanionPaths(a.paths);
-    SendProgress(a.options, 1, 1);
-
-    if (int32_t status = velkorn::comtrade::ReadConfiguration(a.paths.CfgPath, a.recording); status != 0)
-        return failWith(status);
-    SendProgress(a.options, 2, 2);
-
-    if (int32_t status = velkorn::comtrade::ReadData(a.paths.DatPath, a.options.SampleOverride, a.recording);
-        status != 0)
-        return failWith(status);
-    SendProgress(a.options, 3, 3);
-
-    if (int32_t status = ReadRecorderConfiguration(a.paths, a.recording, a.config); status != 0) {
-        if (variant.configurationRequired) return failWith(status);
+    const InputsRead read =
+        ReadInputs(a.paths, a.options.SampleOverride, a.recording, a.config,
+                   [&](uint32_t stage) { SendProgress(a.options, stage, static_cast<int32_t>(stage)); });
+    if (read.status != 0) return failWith(read.status);
+    if (variant.findings)
+        variant.findings->AnalysedFrequencyHz = velkorn::comtrade::AnalysedLineFrequency(a.recording);
+    if (read.configuration != 0) {
+        if (variant.configurationRequired) return failWith(read.configuration);
         // Nothing describes the channels: not an error for the caller, but nothing to report.
         if (summary) std::memset(summary, 0, VELKORN_FAULT_SUMMARY_SIZE);
         failWith(0);
         return 0;
     }
-    SendProgress(a.options, 4, 4);
-
-    velkorn::comtrade::NormaliseChannelUnits(a.config.UnitsPrescaled, a.recording);
 
     if (int32_t status =
             velkorn::driver::OpenReport(a.recording, a.paths, options.appendReport, a.work, a.results);
@@ -74,6 +84,7 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
 
     a.results.ReportFile.reset();
     SendProgress(a.options, kProgressDone, kProgressDone);
+    if (variant.findings) HandBackFindings(a.recording, a.results, *variant.findings);
 
     if (summary) std::memcpy(summary, &a.results.Records.Summary, VELKORN_FAULT_SUMMARY_SIZE);
     if (variant.writeBriefReport) velkorn::brief::WriteBriefReport(a.results.Records, a.paths, a.line);
@@ -81,6 +92,34 @@ int32_t RunStages(CFaultAnalyzer& a, const AnalysisOptions& options, void* summa
         std::memcpy(variant.briefRecord, &a.results.Records.Brief, VELKORN_BRIEF_RECORD_SIZE);
     if (variant.estimates) *variant.estimates = a.findings.Estimates;
     return 0;
+}
+
+InputsRead ReadInputs(CompanionPaths& paths, const VelkornSampleOverride* sampleOverride,
+                      Recording& recording, RecorderConfig& config,
+                      const std::function<void(uint32_t)>& stageDone) {
+    InputsRead read;
+    // No step of the analysis reads a channel's raw integers once its Values are formed, so a
+    // call does not keep them: half the sample storage to obtain and fill.
+    recording.KeepRawSamples = false;
+
+    // A path that is not a .CFG forms no companion names; the data stage then fails.
+    velkorn::analysis::MakeCompanionPaths(paths);
+    stageDone(1);
+
+    read.status = velkorn::comtrade::ReadConfiguration(paths.CfgPath, recording);
+    if (read.status != 0) return read;
+    stageDone(2);
+
+    read.status = velkorn::comtrade::ReadData(paths.DatPath, sampleOverride, recording);
+    if (read.status != 0) return read;
+    stageDone(3);
+
+    read.configuration = ReadRecorderConfiguration(paths, recording, config);
+    if (read.configuration != 0) return read;
+    stageDone(4);
+
+    velkorn::comtrade::NormaliseChannelUnits(config.UnitsPrescaled, recording);
+    return read;
 }
 
 // The recorder family's own files first, the .inf (beside the recording, else a combined file's

@@ -4,8 +4,29 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "analysis/fault_analyzer.h"
+
+// A switch channel's change of state: its channel of the recording, the sample that starts the
+// new state (its segment and time) and the state.
+struct FoundSwitchChange {
+    int32_t Channel = 0;
+    int32_t Sample = 0;
+    int32_t State = 0;
+    int32_t Segment = 0;
+    double TimeMs = 0.0;
+};
+
+// What an analysis hands back as data besides its records: the events and statements noted as
+// the report was written, every switch change of the recording, and the analysed frequency.
+struct CallFindings {
+    bool Analysed = false;  // a recorder configuration was read and the analysis ran
+    float AnalysedFrequencyHz = 0.0f;
+    EventLog Log;
+    std::vector<FoundSwitchChange> SwitchChanges;
+};
 
 // How a call differs from the others in what it does around the stages.
 struct PipelineVariant {
@@ -18,6 +39,8 @@ struct PipelineVariant {
     bool configurationRequired = false;
     // The brief report (.txt and .xml beside the recording) after the analysis.
     bool writeBriefReport = true;
+    // Where the findings go as data (Velkorn_Analyse), or null.
+    CallFindings* findings = nullptr;
 };
 
 // An end of the double-ended entry: no progress target, no summary or brief record to fill, no
@@ -47,3 +70,17 @@ int32_t RunSingleEndedPipeline(const AnalysisOptions& options, void* summary, co
 // Returns 0 when a configuration was read, otherwise the .dmf reader's status, or the .ext
 // reader's when there is no .dmf.
 int32_t ReadRecorderConfiguration(const CompanionPaths& paths, Recording& recording, RecorderConfig& config);
+
+// What the input stages left: the first failing reader's status (0 when the recording was read)
+// and the recorder configuration's (0 when one was read; the channel units are then normalised).
+struct InputsRead {
+    int32_t status = 0;
+    int32_t configuration = 0;
+};
+
+// The input stages of every call on paths.CfgPath: companion file names, configuration file, data
+// file (or the caller's samples), recorder configuration and channel units; stageDone(1 .. 4) after
+// each stage that succeeded. Without a recorder configuration the units stay as read.
+InputsRead ReadInputs(CompanionPaths& paths, const VelkornSampleOverride* sampleOverride,
+                      Recording& recording, RecorderConfig& config,
+                      const std::function<void(uint32_t)>& stageDone);

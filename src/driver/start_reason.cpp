@@ -19,8 +19,15 @@
 
 namespace {
 
-// The start-reason line; codes 1 to 6 name the starting channel when one is known.
-void WriteStartReason(const Recording& recording, const RecorderConfig& config, std::FILE* f) {
+// The start-reason line (also kept as the call's start reason, without its line end); codes 1 to
+// 6 name the starting channel when one is known.
+void WriteStartReason(const Recording& recording, const RecorderConfig& config, std::FILE* f, EventLog& log) {
+    const auto write = [&](const std::string& line) {
+        if (f) std::fputs(line.c_str(), f);
+        std::string sentence = line;
+        while (!sentence.empty() && (sentence.back() == '\n' || sentence.back() == '\r')) sentence.pop_back();
+        log.StartReason = sentence;
+    };
     using namespace report_text;
     struct ChannelReason {
         const char* withChannel;
@@ -36,9 +43,9 @@ void WriteStartReason(const Recording& recording, const RecorderConfig& config, 
         // A start channel that names no recorded channel is reported as undetermined.
         const int32_t channel = config.StartChannel;
         if (channel >= 1 && channel <= recording.ChannelCount && recording.Channels)
-            PrintC(f, r.withChannel, channel, recording.Channels[channel - 1].Name.c_str());
+            write(FormatC(r.withChannel, channel, recording.Channels[channel - 1].Name.c_str()));
         else
-            PrintC(f, "%s", r.withoutChannel);
+            write(r.withoutChannel);
         return;
     }
     const char* line = nullptr;
@@ -113,7 +120,7 @@ void WriteStartReason(const Recording& recording, const RecorderConfig& config, 
         default:
             break;
     }
-    if (line) PrintC(f, "%s", line);
+    if (line) write(line);
 }
 
 }  // namespace
@@ -187,7 +194,7 @@ int32_t AnalyseStartReason(const AnalysisInput& in, const AnalysisState& st, int
         summary.FaultTypeCode = kFaultCodeNotClassified;
     }
 
-    WriteStartReason(recording, config, f);
+    WriteStartReason(recording, config, f, st.results.Events);
     if (findings.FaultType != 0) la::ReportCycleValues(work, st.line, findings, st.results);
     return 0;
 }

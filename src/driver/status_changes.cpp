@@ -33,13 +33,9 @@ int32_t NextValueChange(const float* v, int32_t from, int32_t samples) {
 
 namespace velkorn::driver {
 
-int32_t ListStatusChanges(const Recording& recording, std::FILE* f) {
-    PrintC(f, "%s", report_text::kStatusListHeading);
-
-    // Only the changes themselves are kept; the decision that nothing changed covers all
-    // channels, so they are collected before anything is written.
+std::vector<std::vector<int32_t>> FindStatusChanges(const Recording& recording) {
+    // Only the changes themselves are kept.
     std::vector<std::vector<int32_t>> changes(static_cast<size_t>(std::max(recording.StatusCount, 0)));
-    bool any = false;
     for (int32_t s = 0; s < recording.StatusCount && recording.Channels; ++s) {
         const int32_t c = recording.AnalogCount + s;
         if (c < 0 || c >= recording.ChannelCount) break;
@@ -54,9 +50,26 @@ int32_t ListStatusChanges(const Recording& recording, std::FILE* f) {
             if (v == state) continue;
             changes[s].push_back(k);
             state = v;
-            any = true;
         }
     }
+    return changes;
+}
+
+int32_t SwitchStateAt(const Recording& recording, int32_t channel, int32_t sample) {
+    if (!recording.Channels || channel < 0 || channel >= recording.ChannelCount) return 0;
+    const ComtradeChannel& ch = recording.Channels[channel];
+    if (!ch.Values || sample < 0 || sample >= std::min(recording.SampleCount, ch.SampleCount)) return 0;
+    return SwitchState(ch.Values[sample]);
+}
+
+int32_t ListStatusChanges(const Recording& recording, std::FILE* f) {
+    PrintC(f, "%s", report_text::kStatusListHeading);
+
+    // The decision that nothing changed covers all channels, so they are collected before
+    // anything is written.
+    const std::vector<std::vector<int32_t>> changes = FindStatusChanges(recording);
+    bool any = false;
+    for (const std::vector<int32_t>& c : changes) any = any || !c.empty();
     if (!any) {
         PrintC(f, "%s", report_text::kStatusListNone);
         return 0;

@@ -76,12 +76,13 @@ void ReportTimeZero(const Recording& recording, AnalysisResults& results) {
 // A reclosure: the reclose command contact leaving its reference state. Each one reported sets
 // the brief record's reclosure flag and time; the report line stores the delay from the breaker
 // trip.
-void ReportReclosure(const Recording& recording, int32_t segment, int32_t p, Findings& findings,
-                     AnalysisResults& results) {
+void ReportReclosure(const Recording& recording, const UnitSwitches& switches, int32_t segment, int32_t p,
+                     Findings& findings, AnalysisResults& results) {
     results.Records.Brief.CHZ = 1;
     results.Records.Brief.CHZTime =
         SampleTimeMs(recording, static_cast<int64_t>(recording.Segments[segment].First) + p);
-    ReportEventTime(recording, findings, results, segment, p, kReclosure, 0);
+    ReportEventTime(recording, findings, results, segment, p, kReclosure, 0,
+                    switches.slots[kSwitchReclose].channel);
 }
 
 // Every reclosure of the segment from position `from` on.
@@ -93,7 +94,7 @@ int32_t ReportReclosuresFrom(const Recording& recording, const UnitSwitches& swi
     for (int32_t p = switches.DepartureOf(recording, kSwitchReclose, segment, from);
          p != 0 && (until == 0 || p < until);
          p = switches.DepartureOf(recording, kSwitchReclose, segment, p + 1)) {
-        ReportReclosure(recording, segment, p, findings, results);
+        ReportReclosure(recording, switches, segment, p, findings, results);
         last = p;
     }
     return last;
@@ -103,7 +104,7 @@ int32_t ReportReclosuresFrom(const Recording& recording, const UnitSwitches& swi
 int32_t ReportReclosureOfRepeatedFault(const Recording& recording, const UnitSwitches& switches,
                                        int32_t segment, Findings& findings, AnalysisResults& results) {
     const int32_t p = switches.DepartureOf(recording, kSwitchReclose, segment, 0);
-    if (p != 0) ReportReclosure(recording, segment, p, findings, results);
+    if (p != 0) ReportReclosure(recording, switches, segment, p, findings, results);
     return p;
 }
 
@@ -259,7 +260,8 @@ void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitc
                                      AnalysisResults& results) {
     if (const int32_t p = switches.ChangeFrom(recording, kSwitchTripABC, segment, span.from); span.Holds(p)) {
         results.Records.Brief.DIG = 1;
-        ReportEventTime(recording, findings, results, segment, p, kThreeTrip, 0);
+        ReportEventTime(recording, findings, results, segment, p, kThreeTrip, 0,
+                        switches.slots[kSwitchTripABC].channel);
     }
     struct BreakerContact {
         int slot;
@@ -272,7 +274,8 @@ void ReportThreePhaseTripAndBreakers(const Recording& recording, const UnitSwitc
         const int32_t p = switches.ChangeFrom(recording, b.slot, segment, span.from);
         if (!span.Holds(p)) continue;
         results.Records.Brief.Breaker = 1;
-        ReportEventTime(recording, findings, results, segment, p, kBreakerTrip, b.tripPhaseCode);
+        ReportEventTime(recording, findings, results, segment, p, kBreakerTrip, b.tripPhaseCode,
+                        switches.slots[b.slot].channel);
     }
 }
 
@@ -300,7 +303,7 @@ int32_t ReportFaultEnd(const Recording& recording, const UnitSwitches& switches,
     }
     const int64_t endSample =
         static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
-    PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
+    ReportFaultEndLine(recording, findings, results, report_text::kFaultEndLine, segment, endSample);
     // The breaker tripped at the end only where the line's current stopped there.
     if (!selfCleared) {
         const bool fromContacts = findings.FaultCount >= 2 && results.Records.Summary.RepeatedTripPhases == 0;
@@ -392,8 +395,14 @@ void RecordDistance(const RangeJudgement& judged, const LineModel& line, Finding
         PrintC(f, report_text::kRepeatedReactanceLine, findings.FaultCount,
                static_cast<double>(line.SecX1 * D));
     }
-    if (judged.side == FaultSide::kBeyondFarBus) std::fputs(report_text::kFaultBeyondFarBus, f);
-    if (judged.side == FaultSide::kBehindRelay) std::fputs(report_text::kFaultBehindRelay, f);
+    if (judged.side == FaultSide::kBeyondFarBus) {
+        std::fputs(report_text::kFaultBeyondFarBus, f);
+        results.Events.FaultSide = VELKORN_SIDE_BEYOND_FAR_BUS;
+    }
+    if (judged.side == FaultSide::kBehindRelay) {
+        std::fputs(report_text::kFaultBehindRelay, f);
+        results.Events.FaultSide = VELKORN_SIDE_BEHIND_RELAY;
+    }
 }
 
 // A recording that begins inside the fault, interrupted at s: the fault counted from the first
@@ -415,7 +424,7 @@ void ReportFaultBeforeRecording(const Recording& recording, const UnitSwitches& 
     if (seg.Rate > 0)
         results.Records.Brief.Duration = static_cast<double>(static_cast<int64_t>(s) * 1000 / seg.Rate);
     const int64_t endSample = static_cast<int64_t>(seg.First) + std::clamp(s, 0, std::max(seg.Count - 1, 0));
-    PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
+    ReportFaultEndLine(recording, findings, results, report_text::kFaultEndLine, segment, endSample);
     ReportEventTime(recording, findings, results, segment, s, kBreakerTrip, 0);
     walk.faultStillOn = false;
 }
@@ -438,7 +447,7 @@ void ReportTooShortFault(const Recording& recording, const UnitSwitches& switche
     }
     const int64_t endSample =
         static_cast<int64_t>(seg.First) + std::clamp(cleared, 0, std::max(seg.Count - 1, 0));
-    PrintC(results.ReportFile.get(), report_text::kFaultEndLine, SampleTimeMs(recording, endSample));
+    ReportFaultEndLine(recording, findings, results, report_text::kFaultEndLine, segment, endSample);
 }
 
 // A fault whose loop this end feeds too little current into to be located: no distance in the
@@ -452,8 +461,10 @@ void RecordNoLocation(const Findings& findings, AnalysisResults& results) {
     } else if (findings.FaultCount == 2) {
         results.Records.Summary.RepeatedDistance = 0.0;
     }
-    if (findings.FaultCount == 1 || findings.FaultCount == 2)
+    if (findings.FaultCount == 1 || findings.FaultCount == 2) {
         std::fputs(report_text::kDistanceNotLocated, results.ReportFile.get());
+        results.Events.NotLocated = 1;
+    }
 }
 
 // The two ground loops' distances of a two-phase-to-ground fault they disagree on, and the
@@ -468,6 +479,13 @@ void ReportGroundLoops(const GroundLoopDistances& loops, AnalysisResults& result
            static_cast<double>(loops.distance[0]), name(loops.phase[1]),
            static_cast<double>(loops.distance[1]));
     std::fputs(report_text::kPossibleCrossCountry, f);
+    EventLog& log = results.Events;
+    if (log.CrossCountryLoop[0] == 0)
+        for (int k = 0; k < 2; ++k) {
+            log.CrossCountryLoop[k] =
+                kGroundFault[loops.phase[k] >= 1 && loops.phase[k] <= 3 ? loops.phase[k] : 0];
+            log.CrossCountryKm[k] = static_cast<double>(loops.distance[k]);
+        }
 }
 
 // An evolving fault's first and later types and the time of the evolution.
@@ -479,6 +497,13 @@ void ReportEvolution(const Recording& recording, int32_t segment, int32_t s, con
     PrintC(results.ReportFile.get(), report_text::kFaultEvolutionLine, FaultTypeName(evolution.firstType),
            FaultTypeName(evolution.laterType), static_cast<double>(at), static_cast<double>(at - start),
            FaultTypeName(evolution.firstType));
+    EventLog& log = results.Events;
+    if (log.EvolutionFirstType == 0) {
+        log.EvolutionFirstType = evolution.firstType;
+        log.EvolutionLaterType = evolution.laterType;
+        log.EvolutionMs = static_cast<double>(at);
+        log.EvolutionAfterStartMs = static_cast<double>(at - start);
+    }
 }
 
 // The RMS tables around the fault, from the RMS values read at the positions they show.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "comtrade/time_arithmetic.h"
 #include "comtrade/trigger_time.h"
@@ -11,6 +12,7 @@
 #include "lineanalysis/cycle_values.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
+#include "lineanalysis/sample_access.h"
 #include "platform/c_format.h"
 #include "platform/gbk_field.h"
 #include "platform/numeric_cast.h"
@@ -37,16 +39,66 @@ const char* EventCaption(int32_t kind) {
     }
 }
 
+// The event as data: its kind in the terms of the public header (a fault start of a later fault
+// is a repeated fault; a breaker line without a contact is the line current's interruption).
+FoundEvent EventOf(int32_t eventKind, int32_t tripPhases, int32_t contact, const Findings& findings) {
+    FoundEvent e;
+    e.Fault = findings.FaultCount;
+    e.Phases = tripPhases;
+    e.Channel = contact;
+    switch (eventKind) {
+        case kFaultStart:
+            e.Kind = findings.FaultCount <= 1 ? VELKORN_EVENT_FAULT_START : VELKORN_EVENT_REPEATED_FAULT;
+            break;
+        case kSingleTrip:
+            e.Kind = VELKORN_EVENT_PROTECTION_TRIP;
+            break;
+        case kThreeTrip:
+            e.Kind = VELKORN_EVENT_PROTECTION_TRIP;
+            e.Flags = VELKORN_EVENT_FLAG_THREE_POLE;
+            break;
+        case kBreakerTrip:
+            e.Kind = tripPhases != 0 ? VELKORN_EVENT_BREAKER_OPERATION : VELKORN_EVENT_CURRENT_INTERRUPTED;
+            break;
+        default:
+            e.Kind = VELKORN_EVENT_RECLOSURE;
+            break;
+    }
+    return e;
+}
+
+// A contact's state (the low eight bits of its sample) at a sample of the recording; 0 outside it.
+int32_t ContactState(const Recording& recording, int32_t channel, int64_t sample) {
+    if (!recording.Channels || channel < 0 || channel >= recording.ChannelCount) return 0;
+    const ComtradeChannel& ch = recording.Channels[channel];
+    if (!ch.Values || sample < 0 || sample >= std::min(recording.SampleCount, ch.SampleCount)) return 0;
+    const float v = ch.Values[sample];
+    if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+    return static_cast<int32_t>(v) & 0xFF;
+}
+
+// The fault-type code of the fault whose start was noted last.
+void NoteFaultType(int32_t code, AnalysisResults& results) {
+    std::vector<FoundEvent>& events = results.Events.Events;
+    for (auto e = events.rbegin(); e != events.rend(); ++e) {
+        if (e->Kind != VELKORN_EVENT_FAULT_START && e->Kind != VELKORN_EVENT_REPEATED_FAULT) continue;
+        e->FaultType = code;
+        return;
+    }
+}
+
 }  // namespace
 
 void ReportEventTime(const Recording& recording, Findings& findings, AnalysisResults& results,
-                     int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases) {
+                     int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases,
+                     int32_t contact) {
     const char* caption = EventCaption(eventKind);
     if (!caption) return;
     // The time of a position: the segment's first sample plus the position, kept inside the
     // segment and the recording.
     float t = 0.0f;
     double stampUs = 0.0;
+    int32_t sample = 0;
     if (recording.Segments && segment >= 0 && segment < recording.SegmentCount && recording.SampleTimes &&
         recording.SampleCount > 0) {
         const SampleSegment& seg = recording.Segments[segment];
@@ -55,7 +107,14 @@ void ReportEventTime(const Recording& recording, Findings& findings, AnalysisRes
         k = std::clamp<int64_t>(k, 0, recording.SampleCount - 1);
         t = static_cast<float>(recording.SampleTimes[k] * 0.001);
         stampUs = recording.SampleTimes[k];
+        sample = static_cast<int32_t>(k);
     }
+    FoundEvent event = EventOf(eventKind, tripPhases, contact, findings);
+    event.Segment = segment;
+    event.Sample = sample;
+    event.TimeMs = t;
+    event.State = ContactState(recording, contact, sample);
+    results.Events.Events.push_back(event);
     std::FILE* f = results.ReportFile.get();
     const bool firstFault = findings.FaultCount <= 1;
     FaultSummary& s = results.Records.Summary;
@@ -114,6 +173,7 @@ void ReportFaultPhases(const Findings& findings, AnalysisResults& results) {
         CopyGbkField(brief.Phrase, sizeof(brief.Phrase), FaultTypePhrase(findings.FaultType));
         CopyGbkField(brief.FPT, sizeof(brief.FPT), FaultTypeName(findings.FaultType));
         PrintC(results.ReportFile.get(), report_text::kFaultPhasesLine, FaultTypeName(findings.FaultType));
+        NoteFaultType(code, results);
     } else {
         summary.FaultTypeCode = 0;
         CopyGbkField(brief.FPT, sizeof(brief.FPT), FaultTypeName(0));
@@ -126,6 +186,21 @@ void ReportRepeatedFaultPhases(const Findings& findings, AnalysisResults& result
     PrintC(results.ReportFile.get(), report_text::kRepeatedFaultPhasesLine,
            FaultTypeName(findings.FaultType));
     summary.RepeatedFaultTypeCode = FaultTypeBitCode(findings.FaultType);
+    NoteFaultType(summary.RepeatedFaultTypeCode, results);
+}
+
+void ReportFaultEndLine(const Recording& recording, const Findings& findings, AnalysisResults& results,
+                        const char* format, int32_t segment, int64_t endSample) {
+    const float t = SampleTimeMs(recording, endSample);
+    PrintC(results.ReportFile.get(), format, static_cast<double>(t));
+    FoundEvent e;
+    e.Kind = VELKORN_EVENT_FAULT_END;
+    e.Fault = findings.FaultCount;
+    e.Segment = segment;
+    e.Sample =
+        static_cast<int32_t>(std::clamp<int64_t>(endSample, 0, std::max(recording.SampleCount - 1, 0)));
+    e.TimeMs = t;
+    results.Events.Events.push_back(e);
 }
 
 void ReportCycleValues(const SegmentWork& work, const LineModel& line, const Findings& findings,

@@ -25,8 +25,16 @@ enum EventKind : int32_t {
 // recording), with what the event sets: for the first fault's start the brief record's RET and
 // the summary's trigger time, for a later fault's start its absolute time; for a breaker event
 // the trip time and the trip phases; for a reclosure its delay from the breaker trip.
+// Each event is also noted as data (results.Events), with the contact channel that gave it
+// (-1 when none or several).
 void ReportEventTime(const Recording& recording, Findings& findings, AnalysisResults& results,
-                     int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases);
+                     int32_t segment, int32_t position, int32_t eventKind, int32_t tripPhases,
+                     int32_t contact = -1);
+
+// The fault end's line (format: the line analysis's or the two-phase analysis's, with the time of
+// endSample, a sample of the recording) and its event as data.
+void ReportFaultEndLine(const Recording& recording, const Findings& findings, AnalysisResults& results,
+                        const char* format, int32_t segment, int64_t endSample);
 
 // The first fault's phases (findings.FaultType) into the report, the summary and the brief record.
 void ReportFaultPhases(const Findings& findings, AnalysisResults& results);

@@ -42,11 +42,11 @@ void ReportFaultEnd(const Recording& recording, const la::UnitSwitches& switches
     const SampleSegment& seg = recording.Segments[segment];
     la::DetectFaultEnd(seg, line, work, findings);
     if (const int32_t p = switches.ChangeOf(recording, la::kSwitchTripABC, segment); p != 0)
-        la::ReportEventTime(recording, findings, results, segment, p, la::kThreeTrip, 0);
+        la::ReportEventTime(recording, findings, results, segment, p, la::kThreeTrip, 0,
+                            switches.slots[la::kSwitchTripABC].channel);
     const int64_t endSample =
         static_cast<int64_t>(seg.First) + std::clamp(findings.FaultEnd, 0, std::max(seg.Count - 1, 0));
-    PrintC(results.ReportFile.get(), report_text::kPairFaultEndLine,
-           static_cast<double>(la::SampleTimeMs(recording, endSample)));
+    la::ReportFaultEndLine(recording, findings, results, report_text::kPairFaultEndLine, segment, endSample);
     la::ReportEventTime(recording, findings, results, segment, findings.FaultEnd, la::kBreakerTrip, 0);
 }
 
@@ -124,7 +124,8 @@ bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, con
     }
     if (findings.FaultCount >= 2) {
         if (const int32_t p = switches.ChangeOf(recording, la::kSwitchReclose, j); p != 0)
-            la::ReportEventTime(recording, findings, results, j, p, la::kReclosure, 0);
+            la::ReportEventTime(recording, findings, results, j, p, la::kReclosure, 0,
+                                switches.slots[la::kSwitchReclose].channel);
     }
     ReportPhaseTrips(recording, switches, j, findings, results);
     ReportFaultEnd(recording, switches, j, st.line, work, findings, results);

@@ -1,10 +1,12 @@
 // Velkorn.dll as a Windows caller sees it: loaded by LoadLibraryA, its export directory names
-// exactly the nine entry points, undecorated, and GetProcAddress finds each of them.
+// exactly the names of the export list, undecorated, and GetProcAddress finds each of them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <set>
 #include <string>
+
+#include "interface/export_names.h"
 
 namespace {
 
@@ -23,13 +25,10 @@ std::set<std::string> ExportedNames(HMODULE module) {
     return names;
 }
 
-TEST(ExportTableTest, TheDllExportsExactlyTheNineEntryPointsUndecorated) {
+TEST(ExportTableTest, TheDllExportsExactlyTheNamesOfTheExportListUndecorated) {
     const HMODULE dll = LoadLibraryA(VELKORN_SHARED_LIBRARY);
     ASSERT_NE(dll, nullptr) << "error " << GetLastError();
-    const std::set<std::string> expected = {
-        "Velkorn_UseIOFlag", "Velkorn_UseIOFlag_MSG", "Velkorn_UseIOFlag_MSG_RWRPT",
-        "AnalysisCOMTRADE",  "AnalysisCOMTRADE_XML",  "AnalysisCOMTRADE_Estimates",
-        "DoubleSideAna",     "DoubleSideAnaByRuvo",   "DoubleSideAna_Estimates"};
+    const std::set<std::string>& expected = ExpectedExportNames();
     EXPECT_EQ(ExportedNames(dll), expected);
     for (const std::string& name : expected) EXPECT_NE(GetProcAddress(dll, name.c_str()), nullptr) << name;
     FreeLibrary(dll);
