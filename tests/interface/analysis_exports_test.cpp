@@ -94,7 +94,8 @@ TEST(AnalysisExportsTest, EventsFallAtTheSynthesisedInstantsAndAtTheTimesTheRepo
     ASSERT_EQ(f.status, VELKORN_OK);
     EXPECT_EQ(f.info.Status, VELKORN_OK);
     EXPECT_EQ(f.info.Analysed, 1);
-    EXPECT_EQ(f.info.AnalysedFrequencyHz, 50.0);
+    const double frequency = f.info.AnalysedFrequencyHz;  // a field of a packed structure: copied
+    EXPECT_EQ(frequency, 50.0);
     const std::string report = ReadFileBytes(dir.file("REC.rpt"));
 
     const VelkornEvent* start = First(f, VELKORN_EVENT_FAULT_START);
