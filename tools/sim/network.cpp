@@ -409,7 +409,8 @@ NetworkSolution Network::SolveWith(const NetworkState& state, const Phasor3* pro
     sol.remoteCurrent = measured(Rl, mainLine.beforeB, sys.line, mainLine.lastKm, all, state.remoteOpen);
     if (f.place == FaultPlace::Line && !(secondOn && f2.place == FaultPlace::Line)) {
         const double d = std::min(std::max(f.distanceKm, 0.0), L);
-        sol.lineCurrentToFault = Mul(AdmittanceOfClosed(SectionSeries(sys.line, d, freq), all), Sub(V(Sl), V(F)));
+        sol.lineCurrentToFault =
+            Mul(AdmittanceOfClosed(SectionSeries(sys.line, d, freq), all), Sub(V(Sl), V(F)));
         sol.lineCurrentFromRemote =
             Mul(AdmittanceOfClosed(SectionSeries(sys.line, L - d, freq), all), Sub(V(Rl), V(F)));
     }
