@@ -2,33 +2,16 @@
 
 #include <charconv>
 
+#include "xml_text.h"
+
 namespace {
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                // Control characters have no place in an attribute.
-                out += static_cast<unsigned char>(c) < 0x20 ? ' ' : c;
-        }
-    }
-    return out;
+// An attribute value: control characters have no place in one (blanks instead), the markup
+// characters are escaped.
+std::string Escaped(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return XmlEscape(text);
 }
 
 // The shortest digits that read back to the same double, independent of the locale.

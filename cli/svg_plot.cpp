@@ -56,32 +56,6 @@ const MarkStyle& StyleOf(const std::string& cls) {
 
 }  // namespace
 
-std::string XmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
 std::string RenderSvg(const FaultPicture& p, bool standalone) {
     const double t0 = p.t0, t1 = p.t1 > p.t0 ? p.t1 : p.t0 + 1;
     auto x = [&](double t) { return kLeft + (t - t0) / (t1 - t0) * (kRight - kLeft); };

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "fault_picture.h"
+#include "xml_text.h"
 
 std::string RenderSvg(const FaultPicture& picture, bool standalone = true);
-// Text escaped for XML character data and attribute values.
-std::string XmlEscape(const std::string& text);
