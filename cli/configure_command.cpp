@@ -9,6 +9,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "dmf_model_writer.h"
+#include "line_model.h"
 #include "recording_channels.h"
 #include "recording_text.h"
 #include "text_encoding.h"
@@ -91,40 +92,20 @@ int ConfigureCommand(int argc, char** argv) {
         return UsageError(kCommand, "--z0: R,X in primary ohms per km, X above 0 (for example 0.3,1.2)");
     if (args.Has("--c1") && (!ParseNumber(*args.Value("--c1"), model.c1) || model.c1 < 0))
         return UsageError(kCommand, "--c1: the positive-sequence capacitance in uF per km");
-    TextEncoding encoding = TextEncoding::kAuto;
-    if (args.Has("--encoding") && !ParseTextEncoding(*args.Value("--encoding"), encoding))
-        return UsageError(kCommand, "--encoding: one of auto, gbk, utf-8, cp1251, latin1");
+    std::string error;
+    const auto encodingName = args.Value("--encoding");
+    if (!ApplyEncodingOption(kCommand, encodingName ? &*encodingName : nullptr, error))
+        return UsageError(kCommand, error);
 
     RecordingChannels recording;
-    std::string error;
     if (!ReadRecordingChannels(cfg, recording, error)) {
         std::fprintf(stderr, "velkorn configure: %s\n", DisplayText(error).c_str());
         return kExitFailed;
     }
 
-    // The .CFG's texts in one encoding: the one given, else the one all of them together show.
-    if (encoding == TextEncoding::kAuto) {
-        std::string all = recording.station;
-        for (const auto* list : {&recording.analog, &recording.status}) {
-            for (const ChannelEntry& c : *list)
-                all += "\n" + c.name + "\n" + c.phase + "\n" + c.circuit + "\n" + c.unit;
-        }
-        encoding = DetectTextEncoding(all);
-    }
-    const auto decode = [&](std::string& text) { text = RecordingTextToUtf8(text, encoding); };
-    decode(recording.station);
-    for (auto* list : {&recording.analog, &recording.status}) {
-        for (ChannelEntry& c : *list) {
-            decode(c.name);
-            decode(c.phase);
-            decode(c.circuit);
-            decode(c.unit);
-        }
-    }
-
     const std::string shown = DisplayText(cfg);
     std::printf("%s: %s text, %zu analog and %zu status channels\n", shown.c_str(),
-                TextEncodingName(encoding), recording.analog.size(), recording.status.size());
+                recording.encoding.c_str(), recording.analog.size(), recording.status.size());
     std::fflush(stdout);
     const bool given = args.Has("--channels");
     const ChannelMapping mapping = given ? ParseChannelMapping(*args.Value("--channels"), recording.analog)
@@ -146,30 +127,7 @@ int ConfigureCommand(int argc, char** argv) {
         return kExitOutput;
     }
 
-    model.station = recording.station;
-    for (int k = 0; k < 3; ++k) {
-        model.currents[k] = mapping.channels[kIa + k];
-        model.voltages[k] = mapping.channels[kUa + k];
-    }
-    for (const ChannelEntry& c : recording.analog) {
-        ModelChannel m{c.number, c.name, c.phase, 0, c.primary, c.secondary};
-        const ChannelReading reading = ReadChannel(c);
-        if (reading.quantity == Quantity::kCurrent) m.kind = 'I';
-        if (reading.quantity == Quantity::kVoltage) m.kind = 'V';
-        for (int k = 0; k < 3; ++k) {
-            if (c.number == model.currents[k]) m.kind = 'I';
-            if (c.number == model.voltages[k]) m.kind = 'V';
-        }
-        // A channel of the line without ratings is taken as it was recorded.
-        const bool mapped =
-            m.kind && (m.kind == 'I' ? c.number == model.currents[0] || c.number == model.currents[1] ||
-                                           c.number == model.currents[2]
-                                     : c.number == model.voltages[0] || c.number == model.voltages[1] ||
-                                           c.number == model.voltages[2]);
-        if (mapped && !(c.primary > 0 && c.secondary > 0)) m.primary = m.secondary = 1;
-        model.analog.push_back(m);
-    }
-    for (const ChannelEntry& c : recording.status) model.status.push_back({c.number, c.name, "", 0, 0, 0});
+    FillLineModel(recording, mapping, model);
 
     std::printf("channels %s:\n",
                 given ? "as given" : "proposed from their phase, unit and name fields (check them)");

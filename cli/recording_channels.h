@@ -1,6 +1,7 @@
-// The channel table of a recording's .CFG (or a combined .cff's CFG section) as the configure
-// command needs it: the station name and the analog and status channels with their texts as
-// the file holds them (not yet decoded), each numbered by its place among its kind.
+// The channel table of a recording as the configure command needs it, read from its .CFG alone
+// through the library's recording exports (the reader the analysis uses): the station and recorder names
+// and the analog and status channels, their texts in UTF-8, each numbered by its place among
+// its kind.
 #pragma once
 
 #include <string>
@@ -9,10 +10,11 @@
 #include "channel_mapping.h"
 
 struct RecordingChannels {
-    std::string station;
+    std::string station, recorder;
+    std::string encoding;  // the encoding the .CFG's texts were written in ("GBK", "UTF-8", ...)
     std::vector<ChannelEntry> analog;
     std::vector<ChannelEntry> status;  // number and name
 };
 
-// False with a message when the recording cannot be read.
+// False with a message when the library cannot read the recording.
 bool ReadRecordingChannels(const std::string& cfgPath, RecordingChannels& channels, std::string& error);

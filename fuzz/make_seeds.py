@@ -3,7 +3,8 @@
 
 usage: make_seeds.py OUT_DIR
 
-Each target's seeds go to OUT_DIR/<target>/: the configuration files for cfg_reader_fuzz; the
+Each target's seeds go to OUT_DIR/<target>/: the configuration files for cfg_reader_fuzz and
+configure_fuzz; the
 data files behind the header bytes data_reader_fuzz reads first (form, channel counts, claimed
 samples); the .inf, .ext and .dmf files behind their channel-count bytes; and the checked-in
 seeds of pipeline_fuzz and dmf_reader_fuzz (fuzz/seeds/<target>).
@@ -62,12 +63,13 @@ def combined_sections(path):
 def main():
     out = sys.argv[1]
     targets = ["cfg_reader_fuzz", "data_reader_fuzz", "inf_reader_fuzz", "ext_reader_fuzz", "dmf_reader_fuzz",
-               "pipeline_fuzz"]
+               "pipeline_fuzz", "configure_fuzz"]
     for t in targets:
         os.makedirs(os.path.join(out, t), exist_ok=True)
     for n, (cfg, siblings) in enumerate(recordings()):
         name = "%02d_%s" % (n, os.path.basename(cfg))
         shutil.copy(cfg, os.path.join(out, "cfg_reader_fuzz", name))
+        shutil.copy(cfg, os.path.join(out, "configure_fuzz", name))
         # A combined file: its configuration section described, its data section as the data.
         sections = combined_sections(cfg) if cfg.lower().endswith(".cff") else None
         described = cfg

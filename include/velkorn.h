@@ -259,6 +259,12 @@ VELKORN_API int32_t VELKORN_CALL DoubleSideAna_Estimates(const char* localCfgPat
 #define VELKORN_ROLE_CURRENT 1 /* one of the unit's currents: UnitPhase 0..3 = A, B, C, fourth */
 #define VELKORN_ROLE_VOLTAGE 2 /* one of its bus voltages (the voltage group the unit names) */
 
+/* The text encodings a .CFG is read in (VelkornRecordingInfo.TextEncoding). */
+#define VELKORN_TEXT_GBK 0
+#define VELKORN_TEXT_UTF8 1
+#define VELKORN_TEXT_CP1251 2
+#define VELKORN_TEXT_LATIN1 3
+
 typedef struct VelkornRecording VelkornRecording;
 
 #define VELKORN_RECORDING_INFO_SIZE 256
@@ -285,7 +291,9 @@ typedef struct VelkornRecordingInfo {
     char FileType[16];        /* ASCII, BINARY, BINARY32, FLOAT32 */
     int32_t HasConfiguration; /* 1 when a recorder configuration (.inf, .ext, .dmf) was read */
     double TriggerMs;         /* the trigger on the time axis */
-    uint8_t Reserved[256 - 240];
+    int32_t TextEncoding;     /* VELKORN_TEXT_*: how the .CFG's texts were written; the texts
+                                 above and in the channel table are GBK whatever it was */
+    uint8_t Reserved[256 - 244];
 } VelkornRecordingInfo;
 
 #define VELKORN_CHANNEL_INFO_SIZE 512
@@ -350,6 +358,12 @@ typedef struct VelkornUnitInfo {
  * *recording (null on failure). The status is that of the failing reader (VELKORN_E_OPEN, ...);
  * a recording without a recorder configuration opens (UnitCount 0, units as read). */
 VELKORN_API int32_t VELKORN_CALL Velkorn_OpenRecording(const char* cfgPath, VelkornRecording** recording);
+/* Reads only the .CFG (or a .cff's CFG section): its header and channel table, as
+ * Velkorn_OpenRecording gives them, without a data file and without a recorder configuration
+ * (SampleCount 0, UnitCount 0; the segments are the .CFG's sampling-rate table). For a caller
+ * that describes a recording's channels, such as a tool writing its configuration. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_OpenRecordingHeader(const char* cfgPath,
+                                                             VelkornRecording** recording);
 /* Releases a recording; null is allowed. */
 VELKORN_API void VELKORN_CALL Velkorn_CloseRecording(VelkornRecording* recording);
 VELKORN_API int32_t VELKORN_CALL Velkorn_GetRecordingInfo(const VelkornRecording* recording,

@@ -28,3 +28,4 @@ run inf_reader_fuzz 8192 -dict=fuzz/inf_reader.dict
 run ext_reader_fuzz 8192 -dict=fuzz/ext_reader.dict
 run dmf_reader_fuzz 16384 -dict=fuzz/dmf_reader.dict
 run pipeline_fuzz 512
+run configure_fuzz 8192

@@ -24,6 +24,7 @@ def _named(tmp_path, station_bytes):
 def test_named_encoding_is_used_for_the_call_only(tmp_path):
     cfg = _named(tmp_path, OMSK_CP1251)
     assert velkorn.analyse(cfg).SubStation == "戊耜"
+    assert velkorn.read(cfg).text_encoding == "GBK"
     assert velkorn.analyse(cfg, encoding="cp1251").SubStation == "Омск"
     assert "VELKORN_CFG_ENCODING" not in os.environ
     rows = velkorn.analyse_many([cfg], jobs=1, as_frame=False, encoding="CP1251")
@@ -37,3 +38,5 @@ def test_utf8_names_need_nothing_named(tmp_path):
     result = velkorn.analyse(cfg)
     assert result.SubStation == "Подстанция Омск"
     assert "Подстанция Омск" in result.report_text()
+    rec = velkorn.read(cfg)
+    assert rec.text_encoding == "UTF-8" and rec.station_name == "Подстанция Омск"

@@ -22,7 +22,8 @@ class RecordingInfo(ctypes.Structure):
                 ("TimeZero", RecordTime), ("TriggerTime", RecordTime), ("Reserved0", ctypes.c_uint8 * 2),
                 ("TimeZeroMicrosecond", _i32), ("TriggerMicrosecond", _i32), ("TimeMultiplier", _f64),
                 ("Station", ctypes.c_char * 64), ("RecorderId", ctypes.c_char * 64), ("FileType", ctypes.c_char * 16),
-                ("HasConfiguration", _i32), ("TriggerMs", _f64), ("Reserved", ctypes.c_uint8 * 16)]
+                ("HasConfiguration", _i32), ("TriggerMs", _f64), ("TextEncoding", _i32),
+                ("Reserved", ctypes.c_uint8 * 12)]
 
 
 class ChannelInfo(ctypes.Structure):

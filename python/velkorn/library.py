@@ -43,6 +43,7 @@ _PROTOTYPES = {
     "AnalysisCOMTRADE_Estimates": (_text, _p, _i32, _i32, _i32, _i32, _i32, _p, _p, _p),
     "DoubleSideAna_Estimates": (_text, _text, _p, _p),
     "Velkorn_OpenRecording": (_text, ctypes.POINTER(_p)),
+    "Velkorn_OpenRecordingHeader": (_text, ctypes.POINTER(_p)),
     "Velkorn_CloseRecording": (_p,),
     "Velkorn_GetRecordingInfo": (_p, _p),
     "Velkorn_GetChannelInfo": (_p, _i32, _p),

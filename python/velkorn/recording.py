@@ -179,6 +179,9 @@ def read(cfg_path, values="secondary", *, library=None):
         rec.total_samples = n = info.SampleCount
         rec.analog_count, rec.status_count = info.AnalogCount, info.StatusCount
         rec.has_configuration = bool(info.HasConfiguration)
+        # The encoding the .CFG's texts were written in (the names above are decoded from GBK).
+        rec.text_encoding = ("GBK", "UTF-8", "CP1251", "Latin-1")[info.TextEncoding] \
+            if 0 <= info.TextEncoding <= 3 else "GBK"
         rec.time_zero = _timestamp(info.TimeZero, info.TimeZeroMicrosecond)
         rec.trigger_timestamp = _timestamp(info.TriggerTime, info.TriggerMicrosecond)
         rec.trigger_time = info.TriggerMs / 1000.0  # on the time axis, seconds

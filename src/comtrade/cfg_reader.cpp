@@ -134,7 +134,8 @@ int32_t ReadConfiguration(const std::string& cfgPath, Recording& recording) {
             }
         }
     }
-    ConvertNamesToGbk(recording, NamesEncoding(recording, CfgEncodingFromEnvironment()));
+    recording.NamesEncoding = NamesEncoding(recording, CfgEncodingFromEnvironment());
+    ConvertNamesToGbk(recording, recording.NamesEncoding);
 
     if (!reader.Next(line)) return VELKORN_E_SHORT;
     recording.LineFrequency = ParseLeadingInt(line);

@@ -11,6 +11,7 @@
 #include "comtrade/comtrade_channel.h"
 #include "comtrade/sample_array.h"
 #include "platform/file_part.h"
+#include "platform/text_encodings.h"
 #include "velkorn.h"
 
 struct Recording {
@@ -37,6 +38,8 @@ struct Recording {
     std::array<uint16_t, 8> TriggerTimeWords{};
     std::string TriggerTimeText, StartTimeText, FileTypeText;
     std::string StationName, RecorderId;
+    // The encoding the .CFG's texts were written in; they are held converted to GBK.
+    TextEncoding NamesEncoding = TextEncoding::kGbk;
     // A recording read from a combined file (.cff): its data section, which the data file
     // reader reads in place of a data file, and its information section (no path when the
     // file holds none with text). Both without a path for a configuration file of its own.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "analysis/call_options.h"
+#include "comtrade/cfg_reader.h"
 #include "comtrade/line_cycle.h"
 #include "comtrade/trigger_time.h"
 #include "comtrade/unit_normalisation.h"
@@ -37,6 +38,19 @@ namespace {
 
 using velkorn::interface::CopyText;
 using velkorn::interface::FillPrefix;
+
+int32_t TextEncodingCode(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::kUtf8:
+            return VELKORN_TEXT_UTF8;
+        case TextEncoding::kCp1251:
+            return VELKORN_TEXT_CP1251;
+        case TextEncoding::kLatin1:
+            return VELKORN_TEXT_LATIN1;
+        default:
+            return VELKORN_TEXT_GBK;
+    }
+}
 
 // Where a channel stands in the recorder configuration: the unit whose current it is, or the bus
 // voltage of a unit's voltage group, with the ratio of that transformer as the line model takes it.
@@ -145,6 +159,28 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_OpenRecording(const char* cfgPath, Velk
     }
 }
 
+VELKORN_API int32_t VELKORN_CALL Velkorn_OpenRecordingHeader(const char* cfgPath,
+                                                             VelkornRecording** recording) {
+    if (!recording) return VELKORN_E_ARGUMENT;
+    *recording = nullptr;
+    if (!cfgPath) return VELKORN_E_ARGUMENT;
+    try {
+        auto h = std::make_unique<VelkornRecording>();
+        h->paths.CfgPath = cfgPath;
+        if (const int32_t status = velkorn::comtrade::ReadConfiguration(cfgPath, h->recording); status != 0)
+            return status;
+        // No samples were read: the counts the .CFG declares are not samples there are.
+        h->recording.SampleCount = 0;
+        for (int32_t c = 0; c < h->recording.ChannelCount; ++c) h->recording.Channels[c].SampleCount = 0;
+        // The units and ratings as a recording without a recorder configuration has them.
+        velkorn::comtrade::NormaliseChannelUnits(h->config->UnitsPrescaled, h->recording);
+        *recording = h.release();
+        return VELKORN_OK;
+    } catch (...) {
+        return VELKORN_E_MEMORY;
+    }
+}
+
 VELKORN_API void VELKORN_CALL Velkorn_CloseRecording(VelkornRecording* recording) { delete recording; }
 
 VELKORN_API int32_t VELKORN_CALL Velkorn_GetRecordingInfo(const VelkornRecording* h,
@@ -174,6 +210,7 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetRecordingInfo(const VelkornRecording
     CopyText(out.RecorderId, sizeof out.RecorderId, r.RecorderId);
     CopyText(out.FileType, sizeof out.FileType, r.FileTypeText);
     out.HasConfiguration = h->configured ? 1 : 0;
+    out.TextEncoding = TextEncodingCode(r.NamesEncoding);
     return FillPrefix(info, &out, sizeof out);
 }
 

@@ -15,6 +15,7 @@ inline const std::set<std::string>& ExpectedExportNames() {
                                                 "DoubleSideAna",
                                                 "DoubleSideAnaByRuvo",
                                                 "Velkorn_OpenRecording",
+                                                "Velkorn_OpenRecordingHeader",
                                                 "Velkorn_CloseRecording",
                                                 "Velkorn_GetRecordingInfo",
                                                 "Velkorn_GetChannelInfo",

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -328,3 +329,87 @@ TEST(RecordingExportsTest, CompanionAndDdtNamesFollowTheOneRule) {
 }
 
 }  // namespace
+
+// The .CFG alone gives the channel table the whole recording gives, without its data file and
+// without its recorder configuration; the encoding its texts were written in is named, and the
+// texts come back in GBK whatever it was.
+TEST(RecordingExportsTest, TheHeaderAloneGivesTheChannelTableAndItsEncoding) {
+    struct Case {
+        const char* station;  // as written in the .CFG
+        int32_t encoding;
+        const char* gbk;  // as handed back
+    };
+    const Case cases[] = {
+        {"STATION 7", VELKORN_TEXT_GBK, "STATION 7"},
+        // 变电站 ПС-2
+        {"\xE5\x8F\x98\xE7\x94\xB5\xE7\xAB\x99 \xD0\x9F\xD0\xA1-2", VELKORN_TEXT_UTF8,
+         "\xB1\xE4\xB5\xE7\xD5\xBE \xA7\xB1\xA7\xB3-2"},
+        // Подстанция 2
+        {"\xCF\xEE\xE4\xF1\xF2\xE0\xED\xF6\xE8\xFF 2", VELKORN_TEXT_CP1251,
+         "\xA7\xB1\xA7\xE0\xA7\xD5\xA7\xE3\xA7\xE4\xA7\xD1\xA7\xDF\xA7\xE8\xA7\xDA\xA7\xF1 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        TempDir dir;
+        vs::SimSetup setup = FormSetup(kForms[3]);
+        // The station written as the case's bytes, past the synthesiser's own GBK writing.
+        setup.recorder.station = "STATION_NAME";
+        vs::WriteRecording(setup, dir.path(), "REC");
+        const std::string cfg = dir.file("REC.CFG");
+        std::string text = ReadFileBytes(cfg);
+        const size_t at = text.find("STATION_NAME");
+        ASSERT_NE(at, std::string::npos);
+        dir.write("REC.CFG", text.replace(at, 12, c.station));
+
+        VelkornRecording* whole = nullptr;
+        ASSERT_EQ(Velkorn_OpenRecording(cfg.c_str(), &whole), VELKORN_OK);
+        VelkornRecordingInfo wi = Filled<VelkornRecordingInfo>();
+        ASSERT_EQ(Velkorn_GetRecordingInfo(whole, &wi), VELKORN_OK);
+
+        ASSERT_EQ(std::remove(dir.file("REC.dat").c_str()), 0);
+        VelkornRecording* h = nullptr;
+        EXPECT_NE(Velkorn_OpenRecording(cfg.c_str(), &h), VELKORN_OK);
+        EXPECT_EQ(h, nullptr);
+        ASSERT_EQ(Velkorn_OpenRecordingHeader(cfg.c_str(), &h), VELKORN_OK);
+        VelkornRecordingInfo hi = Filled<VelkornRecordingInfo>();
+        ASSERT_EQ(Velkorn_GetRecordingInfo(h, &hi), VELKORN_OK);
+        const int32_t encoding = hi.TextEncoding, wholeEncoding = wi.TextEncoding;
+        EXPECT_EQ(encoding, c.encoding);
+        EXPECT_EQ(wholeEncoding, c.encoding);
+        EXPECT_STREQ(hi.Station, wi.Station);
+        EXPECT_STREQ(hi.Station, c.gbk);
+        EXPECT_EQ(hi.SampleCount, 0);
+        EXPECT_EQ(hi.UnitCount, 0);
+        EXPECT_EQ(hi.HasConfiguration, 0);
+        EXPECT_EQ(hi.ChannelCount, wi.ChannelCount);
+        EXPECT_EQ(hi.AnalogCount, wi.AnalogCount);
+        EXPECT_EQ(hi.RevisionYear, wi.RevisionYear);
+        for (int32_t k = 0; k < hi.ChannelCount; ++k) {
+            VelkornChannelInfo a = Filled<VelkornChannelInfo>(), b = Filled<VelkornChannelInfo>();
+            ASSERT_EQ(Velkorn_GetChannelInfo(h, k, &a), VELKORN_OK);
+            ASSERT_EQ(Velkorn_GetChannelInfo(whole, k, &b), VELKORN_OK);
+            EXPECT_STREQ(a.Name, b.Name) << k;
+            EXPECT_STREQ(a.Phase, b.Phase) << k;
+            EXPECT_STREQ(a.Circuit, b.Circuit) << k;
+            EXPECT_STREQ(a.CfgUnit, b.CfgUnit) << k;
+            const int32_t na = a.Number, nb = b.Number, ka = a.Kind, kb = b.Kind;
+            const double pa = a.Primary, pb = b.Primary, sa = a.Secondary, sb = b.Secondary;
+            EXPECT_EQ(na, nb) << k;
+            EXPECT_EQ(ka, kb) << k;
+            EXPECT_EQ(pa, pb) << k;
+            EXPECT_EQ(sa, sb) << k;
+        }
+        // No samples: reading a channel into no room is allowed and writes nothing.
+        float untouched = 7.0f;
+        EXPECT_EQ(Velkorn_ReadChannel(h, 0, VELKORN_VALUES_PRIMARY, VELKORN_FLOAT32, &untouched, 0),
+                  VELKORN_OK);
+        EXPECT_EQ(untouched, 7.0f);
+        Velkorn_CloseRecording(h);
+        Velkorn_CloseRecording(whole);
+    }
+    VelkornRecording* h = reinterpret_cast<VelkornRecording*>(1);
+    EXPECT_EQ(Velkorn_OpenRecordingHeader("/nonexistent/REC.CFG", &h), VELKORN_E_OPEN);
+    EXPECT_EQ(h, nullptr);
+    EXPECT_EQ(Velkorn_OpenRecordingHeader(nullptr, &h), VELKORN_E_ARGUMENT);
+    EXPECT_EQ(Velkorn_OpenRecordingHeader("REC.CFG", nullptr), VELKORN_E_ARGUMENT);
+}
