@@ -55,14 +55,14 @@ LineSequences LumpedLineOf(const LineModel& line, double lengthKm);
 LineSequences DistributedLineOf(const LineModel& line, const MonitoredUnit& unit, double lengthKm,
                                 double frequencyHz);
 
-// The mean over the window of the fault point for the remote source zr (secondary ohms),
-// SolveFaultPoint's, or NearestInPhasePoint's when nearestInPhase; none when fewer than half the
-// positions give one.
+// The mean over the window's entries of the fault point for the remote source zr (secondary
+// ohms), SolveFaultPoint's, or NearestInPhasePoint's when nearestInPhase; none when fewer than
+// half the entries give one.
 std::optional<double> WindowFaultPoint(const WindowPhasors& w, const LineSequences& line, Complex zr,
                                        bool nearestInPhase);
 
 // Both branches of the window's fault points for the remote source zr (the nearer and the
-// farther solution, each the mean over the positions that give it, when at least half do).
+// farther solution, each the mean over the entries that give it, when at least half do).
 std::vector<double> WindowFaultPoints(const WindowPhasors& w, const LineSequences& line, Complex zr);
 
 // The range of the window's fault points (WindowFaultPoints, both branches) for the band's remote
