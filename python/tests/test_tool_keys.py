@@ -145,7 +145,7 @@ def test_the_estimates_agree_and_the_two_ended_one_survives_differing_types(tmp_
     record = json.loads(tool("analyse", "--json", "--quiet", "--flags", "0x11", single))
     result = velkorn.analyse(single, flags=0x11)
     assert record["locationEstimates"] == result.locationEstimates
-    assert [e["method"] for e in result.locationEstimates] == ["A", "B", "A+B", "compensated"]
+    assert [e["method"] for e in result.locationEstimates] == ["A", "B", "A+B", "compensated", "minimax"]
     assert velkorn.analyse_row(single, options={"flags": 0x11})["locationEstimates"] == result.locationEstimates
     located = json.loads(tool("locate", "--json", "--quiet", local, remote))
     assert located["status"] == 1006

@@ -76,7 +76,10 @@ WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, co
     if (N < 5) return w;
     const int32_t count = seg->Count, s = std::max(fault.start, 0);
     const int32_t last = std::min(fault.end, count - 1) - N;  // last window inside the fault
-    int32_t a = s + N / 2, b = std::min(a + N, last + 1);
+    // The latest cycle of positions ending two cycles after the start, not before half a cycle
+    // after it: the onset's fast-decaying offset, which the differencing filter does not remove,
+    // has died away by then.
+    int32_t b = std::min(s + 2 * N, last + 1), a = std::max(s + N / 2, b - N);
     if (b <= a) {
         a = s + N / 4;
         b = std::min(a + N / 4, count - N);
@@ -84,6 +87,10 @@ WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, co
     if (b <= a) return w;
     const int32_t step = std::max(N / 8, 1);
     const bool superimposed = NeedsSuperimposed(w.loop);
+    const double radians = cycle.radiansPerSample();
+    EndSequences mean{};
+    int32_t positions = 0;
+    bool haveAllReferences = true;
     for (int32_t p = a; p < b; p += step) {
         // The pre-fault reference: the whole cycles before p whose window ends a cycle before the
         // start (a weak fault's start is found late), its phasor turned on by the fundamental's
@@ -92,7 +99,8 @@ WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, co
         const int32_t m = cycles * N;
         const bool haveReference = p - m >= 0;
         if (superimposed && !haveReference) return WindowPhasors{w.loop, {}};
-        const Complex turn = std::polar(1.0, m * cycle.radiansPerSample());
+        haveAllReferences = haveAllReferences && haveReference;
+        const Complex turn = std::polar(1.0, m * radians);
         std::array<Complex, 3> v, i, dv, di;
         for (int k = 0; k < 3; ++k) {
             v[k] = PhasorAt(filter, x[k], count, p);
@@ -102,14 +110,28 @@ WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, co
                 di[k] = i[k] - PhasorAt(filter, x[3 + k], count, p - m) * turn;
             }
         }
+        // Each position's phasors turned back to the first position and averaged: the residue of
+        // the offset and the noise, which turn otherwise, cancel over the cycle.
+        const Complex back = std::polar(1.0, -(p - a) * radians);
         const auto vs = SequencesOf(v, phase), is = SequencesOf(i, phase);
-        EndSequences e{vs[0], vs[1], vs[2], is[0], is[1], is[2], {}, {}};
+        mean.v0 += vs[0] * back;
+        mean.v1 += vs[1] * back;
+        mean.v2 += vs[2] * back;
+        mean.i0 += is[0] * back;
+        mean.i1 += is[1] * back;
+        mean.i2 += is[2] * back;
         if (haveReference) {
-            e.dv1 = SequencesOf(dv, phase)[1];
-            e.di1 = SequencesOf(di, phase)[1];
+            mean.dv1 += SequencesOf(dv, phase)[1] * back;
+            mean.di1 += SequencesOf(di, phase)[1] * back;
         }
-        w.at.push_back(e);
+        ++positions;
     }
+    if (positions == 0) return w;
+    const double n = positions;
+    for (Complex* c : {&mean.v0, &mean.v1, &mean.v2, &mean.i0, &mean.i1, &mean.i2, &mean.dv1, &mean.di1})
+        *c /= n;
+    if (!haveAllReferences) mean.dv1 = mean.di1 = Complex{};
+    w.at.push_back(mean);
     return w;
 }
 
@@ -171,6 +193,20 @@ std::vector<double> WindowFaultPoints(const WindowPhasors& w, const LineSequence
     return out;
 }
 
+Band Widened(std::optional<Band> band, double x) {
+    return band ? Band{std::min(band->low, x), std::max(band->high, x)} : Band{x, x};
+}
+
+bool InBandRange(double ohm, double deg) {
+    return ohm >= kBandSourceLowOhm && ohm <= kBandSourceHighOhm && deg >= kBandSourceLowDeg &&
+           deg <= kBandSourceHighDeg;
+}
+
+std::optional<double> MinimaxPoint(std::optional<Band> band) {
+    if (!band || !std::isfinite(band->low) || !std::isfinite(band->high)) return std::nullopt;
+    return 0.5 * (band->low + band->high);
+}
+
 std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line, double impedanceRatio) {
     if (!(impedanceRatio > 0.0)) return std::nullopt;
     constexpr int kMagnitudes = 9, kAngles = 5;
@@ -183,8 +219,7 @@ std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line
                 kBandSourceLowDeg + (kBandSourceHighDeg - kBandSourceLowDeg) * k / (kAngles - 1);
             const Complex zr = std::polar(ohm / impedanceRatio, deg * kPiD / 180.0);
             // Both solutions of the equation count: the local phasors cannot tell them apart.
-            for (const double x : WindowFaultPoints(w, line, zr))
-                band = band ? Band{std::min(band->low, x), std::max(band->high, x)} : Band{x, x};
+            for (const double x : WindowFaultPoints(w, line, zr)) band = Widened(band, x);
         }
     }
     return band;
@@ -233,12 +268,22 @@ void EstimateLocations(const Recording& recording, int32_t segment, const Monito
         const double ohm = configured ? double{unit.remoteSourceOhm}
                                       : std::clamp(std::isfinite(localOhm) ? localOhm : kBandSourceLowOhm,
                                                    kBandSourceLowOhm, kBandSourceHighOhm);
-        const Complex zr = std::polar(ohm / ratio, std::arg(lumped.positive.z));
+        const double angle = std::arg(lumped.positive.z);
+        const Complex zr = std::polar(ohm / ratio, angle);
+        // Where that source lies in the band's range, the points where it puts the loop voltage
+        // exactly in phase with the fault current belong to the band, which samples the range
+        // only at its grid of sources.
+        const bool inRange = InBandRange(ohm, angle * 180.0 / kPiD);
+        const auto widen = [&](std::optional<Band> b, const LineSequences& model) {
+            if (inRange)
+                for (const double x : WindowFaultPoints(w, model, zr)) b = Widened(b, x);
+            return b;
+        };
         compensated = WindowFaultPoint(w, lumped, zr, true);
-        band = WindowBand(w, lumped, ratio);
+        band = widen(WindowBand(w, lumped, ratio), lumped);
         if (longLine) {
             onDistributed = WindowFaultPoint(w, distributed, zr, true);
-            distributedBand = WindowBand(w, distributed, ratio);
+            distributedBand = widen(WindowBand(w, distributed, ratio), distributed);
         }
     }
     // The chosen methods' distances share the band of the line model that suits the line.
@@ -250,6 +295,7 @@ void EstimateLocations(const Recording& recording, int32_t segment, const Monito
         AddEstimate(out, "A+B", 0.5 * (double{findings.DistanceMethodA} + findings.DistanceMethodB),
                     methodBand);
     AddEstimate(out, "compensated", compensated, band);
+    AddEstimate(out, "minimax", MinimaxPoint(methodBand), methodBand);
     if (longLine) AddEstimate(out, "distributed", onDistributed, distributedBand);
 }
 

@@ -26,9 +26,9 @@ constexpr double kBandSourceLowDeg = 45.0, kBandSourceHighDeg = 88.0;
 // Lines longer than this with a known capacitance C1 are also located on the distributed line.
 constexpr double kDistributedLineKm = 150.0;
 
-// The phasors of the fault's window at one end: per position the end's sequence components
-// referred to the loop's phase, with the superimposed positive sequence (none when the
-// recording holds no whole cycle before the fault).
+// The phasors of the fault's window at one end: the end's sequence components referred to the
+// loop's phase, with the superimposed positive sequence (none when the recording holds no whole
+// cycle before the fault), one entry per window (the positions' phasors averaged).
 struct WindowPhasors {
     FaultLoop loop = FaultLoop::kThreePhase;
     std::vector<EndSequences> at;
@@ -37,9 +37,10 @@ struct WindowPhasors {
 // The phasors of the fault (its start, end and type) in the segment from the
 // recording's samples of the channels bound to the line (bus voltages A, B, C, phase currents
 // A, B, C), through the line analysis's one-cycle differencing filter, at positions spread over
-// a cycle beginning half a cycle after the fault start (fewer for a short fault). Empty for a
-// fault type without a loop, a segment without samples or a fault without a whole cycle before
-// it when the loop needs the superimposed positive sequence.
+// the latest cycle that ends two cycles after the fault start and begins no earlier than half a
+// cycle after it (fewer for a short fault), each turned back to the first position and
+// averaged. Empty for a fault type without a loop, a segment without samples or a fault without
+// a whole cycle before it when the loop needs the superimposed positive sequence.
 struct FaultSpan {
     int32_t start = 0;      // the fault start in the segment (DisturbanceStart)
     int32_t end = 0;        // its end (FaultEnd)
@@ -54,14 +55,14 @@ LineSequences LumpedLineOf(const LineModel& line, double lengthKm);
 LineSequences DistributedLineOf(const LineModel& line, const MonitoredUnit& unit, double lengthKm,
                                 double frequencyHz);
 
-// The mean over the window of the fault point for the remote source zr (secondary ohms),
-// SolveFaultPoint's, or NearestInPhasePoint's when nearestInPhase; none when fewer than half the
-// positions give one.
+// The mean over the window's entries of the fault point for the remote source zr (secondary
+// ohms), SolveFaultPoint's, or NearestInPhasePoint's when nearestInPhase; none when fewer than
+// half the entries give one.
 std::optional<double> WindowFaultPoint(const WindowPhasors& w, const LineSequences& line, Complex zr,
                                        bool nearestInPhase);
 
 // Both branches of the window's fault points for the remote source zr (the nearer and the
-// farther solution, each the mean over the positions that give it, when at least half do).
+// farther solution, each the mean over the entries that give it, when at least half do).
 std::vector<double> WindowFaultPoints(const WindowPhasors& w, const LineSequences& line, Complex zr);
 
 // The range of the window's fault points (WindowFaultPoints, both branches) for the band's remote
@@ -70,6 +71,14 @@ std::vector<double> WindowFaultPoints(const WindowPhasors& w, const LineSequence
 struct Band {
     double low = 0.0, high = 0.0;
 };
+// The band widened to hold the point x (a remote source of the band's range gives it).
+Band Widened(std::optional<Band> band, double x);
+// Whether a remote source of this magnitude (primary ohms) and angle (degrees) lies in the band's
+// range.
+bool InBandRange(double ohm, double deg);
+// The minimax distance: the middle of the band, the distance whose largest error over every
+// remote source of the band's range is the least (half the band's width).
+std::optional<double> MinimaxPoint(std::optional<Band> band);
 std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line, double impedanceRatio);
 
 // The local source impedance measured from the superimposed quantities, -dV/dI (the negative
@@ -78,8 +87,8 @@ std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line
 Complex LocalSourceImpedance(const WindowPhasors& w);
 
 // Fills findings.Estimates for the first fault once the chosen methods have located it:
-// A, B and A+B as they ran (options), the compensated estimate, on long lines the distributed
-// one, each single-ended distance with its band.
+// A, B and A+B as they ran (options), the compensated estimate, the minimax one, on long lines
+// the distributed one, each single-ended distance with its band.
 void EstimateLocations(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
                        const LineModel& line, const uint8_t* boundChannels, bool ranA, bool ranB,
                        Findings& findings);

@@ -71,13 +71,20 @@ struct Case {
 };
 
 // Sources at the line's impedance angle (0.03 + j0.40 per km): the compensated estimate's model
-// with the configured magnitude is then the network itself.
+// with the configured magnitude is then the network itself, and it comes back within 0.5 % of L.
+// Two faults far out under the remote end's lead are nearly blind from this end (the fault
+// current it feeds cancels much of the load current it carried): the loop's phase moves by a
+// third of a degree over the whole line, so a hundredth of a degree of phasor error is km; they
+// need phasors whose onset transient has died away and are held to 1.5 % of L.
 TEST(CompensatedLocation, ReturnsTheTrueDistanceWhenTheRemoteSourceIsConfigured) {
-    const Case cases[] = {{"AN", 20, 0, -10},   {"AN", 50, 50, -10},   {"AN", 80, 80, 20},
-                          {"BN", 65, 100, -25}, {"BC", 30, 20, -10},   {"BC", 85, 100, 15},
-                          {"CA", 55, 60, -30},  {"BCN", 40, 30, -10},  {"ABN", 75, 30, 10},
-                          {"ABC", 20, 10, -10}, {"ABC", 60, 100, -20}, {"ABC", 90, 30, 15}};
-    for (const Case& c : cases) {
+    const struct {
+        Case fault;
+        double toleranceKm;
+    } cases[] = {{{"AN", 20, 0, -10}, 0.5},   {{"AN", 50, 50, -10}, 0.5},   {{"AN", 80, 80, 20}, 1.5},
+                 {{"BN", 65, 100, -25}, 0.5}, {{"BC", 30, 20, -10}, 0.5},   {{"BC", 85, 100, 15}, 0.5},
+                 {{"CA", 55, 60, -30}, 0.5},  {{"BCN", 40, 30, -10}, 0.5},  {{"ABN", 75, 30, 10}, 0.5},
+                 {{"ABC", 20, 10, -10}, 0.5}, {{"ABC", 60, 100, -20}, 0.5}, {{"ABC", 90, 100, 25}, 1.5}};
+    for (const auto& [c, toleranceKm] : cases) {
         SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.km) + " km through " +
                      std::to_string(c.rf) + " ohm");
         char sources[200];
@@ -93,7 +100,7 @@ TEST(CompensatedLocation, ReturnsTheTrueDistanceWhenTheRemoteSourceIsConfigured)
         ASSERT_NE(compensated, nullptr);
         ASSERT_EQ(compensated->determined, 1);
         const double distance = compensated->distanceKm;
-        EXPECT_NEAR(distance, c.km, 1.0);  // 1 % of the 100 km line
+        EXPECT_NEAR(distance, c.km, toleranceKm);
         ASSERT_EQ(compensated->banded, 1);
         const double low = compensated->bandLowKm, high = compensated->bandHighKm;
         EXPECT_LE(low, c.km + 0.5);
@@ -140,6 +147,37 @@ TEST(LocationBand, HasNoWidthForABoltedFault) {
         const double low = est->bandLowKm, high = est->bandHighKm;
         EXPECT_LT(high - low, 0.3);
         EXPECT_NEAR(0.5 * (low + high), 40.0, 0.5);
+        const VelkornLocationEstimate* minimax = Find(e, "minimax");
+        ASSERT_NE(minimax, nullptr);
+        const double d = minimax->distanceKm;
+        EXPECT_NEAR(d, 40.0, 0.5);
+    }
+}
+
+// The remote source 6 + j12 ohm (63 degrees) against the line's 86: the compensated estimate,
+// which takes it at the line's angle, errs by up to a fifth of the line at 50 ohm; the middle of
+// the band, whose largest error over the band's remote sources is the least, stays within a few
+// percent of L on either side of the load flow.
+TEST(MinimaxLocation, StaysNearTheTruthWhenTheRemoteSourceIsNotTheLines) {
+    const Case cases[] = {{"AN", 25, 50, -10}, {"AN", 75, 50, 20},  {"BC", 35, 50, 0},   {"BC", 85, 50, 15},
+                          {"CA", 55, 20, -20}, {"ABC", 15, 50, 10}, {"ABC", 65, 50, -5}, {"ABN", 45, 20, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " at " + std::to_string(c.km) + " km through " +
+                     std::to_string(c.rf) + " ohm");
+        char sources[200];
+        std::snprintf(
+            sources, sizeof sources,
+            "source1.r1 = 3\nsource1.x1 = 15\nsource2.r1 = 6\nsource2.x1 = 12\nsource2.angle = %g\n",
+            c.loadDeg);
+        const Estimated e = Analyse(FaultSettings(c.type, c.km, c.rf, sources), 0x11);
+        ASSERT_EQ(e.status, 0);
+        const VelkornLocationEstimate* minimax = Find(e, "minimax");
+        ASSERT_NE(minimax, nullptr);
+        ASSERT_EQ(minimax->determined, 1);
+        ASSERT_EQ(minimax->banded, 1);
+        const double d = minimax->distanceKm, low = minimax->bandLowKm, high = minimax->bandHighKm;
+        EXPECT_NEAR(d, c.km, 4.0);  // 4 % of the 100 km line
+        EXPECT_DOUBLE_EQ(d, 0.5 * (low + high));
     }
 }
 
@@ -184,9 +222,9 @@ TEST(LocationEstimates, ListTheChosenMethodsAndTheReportSectionOnlyOnRequest) {
     const Estimated withSection = Analyse(settings, 0x111);
     ASSERT_EQ(plain.status, 0);
     ASSERT_EQ(withSection.status, 0);
-    ASSERT_EQ(plain.estimates.count, 4);
-    const char* const methods[] = {"A", "B", "A+B", "compensated"};
-    for (int k = 0; k < 4; ++k) EXPECT_STREQ(plain.estimates.estimates[k].method, methods[k]);
+    ASSERT_EQ(plain.estimates.count, 5);
+    const char* const methods[] = {"A", "B", "A+B", "compensated", "minimax"};
+    for (int k = 0; k < 5; ++k) EXPECT_STREQ(plain.estimates.estimates[k].method, methods[k]);
     const double a = plain.estimates.estimates[0].distanceKm, b = plain.estimates.estimates[1].distanceKm;
     const double ab = plain.estimates.estimates[2].distanceKm;
     EXPECT_DOUBLE_EQ(ab, 0.5 * (a + b));
@@ -198,18 +236,19 @@ TEST(LocationEstimates, ListTheChosenMethodsAndTheReportSectionOnlyOnRequest) {
     EXPECT_EQ(plain.report.find(header), std::string::npos);
     const size_t at = withSection.report.find(header);
     ASSERT_NE(at, std::string::npos);
-    const size_t end = withSection.report.find(Gbk("      compensated :"), at);
+    const size_t end = withSection.report.find(Gbk("      minimax     :"), at);
     ASSERT_NE(end, std::string::npos);
     const size_t sectionEnd = withSection.report.find("\r\n", end) + 2;
     std::string without = withSection.report;
     without.erase(at, sectionEnd - at);
     EXPECT_EQ(without, plain.report);
 
-    // Only the default method: A and the compensated estimate.
+    // Only the default method: A, the compensated and the minimax estimates.
     const Estimated onlyA = Analyse(settings, 0);
-    ASSERT_EQ(onlyA.estimates.count, 2);
+    ASSERT_EQ(onlyA.estimates.count, 3);
     EXPECT_STREQ(onlyA.estimates.estimates[0].method, "A");
     EXPECT_STREQ(onlyA.estimates.estimates[1].method, "compensated");
+    EXPECT_STREQ(onlyA.estimates.estimates[2].method, "minimax");
 }
 
 TEST(LocationEstimates, AreClearedWhenNothingIsLocated) {

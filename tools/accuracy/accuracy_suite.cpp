@@ -286,7 +286,7 @@ std::string Cell(const std::vector<double>& errors, size_t cases) {
 }  // namespace
 
 std::string FormatEstimateTables(const std::vector<AccuracyResult>& results) {
-    const char* const methods[] = {"A", "B", "A+B", "compensated", "two-ended"};
+    const char* const methods[] = {"A", "B", "A+B", "compensated", "minimax", "two-ended"};
     // Rows: by fault resistance, then by load angle.
     struct Row {
         std::string name;
