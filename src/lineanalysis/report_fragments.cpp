@@ -40,7 +40,8 @@ const char* EventCaption(int32_t kind) {
 }
 
 // The event as data: its kind in the terms of the public header (a fault start of a later fault
-// is a repeated fault; a breaker line without a contact is the line current's interruption).
+// is a repeated fault; a breaker line without a position contact is the line current's
+// interruption, whatever trip phases the trip contacts lent it).
 FoundEvent EventOf(int32_t eventKind, int32_t tripPhases, int32_t contact, const Findings& findings) {
     FoundEvent e;
     e.Fault = findings.FaultCount;
@@ -58,7 +59,7 @@ FoundEvent EventOf(int32_t eventKind, int32_t tripPhases, int32_t contact, const
             e.Flags = VELKORN_EVENT_FLAG_THREE_POLE;
             break;
         case kBreakerTrip:
-            e.Kind = tripPhases != 0 ? VELKORN_EVENT_BREAKER_OPERATION : VELKORN_EVENT_CURRENT_INTERRUPTED;
+            e.Kind = contact >= 0 ? VELKORN_EVENT_BREAKER_OPERATION : VELKORN_EVENT_CURRENT_INTERRUPTED;
             break;
         default:
             e.Kind = VELKORN_EVENT_RECLOSURE;
