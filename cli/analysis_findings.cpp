@@ -1,6 +1,7 @@
 #include "analysis_findings.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -130,6 +131,32 @@ std::string BreakerWords(const FaultStory& story) {
            " ms (position contacts)";
 }
 
+std::array<CyclePhasor, 8> CyclePhasorsOf(const void* packedBlock, int which,
+                                          const AnalysisFindings& findings) {
+    double block[16];
+    std::memcpy(block, packedBlock, sizeof block);
+    // The record's order; the fourth of each kind is the sum of the three phases.
+    static const char* const kQuantities[8] = {"Ia", "Ib", "Ic", "3I0", "Ua", "Ub", "Uc", "3U0"};
+    std::array<CyclePhasor, 8> phasors{};
+    for (int q = 0; q < 8; ++q) {
+        CyclePhasor& p = phasors[q];
+        p.quantity = kQuantities[q];
+        p.unit = q < 4 ? "A" : "V";
+        p.rms = block[2 * q];
+        if (!findings.cycleReferenceDeg || which < 0 || which > 2) continue;
+        double a = std::fmod(block[2 * q + 1] - (*findings.cycleReferenceDeg)[which], 360.0);
+        if (a <= -180.0) a += 360.0;
+        if (a > 180.0) a -= 360.0;
+        p.angleDeg = AsStated("%.3f", a);
+    }
+    return phasors;
+}
+
+const char* CycleBlockName(int which) {
+    static const char* const kNames[3] = {"before", "oneCycleAfter", "twoCyclesAfter"};
+    return which >= 0 && which < 3 ? kNames[which] : "";
+}
+
 std::string EmptyTripPhasesMeaning() { return "not recorded: no breaker contact channel changed"; }
 
 AnalysisFindings FindingsOf(const VelkornAnalysis* analysis) {
@@ -167,6 +194,9 @@ AnalysisFindings FindingsOf(const VelkornAnalysis* analysis) {
         for (int k = 0; k < 2; ++k)
             f.crossCountryLoops.push_back(
                 {FaultTypeName(info.CrossCountryLoop[k]), AsStated("%.3f", info.CrossCountryKm[k])});
+    if (info.CycleReferenceKnown)
+        f.cycleReferenceDeg = std::array<double, 3>{info.CycleReferenceDeg[0], info.CycleReferenceDeg[1],
+                                                    info.CycleReferenceDeg[2]};
     if (info.NotLocated) f.noLocation = "this end feeds too little current into the fault's loop";
     return f;
 }

@@ -3,6 +3,7 @@
 // frequency and where a located fault lies.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,7 +71,24 @@ struct AnalysisFindings {
         double distanceKm = 0;
     };
     std::vector<GroundLoop> crossCountryLoops;
+    // The pre-fault Ua's angle carried to the brief record's CycBefort, Cyc1After and Cyc2After
+    // (degrees); none when the cycle before the fault was not read.
+    std::optional<std::array<double, 3>> cycleReferenceDeg;
 };
+
+// The brief record's cycle blocks as phasors whose angles are referred to the pre-fault Ua.
+struct CyclePhasor {
+    const char* quantity;  // "Ia", "Ib", "Ic", "3I0", "Ua", "Ub", "Uc", "3U0"
+    const char* unit;      // of the RMS value: secondary "A" or "V"
+    double rms = 0;
+    std::optional<double> angleDeg;  // in (-180, 180], referred to the pre-fault Ua; none unknown
+};
+// which 0: CycBefort, 1: Cyc1After, 2: Cyc2After; packedBlock the record's 16 numbers (RMS and
+// angle of each quantity), read by copy since the record is packed.
+std::array<CyclePhasor, 8> CyclePhasorsOf(const void* packedBlock, int which,
+                                          const AnalysisFindings& findings);
+// The names of the blocks under the JSON's "cyclePhasors": "before", "oneCycleAfter", "twoCyclesAfter".
+const char* CycleBlockName(int which);
 
 // The story of the first fault of events in the order found (no start: nothing found).
 FaultStory StoryOf(const std::vector<FindingEvent>& events);

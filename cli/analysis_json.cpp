@@ -133,6 +133,33 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const Analysis
         WriteBriefRecordJson(json, r.brief);
     else
         json.Null();
+    // The cycle blocks as phasors named for what they hold (3I0, 3U0), angles referred to the
+    // pre-fault Ua; null without a brief record or a classified fault (the blocks stay empty).
+    json.Key("cyclePhasors");
+    if (r.haveBrief && code != 0 && code != 2048) {
+        json.BeginObject().Key("angleReference");
+        if (findings.cycleReferenceDeg)
+            json.String("pre-fault Ua");
+        else
+            json.Null();
+        const void* blocks[3] = {r.brief.CycBefort, r.brief.Cyc1After, r.brief.Cyc2After};
+        for (int k = 0; k < 3; ++k) {
+            json.Key(CycleBlockName(k)).BeginArray();
+            for (const CyclePhasor& p : CyclePhasorsOf(blocks[k], k, findings)) {
+                json.BeginObject().Key("quantity").String(p.quantity).Key("unit").String(p.unit);
+                json.Key("rms").Number(p.rms).Key("angleDeg");
+                if (p.angleDeg)
+                    json.Number(*p.angleDeg);
+                else
+                    json.Null();
+                json.EndObject();
+            }
+            json.EndArray();
+        }
+        json.EndObject();
+    } else {
+        json.Null();
+    }
     // Where the located fault lies: on the line, beyond the far bus or behind the relay.
     json.Key("faultSide");
     if (!findings.faultSide.empty())

@@ -1,5 +1,6 @@
 #include "result_text.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -157,6 +158,30 @@ std::string AnalysisText(const AnalysisResult& r, const AnalysisFindings& findin
         Line(out, "repeated fault", "none");
     }
     if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
+    if (r.haveBrief && fault) {
+        // The brief record's cycle blocks, angles referred to the pre-fault Ua.
+        Line(out, "phasors",
+             findings.cycleReferenceDeg
+                 ? "secondary RMS and angle referred to the pre-fault Ua"
+                 : "secondary RMS (no cycle before the fault: angles without a reference)");
+        const void* blocks[3] = {b.CycBefort, b.Cyc1After, b.Cyc2After};
+        std::array<std::array<CyclePhasor, 8>, 3> table;
+        for (int k = 0; k < 3; ++k) table[k] = CyclePhasorsOf(blocks[k], k, findings);
+        out += "                before                1 cycle after         2 cycles after\n";
+        for (int q = 0; q < 8; ++q) {
+            char row[160];
+            int n = std::snprintf(row, sizeof row, "  %-14s", table[0][q].quantity);
+            for (int k = 0; k < 3 && n > 0 && n < static_cast<int>(sizeof row); ++k) {
+                const CyclePhasor& p = table[k][q];
+                char angle[32] = "";
+                if (p.angleDeg) std::snprintf(angle, sizeof angle, " %7.1f deg", *p.angleDeg);
+                n += std::snprintf(row + n, sizeof row - n, "%9.3f %s%-12s", p.rms, p.unit, angle);
+            }
+            out += row;
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            out += '\n';
+        }
+    }
     if (findings.lineFrequencyHz > 0)
         Line(out, "line frequency",
              Fixed(findings.lineFrequencyHz, 2) + " Hz (the recording's; cycles taken at it)");

@@ -17,7 +17,7 @@ from .records import (
     decode_fault_summary,
 )
 from .status import OK, VelkornError, status_text
-from .story import fault_story, record_notes, verdict
+from .story import cycle_phasors, fault_story, record_notes, verdict
 
 
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
@@ -135,6 +135,7 @@ class Findings:
                               "laterType": fault_type_name(info.EvolutionLaterType),
                               "timeMs": round(info.EvolutionMs, 1),
                               "afterStartMs": round(info.EvolutionAfterStartMs, 1)}
+        self.cycle_references = tuple(info.CycleReferenceDeg) if info.CycleReferenceKnown else None
         self.cross_country = None
         if info.CrossCountryLoop[0]:
             self.cross_country = {"groundLoops": [
@@ -224,6 +225,10 @@ class Analysis:
         self.fault = found.fault if found and analysed else None
         self.found = verdict(self.FaultTypeCode, self.fault, self.faultSide, self.noLocation) if analysed else None
         self.recordNotes = record_notes(self.TripPhases, self.fault) if analysed else None
+        # The cycle blocks as phasors named for what they hold (3I0, 3U0), angles referred to the
+        # pre-fault Ua; None without the brief record or a classified fault.
+        classified = analysed and brief_bytes is not None and self.FaultTypeCode not in (0, 2048)
+        self.cyclePhasors = cycle_phasors(self.brief, found.cycle_references) if classified else None
 
     def fields(self):
         """Every record field by name: the fault summary's, then the brief record's."""

@@ -32,7 +32,7 @@ from .status import meaning, status_problem
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
 ROW_COLUMNS = (
     ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType",
-     "faultSide", "noLocation", "evolution", "crossCountry", "locationEstimates", "found", "fault", "recordNotes")
+     "faultSide", "noLocation", "evolution", "crossCountry", "locationEstimates", "found", "fault", "recordNotes", "cyclePhasors")
     + ROW_FIELDS
     + ("files",)
 )
@@ -79,6 +79,7 @@ def analysis_row(result):
         "found": result.found,
         "fault": result.fault,
         "recordNotes": result.recordNotes,
+        "cyclePhasors": result.cyclePhasors,
     }
     row.update((name, fields[name]) for name in ROW_FIELDS)
     row["files"] = result.files

@@ -17,6 +17,8 @@ breaker position contacts only). Times are ms after the recording's time zero, s
 from . import layouts as L
 from .names import fault_type_name
 
+import math
+
 EMPTY_TRIP_PHASES = "not recorded: no breaker contact channel changed"
 NO_TRIP = "none: no trip contact moved"
 
@@ -90,6 +92,32 @@ def verdict(code, story, fault_side, no_location):
     if code == 0:
         return "external fault (located outside the line's plausible range)"
     return "fault on the line"
+
+
+CYCLE_BLOCKS = (("before", "CycBefort"), ("oneCycleAfter", "Cyc1After"), ("twoCyclesAfter", "Cyc2After"))
+# The record's order of each block; the fourth of each kind is the sum of the three phases.
+CYCLE_QUANTITIES = (("Ia", "A"), ("Ib", "A"), ("Ic", "A"), ("3I0", "A"), ("Ua", "V"), ("Ub", "V"), ("Uc", "V"),
+                    ("3U0", "V"))
+
+
+def cycle_phasors(fields, references):
+    """The brief record's cycle blocks as phasors: {"angleReference": "pre-fault Ua" (None when the
+    cycle before the fault was not read), "before", "oneCycleAfter", "twoCyclesAfter": [{"quantity",
+    "unit", "rms", "angleDeg"}]}, angles in (-180, 180] referred to the pre-fault Ua (references:
+    the pre-fault Ua's angle carried to each block, or None)."""
+    phasors = {"angleReference": "pre-fault Ua" if references is not None else None}
+    for k, (name, field) in enumerate(CYCLE_BLOCKS):
+        block = fields[field]
+        entries = []
+        for q, (quantity, unit) in enumerate(CYCLE_QUANTITIES):
+            angle = None
+            if references is not None:
+                angle = math.fmod(block[2 * q + 1] - references[k], 360.0)
+                angle = angle + 360.0 if angle <= -180.0 else angle - 360.0 if angle > 180.0 else angle
+                angle = float("%.3f" % angle)
+            entries.append({"quantity": quantity, "unit": unit, "rms": block[2 * q], "angleDeg": angle})
+        phasors[name] = entries
+    return phasors
 
 
 def record_notes(trip_phases, story):

@@ -251,6 +251,18 @@ void ReportCycleValues(const SegmentWork& work, const LineModel& line, const Fin
     writeGroup(report_text::kCurrentAfterTitle, normalIndent, false, values.oneCycleAfter);
     store(brief.Cyc1After, values.oneCycleAfter);
     store(brief.Cyc2After, values.twoCyclesAfter);
+    // A steady phasor of the line frequency turns by 360 degrees a period from one position to
+    // the next, so the pre-fault Ua's angle, carried to each block's position, is its reference.
+    EventLog& log = results.Events;
+    const double period =
+        work.Cycle.period > 0.0 ? work.Cycle.period : static_cast<double>(work.SamplesPerCycle);
+    log.CycleReferenceKnown = values.hasBefore && period > 0.0 ? 1 : 0;
+    const SlotValues* blocks[3] = {&values.before, &values.oneCycleAfter, &values.twoCyclesAfter};
+    for (int k = 0; k < 3; ++k)
+        log.CycleReferenceDeg[k] =
+            log.CycleReferenceKnown
+                ? values.before.angle[kUa] + 360.0 * (blocks[k]->position - values.before.position) / period
+                : 0.0;
 }
 
 }  // namespace velkorn::lineanalysis

@@ -194,3 +194,32 @@ TEST(StatusWords, NothingAnalysedIsNeverDone) {
     EXPECT_EQ(json["statusText"].text, "nothing analysed: no readable recorder configuration");
     EXPECT_EQ(json["found"].kind, JsonValue::kNull);
 }
+
+// The cycle blocks' angles referred to the pre-fault Ua: a balanced system before the fault, a
+// healthy phase's current unmoved across the blocks (a steady phasor carried from one block's
+// position to the next), the faulted phase's current lagging its voltage by the loop's angle,
+// at 50 Hz and at 60 Hz with a fractional cycle (1000 Hz: 16.67 samples).
+TEST(CyclePhasors, AnglesReferredToThePreFaultUa) {
+    for (const char* settings :
+         {"--fault=AN --fault.km=40", "--fault=AN --fault.km=40 --freq=60 --rates=1000:0"}) {
+        TempDir dir;
+        ASSERT_TRUE(Synthesise(dir.path(), "SIM", settings));
+        const JsonValue json =
+            JsonOf(RunVelkorn("analyse " + ShellQuote(dir.file("SIM.CFG")) + " --json --quiet"));
+        const JsonValue& phasors = json["cyclePhasors"];
+        ASSERT_EQ(phasors["angleReference"].text, "pre-fault Ua") << settings;
+        auto angle = [&](const char* block, int q) { return phasors[block][q]["angleDeg"].Number(); };
+        EXPECT_EQ(phasors["before"][3]["quantity"].text, "3I0");
+        EXPECT_EQ(phasors["before"][7]["quantity"].text, "3U0");
+        EXPECT_EQ(phasors["before"][7]["unit"].text, "V");
+        EXPECT_NEAR(angle("before", 4), 0.0, 1e-9) << settings;
+        EXPECT_NEAR(angle("before", 5), -120.0, 0.5) << settings;
+        EXPECT_NEAR(angle("before", 6), 120.0, 0.5) << settings;
+        for (const char* after : {"oneCycleAfter", "twoCyclesAfter"}) {
+            EXPECT_NEAR(angle(after, 1), angle("before", 1), 2.0) << settings << " " << after;
+            const double lag = angle(after, 4) - angle(after, 0);
+            EXPECT_GT(lag, 45.0) << settings << " " << after;
+            EXPECT_LT(lag, 90.0) << settings << " " << after;
+        }
+    }
+}
