@@ -94,21 +94,27 @@ std::vector<std::string> OneLineWarnings(const LineEnd& local, const LineEnd& re
         warnings.push_back("the two recordings start " + std::string(text) +
                            " apart: they may not be of the same fault");
     }
-    const VelkornUnitInfo* faulted = nullptr;
+    // The local faulted unit, or every local unit when none was named (nothing located).
+    std::vector<const VelkornUnitInfo*> candidates;
     for (const VelkornUnitInfo& u : local.units)
-        if (Field(u.Name, sizeof u.Name) == localUnit) faulted = &u;
-    if (faulted && faulted->LengthKm > 0 && !remote.units.empty()) {
-        bool match = false;
-        std::string lengths;
-        for (const VelkornUnitInfo& u : remote.units) {
-            match = match || std::fabs(u.LengthKm - faulted->LengthKm) <= 0.02 * faulted->LengthKm;
-            lengths += (lengths.empty() ? "" : ", ") + GbkToUtf8(Field(u.Name, sizeof u.Name)) + " " +
-                       Km(u.LengthKm);
-        }
-        if (!match)
-            warnings.push_back("no line of the remote recording is as long as the local " +
-                               GbkToUtf8(localUnit) + " (" + Km(faulted->LengthKm) + "; remote: " + lengths +
-                               "): the two ends may not be of one line");
+        if (u.LengthKm > 0 && (localUnit.empty() || Field(u.Name, sizeof u.Name) == localUnit))
+            candidates.push_back(&u);
+    if (candidates.empty() || remote.units.empty()) return warnings;
+    bool match = false;
+    std::string localLengths, remoteLengths;
+    for (const VelkornUnitInfo* l : candidates) {
+        localLengths += (localLengths.empty() ? "" : ", ") + GbkToUtf8(Field(l->Name, sizeof l->Name)) + " " +
+                        Km(l->LengthKm);
+        for (const VelkornUnitInfo& u : remote.units)
+            match = match || std::fabs(u.LengthKm - l->LengthKm) <= 0.02 * l->LengthKm;
     }
+    for (const VelkornUnitInfo& u : remote.units)
+        remoteLengths += (remoteLengths.empty() ? "" : ", ") + GbkToUtf8(Field(u.Name, sizeof u.Name)) + " " +
+                         Km(u.LengthKm);
+    if (!match)
+        warnings.push_back("no line of the remote recording is as long as the local " +
+                           std::string(localUnit.empty() ? "lines" : "faulted line") +
+                           " (local: " + localLengths + "; remote: " + remoteLengths +
+                           "): the two ends may not be of one line");
     return warnings;
 }

@@ -91,11 +91,12 @@ int LocateCommand(int argc, char** argv) {
             "nothing located: the two fault segments have no samples in common (or the local one is slower "
             "than 500 Hz)";
 
-    std::vector<std::string> warnings;
-    if (status == VELKORN_OK && located)
-        warnings =
-            OneLineWarnings(localEnd, remoteEnd,
-                            std::string(result.UnitName, strnlen(result.UnitName, sizeof result.UnitName)));
+    // Status 0 that located nothing is no "done".
+    const std::string statusText = status == VELKORN_OK && !located ? std::string("nothing located")
+                                                                    : std::string(StatusMeaning(status));
+    // Also when nothing was located: the reasons may be why.
+    const std::vector<std::string> warnings = OneLineWarnings(
+        localEnd, remoteEnd, std::string(result.UnitName, strnlen(result.UnitName, sizeof result.UnitName)));
 
     if (asJson) {
         JsonWriter json;
@@ -103,7 +104,7 @@ int LocateCommand(int argc, char** argv) {
         json.Key("localCfgPath").String(DisplayText(local));
         json.Key("remoteCfgPath").String(DisplayText(remote));
         json.Key("status").Integer(status);
-        json.Key("statusText").String(StatusMeaning(status));
+        json.Key("statusText").String(statusText);
         json.Key("located").Bool(status == VELKORN_OK && located);
         // Reasons to doubt that the two ends' results belong to one line.
         json.Key("warnings").BeginArray();
@@ -125,7 +126,7 @@ int LocateCommand(int argc, char** argv) {
         std::printf("%s\n", json.Text().c_str());
     } else {
         std::printf("%-16s%s\n%-16s%s\n%-16s%d (%s)\n", "local", DisplayText(local).c_str(), "remote",
-                    DisplayText(remote).c_str(), "status", status, StatusMeaning(status));
+                    DisplayText(remote).c_str(), "status", status, statusText.c_str());
         if (status == VELKORN_OK && located) {
             std::fputs(SummaryText(result).c_str(), stdout);
             // A balanced fault (ABC, ABCN) has no negative sequence and is located on the

@@ -223,3 +223,26 @@ TEST(CyclePhasors, AnglesReferredToThePreFaultUa) {
         }
     }
 }
+
+// Two ends that cannot be one line: started an hour apart, their lines of different lengths.
+TEST(Refusals, LocateWarnsOfEndsThatCannotBeOneLine) {
+    TempDir dir;
+    ASSERT_TRUE(Synthesise(dir.path(), "A", "--fault=BC --fault.km=40 --line.length=100"));
+    ASSERT_TRUE(Synthesise(dir.path(), "C",
+                           "--fault=BC --fault.km=40 --line.length=60 --station=FAR " +
+                               ShellQuote("--start=2026-03-15 11:20:30")));
+    const CliRun run = RunVelkorn("locate " + ShellQuote(dir.file("A.CFG")) + " " +
+                                  ShellQuote(dir.file("C.CFG")) + " --json");
+    EXPECT_NE(run.err.find("warning: the two recordings start 3600 s apart"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(
+                  "no line of the remote recording is as long as the local faulted line (local: L1 100 km"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(JsonOf(run)["warnings"].items.size(), 2u);
+    // The pair the synthesiser writes for one fault raises none.
+    ASSERT_TRUE(Synthesise(dir.path(), "P", "--fault=BC --fault.km=40 --remote=yes"));
+    const CliRun pair =
+        RunVelkorn("locate " + ShellQuote(dir.file("P.CFG")) + " " + ShellQuote(dir.file("P_B.CFG")));
+    EXPECT_EQ(pair.exitCode, 0) << pair.err;
+    EXPECT_EQ(pair.err.find("warning"), std::string::npos) << pair.err;
+}
