@@ -97,7 +97,11 @@ void BatchSummary::Add(const AnalysisResult& r) {
     ++read_;
     if (r.analysed) {
         const int32_t code = r.summary.FaultTypeCode;  // a copy: the record is packed
-        ++faultTypes_[code];
+        // A record code 0 is no fault or an external fault: said so, not as "none".
+        if (code == 0)
+            ++unclassed_[FaultVerdict(code, r.findings)];
+        else
+            ++faultTypes_[code];
         return;
     }
     ++failed_;
@@ -111,10 +115,14 @@ std::string BatchSummary::Text() const {
     std::string out = "recordings read: " + std::to_string(read_) + " (analysed " +
                       std::to_string(read_ - failed_) + ", not analysed " + std::to_string(failed_) + ")\n";
     out += "faults by type:";
-    if (faultTypes_.empty()) out += " -";
+    if (faultTypes_.empty() && unclassed_.empty()) out += " -";
     bool first = true;
     for (const auto& [code, count] : faultTypes_) {
         out += std::string(first ? " " : ", ") + FaultTypeName(code) + " " + std::to_string(count);
+        first = false;
+    }
+    for (const auto& [found, count] : unclassed_) {
+        out += std::string(first ? " " : ", ") + found + " " + std::to_string(count);
         first = false;
     }
     out += "\nfailures:";
