@@ -4,6 +4,7 @@
 #include "analysis_json.h"
 #include "analysis_options.h"
 #include "commands.h"
+#include "request_check.h"
 #include "result_text.h"
 #include "terminal_progress.h"
 #include "text_encoding.h"
@@ -18,11 +19,16 @@ int AnalyseCommand(int argc, char** argv) {
     std::string error;
     if (!ReadAnalysisOptions(args, options, error)) return UsageError("analyse", error);
     const std::string& cfg = args.positional.front();
+    RecordingFrame frame;
+    if (!CheckRequestAgainstRecording(cfg, options, frame, error)) return UsageError("analyse", error);
 
     TerminalProgress progress(DisplayText(cfg), !args.Has("--quiet"));
     const AnalysisResult result = RunAnalysis(cfg, options, progress.Target());
     progress.Finish();
     const AnalysisFindings& findings = result.findings;
+    // A window that holds none of the fault gives a distance of something else: no answer.
+    if (result.analysed && !CheckWindowAgainstFault(options, frame, findings.story, error))
+        return UsageError("analyse", error + "; the reports beside the recording hold that analysis");
 
     if (args.Has("--json")) {
         JsonWriter json;

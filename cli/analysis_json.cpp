@@ -13,6 +13,63 @@ void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files) {
     json.EndArray();
 }
 
+namespace {
+
+void OptionalPhases(JsonWriter& json, unsigned code) {
+    if (code)
+        json.String(PhaseLetters(code));
+    else
+        json.Null();
+}
+
+}  // namespace
+
+void WriteFaultStoryJson(JsonWriter& json, const FaultStory& story) {
+    if (!story.start) {
+        json.Null();
+        return;
+    }
+    json.BeginObject();
+    json.Key("classifiedType");
+    if (story.classifiedType)
+        json.String(FaultTypeName(story.classifiedType));
+    else
+        json.Null();
+    json.Key("startMs").Number(story.start->timeMs).Key("startSample").Integer(story.start->sample);
+    json.Key("segment").Integer(story.start->segment);
+    json.Key("endMs");
+    if (story.end)
+        json.Number(story.end->timeMs);
+    else
+        json.Null();
+    json.Key("endSample");
+    if (story.end)
+        json.Integer(story.end->sample);
+    else
+        json.Null();
+    json.Key("endFrom").String("fault end event");
+    json.Key("durationMs");
+    if (story.end)
+        json.Number(story.durationMs);
+    else
+        json.Null();
+    json.Key("currentInterruptedMs");
+    if (story.currentInterrupted)
+        json.Number(story.currentInterrupted->timeMs);
+    else
+        json.Null();
+    json.Key("trippedPhases");
+    OptionalPhases(json, story.tripPhases);
+    json.Key("trippedPhasesFrom").String(TripSourceWords(story));
+    json.Key("breakerPhases");
+    OptionalPhases(json, story.breakerPhases);
+    json.Key("breakerOperations").BeginArray();
+    for (const EventMoment& m : story.breakerOperations)
+        json.BeginObject().Key("timeMs").Number(m.timeMs).Key("sample").Integer(m.sample).EndObject();
+    json.EndArray();
+    json.EndObject();
+}
+
 void WriteLocationEstimatesJson(JsonWriter& json, const VelkornLocationEstimates& estimates) {
     json.BeginArray();
     const int n = estimates.count < 0                           ? 0
@@ -42,7 +99,7 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const Analysis
     json.Key("cfgPath").String(DisplayText(shownPath));
     if (shownPath != r.cfgPath) json.Key("analysedPath").String(DisplayText(r.cfgPath));
     json.Key("status").Integer(r.status);
-    json.Key("statusText").String(StatusMeaning(r.status));
+    json.Key("statusText").String(StatusText(r.status, r.analysed));
     json.Key("analysed").Bool(r.analysed);
     json.Key("problem");
     if (r.problem.empty())
@@ -53,13 +110,56 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const Analysis
     json.Key("method").String(LocationMethodName(r.flags));
     // The frequency of every cycle the analysis took, stated for any other than 50 Hz.
     if (findings.lineFrequencyHz > 0) json.Key("lineFrequencyHz").Number(findings.lineFrequencyHz);
+    // What was found, in words ("no fault", "fault on the line", "external fault (...)").
+    json.Key("found");
+    const int32_t code = r.summary.FaultTypeCode;  // a copy: the record is packed
+    if (r.analysed)
+        json.String(FaultVerdict(code, findings));
+    else
+        json.Null();
+    json.Key("fault");
+    WriteFaultStoryJson(json, findings.story);
     json.Key("FaultSummary");
     WriteFaultSummaryJson(json, r.summary);
+    // What the record fields that hold nothing beside a fault mean.
+    json.Key("recordNotes");
+    const unsigned recordedTrip = r.summary.TripPhases;
+    if (r.analysed && findings.story.start && recordedTrip == 0)
+        json.BeginObject().Key("TripPhases").String(EmptyTripPhasesMeaning()).EndObject();
+    else
+        json.Null();
     json.Key("BriefReportRecord");
     if (r.haveBrief)
         WriteBriefRecordJson(json, r.brief);
     else
         json.Null();
+    // The cycle blocks as phasors named for what they hold (3I0, 3U0), angles referred to the
+    // pre-fault Ua; null without a brief record or a classified fault (the blocks stay empty).
+    json.Key("cyclePhasors");
+    if (r.haveBrief && code != 0 && code != 2048) {
+        json.BeginObject().Key("angleReference");
+        if (findings.cycleReferenceDeg)
+            json.String("pre-fault Ua");
+        else
+            json.Null();
+        const void* blocks[3] = {r.brief.CycBefort, r.brief.Cyc1After, r.brief.Cyc2After};
+        for (int k = 0; k < 3; ++k) {
+            json.Key(CycleBlockName(k)).BeginArray();
+            for (const CyclePhasor& p : CyclePhasorsOf(blocks[k], k, findings)) {
+                json.BeginObject().Key("quantity").String(p.quantity).Key("unit").String(p.unit);
+                json.Key("rms").Number(p.rms).Key("angleDeg");
+                if (p.angleDeg)
+                    json.Number(*p.angleDeg);
+                else
+                    json.Null();
+                json.EndObject();
+            }
+            json.EndArray();
+        }
+        json.EndObject();
+    } else {
+        json.Null();
+    }
     // Where the located fault lies: on the line, beyond the far bus or behind the relay.
     json.Key("faultSide");
     if (!findings.faultSide.empty())
@@ -113,15 +213,14 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& r, const Analysis
     else
         json.String(findings.startReason);
     json.Key("events").BeginArray();
-    for (const FindingEvent& e : findings.events)
-        json.BeginObject()
-            .Key("event")
-            .String(e.what)
-            .Key("timeMs")
-            .Number(e.timeMs)
-            .Key("segment")
-            .Integer(e.segment)
-            .EndObject();
+    for (const FindingEvent& e : findings.events) {
+        json.BeginObject().Key("event").String(e.what).Key("timeMs").Number(e.timeMs);
+        json.Key("segment").Integer(e.segment).Key("sample").Integer(e.data.Sample);
+        json.Key("fault").Integer(e.data.Fault).Key("phases");
+        // Trips and breaker operations name their phases; a current interruption has none.
+        OptionalPhases(json, EventPhases(e.data));
+        json.EndObject();
+    }
     json.EndArray();
     json.Key("files");
     WriteFilesJson(json, r.files);

@@ -15,6 +15,11 @@ void WriteAnalysisJson(JsonWriter& json, const AnalysisResult& result, const Ana
 // The files written, as [{"kind": ..., "path": ...}].
 void WriteFilesJson(JsonWriter& json, const std::vector<WrittenFile>& files);
 
+// The first fault as its events tell it ("fault": start, end, duration, current interruption,
+// tripped phases from the trip contacts, breaker operations from the position contacts), null
+// when no fault started.
+void WriteFaultStoryJson(JsonWriter& json, const FaultStory& story);
+
 // The location estimates as the JSON list of "locationEstimates": per estimate its method,
 // distanceKm (null when not determinable) and bandKm ([low, high], null without a band).
 void WriteLocationEstimatesJson(JsonWriter& json, const VelkornLocationEstimates& estimates);

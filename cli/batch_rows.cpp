@@ -30,7 +30,8 @@ std::string CsvHeader() {
     return "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,"
            "Range,RET,"
            "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,"
-           "RepeatedDistance,locationEstimates\n";
+           "RepeatedDistance,locationEstimates,found,faultStartMs,faultEndMs,durationMs,currentInterruptedMs,"
+           "trippedPhases,trippedPhasesFrom,breakerPhases\n";
 }
 
 std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
@@ -44,7 +45,7 @@ std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
     };
     add(DisplayText(shownPath));
     add(std::to_string(r.status));
-    add(StatusMeaning(r.status));
+    add(StatusText(r.status, r.analysed));
     add(r.analysed ? "1" : "0");
     add(DisplayText(r.problem));
     add(r.analysed ? GbkFieldToUtf8(s.UnitName, sizeof s.UnitName) : "");
@@ -55,7 +56,11 @@ std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
     add(brief ? GbkFieldToUtf8(b.Range, sizeof b.Range) : "");
     add(brief ? Number(b.RET, 1) : "");
     add(brief ? Number(b.Duration, 1) : "");
-    add(r.analysed ? PhaseLetters(s.TripPhases) : "");
+    // An empty TripPhases beside a fault says why it is empty.
+    const unsigned recordedTrip = s.TripPhases;
+    add(!r.analysed                                   ? ""
+        : recordedTrip == 0 && r.findings.story.start ? EmptyTripPhasesMeaning()
+                                                      : PhaseLetters(recordedTrip));
     add(brief ? std::to_string(b.CHZ) : "");
     add(brief ? Number(b.CHZTime, 1) : "");
     add(r.analysed ? std::to_string(s.RecloseDelay) : "");
@@ -66,6 +71,18 @@ std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
     JsonWriter estimates(0);
     WriteLocationEstimatesJson(estimates, r.estimates);
     add(r.analysed ? estimates.Text() : "");
+    // The first fault as its events tell it: the fault end is the fault end event's (to the
+    // sample), where RET + Duration above are the brief record's whole milliseconds.
+    const FaultStory& story = r.findings.story;
+    const int32_t code = s.FaultTypeCode;  // a copy: the record is packed
+    add(r.analysed ? FaultVerdict(code, r.findings) : "");
+    add(story.start ? Number(story.start->timeMs, 1) : "");
+    add(story.end ? Number(story.end->timeMs, 1) : "");
+    add(story.start && story.end ? Number(story.durationMs, 1) : "");
+    add(story.currentInterrupted ? Number(story.currentInterrupted->timeMs, 1) : "");
+    add(story.tripPhases ? PhaseLetters(story.tripPhases) : "");
+    add(story.start ? TripSourceWords(story) : "");
+    add(story.breakerPhases ? PhaseLetters(story.breakerPhases) : "");
     return row + "\n";
 }
 
@@ -80,7 +97,11 @@ void BatchSummary::Add(const AnalysisResult& r) {
     ++read_;
     if (r.analysed) {
         const int32_t code = r.summary.FaultTypeCode;  // a copy: the record is packed
-        ++faultTypes_[code];
+        // A record code 0 is no fault or an external fault: said so, not as "none".
+        if (code == 0)
+            ++unclassed_[FaultVerdict(code, r.findings)];
+        else
+            ++faultTypes_[code];
         return;
     }
     ++failed_;
@@ -94,10 +115,14 @@ std::string BatchSummary::Text() const {
     std::string out = "recordings read: " + std::to_string(read_) + " (analysed " +
                       std::to_string(read_ - failed_) + ", not analysed " + std::to_string(failed_) + ")\n";
     out += "faults by type:";
-    if (faultTypes_.empty()) out += " -";
+    if (faultTypes_.empty() && unclassed_.empty()) out += " -";
     bool first = true;
     for (const auto& [code, count] : faultTypes_) {
         out += std::string(first ? " " : ", ") + FaultTypeName(code) + " " + std::to_string(count);
+        first = false;
+    }
+    for (const auto& [found, count] : unclassed_) {
+        out += std::string(first ? " " : ", ") + found + " " + std::to_string(count);
         first = false;
     }
     out += "\nfailures:";

@@ -25,7 +25,8 @@ class BatchSummary {
   private:
     size_t read_ = 0;
     size_t failed_ = 0;
-    std::map<int32_t, size_t> faultTypes_;  // by FaultTypeCode of the analysed recordings
-    std::map<int32_t, size_t> statuses_;    // failing statuses
+    std::map<int32_t, size_t> faultTypes_;     // by FaultTypeCode of the analysed recordings (not 0)
+    std::map<std::string, size_t> unclassed_;  // code 0, by what was found in words
+    std::map<int32_t, size_t> statuses_;       // failing statuses
     size_t unconfigured_ = 0;
 };

@@ -138,7 +138,8 @@ bool BuildFaultPicture(const AnalysisResult& r, const AnalysisFindings& findings
         std::string cls = "repeated";
         if (e.what.rfind("protection trip", 0) == 0)
             cls = "trip";
-        else if (e.what == "breaker trip")
+        else if (e.data.Kind == VELKORN_EVENT_BREAKER_OPERATION ||
+                 e.data.Kind == VELKORN_EVENT_CURRENT_INTERRUPTED)
             cls = "breaker";
         else if (e.what == "reclosure")
             cls = "reclosure";

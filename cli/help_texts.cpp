@@ -53,7 +53,9 @@ const char kAnalyseHelp[] =
     "  --quiet           no progress on stderr\n"
     "\n"
     "Exit codes: 0 analysed; 1 the library returned a failing status; 2 command line not\n"
-    "understood; 3 no readable recorder configuration beside REC.CFG (nothing analysed).\n";
+    "understood, or refused: --flags without a method bit, a --window that is empty, beyond\n"
+    "the samples or holds none of the fault, a --unit the configuration does not have;\n"
+    "3 no readable recorder configuration beside REC.CFG (nothing analysed).\n";
 
 const char kLocateHelp[] =
     "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--json] [--quiet] [--encoding NAME]\n"
@@ -66,8 +68,11 @@ const char kLocateHelp[] =
     "  --json            print one JSON object: status, the local summary with the\n"
     "                    double-ended distance, the files written\n"
     "\n"
-    "Exit codes: 0 located; 1 failing status; 2 command line not understood; 3 status 0 but\n"
-    "nothing located (no common samples).\n";
+    "Refuses the same recording twice and two recordings of one station (same station,\n"
+    "recorder and start time); warns when the two ends cannot be of one line.\n"
+    "\n"
+    "Exit codes: 0 located; 1 failing status or refused; 2 command line not understood;\n"
+    "3 nothing located (no common samples, or an end without recorder configuration).\n";
 
 const char kBatchHelp[] =
     "usage: velkorn batch DIR... [--jobs N] [--csv FILE | --jsonl FILE] [--out DIR] [options]\n"

@@ -5,6 +5,7 @@
 #include "analysis_json.h"
 #include "command_line.h"
 #include "commands.h"
+#include "end_pair_check.h"
 #include "file_names.h"
 #include "file_stamp.h"
 #include "record_json.h"
@@ -25,6 +26,35 @@ int LocateCommand(int argc, char** argv) {
         return UsageError("locate", "give the two recordings: LOCAL.CFG REMOTE.CFG");
     const std::string& local = args.positional[0];
     const std::string& remote = args.positional[1];
+    const bool asJson = args.Has("--json");
+
+    // One station's recording twice locates nothing real; an end without recorder configuration
+    // is named as such (the library's status for it says only that a file cannot be opened).
+    const LineEnd localEnd = ReadLineEnd(local), remoteEnd = ReadLineEnd(remote);
+    const std::string refusal = SameStationProblem(localEnd, remoteEnd);
+    const std::string missing =
+        refusal.empty() ? MissingConfigurationProblem(localEnd, remoteEnd) : std::string();
+    if (!refusal.empty() || !missing.empty()) {
+        const std::string& problem = refusal.empty() ? missing : refusal;
+        if (asJson) {
+            JsonWriter json;
+            json.BeginObject();
+            json.Key("localCfgPath").String(DisplayText(local));
+            json.Key("remoteCfgPath").String(DisplayText(remote));
+            json.Key("status").Null();
+            json.Key("statusText")
+                .String(refusal.empty() ? "nothing located: no readable recorder configuration"
+                                        : "refused: not the two ends of a line");
+            json.Key("located").Bool(false);
+            json.Key("problem").String(DisplayText(problem));
+            json.Key("warnings").BeginArray().EndArray();
+            json.Key("files").BeginArray().EndArray();
+            json.EndObject();
+            std::printf("%s\n", json.Text().c_str());
+        }
+        std::fprintf(stderr, "velkorn locate: %s\n", DisplayText(problem).c_str());
+        return refusal.empty() ? kExitNotAnalysed : kExitFailed;
+    }
 
     // The .ddt lies beside the local recording (equal rates) or the remote one (different rates);
     // each recording gets its own .rpt.
@@ -61,14 +91,25 @@ int LocateCommand(int argc, char** argv) {
             "nothing located: the two fault segments have no samples in common (or the local one is slower "
             "than 500 Hz)";
 
-    if (args.Has("--json")) {
+    // Status 0 that located nothing is no "done".
+    const std::string statusText = status == VELKORN_OK && !located ? std::string("nothing located")
+                                                                    : std::string(StatusMeaning(status));
+    // Also when nothing was located: the reasons may be why.
+    const std::vector<std::string> warnings = OneLineWarnings(
+        localEnd, remoteEnd, std::string(result.UnitName, strnlen(result.UnitName, sizeof result.UnitName)));
+
+    if (asJson) {
         JsonWriter json;
         json.BeginObject();
         json.Key("localCfgPath").String(DisplayText(local));
         json.Key("remoteCfgPath").String(DisplayText(remote));
         json.Key("status").Integer(status);
-        json.Key("statusText").String(StatusMeaning(status));
+        json.Key("statusText").String(statusText);
         json.Key("located").Bool(status == VELKORN_OK && located);
+        // Reasons to doubt that the two ends' results belong to one line.
+        json.Key("warnings").BeginArray();
+        for (const std::string& w : warnings) json.String(w);
+        json.EndArray();
         json.Key("problem");
         if (problem.empty())
             json.Null();
@@ -85,7 +126,7 @@ int LocateCommand(int argc, char** argv) {
         std::printf("%s\n", json.Text().c_str());
     } else {
         std::printf("%-16s%s\n%-16s%s\n%-16s%d (%s)\n", "local", DisplayText(local).c_str(), "remote",
-                    DisplayText(remote).c_str(), "status", status, StatusMeaning(status));
+                    DisplayText(remote).c_str(), "status", status, statusText.c_str());
         if (status == VELKORN_OK && located) {
             std::fputs(SummaryText(result).c_str(), stdout);
             // A balanced fault (ABC, ABCN) has no negative sequence and is located on the
@@ -97,6 +138,7 @@ int LocateCommand(int argc, char** argv) {
         }
         for (const WrittenFile& f : files) std::printf("%-16s%s\n", "written", DisplayText(f.path).c_str());
     }
+    for (const std::string& w : warnings) std::fprintf(stderr, "velkorn locate: warning: %s\n", w.c_str());
     if (status != VELKORN_OK) {
         std::fprintf(stderr, "velkorn locate: %s\n", problem.c_str());
         return kExitFailed;

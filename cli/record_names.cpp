@@ -31,6 +31,11 @@ const char* StatusMeaning(int32_t status) {
     }
 }
 
+std::string StatusText(int32_t status, bool analysed) {
+    if (status == VELKORN_OK && !analysed) return "nothing analysed: no readable recorder configuration";
+    return StatusMeaning(status);
+}
+
 const char* StatusAdvice(int32_t status) {
     switch (status) {
         case VELKORN_E_OPEN:

@@ -1,5 +1,6 @@
 #include "result_text.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -45,14 +46,16 @@ std::string SummaryText(const VelkornFaultSummary& s) {
     Line(out, "trigger time", TimeText(trigger));
     Line(out, "fault type", FaultTypeText(s.FaultTypeCode));
     if (s.FaultTypeCode != 0 && s.FaultTypeCode != 2048) Line(out, "distance", Fixed(s.Distance, 3) + " km");
-    Line(out, "tripped phases", PhaseLetters(s.TripPhases));
+    const unsigned recorded = s.TripPhases;
+    Line(out, "TripPhases", recorded ? PhaseLetters(recorded) : EmptyTripPhasesMeaning());
     if (s.RecloseDelay)
-        Line(out, "reclose delay", std::to_string(s.RecloseDelay) + " ms after the breaker trip");
+        Line(out, "reclose delay", std::to_string(s.RecloseDelay) + " ms after the fault was cleared");
     if (s.RepeatedFault) {
         const VelkornRecordTime at = s.RepeatedFaultTime;
         Line(out, "repeated fault",
              FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
-                 " km, starting " + TimeText(at) + ", tripped phases " + PhaseLetters(s.RepeatedTripPhases));
+                 " km, starting " + TimeText(at) + ", RepeatedTripPhases " +
+                 PhaseLetters(s.RepeatedTripPhases));
     }
     if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
     return out;
@@ -61,33 +64,48 @@ std::string SummaryText(const VelkornFaultSummary& s) {
 std::string AnalysisText(const AnalysisResult& r, const AnalysisFindings& findings) {
     std::string out;
     Line(out, "recording", DisplayText(r.cfgPath));
-    Line(out, "status", std::to_string(r.status) + " (" + StatusMeaning(r.status) + ")");
+    Line(out, "status", std::to_string(r.status) + " (" + StatusText(r.status, r.analysed) + ")");
     if (!r.analysed) {
         Line(out, "analysed", "nothing: " + r.problem);
         return out;
     }
     const VelkornFaultSummary& s = r.summary;
     const VelkornBriefRecord& b = r.brief;
+    const FaultStory& story = findings.story;
     if (r.haveBrief) Line(out, "station", GbkFieldToUtf8(b.SubStation, sizeof b.SubStation));
     const std::string unit = GbkFieldToUtf8(s.UnitName, sizeof s.UnitName);
     Line(out, "faulted unit", unit.empty() ? "- (no faulted unit found)" : unit);
     const VelkornRecordTime trigger = s.TriggerTime;
     Line(out, "trigger time", TimeText(trigger));
-    std::string type = FaultTypeText(s.FaultTypeCode);
+    const int32_t code = s.FaultTypeCode;
+    Line(out, "found", FaultVerdict(code, findings));
+    std::string type = FaultTypeWords(code, findings);
     if (r.haveBrief && b.Phrase[0])
         type += ", phases " + GbkFieldToUtf8(b.Phrase, sizeof b.Phrase) + (b.Grounded ? " to ground" : "");
     Line(out, "fault type", type);
-    const bool fault = s.FaultTypeCode != 0 && s.FaultTypeCode != 2048;
-    if (r.haveBrief && fault) {
-        const VelkornRecordTime zero = b.StartTime;
-        auto absolute = IsoTimeAfter(zero, b.RET);
-        if (absolute) (*absolute)[10] = ' ';
-        Line(out, "fault start",
-             Fixed(b.RET, 1) + " ms after time zero (sample " + std::to_string(b.FaultSample) + ")" +
-                 (absolute ? ", " + *absolute : std::string()));
-        Line(out, "fault end", Fixed(b.RET + b.Duration, 1) + " ms");
-        Line(out, "duration", Fixed(b.Duration, 1) + " ms");
+    const bool fault = code != 0 && code != 2048;
+    // Start, end and duration as the events give them, to the sample.
+    if (story.start) {
+        std::string start = Fixed(story.start->timeMs, 1) + " ms after time zero (sample " +
+                            std::to_string(story.start->sample) + ")";
+        if (r.haveBrief) {
+            const VelkornRecordTime zero = b.StartTime;
+            if (auto absolute = IsoTimeAfter(zero, story.start->timeMs)) {
+                (*absolute)[10] = ' ';
+                start += ", " + *absolute;
+            }
+        }
+        Line(out, "fault start", start);
     }
+    if (story.start && story.end) {
+        Line(out, "fault end",
+             Fixed(story.end->timeMs, 1) + " ms (sample " + std::to_string(story.end->sample) +
+                 ", the fault end event)");
+        Line(out, "duration", Fixed(story.durationMs, 1) + " ms");
+    }
+    if (story.currentInterrupted)
+        Line(out, "current stopped",
+             Fixed(story.currentInterrupted->timeMs, 1) + " ms (the line's current interrupted)");
     if (fault && !findings.noLocation.empty()) {
         Line(out, "distance", "not located: " + findings.noLocation);
     } else if (fault) {
@@ -115,27 +133,55 @@ std::string AnalysisText(const AnalysisResult& r, const AnalysisFindings& findin
             loops += (loops.empty() ? "" : ", ") + loop.loop + " loop " + Fixed(loop.distanceKm, 3) + " km";
         Line(out, "cross-country", "possible (the ground loops disagree): " + loops);
     }
-    std::string trip = PhaseLetters(s.TripPhases);
-    if (r.haveBrief && b.JPT[0]) trip += " (" + GbkFieldToUtf8(b.JPT, sizeof b.JPT) + ")";
-    Line(out, "tripped phases", trip);
+    if (story.start) {
+        Line(out, "tripped phases", TrippedPhasesWords(story));
+        Line(out, "breaker", BreakerWords(story));
+        const unsigned recorded = s.TripPhases;
+        Line(out, "TripPhases", recorded ? PhaseLetters(recorded) : EmptyTripPhasesMeaning());
+    }
     if (r.haveBrief) {
-        Line(out, "breaker", b.Breaker ? "position change seen" : "no position change seen");
         Line(out, "reclosure",
              b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +
-                         " ms after the breaker trip"
+                         " ms after the fault was cleared"
                    : "none");
     } else if (s.RecloseDelay) {
-        Line(out, "reclosure", std::to_string(s.RecloseDelay) + " ms after the breaker trip");
+        Line(out, "reclosure", std::to_string(s.RecloseDelay) + " ms after the fault was cleared");
     }
     if (s.RepeatedFault) {
         const VelkornRecordTime at = s.RepeatedFaultTime;
+        const unsigned repeatedTrip = s.RepeatedTripPhases;
         Line(out, "repeated fault",
              FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
-                 " km, starting " + TimeText(at) + ", tripped phases " + PhaseLetters(s.RepeatedTripPhases));
+                 " km, starting " + TimeText(at) + ", tripped phases " +
+                 (repeatedTrip ? PhaseLetters(repeatedTrip) : std::string("none recorded")));
     } else {
         Line(out, "repeated fault", "none");
     }
     if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
+    if (r.haveBrief && fault) {
+        // The brief record's cycle blocks, angles referred to the pre-fault Ua.
+        Line(out, "phasors",
+             findings.cycleReferenceDeg
+                 ? "secondary RMS and angle referred to the pre-fault Ua"
+                 : "secondary RMS (no cycle before the fault: angles without a reference)");
+        const void* blocks[3] = {b.CycBefort, b.Cyc1After, b.Cyc2After};
+        std::array<std::array<CyclePhasor, 8>, 3> table;
+        for (int k = 0; k < 3; ++k) table[k] = CyclePhasorsOf(blocks[k], k, findings);
+        out += "                before                1 cycle after         2 cycles after\n";
+        for (int q = 0; q < 8; ++q) {
+            char row[160];
+            int n = std::snprintf(row, sizeof row, "  %-14s", table[0][q].quantity);
+            for (int k = 0; k < 3 && n > 0 && n < static_cast<int>(sizeof row); ++k) {
+                const CyclePhasor& p = table[k][q];
+                char angle[32] = "";
+                if (p.angleDeg) std::snprintf(angle, sizeof angle, " %7.1f deg", *p.angleDeg);
+                n += std::snprintf(row + n, sizeof row - n, "%9.3f %s%-12s", p.rms, p.unit, angle);
+            }
+            out += row;
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+            out += '\n';
+        }
+    }
     if (findings.lineFrequencyHz > 0)
         Line(out, "line frequency",
              Fixed(findings.lineFrequencyHz, 2) + " Hz (the recording's; cycles taken at it)");
@@ -144,9 +190,11 @@ std::string AnalysisText(const AnalysisResult& r, const AnalysisFindings& findin
     if (!findings.events.empty()) {
         out += "events\n";
         for (const FindingEvent& e : findings.events) {
-            char text[160];
-            std::snprintf(text, sizeof text, "  %8.1f ms  %s (segment %d)\n", e.timeMs, e.what.c_str(),
-                          e.segment);
+            const unsigned code = EventPhases(e.data);
+            const std::string phases = code ? " " + PhaseLetters(code) : std::string();
+            char text[200];
+            std::snprintf(text, sizeof text, "  %8.1f ms  %s%s (segment %d)\n", e.timeMs, e.what.c_str(),
+                          phases.c_str(), e.segment);
             out += text;
         }
     }

@@ -489,7 +489,12 @@ typedef struct VelkornAnalysisInfo {
     int32_t CrossCountryLoop[2];  /* a possible cross-country fault's two ground loops (the
                                      fault-type codes of AN, BN, CN), 0 for none */
     double CrossCountryKm[2];     /* each ground loop's distance */
-    uint8_t Reserved[384 - 344];
+    int32_t CycleReferenceKnown;  /* 1 when the cycle before the first fault was read */
+    double CycleReferenceDeg[3];  /* the pre-fault Ua's angle carried (at the line frequency) to
+                                     the positions of the brief record's CycBefort, Cyc1After and
+                                     Cyc2After: a block's angle less its entry is referred to the
+                                     pre-fault Ua */
+    uint8_t Reserved[384 - 372];
 } VelkornAnalysisInfo;
 #pragma pack(pop)
 

@@ -65,7 +65,8 @@ def test_error_survives_a_process_boundary():
 @pytest.mark.parametrize(
     "options",
     [{"unit": -1}, {"unit": 2**31}, {"unit": "1"}, {"flags": 2**32}, {"window": (1,)}, {"window": (0, 2**31)},
-     {"window": "0:10"}],
+     {"window": "0:10"}, {"flags": 0x2}, {"flags": 0x100}, {"window": (460, 420)}, {"window": (5, 5)},
+     {"window": (-1, 10)}],
 )
 def test_bad_arguments_are_refused(batch_folder, options):
     with pytest.raises(ValueError):

@@ -18,7 +18,7 @@ from velkorn.rows import NOT_COMPUTED_FIELDS
 
 # The keys around the records that both sides write for one analysis.
 SHARED_KEYS = ("cfgPath", "status", "statusText", "analysed", "flags", "method", "faultSide", "noLocation",
-               "evolution", "crossCountry", "locationEstimates", "files")
+               "evolution", "crossCountry", "locationEstimates", "found", "fault", "recordNotes", "cyclePhasors", "files")
 
 
 def tool(*arguments):

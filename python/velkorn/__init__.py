@@ -20,7 +20,8 @@ from .names import FLAG_METHOD_A, FLAG_METHOD_B, fault_type_name, method_name
 from .records import BRIEF_RECORD_FIELDS, FAULT_SUMMARY_FIELDS
 from .recording import Channel, Recording, read
 from .rows import ROW_COLUMNS
-from .status import VelkornError, meaning
+from .status import VelkornError, meaning, status_text
+from . import story
 
 __version__ = "0.1.0"
 

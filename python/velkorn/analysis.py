@@ -8,7 +8,7 @@ from .encoding import cfg_encoding, check_encoding
 from .estimates import LOCATION_ESTIMATES_SIZE, decode_location_estimates
 from . import layouts as L
 from .library import load_library
-from .names import FLAG_METHOD_A, fault_type_name, method_name
+from .names import FLAG_METHOD_A, FLAG_METHOD_B, fault_type_name, method_name
 from .records import (
     BRIEF_RECORD_FIELDS,
     BRIEF_RECORD_SIZE,
@@ -16,7 +16,8 @@ from .records import (
     decode_brief_record,
     decode_fault_summary,
 )
-from .status import OK, VelkornError, meaning
+from .status import OK, VelkornError, status_text
+from .story import cycle_phasors, fault_story, record_notes, verdict
 
 
 _INT32_MIN, _INT32_MAX = -(2**31), 2**31 - 1
@@ -34,6 +35,10 @@ def check_options(unit=0, flags=FLAG_METHOD_A, window=None, status_search=False,
     check_encoding(encoding)
     unit = _int32("unit", unit, 0, _INT32_MAX)
     flags = _int32("flags", flags)
+    # The library takes a flags word without a method bit as method A: refused, as the tool does.
+    if not flags & (FLAG_METHOD_A | FLAG_METHOD_B):
+        raise ValueError("flags %#x selects no location method: include 0x10 (method A), 0x1 (method B) or both"
+                         % (flags & 0xFFFFFFFF))
     if window is None:
         use_window, start, end = 0, 0, 0
     else:
@@ -44,6 +49,9 @@ def check_options(unit=0, flags=FLAG_METHOD_A, window=None, status_search=False,
         use_window = 1
         start = _int32("window start", start, _INT32_MIN, _INT32_MAX)
         end = _int32("window end", end, _INT32_MIN, _INT32_MAX)
+        if start < 0 or end <= start:
+            raise ValueError("window %r holds no sample: start must be 0 or more and end greater than start"
+                             % (window,))
     return unit, flags, use_window, start, end, 1 if status_search else 0
 
 
@@ -103,10 +111,14 @@ class Findings:
         lib.Velkorn_GetAnalysisInfo(handle, ctypes.byref(info))
         self.analysed = bool(info.Analysed)
         self.events = []
+        raw = []
         for k in range(info.EventCount):
             e = L.sized(L.Event)
             lib.Velkorn_GetEvent(handle, k, ctypes.byref(e))
             self.events.append(Event(e))
+            raw.append((e.Kind, e.Fault, e.Segment, e.Sample, e.TimeMs, e.Phases, e.FaultType, e.Flags))
+        # The first fault as its events tell it (velkorn.story).
+        self.fault = fault_story(raw)
         self.switch_changes = []
         for k in range(info.SwitchChangeCount):
             c = L.sized(L.SwitchChange)
@@ -123,6 +135,7 @@ class Findings:
                               "laterType": fault_type_name(info.EvolutionLaterType),
                               "timeMs": round(info.EvolutionMs, 1),
                               "afterStartMs": round(info.EvolutionAfterStartMs, 1)}
+        self.cycle_references = tuple(info.CycleReferenceDeg) if info.CycleReferenceKnown else None
         self.cross_country = None
         if info.CrossCountryLoop[0]:
             self.cross_country = {"groundLoops": [
@@ -148,7 +161,8 @@ class Analysis:
     readable .inf, .ext or .dmf (the library then analyses nothing, returns status 0 with all-zero
     records and writes no report) and ``problem`` why, in words (None when analysed);
     ``flags`` the location flags and ``method`` the methods they select ("A", "B", "A+B");
-    ``files`` the reports written, as ``[{"kind": "rpt", "path": ...}, ...]``.
+    ``files`` the reports written, as ``[{"kind": "rpt", "path": ...}, ...]``; ``found``, ``fault``
+    and ``recordNotes`` the first fault as its events tell it (``velkorn.story``).
 
     ``events`` (``Event``, in the order found), ``switch_changes`` (dicts: ``channel``, 0-based in
     the channel table, ``sample``, ``state``, ``time_ms``, ``segment``) and ``start_reason`` (the
@@ -167,7 +181,7 @@ class Analysis:
         analysed = found is not None and found.analysed
         self.cfgPath = cfg_path
         self.analysedPath = analysed_path if analysed_path != cfg_path else None
-        self.statusText = meaning(self.status)
+        self.statusText = status_text(self.status, analysed)
         self.analysed = analysed
         self.problem = None if analysed else no_configuration_problem(analysed_path)
         self.flags = flags
@@ -206,6 +220,15 @@ class Analysis:
         self.crossCountry = found.cross_country if found else None
         # The location estimates beside the distance (velkorn.estimates).
         self.locationEstimates = found.location_estimates if found else []
+        # The first fault as its events tell it, what was found in words and what empty record
+        # fields beside a fault mean (velkorn.story).
+        self.fault = found.fault if found and analysed else None
+        self.found = verdict(self.FaultTypeCode, self.fault, self.faultSide, self.noLocation) if analysed else None
+        self.recordNotes = record_notes(self.TripPhases, self.fault) if analysed else None
+        # The cycle blocks as phasors named for what they hold (3I0, 3U0), angles referred to the
+        # pre-fault Ua; None without the brief record or a classified fault.
+        classified = analysed and brief_bytes is not None and self.FaultTypeCode not in (0, 2048)
+        self.cyclePhasors = cycle_phasors(self.brief, found.cycle_references) if classified else None
 
     def fields(self):
         """Every record field by name: the fault summary's, then the brief record's."""

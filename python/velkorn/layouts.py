@@ -79,7 +79,7 @@ class AnalysisInfo(ctypes.Structure):
                 ("AnalysedFrequencyHz", _f64), ("StartReason", ctypes.c_char * 256),
                 ("EvolutionFirstType", _i32), ("EvolutionLaterType", _i32), ("EvolutionMs", _f64),
                 ("EvolutionAfterStartMs", _f64), ("CrossCountryLoop", _i32 * 2), ("CrossCountryKm", _f64 * 2),
-                ("Reserved", ctypes.c_uint8 * 40)]
+                ("CycleReferenceKnown", _i32), ("CycleReferenceDeg", _f64 * 3), ("Reserved", ctypes.c_uint8 * 12)]
 
 
 # The sizes the header states (VELKORN_*_SIZE).

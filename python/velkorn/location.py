@@ -47,11 +47,12 @@ class Location:
     def __init__(self, local_path, remote_path, summary_bytes, ddt_path, files=()):
         self.localCfgPath = local_path
         self.remoteCfgPath = remote_path
-        self.statusText = meaning(self.status, double_ended=True)
+        self.located = any(summary_bytes)
+        # Status 0 that located nothing is no "done" (as velkorn locate says it).
+        self.statusText = meaning(self.status, double_ended=True) if self.located else "nothing located"
         self.summary_bytes = summary_bytes
         self.summary = decode_fault_summary(summary_bytes)
         self.__dict__.update(self.summary)
-        self.located = any(summary_bytes)
         self.problem = None if self.located else NOT_LOCATED_PROBLEM
         self.files = list(files)
         self.ddt_path = ddt_path

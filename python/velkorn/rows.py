@@ -13,6 +13,8 @@ no distance, None when it was located), ``evolution`` (an evolving fault's ``fir
 ``laterType``, ``timeMs`` and ``afterStartMs``; None for none), ``crossCountry`` (a possible
 cross-country fault's ``groundLoops``, each ``loop`` with its ``distanceKm``; None for none),
 ``locationEstimates`` (the estimates beside the distance, velkorn.estimates; [] when none),
+``found``, ``fault`` and ``recordNotes`` (the first fault as its events tell it, velkorn.story;
+None when not analysed),
 every record field under its own name (the fault summary's reserved bytes left out)
 and ``files`` (the reports written, ``[{"kind": "rpt", "path": ...}, ...]``).
 
@@ -30,7 +32,7 @@ from .status import meaning, status_problem
 ROW_FIELDS = tuple(name for name in FAULT_SUMMARY_FIELDS if name != "Reserved") + BRIEF_RECORD_FIELDS
 ROW_COLUMNS = (
     ("cfgPath", "analysedPath", "status", "statusText", "analysed", "problem", "flags", "method", "faultType",
-     "faultSide", "noLocation", "evolution", "crossCountry", "locationEstimates")
+     "faultSide", "noLocation", "evolution", "crossCountry", "locationEstimates", "found", "fault", "recordNotes", "cyclePhasors")
     + ROW_FIELDS
     + ("files",)
 )
@@ -74,6 +76,10 @@ def analysis_row(result):
         "evolution": result.evolution,
         "crossCountry": result.crossCountry,
         "locationEstimates": list(result.locationEstimates),
+        "found": result.found,
+        "fault": result.fault,
+        "recordNotes": result.recordNotes,
+        "cyclePhasors": result.cyclePhasors,
     }
     row.update((name, fields[name]) for name in ROW_FIELDS)
     row["files"] = result.files

@@ -41,6 +41,14 @@ def meaning(status, double_ended=False):
     return table.get(status, "unknown status")
 
 
+def status_text(status, analysed=True):
+    """The status of a call in words; status 0 with nothing analysed (no readable recorder
+    configuration) is never "done"."""
+    if status == OK and not analysed:
+        return "nothing analysed: no readable recorder configuration"
+    return meaning(status)
+
+
 def status_problem(status, double_ended=False):
     """Why a call with a failing status analysed nothing, in words: "status N: meaning"."""
     return "status %d: %s" % (status, meaning(status, double_ended))

@@ -35,4 +35,9 @@ struct EventLog {
     // CN; 0 for none) and each one's distance in km.
     int32_t CrossCountryLoop[2] = {0, 0};
     double CrossCountryKm[2] = {0.0, 0.0};
+    // The pre-fault Ua's angle carried to the positions of the first fault's three cycle blocks
+    // (before, one and two cycles after the start) at the line frequency: a block's angle less
+    // its entry is referred to the pre-fault Ua. Known only when the cycle before was read.
+    int32_t CycleReferenceKnown = 0;
+    double CycleReferenceDeg[3] = {0.0, 0.0, 0.0};
 };

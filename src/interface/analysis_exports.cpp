@@ -101,6 +101,8 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetAnalysisInfo(const VelkornAnalysis* 
         out.CrossCountryLoop[k] = f.Log.CrossCountryLoop[k];
         out.CrossCountryKm[k] = f.Log.CrossCountryKm[k];
     }
+    out.CycleReferenceKnown = f.Log.CycleReferenceKnown;
+    for (int k = 0; k < 3; ++k) out.CycleReferenceDeg[k] = f.Log.CycleReferenceDeg[k];
     out.AnalysedFrequencyHz = f.AnalysedFrequencyHz;
     CopyText(out.StartReason, sizeof out.StartReason, f.Log.StartReason);
     return FillPrefix(info, &out, sizeof out);

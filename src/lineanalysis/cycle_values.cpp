@@ -13,6 +13,7 @@ namespace {
 SlotValues ValuesAt(const SegmentWork& work, const LineModel& line, int64_t position) {
     SlotValues v;
     const int p = PhasorPosition(work, position);
+    v.position = p;
     for (int slot = 0; slot < kSignalSlots; ++slot) {
         const float secondary = work.SignalRms[slot][p];
         v.secondary[slot] = secondary;

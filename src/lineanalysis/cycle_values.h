@@ -17,6 +17,7 @@ struct SlotValues {
     std::array<float, kSignalSlots> secondary{};
     std::array<double, kSignalSlots> primary{};
     std::array<double, kSignalSlots> angle{};
+    int32_t position = 0;  // the phasor position the values were read at
 };
 
 // A brief record's cycle block: RMS and angle of Ia, Ib, Ic, I0sum, Ua, Ub, Uc, U0sum.

@@ -40,7 +40,8 @@ const char* EventCaption(int32_t kind) {
 }
 
 // The event as data: its kind in the terms of the public header (a fault start of a later fault
-// is a repeated fault; a breaker line without a contact is the line current's interruption).
+// is a repeated fault; a breaker line without a position contact is the line current's
+// interruption, whatever trip phases the trip contacts lent it).
 FoundEvent EventOf(int32_t eventKind, int32_t tripPhases, int32_t contact, const Findings& findings) {
     FoundEvent e;
     e.Fault = findings.FaultCount;
@@ -58,7 +59,7 @@ FoundEvent EventOf(int32_t eventKind, int32_t tripPhases, int32_t contact, const
             e.Flags = VELKORN_EVENT_FLAG_THREE_POLE;
             break;
         case kBreakerTrip:
-            e.Kind = tripPhases != 0 ? VELKORN_EVENT_BREAKER_OPERATION : VELKORN_EVENT_CURRENT_INTERRUPTED;
+            e.Kind = contact >= 0 ? VELKORN_EVENT_BREAKER_OPERATION : VELKORN_EVENT_CURRENT_INTERRUPTED;
             break;
         default:
             e.Kind = VELKORN_EVENT_RECLOSURE;
@@ -250,6 +251,18 @@ void ReportCycleValues(const SegmentWork& work, const LineModel& line, const Fin
     writeGroup(report_text::kCurrentAfterTitle, normalIndent, false, values.oneCycleAfter);
     store(brief.Cyc1After, values.oneCycleAfter);
     store(brief.Cyc2After, values.twoCyclesAfter);
+    // A steady phasor of the line frequency turns by 360 degrees a period from one position to
+    // the next, so the pre-fault Ua's angle, carried to each block's position, is its reference.
+    EventLog& log = results.Events;
+    const double period =
+        work.Cycle.period > 0.0 ? work.Cycle.period : static_cast<double>(work.SamplesPerCycle);
+    log.CycleReferenceKnown = values.hasBefore && period > 0.0 ? 1 : 0;
+    const SlotValues* blocks[3] = {&values.before, &values.oneCycleAfter, &values.twoCyclesAfter};
+    for (int k = 0; k < 3; ++k)
+        log.CycleReferenceDeg[k] =
+            log.CycleReferenceKnown
+                ? values.before.angle[kUa] + 360.0 * (blocks[k]->position - values.before.position) / period
+                : 0.0;
 }
 
 }  // namespace velkorn::lineanalysis

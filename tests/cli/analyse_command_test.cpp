@@ -108,7 +108,7 @@ TEST(AnalyseCommand, ReadableOutputNamesTheFaultInUtf8) {
     EXPECT_NE(run.out.find("fault start     "), std::string::npos);
     EXPECT_NE(run.out.find("fault end       "), std::string::npos);
     EXPECT_NE(run.out.find("  fault start (segment 1)"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("breaker trip"), std::string::npos);
+    EXPECT_NE(run.out.find("current interrupted"), std::string::npos) << run.out;
     // The distance printed is the synthesised one within the accuracy the README states.
     const size_t at = run.out.find("distance        ");
     ASSERT_NE(at, std::string::npos);

@@ -85,7 +85,8 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
         "cfgPath,status,statusText,analysed,problem,UnitName,FaultTypeCode,faultType,Distance,method,Range,"
         "RET,"
         "Duration,TripPhases,CHZ,CHZTime,RecloseDelay,RepeatedFault,RepeatedFaultTypeCode,RepeatedDistance,"
-        "locationEstimates");
+        "locationEstimates,found,faultStartMs,faultEndMs,durationMs,currentInterruptedMs,trippedPhases,"
+        "trippedPhasesFrom,breakerPhases");
     const struct {
         const char* path;
         const char* start;  // what the row starts with after the path
@@ -96,7 +97,8 @@ TEST(BatchCommand, RowsSummaryAndExitCodeAlikeForOneAndEightJobs) {
         {"/good/LINE_AN.CFG", ",0,analysis done,1,,L1,1,A-N,37.465,A,InSide,"},
         {"/good/sim/SIMBC.cfg", ",0,analysis done,1,,L1,16,B-C,"},
         // The problem names the three configurations with a comma, so the field is quoted.
-        {"/unconfigured/REC1.CFG", ",0,analysis done,0,\"no recorder configuration beside "},
+        {"/unconfigured/REC1.CFG",
+         ",0,nothing analysed: no readable recorder configuration,0,\"no recorder configuration beside "},
     };
     for (size_t i = 0; i < 6; ++i) {
         const std::string prefix = in + expected[i].path + expected[i].start;

@@ -58,7 +58,7 @@ TEST(LocateCommand, JsonHoldsTheDoubleEndedSummaryAndTheDdtPath) {
 TEST(LocateCommand, DifferentFaultTypesExitOneWithTheReason) {
     TempDir dir;
     ASSERT_TRUE(Synthesise(dir.path(), "AB", "--fault=AB --fault.km=30"));
-    ASSERT_TRUE(Synthesise(dir.path(), "ABN", "--fault=ABN --fault.km=30"));
+    ASSERT_TRUE(Synthesise(dir.path(), "ABN", "--fault=ABN --fault.km=30 --station=STATION_B"));
     const CliRun run =
         RunVelkorn("locate " + ShellQuote(dir.file("AB.CFG")) + " " + ShellQuote(dir.file("ABN.CFG")));
     EXPECT_EQ(run.exitCode, 1);
