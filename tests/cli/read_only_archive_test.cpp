@@ -176,21 +176,23 @@ INSTANTIATE_TEST_SUITE_P(
              {"STATION_A+STATION_B.ddt", "STATION_A.rpt", "STATION_B.rpt"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Two ends of a line kept in folders of one name at two stations: each is staged under the
-// sub-folder its folder has below the common one, and the location is the one made in place.
-TEST(ReadOnlyArchive, LocateMirrorsTwoFoldersOfOneNameApart) {
+// The two ends of a line under one name in folders of one name at two stations: each is staged
+// under the sub-folder its folder has below the common one, and the location is the one made in
+// place.
+TEST(ReadOnlyArchive, LocateMirrorsTwoRecordingsOfOneNameApart) {
     TempDir dir;
     CopyPair(dir.file("beside"));
-    for (const char* station : {"a", "b"})
-        fs::create_directories(dir.file(std::string(station) + "/COMTRADE"));
     for (const char* ext : {".CFG", ".dat", ".inf"}) {
-        fs::copy_file(kPair + "/STATION_A" + ext, dir.file(std::string("a/COMTRADE/STATION_A") + ext));
-        fs::copy_file(kPair + "/STATION_B" + ext, dir.file(std::string("b/COMTRADE/STATION_B") + ext));
+        fs::create_directories(dir.file("a/COMTRADE"));
+        fs::create_directories(dir.file("b/COMTRADE"));
+        fs::copy_file(kPair + "/STATION_A" + ext, dir.file(std::string("a/COMTRADE/REC") + ext));
+        fs::copy_file(kPair + "/STATION_B" + ext, dir.file(std::string("b/COMTRADE/REC") + ext));
     }
+    const auto before = Listing(dir.file("a")), beforeB = Listing(dir.file("b"));
     const std::string out = dir.file("out");
     const CliRun run =
-        RunVelkorn("locate " + ShellQuote(dir.file("a/COMTRADE/STATION_A.CFG")) + " " +
-                   ShellQuote(dir.file("b/COMTRADE/STATION_B.CFG")) + " --json --out " + ShellQuote(out));
+        RunVelkorn("locate " + ShellQuote(dir.file("a/COMTRADE/REC.CFG")) + " " +
+                   ShellQuote(dir.file("b/COMTRADE/REC.CFG")) + " --json --out " + ShellQuote(out));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const CliRun beside = RunVelkorn("locate " + ShellQuote(dir.file("beside/STATION_A.CFG")) + " " +
                                      ShellQuote(dir.file("beside/STATION_B.CFG")) + " --json");
@@ -199,12 +201,16 @@ TEST(ReadOnlyArchive, LocateMirrorsTwoFoldersOfOneNameApart) {
     std::string error;
     ASSERT_TRUE(ParseJson(run.out, json, error)) << error;
     ASSERT_TRUE(ParseJson(beside.out, reference, error)) << error;
-    EXPECT_EQ(json["localCfgPath"].text, dir.file("a/COMTRADE/STATION_A.CFG"));
+    EXPECT_EQ(json["localCfgPath"].text, dir.file("a/COMTRADE/REC.CFG"));
     EXPECT_NEAR(json["FaultSummary"]["Distance"].Number(), 64.0, 0.5);
     EXPECT_EQ(json["FaultSummary"]["Distance"].Number(), reference["FaultSummary"]["Distance"].Number());
-    EXPECT_TRUE(FileExists(out + "/a/COMTRADE/STATION_A+STATION_B.ddt"));
-    EXPECT_TRUE(FileExists(out + "/b/COMTRADE/STATION_B.rpt"));
-    EXPECT_FALSE(FileExists(dir.file("a/COMTRADE/STATION_A.rpt")));
+    EXPECT_EQ(Added({}, Listing(out)),
+              (std::vector<std::string>{"a/COMTRADE/REC+REC.ddt", "a/COMTRADE/REC.CFG", "a/COMTRADE/REC.dat",
+                                        "a/COMTRADE/REC.inf", "a/COMTRADE/REC.rpt", "b/COMTRADE/REC.CFG",
+                                        "b/COMTRADE/REC.dat", "b/COMTRADE/REC.inf", "b/COMTRADE/REC.rpt"}));
+    EXPECT_NE(ReadFileBytes(out + "/a/COMTRADE/REC.rpt"), ReadFileBytes(out + "/b/COMTRADE/REC.rpt"));
+    EXPECT_EQ(Listing(dir.file("a")), before);
+    EXPECT_EQ(Listing(dir.file("b")), beforeB);
 }
 
 // A recording without a configuration in a read-only archive: configure --out writes the channel
