@@ -60,14 +60,18 @@ std::vector<std::string> Added(const std::map<std::string, std::string>& before,
 class ReadOnlyFolder {
   public:
     explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+        // A platform that keeps no such permission on folders gives an error: the listing tells.
+        std::error_code ec;
         fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
+                        fs::perm_options::remove, ec);
         const std::string probe = folder_ + "/probe";
         enforced_ = !std::ofstream(probe).is_open();
-        std::error_code ec;
         fs::remove(probe, ec);
     }
-    ~ReadOnlyFolder() { fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add); }
+    ~ReadOnlyFolder() {
+        std::error_code ec;
+        fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ec);
+    }
     // False where writes pass anyway (root; a file system without permissions).
     bool enforced() const { return enforced_; }
 
