@@ -23,6 +23,10 @@ bool StageFile(const std::string& source, const std::string& target, std::string
         error = "cannot stage " + source + ": " + (ec ? ec.message() : "not a regular file");
         return false;
     }
+    // The target is the source itself (an --out folder that is the recording's own, or a link
+    // staged before): removing it would lose the recording.
+    if (fs::equivalent(source, target, ec)) return true;
+    ec.clear();
     fs::remove(target, ec);
     const fs::path absolute = fs::absolute(source, ec);
     if (!ec) fs::create_symlink(absolute, target, ec);

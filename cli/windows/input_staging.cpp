@@ -42,6 +42,12 @@ bool CreateFolders(const std::string& folder, std::string& error) {
 
 // A copy keeps the source's attributes; a read-only one would refuse the next run's copy over it.
 bool StageFile(const std::string& source, const std::string& target, std::string& error) {
+    // The target is the source itself (an --out folder that is the recording's own): a copy
+    // onto it would lose the recording.
+    const std::string fullSource = AbsolutePath(source), fullTarget = AbsolutePath(target);
+    if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, fullSource.c_str(), -1, fullTarget.c_str(), -1) ==
+        CSTR_EQUAL)
+        return true;
     const DWORD existing = GetFileAttributesA(target.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
         SetFileAttributesA(target.c_str(), existing & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));

@@ -249,8 +249,9 @@ TEST(ReadOnlyArchive, ConfigureAndAnalyseUnderOneOutFolder) {
     EXPECT_EQ(Listing(archive), before);
 }
 
-// An --out folder that cannot be made is the tool's own output failing (exit 4), and a missing
-// recording keeps the library's status whatever --out says.
+// An --out folder that cannot be made is the tool's own output failing (exit 4), a missing
+// recording keeps the library's status whatever --out says, and an --out folder that is the
+// recording's own keeps the recording (its files are not staged onto themselves).
 TEST(ReadOnlyArchive, OutFolderProblemsAreNamed) {
     TempDir dir;
     CopyPair(dir.file("in"));
@@ -266,4 +267,15 @@ TEST(ReadOnlyArchive, OutFolderProblemsAreNamed) {
     const CliRun empty = RunVelkorn("plot " + ShellQuote(dir.file("in/STATION_A.CFG")) + " -o " +
                                     ShellQuote(dir.file("p.svg")) + " --out=");
     EXPECT_EQ(empty.exitCode, 2);
+
+    const auto recording = Listing(dir.file("in"));
+    const std::string in = ShellQuote(dir.file("in"));
+    for (const std::string& own :
+         {"analyse " + ShellQuote(dir.file("in/STATION_A.CFG")) + " --out " + in,
+          "batch " + in + " --out " + in + " --csv " + ShellQuote(dir.file("rows.csv"))}) {
+        EXPECT_EQ(RunVelkorn(own + " --quiet").exitCode, 0) << own;
+        auto after = Listing(dir.file("in"));
+        for (const auto& f : recording) EXPECT_EQ(after[f.first], f.second) << own << ": " << f.first;
+        EXPECT_TRUE(after.count("STATION_A.rpt")) << own;
+    }
 }
