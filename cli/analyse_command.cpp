@@ -6,29 +6,43 @@
 #include "commands.h"
 #include "request_check.h"
 #include "result_text.h"
+#include "staged_recordings.h"
 #include "terminal_progress.h"
 #include "text_encoding.h"
 
 int AnalyseCommand(int argc, char** argv) {
-    const ParsedArgs args = ParseArgs(
-        argc, argv,
-        {VELKORN_ANALYSIS_OPTION_SPECS, {"--report", false}, {"--json", false}, {"--quiet", false}});
+    const ParsedArgs args = ParseArgs(argc, argv,
+                                      {VELKORN_ANALYSIS_OPTION_SPECS,
+                                       {"--report", false},
+                                       {"--json", false},
+                                       {"--quiet", false},
+                                       {"--out", true}});
     if (!args.error.empty()) return UsageError("analyse", args.error);
     if (args.positional.size() != 1) return UsageError("analyse", "give exactly one recording (REC.CFG)");
     AnalysisOptions options;
     std::string error;
     if (!ReadAnalysisOptions(args, options, error)) return UsageError("analyse", error);
+    OutputPlace place;
+    std::string outFolder;
+    if (!OutputPlaceOf(args, OutputPlace::BesideRecording, place, outFolder, error))
+        return UsageError("analyse", error);
     const std::string& cfg = args.positional.front();
     RecordingFrame frame;
     if (!CheckRequestAgainstRecording(cfg, options, frame, error)) return UsageError("analyse", error);
+    StagedRecordings staged;
+    if (!staged.Stage({cfg}, place, outFolder, error)) {
+        std::fprintf(stderr, "velkorn analyse: %s\n", DisplayText(error).c_str());
+        return kExitOutput;
+    }
 
     TerminalProgress progress(DisplayText(cfg), !args.Has("--quiet"));
-    const AnalysisResult result = RunAnalysis(cfg, options, progress.Target());
+    AnalysisResult result = RunAnalysis(staged.Path(0), options, progress.Target());
+    result.problem = staged.AsGiven(result.problem);
     progress.Finish();
     const AnalysisFindings& findings = result.findings;
     // A window that holds none of the fault gives a distance of something else: no answer.
     if (result.analysed && !CheckWindowAgainstFault(options, frame, findings.story, error))
-        return UsageError("analyse", error + "; the reports beside the recording hold that analysis");
+        return UsageError("analyse", error + "; the reports written hold that analysis");
 
     if (args.Has("--json")) {
         JsonWriter json;

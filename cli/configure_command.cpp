@@ -9,6 +9,8 @@
 #include "command_line.h"
 #include "commands.h"
 #include "dmf_model_writer.h"
+#include "file_names.h"
+#include "input_staging.h"
 #include "line_model.h"
 #include "recording_channels.h"
 #include "recording_text.h"
@@ -73,12 +75,17 @@ int ConfigureCommand(int argc, char** argv) {
                                        {"--channels", true},
                                        {"--encoding", true},
                                        {"-o", true},
+                                       {"--out", true},
                                        {"--force", false}});
     if (!args.error.empty()) return UsageError(kCommand, args.error);
     if (args.positional.size() != 1) return UsageError(kCommand, "give exactly one recording (REC.CFG)");
     for (const char* required : {"--line", "--length", "--z1", "--z0"}) {
         if (!args.Has(required)) return UsageError(kCommand, std::string("give ") + required);
     }
+    if (args.Has("-o") && args.Has("--out"))
+        return UsageError(kCommand, "give -o FILE or --out DIR, not both");
+    if (args.Has("--out") && args.Value("--out")->empty())
+        return UsageError(kCommand, "--out needs a folder for the channel model");
     const std::string& cfg = args.positional.front();
 
     LineModelFile model;
@@ -120,7 +127,16 @@ int ConfigureCommand(int argc, char** argv) {
         return kExitFailed;
     }
 
-    const std::string out = args.Has("-o") ? *args.Value("-o") : WithExtension(cfg, ".dmf");
+    // Under --out, the model lies where the analyses of that folder's staged copy read it.
+    std::string out = args.Has("-o") ? *args.Value("-o") : WithExtension(cfg, ".dmf");
+    if (const auto folder = args.Value("--out")) {
+        if (!CreateFolders(*folder, error)) {
+            std::fprintf(stderr, "velkorn configure: %s\n", DisplayText(error).c_str());
+            return kExitOutput;
+        }
+        const char last = folder->back();
+        out = *folder + (last == '/' || last == '\\' ? "" : "/") + BaseNameOf(out);
+    }
     if (Exists(out) && !args.Has("--force")) {
         std::fprintf(stderr, "velkorn configure: %s exists; give --force to replace it\n",
                      DisplayText(out).c_str());

@@ -14,7 +14,8 @@ const char kToolHelp[] =
     "\n"
     "Fault analysis of COMTRADE disturbance recordings.\n"
     "\n"
-    "  analyse REC.CFG          analyse one recording (reports written beside it)\n"
+    "  analyse REC.CFG          analyse one recording (reports written beside it, or under\n"
+    "                           --out DIR)\n"
     "  locate LOCAL.CFG REMOTE.CFG\n"
     "                           double-ended fault location from both ends of a line\n"
     "  batch DIR...             analyse every recording under folders, in parallel\n"
@@ -29,7 +30,12 @@ const char kToolHelp[] =
     "\n"
     "Exit codes: 0 done; 1 the analysis failed (batch: a recording was not analysed);\n"
     "2 command line not understood; 3 nothing analysed (no readable recorder configuration);\n"
-    "4 an output file of the tool could not be written.\n";
+    "4 an output file of the tool could not be written.\n"
+    "\n"
+    "Where files go: analyse, locate and batch write the library's reports beside each\n"
+    "recording, or under --out DIR; plot and html never write beside the recording (their\n"
+    "analysis runs on a temporary copy, or under --out DIR); configure writes REC.dmf beside\n"
+    "the recording, or FILE (-o), or DIR/REC.dmf (--out).\n";
 
 const char kAnalyseHelp[] =
     "usage: velkorn analyse REC.CFG [options]\n"
@@ -38,6 +44,9 @@ const char kAnalyseHelp[] =
     "model REC.dmf beside it, tried in that order), writes REC.rpt, REC.txt and REC.xml beside\n"
     "it and prints what was found, in UTF-8.\n"
     "\n"
+    "  --out DIR         write the reports under DIR instead of beside the recording (its\n"
+    "                    files are linked or copied into DIR and analysed there; the\n"
+    "                    recording's folder is only read)\n"
     "  --unit N          analyse only unit N (1-based) of the recorder configuration\n"
     "  --flags X         location methods: 0x10 method A (default), 0x1 method B, 0x11 both;\n"
     "                    + 0x100 the location estimates' section in the report\n"
@@ -58,13 +67,16 @@ const char kAnalyseHelp[] =
     "3 no readable recorder configuration beside REC.CFG (nothing analysed).\n";
 
 const char kLocateHelp[] =
-    "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--json] [--quiet] [--encoding NAME]\n"
+    "usage: velkorn locate LOCAL.CFG REMOTE.CFG [--out DIR] [--json] [--quiet] [--encoding NAME]\n"
     "\n"
     "Double-ended fault location: analyses both recordings of one line fault and locates it\n"
     "from the local end. Writes LOCAL+REMOTE.ddt (beside the local recording when both\n"
     "fault segments have the same sampling rate, beside the remote one otherwise) and each\n"
     "recording's .rpt.\n"
     "\n"
+    "  --out DIR         write the .ddt and the .rpt files under DIR instead (recordings in\n"
+    "                    different folders each under the sub-folder its folder has below\n"
+    "                    the folder common to both); the recordings' folders are only read\n"
     "  --json            print one JSON object: status, the local summary with the\n"
     "                    double-ended distance, the files written\n"
     "\n"
@@ -101,29 +113,36 @@ const char kBatchHelp[] =
     "be written.\n";
 
 const char kPlotHelp[] =
-    "usage: velkorn plot REC.CFG -o FILE.svg [--flags X] [--unit N] [--encoding NAME]\n"
+    "usage: velkorn plot REC.CFG -o FILE.svg [--out DIR] [--flags X] [--unit N] [--encoding NAME]\n"
     "\n"
     "Analyses the recording and draws the faulted unit's bus voltages and line currents\n"
     "(primary values) from one cycle before the fault start to a few cycles after its end,\n"
     "one panel per quantity, with marks at the fault start and end, trips, breaker and\n"
     "reclosure, and a caption with station, unit, fault type and distance. Plain SVG.\n"
+    "Nothing is written beside the recording: the analysis runs on a copy in a temporary\n"
+    "folder, removed afterwards.\n"
+    "\n"
+    "  --out DIR         keep the analysis's reports (REC.rpt, REC.txt, REC.xml) under DIR\n"
     "\n"
     "Exit codes: 0 drawn; 1 failing status or nothing to draw; 2 command line not\n"
     "understood; 3 no readable recorder configuration; 4 FILE.svg could not be written.\n";
 
 const char kHtmlHelp[] =
-    "usage: velkorn html REC.CFG -o FILE.html [--flags X] [--unit N] [--encoding NAME]\n"
+    "usage: velkorn html REC.CFG -o FILE.html [--out DIR] [--flags X] [--unit N] [--encoding NAME]\n"
     "\n"
     "Analyses the recording and writes one self-contained page (no network, no script):\n"
     "the picture of 'velkorn plot', the events as a table, the RMS values before, during\n"
     "and after the fault, the distance drawn on the line from the local bus and the text\n"
-    "report in UTF-8.\n"
+    "report in UTF-8. Nothing is written beside the recording, as for plot.\n"
+    "\n"
+    "  --out DIR         keep the analysis's reports under DIR\n"
     "\n"
     "Exit codes: as for plot.\n";
 
 const char kConfigureHelp[] =
     "usage: velkorn configure REC.CFG --line NAME --length KM --z1 R,X --z0 R,X [--c1 C]\n"
-    "                         [--channels ia=N,ib=N,ic=N,ua=N,ub=N,uc=N] [-o FILE] [--force]\n"
+    "                         [--channels ia=N,ib=N,ic=N,ua=N,ub=N,uc=N] [-o FILE | --out DIR]\n"
+    "                         [--force]\n"
     "                         [--encoding NAME]\n"
     "\n"
     "Writes a recorder configuration for a recording that came without one: the grid's\n"
@@ -142,6 +161,8 @@ const char kConfigureHelp[] =
     "  --c1 C            positive-sequence capacitance, uF per km (default 0)\n"
     "  --channels ...    the .CFG's analog channel numbers of the six quantities\n"
     "  -o FILE           write FILE instead of REC.dmf\n"
+    "  --out DIR         write DIR/REC.dmf, where 'velkorn analyse REC.CFG --out DIR' reads it\n"
+    "                    (for a recording in a read-only archive)\n"
     "  --force           replace an existing file\n"
     "  --encoding NAME   the .CFG's text: auto (default), gbk, utf-8, cp1251, latin1\n"
     "\n"

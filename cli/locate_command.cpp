@@ -12,11 +12,12 @@
 #include "record_names.h"
 #include "recording_text.h"
 #include "result_text.h"
+#include "staged_recordings.h"
 #include "text_encoding.h"
 
 int LocateCommand(int argc, char** argv) {
     const ParsedArgs args =
-        ParseArgs(argc, argv, {{"--json", false}, {"--quiet", false}, {"--encoding", true}});
+        ParseArgs(argc, argv, {{"--json", false}, {"--quiet", false}, {"--encoding", true}, {"--out", true}});
     if (!args.error.empty()) return UsageError("locate", args.error);
     std::string encodingError;
     const auto encoding = args.Value("--encoding");
@@ -24,13 +25,11 @@ int LocateCommand(int argc, char** argv) {
         return UsageError("locate", encodingError);
     if (args.positional.size() != 2)
         return UsageError("locate", "give the two recordings: LOCAL.CFG REMOTE.CFG");
-    const std::string& local = args.positional[0];
-    const std::string& remote = args.positional[1];
     const bool asJson = args.Has("--json");
 
     // One station's recording twice locates nothing real; an end without recorder configuration
     // is named as such (the library's status for it says only that a file cannot be opened).
-    const LineEnd localEnd = ReadLineEnd(local), remoteEnd = ReadLineEnd(remote);
+    const LineEnd localEnd = ReadLineEnd(args.positional[0]), remoteEnd = ReadLineEnd(args.positional[1]);
     const std::string refusal = SameStationProblem(localEnd, remoteEnd);
     const std::string missing =
         refusal.empty() ? MissingConfigurationProblem(localEnd, remoteEnd) : std::string();
@@ -39,8 +38,8 @@ int LocateCommand(int argc, char** argv) {
         if (asJson) {
             JsonWriter json;
             json.BeginObject();
-            json.Key("localCfgPath").String(DisplayText(local));
-            json.Key("remoteCfgPath").String(DisplayText(remote));
+            json.Key("localCfgPath").String(DisplayText(args.positional[0]));
+            json.Key("remoteCfgPath").String(DisplayText(args.positional[1]));
             json.Key("status").Null();
             json.Key("statusText")
                 .String(refusal.empty() ? "nothing located: no readable recorder configuration"
@@ -55,6 +54,18 @@ int LocateCommand(int argc, char** argv) {
         std::fprintf(stderr, "velkorn locate: %s\n", DisplayText(problem).c_str());
         return refusal.empty() ? kExitNotAnalysed : kExitFailed;
     }
+    OutputPlace place;
+    std::string outFolder, stageError;
+    if (!OutputPlaceOf(args, OutputPlace::BesideRecording, place, outFolder, stageError))
+        return UsageError("locate", stageError);
+    StagedRecordings staged;
+    if (!staged.Stage(args.positional, place, outFolder, stageError)) {
+        std::fprintf(stderr, "velkorn locate: %s\n", DisplayText(stageError).c_str());
+        return kExitOutput;
+    }
+    // What the library reads and writes beside: the recordings, or their copies under --out.
+    const std::string& local = staged.Path(0);
+    const std::string& remote = staged.Path(1);
 
     // The .ddt lies beside the local recording (equal rates) or the remote one (different rates);
     // each recording gets its own .rpt.
@@ -101,8 +112,8 @@ int LocateCommand(int argc, char** argv) {
     if (asJson) {
         JsonWriter json;
         json.BeginObject();
-        json.Key("localCfgPath").String(DisplayText(local));
-        json.Key("remoteCfgPath").String(DisplayText(remote));
+        json.Key("localCfgPath").String(DisplayText(args.positional[0]));
+        json.Key("remoteCfgPath").String(DisplayText(args.positional[1]));
         json.Key("status").Integer(status);
         json.Key("statusText").String(statusText);
         json.Key("located").Bool(status == VELKORN_OK && located);
@@ -125,8 +136,8 @@ int LocateCommand(int argc, char** argv) {
         json.EndObject();
         std::printf("%s\n", json.Text().c_str());
     } else {
-        std::printf("%-16s%s\n%-16s%s\n%-16s%d (%s)\n", "local", DisplayText(local).c_str(), "remote",
-                    DisplayText(remote).c_str(), "status", status, statusText.c_str());
+        std::printf("%-16s%s\n%-16s%s\n%-16s%d (%s)\n", "local", DisplayText(args.positional[0]).c_str(),
+                    "remote", DisplayText(args.positional[1]).c_str(), "status", status, statusText.c_str());
         if (status == VELKORN_OK && located) {
             std::fputs(SummaryText(result).c_str(), stdout);
             // A balanced fault (ABC, ABCN) has no negative sequence and is located on the

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "analysis_options.h"
+#include "staged_recordings.h"
 #include "terminal_progress.h"
 #include "text_encoding.h"
 
@@ -14,7 +15,8 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
                                        {"--unit", true},
                                        {"--flags", true},
                                        {"--quiet", false},
-                                       {"--encoding", true}});
+                                       {"--encoding", true},
+                                       {"--out", true}});
     if (!args.error.empty()) return UsageError(command, args.error);
     if (args.positional.size() != 1) return UsageError(command, "give exactly one recording (REC.CFG)");
     outPath = args.Value("-o").value_or(args.Value("--output").value_or(""));
@@ -22,12 +24,27 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
     AnalysisOptions options;
     std::string error;
     if (!ReadAnalysisOptions(args, options, error)) return UsageError(command, error);
+    // The library's reports go under --out, or to a private folder removed on return: nothing is
+    // written beside the recording.
+    OutputPlace place;
+    std::string outFolder;
+    if (!OutputPlaceOf(args, OutputPlace::PrivateFolder, place, outFolder, error))
+        return UsageError(command, error);
     const std::string& cfg = args.positional.front();
+    StagedRecordings staged;
+    if (!staged.Stage({cfg}, place, outFolder, error)) {
+        std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(error).c_str());
+        return kExitOutput;
+    }
 
     {
         TerminalProgress progress(DisplayText(cfg), !args.Has("--quiet"));
-        run.result = RunAnalysis(cfg, options);
+        run.result = RunAnalysis(staged.Path(0), options);
     }
+    run.result.problem = staged.AsGiven(run.result.problem);
+    // The page names the recording as given, not a staged copy.
+    run.result.cfgPath = cfg;
+    if (place == OutputPlace::PrivateFolder) run.result.files.clear();
     if (run.result.status != VELKORN_OK) {
         std::fprintf(stderr, "velkorn %s: %s: %s\n", command, DisplayText(cfg).c_str(),
                      run.result.problem.c_str());
@@ -39,8 +56,9 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
     }
     run.findings = run.result.findings;
     Waveform waveform;
-    if (!ReadRecordingData(cfg, waveform, run.units, error)) {
-        std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(error).c_str());
+    // The staged copy: it holds what the analysis read (a channel model written under --out too).
+    if (!ReadRecordingData(staged.Path(0), waveform, run.units, error)) {
+        std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(staged.AsGiven(error)).c_str());
         return kExitFailed;
     }
     if (!BuildFaultPicture(run.result, run.findings, waveform, run.units, run.picture, error)) {

@@ -14,7 +14,7 @@ struct PictureRun {
     FaultPicture picture;
 };
 
-// Parses "REC.CFG -o FILE [--flags X] [--unit N] [--quiet]" for command, runs everything and
+// Parses "REC.CFG -o FILE [--flags X] [--unit N] [--quiet] [--out DIR]" for command, runs everything and
 // returns kExitDone, or prints the problem and returns the exit code. outPath receives FILE.
 int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std::string& outPath);
 // Writes text to path; false with a message on stderr.

@@ -40,8 +40,8 @@ const char* StatusAdvice(int32_t status) {
     switch (status) {
         case VELKORN_E_OPEN:
             return "check that the .CFG file exists and is readable and that its folder is writable "
-                   "(the reports are written beside it; 'velkorn batch DIR --out OUT' analyses a "
-                   "read-only archive)";
+                   "(the reports are written beside it; with --out DIR they are written under DIR "
+                   "and a read-only archive is only read)";
         case VELKORN_E_SHORT:
             return "check that the .dat file lies beside the .CFG file and is complete (in a .cff: that it "
                    "holds its CFG and DAT sections and the DAT section is complete)";

@@ -259,7 +259,8 @@ def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=Fa
     0x11 both. window: (start, end) samples of the fault segment the location averages over.
     status_search: pick the faulted unit by its tripped switch channels. library: the path of
     the shared library (see ``velkorn.library``). output_dir: write the reports there instead of
-    beside the recording (its input files are linked into that folder). encoding: the .CFG's
+    beside the recording (its input files are linked into that folder; a recording of the same
+    name from another folder is refused there, see ``analyse_many`` for several). encoding: the .CFG's
     text ("gbk", "utf-8", "cp1251", "latin1"; default: as its bytes show, see
     ``velkorn.encoding``).
 

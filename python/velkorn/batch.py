@@ -4,7 +4,7 @@ import concurrent.futures
 import os
 
 from .analysis import analyse, check_options
-from .companions import RECORDING_EXTENSIONS
+from .companions import RECORDING_EXTENSIONS, mirrored_output_dirs
 from .library import find_library
 from .names import FLAG_METHOD_A
 from .rows import analysis_row, as_table, exception_row
@@ -27,18 +27,13 @@ def analyse_row(path, library=None, options=None):
 
 
 def task_options(paths, options):
-    """The analyse options of each path's task. An output folder is mirrored: each recording's
-    reports go to the sub-folder of output_dir that its own folder has below the folder common
-    to all recordings, so recordings of one base name in different folders do not meet."""
+    """The analyse options of each path's task. An output folder is mirrored (see
+    ``velkorn.companions.mirrored_output_dirs``), so recordings of one base name in different
+    folders do not meet."""
     output_dir = options.get("output_dir")
     if output_dir is None or not paths:
         return [options] * len(paths)
-    folders = [os.path.dirname(os.path.abspath(os.fsdecode(path))) for path in paths]
-    common = os.path.commonpath(folders)
-    return [
-        dict(options, output_dir=os.path.normpath(os.path.join(os.fspath(output_dir), os.path.relpath(folder, common))))
-        for folder in folders
-    ]
+    return [dict(options, output_dir=folder) for folder in mirrored_output_dirs(paths, output_dir)]
 
 
 def find_recordings(folder):

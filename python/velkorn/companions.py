@@ -80,6 +80,19 @@ def link_recording(cfg_path, output_dir):
     return os.path.join(output_dir, os.path.basename(cfg_path))
 
 
+def mirrored_output_dirs(cfg_paths, output_dir):
+    """The output folder of each recording when several share output_dir, mirrored as the
+    velkorn tool's batch mirrors a tree: each recording's folder below the folder common to all
+    of them, so that recordings of one base name in different folders never meet (one recording,
+    or recordings of one folder, go to output_dir itself)."""
+    folders = [os.path.dirname(os.path.abspath(os.fsdecode(path))) for path in cfg_paths]
+    if not folders:
+        return []
+    common = os.path.commonpath(folders)
+    return [os.path.normpath(os.path.join(os.fspath(output_dir), os.path.relpath(folder, common)))
+            for folder in folders]
+
+
 def find_companion(cfg_path, extension):
     """The companion file of a configuration file path in any letter case, as the analysis finds
     it, or None when there is none."""

@@ -4,7 +4,7 @@ import ctypes
 import os
 
 from .analysis import encode_path
-from .companions import companion_path, ddt_paths
+from .companions import companion_path, ddt_paths, link_recording, mirrored_output_dirs
 from .encoding import cfg_encoding, check_encoding
 from .estimates import LOCATION_ESTIMATES_SIZE, decode_location_estimates
 from .library import load_library
@@ -44,7 +44,7 @@ class Location:
     # The two-ended estimate (velkorn.estimates), as locate fills it.
     locationEstimates = ()
 
-    def __init__(self, local_path, remote_path, summary_bytes, ddt_path, files=()):
+    def __init__(self, local_path, remote_path, summary_bytes, ddt_path, files=(), analysed_paths=None):
         self.localCfgPath = local_path
         self.remoteCfgPath = remote_path
         self.located = any(summary_bytes)
@@ -56,8 +56,10 @@ class Location:
         self.problem = None if self.located else NOT_LOCATED_PROBLEM
         self.files = list(files)
         self.ddt_path = ddt_path
-        self.local_report_path = companion_path(local_path, ".rpt")
-        self.remote_report_path = companion_path(remote_path, ".rpt")
+        # The reports lie beside what was analysed: the recordings, or their links in output_dir.
+        analysed_local, analysed_remote = analysed_paths or (local_path, remote_path)
+        self.local_report_path = companion_path(analysed_local, ".rpt")
+        self.remote_report_path = companion_path(analysed_remote, ".rpt")
 
     def fields(self):
         """Every fault summary field by name."""
@@ -79,25 +81,34 @@ class Location:
         )
 
 
-def locate(local_cfg, remote_cfg, *, library=None, encoding=None):
+def locate(local_cfg, remote_cfg, *, library=None, encoding=None, output_dir=None):
     """Locates a line fault from the recordings of its two ends (.CFG paths; local first) and
-    returns a ``Location``. encoding: the .CFG's text, as for ``analyse``. A status other than 0
+    returns a ``Location``. encoding: the .CFG's text, as for ``analyse``. output_dir: write the
+    .ddt and the two reports there instead of beside the recordings (their input files are
+    linked into it; recordings in different folders each into the sub-folder its folder has
+    below the folder common to both, as ``analyse_many`` mirrors them). A status other than 0
     raises ``VelkornError``."""
     check_encoding(encoding)
     with cfg_encoding(encoding):
-        return _locate(local_cfg, remote_cfg, library)
+        return _locate(local_cfg, remote_cfg, library, output_dir)
 
 
-def _locate(local_cfg, remote_cfg, library):
+def _locate(local_cfg, remote_cfg, library, output_dir):
     lib = load_library(library)
-    local_raw, local = encode_path(local_cfg)
-    remote_raw, remote = encode_path(remote_cfg)
+    _, local = encode_path(local_cfg)
+    _, remote = encode_path(remote_cfg)
+    analysed = [local, remote]
+    if output_dir is not None:
+        folders = mirrored_output_dirs(analysed, output_dir)
+        analysed = [link_recording(path, folder) for path, folder in zip(analysed, folders)]
+    (local_raw, analysed_local), (remote_raw, analysed_remote) = (encode_path(path) for path in analysed)
     # The .ddt lies beside the local recording or beside the remote one, depending on the
     # method the sampling rates chose; the one the call wrote is the one that changed. Each
     # recording gets its own .rpt.
-    ddt_candidates = list(dict.fromkeys(ddt_paths(local, remote)))
+    ddt_candidates = list(dict.fromkeys(ddt_paths(analysed_local, analysed_remote)))
     candidates = [("ddt", path) for path in ddt_candidates] + [
-        ("rpt", companion_path(path, ".rpt")) for path in (local, remote) if companion_path(path, ".rpt")]
+        ("rpt", companion_path(path, ".rpt")) for path in (analysed_local, analysed_remote)
+        if companion_path(path, ".rpt")]
     before = [_file_state(path) for _, path in candidates]
     summary = ctypes.create_string_buffer(FAULT_SUMMARY_SIZE)
     estimates = ctypes.create_string_buffer(LOCATION_ESTIMATES_SIZE)
@@ -115,6 +126,6 @@ def _locate(local_cfg, remote_cfg, library):
         written = [entry["path"] for entry in files if entry["kind"] == "ddt"]
         existing = [path for path in ddt_candidates if os.path.exists(path)]
         ddt = (written or existing or [None])[0]
-    location = Location(local, remote, summary.raw, ddt, files)
+    location = Location(local, remote, summary.raw, ddt, files, (analysed_local, analysed_remote))
     location.locationEstimates = estimate_list
     return location
