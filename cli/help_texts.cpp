@@ -97,22 +97,39 @@ const char kBatchHelp[] =
 
 const char kPlotHelp[] =
     "usage: velkorn plot REC.CFG -o FILE.svg [--flags X] [--unit N] [--encoding NAME]\n"
+    "                    [--from MS] [--to MS] [--whole] [--channels NAME,...]\n"
     "\n"
     "Analyses the recording and draws the faulted unit's bus voltages and line currents\n"
-    "(primary values) from one cycle before the fault start to a few cycles after its end,\n"
-    "one panel per quantity, with marks at the fault start and end, trips, breaker and\n"
-    "reclosure, and a caption with station, unit, fault type and distance. Plain SVG.\n"
+    "(primary values, one unit per quantity) over the whole fault sequence: from two cycles\n"
+    "before the first fault start to three cycles after the last event (a reclosure onto\n"
+    "the fault and the final trip included). One panel per quantity, named above it; the\n"
+    "status channels that change as lanes of steps; marks at the fault starts and ends,\n"
+    "trips, breaker operations and reclosures; samples of a segment recorded at fewer than\n"
+    "16 a cycle drawn as dots; a caption with station, unit, fault type and distance, and\n"
+    "notes (events outside the window, a bus voltage an order of magnitude from what its\n"
+    "transformer gives). Plain SVG.\n"
+    "\n"
+    "  --from MS, --to MS   the window, ms after the recording's time zero (either alone:\n"
+    "                       the other end as by default)\n"
+    "  --whole              the whole recording\n"
+    "  --channels NAMES     these channels (names as in the .CFG, any letter case, or analog\n"
+    "                       channel numbers), in this order, instead of the unit's\n"
     "\n"
     "Exit codes: 0 drawn; 1 failing status or nothing to draw; 2 command line not\n"
-    "understood; 3 no readable recorder configuration; 4 FILE.svg could not be written.\n";
+    "understood, a window outside the recording or a channel it does not hold; 3 no\n"
+    "readable recorder configuration; 4 FILE.svg could not be written.\n";
 
 const char kHtmlHelp[] =
     "usage: velkorn html REC.CFG -o FILE.html [--flags X] [--unit N] [--encoding NAME]\n"
+    "                    [--from MS] [--to MS] [--whole] [--channels NAME,...]\n"
     "\n"
-    "Analyses the recording and writes one self-contained page (no network, no script):\n"
-    "the picture of 'velkorn plot', the events as a table, the RMS values before, during\n"
-    "and after the fault, the distance drawn on the line from the local bus and the text\n"
-    "report in UTF-8.\n"
+    "Analyses the recording and writes one self-contained page (no network): the picture\n"
+    "of 'velkorn plot' (the same options), the events as a table, the phasors before, in\n"
+    "and after the fault referred to the pre-fault Ua with their sequence components, the\n"
+    "distance drawn on the line from the local bus and the text report in UTF-8. A small\n"
+    "inline script zooms (wheel, buttons) and pans (drag) the time axis and places two\n"
+    "cursors (click, shift-click) with the time between them and every channel's value at\n"
+    "each; without it the page reads the same.\n"
     "\n"
     "Exit codes: as for plot.\n";
 

@@ -1,14 +1,13 @@
 // The pictures' text and unit layout: notes and captions wrapped to the plot's width (Latin
-// words kept whole, Chinese names broken between characters), and one display unit per
-// quantity across the panels of a picture.
+// words kept whole, Chinese names broken between characters), and the display unit of a
+// quantity from its largest peak (that every panel of a quantity takes the same one is tested
+// on a whole picture in plot_command_test.cpp).
 #include "plot_layout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "fault_picture.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ TEST(PlotLayout, TextIsWrappedToTheWidthAndNothingIsLost) {
     EXPECT_DOUBLE_EQ(TextWidth("Δt ·", 10), 24);
 }
 
-TEST(PlotLayout, OneDisplayUnitPerQuantity) {
+TEST(PlotLayout, DisplayUnitFromTheLargestPeak) {
     const struct {
         const char* base;
         double peak;
@@ -59,40 +58,5 @@ TEST(PlotLayout, OneDisplayUnitPerQuantity) {
         const DisplayUnit d = DisplayUnitFor(u.base, u.peak);
         EXPECT_EQ(d.unit, u.unit) << u.base << " " << u.peak;
         EXPECT_EQ(d.factor, u.factor) << u.base << " " << u.peak;
-    }
-
-    // A picture of a unit whose phase A carries 1.5 kA and phases B and C 300 A, and whose
-    // currents are written in A and kA: every current panel in kA, the values scaled alike.
-    Waveform w;
-    w.timesMs = {0, 1, 2, 3};
-    w.segments = {{1000, 0, 3}};
-    const struct {
-        const char* name;
-        const char* unit;
-        float peak;
-    } channels[] = {{"UA", "kV", 180}, {"IA", "A", 1500}, {"IB", "A", 300}, {"IC", "kA", 0.3f}};
-    for (const auto& c : channels) {
-        AnalogWaveform a;
-        a.number = static_cast<int>(w.analog.size()) + 1;
-        a.name = c.name;
-        a.unit = c.unit;
-        a.primary = true;
-        a.values = {0, c.peak, 0, -c.peak};
-        w.analog.push_back(a);
-    }
-    UnitChannels unit;
-    unit.name = "L1";
-    unit.voltageChannels = {1};
-    unit.currentChannels = {2, 3, 4};
-    AnalysisResult result;
-    FaultPicture picture;
-    std::string error;
-    ASSERT_EQ(BuildFaultPicture(result, {}, w, {unit}, {}, picture, error), 0) << error;
-    ASSERT_EQ(picture.panels.size(), 4u);
-    const char* expected[] = {"kV", "kA", "kA", "kA"};
-    const double peaks[] = {180, 1.5, 0.3, 0.3};
-    for (size_t k = 0; k < 4; ++k) {
-        EXPECT_EQ(picture.panels[k].unit, expected[k]) << picture.panels[k].label;
-        EXPECT_NEAR(picture.panels[k].values[1], peaks[k], 1e-6) << picture.panels[k].label;
     }
 }

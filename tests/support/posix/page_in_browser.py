@@ -191,7 +191,7 @@ def main():
         out["problems"] = problems(browser.events)
     finally:
         browser.close()
-    print(json.dumps(out))
+    sys.stdout.buffer.write(json.dumps(out, ensure_ascii=False).encode("utf-8") + b"\n")
 
 
 if __name__ == "__main__":
