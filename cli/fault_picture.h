@@ -1,5 +1,6 @@
-// What a picture of a fault shows: the faulted unit's bus voltages and line currents in primary
-// values over a window around the first fault, and the marks of its events. Built from the
+// What a picture of a fault shows: the faulted unit's bus voltages and line currents (or the
+// channels asked for) in primary values over the whole fault sequence, the status channels as
+// lanes of steps, the sampling segments as recorded, and the marks of the events. Built from the
 // analysis (records and findings) and the recording as the library reads it; drawn by svg_plot.
 #pragma once
 
@@ -8,34 +9,62 @@
 
 #include "analysis_findings.h"
 #include "analysis_run.h"
+#include "picture_options.h"
 #include "recording_data.h"
 
 struct PlotPanel {
-    std::string label;    // channel name (UTF-8)
-    std::string unit;     // axis unit: "kV", "A" or "kA"
-    bool primary = true;  // false when no transformer ratio was found (secondary values)
-    std::vector<double> timesMs;
-    std::vector<double> values;  // in the axis unit
+    std::string label;           // channel name (UTF-8)
+    std::string unit;            // display unit, one for every panel of a quantity ("kV", "kA", "A")
+    bool primary = true;         // false when no transformer ratio was found (secondary values)
+    std::vector<double> values;  // one per FaultPicture::timesMs, in the display unit
+};
+
+// A status channel: its state at every sample of the window.
+struct StatusLane {
+    std::string label;  // channel name (UTF-8)
+    std::vector<unsigned char> states;
+};
+
+// Samples [begin, end) of the window taken at one rate; sparse when a cycle holds too few of
+// them to draw the wave as a line (drawn as its samples instead of ramps between them).
+struct PlotSegment {
+    size_t begin = 0, end = 0;
+    int rate = 0;
+    bool sparse = false;
 };
 
 struct PlotMark {
-    std::string what;      // "fault start", "fault end", "breaker trip", ...
+    std::string what;      // "fault start", "fault end", "protection trip (three-pole)", ...
     std::string cssClass;  // "fault-start", "fault-end", "trip", "breaker", "reclosure", "repeated"
     double timeMs = 0;
 };
 
 struct FaultPicture {
-    std::string caption;    // station, unit, fault type, distance (UTF-8)
-    double t0 = 0, t1 = 0;  // window, ms after time zero
+    std::string caption;          // station, unit, fault type, distance (UTF-8)
+    double t0 = 0, t1 = 0;        // window, ms after time zero
+    std::vector<double> timesMs;  // the samples of the window
+    std::vector<PlotSegment> segments;
     std::vector<PlotPanel> panels;
+    std::vector<StatusLane> lanes;
     std::vector<PlotMark> marks;     // inside the window
-    std::vector<std::string> notes;  // what is not shown, and why
+    std::vector<std::string> notes;  // what is not shown and why, and what looks wrong
 };
+
+// Fewer samples per cycle than this and a segment is drawn as its samples.
+constexpr double kSparseSamplesPerCycle = 16;
 
 // The unit of the recorder configuration that the analysis found faulted (by name), or null.
 const UnitChannels* FaultedUnit(const AnalysisResult& result, const std::vector<UnitChannels>& units);
 
-// False with a message when there is nothing to draw.
-bool BuildFaultPicture(const AnalysisResult& result, const AnalysisFindings& findings,
-                       const Waveform& waveform, const std::vector<UnitChannels>& units,
-                       FaultPicture& picture, std::string& error);
+// The window a fault sequence needs: from two cycles before the first fault start to three
+// cycles after the last event the analysis found (a reclosure onto the fault and the final
+// trip included), within [first, last]. False when no fault was found.
+bool FaultSequenceWindow(const AnalysisResult& result, const AnalysisFindings& findings, double cycleMs,
+                         double first, double last, double& t0, double& t1);
+
+// Builds the picture. Returns kExitDone, kExitUsage when the options ask for a window outside
+// the recording or a channel it does not hold, kExitFailed when there is nothing to draw; the
+// message in error.
+int BuildFaultPicture(const AnalysisResult& result, const AnalysisFindings& findings,
+                      const Waveform& waveform, const std::vector<UnitChannels>& units,
+                      const PictureOptions& options, FaultPicture& picture, std::string& error);

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "iso_time.h"
+#include "page_script.h"
+#include "phasor_diagram.h"
 #include "record_names.h"
 #include "svg_plot.h"
 #include "text_encoding.h"
@@ -79,6 +81,13 @@ std::string DistanceDrawing(double distance, double lengthKm, const std::string&
     return s + "</svg>\n";
 }
 
+// The record's range word as a person says it.
+std::string RangeWords(const std::string& range) {
+    if (range == "InSide") return "inside the line";
+    if (range == "OutSide") return "outside the line";
+    return range.empty() ? std::string("range not stated") : range;
+}
+
 }  // namespace
 
 std::string RenderHtmlPage(const PictureRun& run) {
@@ -97,6 +106,8 @@ std::string RenderHtmlPage(const PictureRun& run) {
          "table{border-collapse:collapse;font-size:13px}td,th{border:1px solid #bbb;padding:3px "
          "8px;text-align:left}\n"
          "th{background:#f0f0f0}td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+         "#velkorn-readout table{margin-top:6px}#velkorn-readout button{margin-right:6px}\n"
+         ".phasor-diagrams{display:flex;flex-wrap:wrap;gap:8px}\n"
          "pre{background:#f7f7f7;border:1px solid #ddd;padding:10px;font-size:12px;overflow-x:auto;"
          "font-family:'DejaVu Sans Mono','WenQuanYi Zen Hei Mono',monospace}\n</style>\n</head>\n<body>\n";
     h += "<h1>" + XmlEscape(run.picture.caption) + "</h1>\n";
@@ -118,7 +129,7 @@ std::string RenderHtmlPage(const PictureRun& run) {
             h += Row({"distance", "not located: " + XmlEscape(run.findings.noLocation)});
         else
             h += Row({"distance", Fixed(s.Distance, 3) + " km, method " + LocationMethodName(r.flags) + ", " +
-                                      XmlEscape(GbkFieldToUtf8(b.Range, sizeof b.Range)) +
+                                      XmlEscape(RangeWords(GbkFieldToUtf8(b.Range, sizeof b.Range))) +
                                       (run.findings.faultSide.empty() ? "" : ", " + run.findings.faultSide)});
         if (const auto& e = run.findings.evolution)
             h += Row({"evolution", e->firstType + " became " + e->laterType + " at " + Fixed(e->timeMs, 1) +
@@ -151,25 +162,9 @@ std::string RenderHtmlPage(const PictureRun& run) {
              "</td><td class=\"n\">" + std::to_string(e.segment) + "</td></tr>\n";
     h += "</table>\n";
 
-    // RMS values and angles of the brief record (secondary values), around the fault start.
-    h += "<h2>RMS values (secondary)</h2>\n<table class=\"rms\">\n";
-    h += Row(
-        {"quantity", "one cycle before the start", "one cycle after the start", "two cycles after the start"},
-        "th");
-    double blocks[3][16];
-    std::memcpy(blocks[0], b.CycBefort, sizeof blocks[0]);
-    std::memcpy(blocks[1], b.Cyc1After, sizeof blocks[1]);
-    std::memcpy(blocks[2], b.Cyc2After, sizeof blocks[2]);
-    static const char* const kQuantities[] = {"Ia (A)", "Ib (A)", "Ic (A)", "I0 (A)",
-                                              "Ua (V)", "Ub (V)", "Uc (V)", "U0 (V)"};
-    for (int q = 0; q < 8; ++q) {
-        h += "<tr><td>" + std::string(kQuantities[q]) + "</td>";
-        for (int k = 0; k < 3; ++k)
-            h += "<td class=\"n\">" + Fixed(blocks[k][2 * q], 3) + " &#8736; " +
-                 Fixed(blocks[k][2 * q + 1], 1) + "&#176;</td>";
-        h += "</tr>\n";
-    }
-    h += "</table>\n";
+    // Phasors before, in and after the fault, referred to the pre-fault Ua.
+    if (!run.phasors.sets.empty())
+        h += "<h2>Phasors and sequence components</h2>\n" + RenderPhasors(run.phasors);
 
     if (fault) {
         const UnitChannels* line = FaultedUnit(r, run.units);
@@ -190,6 +185,8 @@ std::string RenderHtmlPage(const PictureRun& run) {
         }
     }
     h += "<h2>Text report</h2>\n<pre>" + XmlEscape(GbkToUtf8(r.reportGbk)) + "</pre>\n";
+    // Zoom, pan and cursors; everything above reads the same without it.
+    h += "<script>" + std::string(kPageScript) + "</script>\n";
     h += "</body>\n</html>\n";
     return h;
 }

@@ -16,7 +16,11 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
                                        {"--flags", true},
                                        {"--quiet", false},
                                        {"--encoding", true},
-                                       {"--out", true}});
+                                       {"--out", true},
+                                       {"--from", true},
+                                       {"--to", true},
+                                       {"--whole", false},
+                                       {"--channels", true}});
     if (!args.error.empty()) return UsageError(command, args.error);
     if (args.positional.size() != 1) return UsageError(command, "give exactly one recording (REC.CFG)");
     outPath = args.Value("-o").value_or(args.Value("--output").value_or(""));
@@ -24,6 +28,7 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
     AnalysisOptions options;
     std::string error;
     if (!ReadAnalysisOptions(args, options, error)) return UsageError(command, error);
+    if (!ReadPictureOptions(args, run.options, error)) return UsageError(command, error);
     // The library's reports go under --out, or to a private folder removed on return: nothing is
     // written beside the recording.
     OutputPlace place;
@@ -56,15 +61,23 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
     }
     run.findings = run.result.findings;
     Waveform waveform;
+    const std::vector<PhasorCycle> cycles = PhasorCycles(run.result, run.findings);
+    std::vector<double> cycleStarts;
+    for (const PhasorCycle& c : cycles) cycleStarts.push_back(c.startMs);
     // The staged copy: it holds what the analysis read (a channel model written under --out too).
-    if (!ReadRecordingData(staged.Path(0), waveform, run.units, error)) {
+    if (!ReadRecordingData(staged.Path(0), waveform, run.units, error, cycleStarts)) {
         std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(staged.AsGiven(error)).c_str());
         return kExitFailed;
     }
-    if (!BuildFaultPicture(run.result, run.findings, waveform, run.units, run.picture, error)) {
+    const int drawn =
+        BuildFaultPicture(run.result, run.findings, waveform, run.units, run.options, run.picture, error);
+    if (drawn == kExitUsage) return UsageError(command, error);
+    if (drawn != kExitDone) {
         std::fprintf(stderr, "velkorn %s: %s: %s\n", command, DisplayText(cfg).c_str(), error.c_str());
-        return kExitFailed;
+        return drawn;
     }
+    if (const UnitChannels* unit = FaultedUnit(run.result, run.units); unit && !cycles.empty())
+        run.phasors = BuildPhasorPicture(waveform, *unit, cycles);
     return kExitDone;
 }
 

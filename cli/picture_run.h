@@ -6,15 +6,20 @@
 #include <vector>
 
 #include "fault_picture.h"
+#include "phasor_diagram.h"
+#include "picture_options.h"
 
 struct PictureRun {
     AnalysisResult result;
     AnalysisFindings findings;
+    PictureOptions options;
     std::vector<UnitChannels> units;
     FaultPicture picture;
+    PhasorPicture phasors;  // the faulted unit's, empty without a fault or a unit
 };
 
-// Parses "REC.CFG -o FILE [--flags X] [--unit N] [--quiet] [--out DIR]" for command, runs everything and
+// Parses "REC.CFG -o FILE [--flags X] [--unit N] [--quiet] [--out DIR] [--from MS] [--to MS]
+// [--whole] [--channels NAMES]" for command, runs everything and
 // returns kExitDone, or prints the problem and returns the exit code. outPath receives FILE.
 int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std::string& outPath);
 // Writes text to path; false with a message on stderr.

@@ -1,5 +1,6 @@
 #include "recording_data.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "record_names.h"
@@ -36,7 +37,7 @@ double UnitFactor(const std::string& unit) {
 }
 
 bool ReadRecordingData(const std::string& cfgPath, Waveform& w, std::vector<UnitChannels>& units,
-                       std::string& error) {
+                       std::string& error, const std::vector<double>& phasorTimesMs) {
     OpenRecording r;
     if (const int32_t status = Velkorn_OpenRecording(cfgPath.c_str(), &r.handle); status != VELKORN_OK) {
         error = "cannot read " + cfgPath + ": status " + std::to_string(status) + " (" +
@@ -69,7 +70,18 @@ bool ReadRecordingData(const std::string& cfgPath, Waveform& w, std::vector<Unit
             a.circuit = Text(ci.Circuit, sizeof ci.Circuit);
             a.unit = primary ? Text(ci.PrimaryUnit, sizeof ci.PrimaryUnit) : Text(ci.Unit, sizeof ci.Unit);
             a.primary = primary;
+            a.kind = ci.Kind;
             a.values = values;
+            for (const double ms : phasorTimesMs) {
+                const auto at = std::lower_bound(w.timesMs.begin(), w.timesMs.end(), ms);
+                ChannelPhasor p;
+                p.known = at != w.timesMs.end() &&
+                          Velkorn_ReadPhasor(r.handle, c,
+                                             primary ? VELKORN_VALUES_PRIMARY : VELKORN_VALUES_SECONDARY,
+                                             static_cast<int32_t>(at - w.timesMs.begin()), &p.rms,
+                                             &p.angleDeg) == VELKORN_OK;
+                a.phasors.push_back(p);
+            }
             w.analog.push_back(std::move(a));
         } else {
             StatusWaveform s;
@@ -78,6 +90,12 @@ bool ReadRecordingData(const std::string& cfgPath, Waveform& w, std::vector<Unit
             s.values.assign(values.begin(), values.end());
             w.status.push_back(std::move(s));
         }
+    }
+    for (int32_t k = 0; k < info.SegmentCount; ++k) {
+        VelkornSegmentInfo si = Sized<VelkornSegmentInfo>();
+        if (Velkorn_GetSegmentInfo(r.handle, k, &si) != VELKORN_OK) continue;
+        if (si.First < 0 || si.Last < si.First || si.Last >= n) continue;
+        w.segments.push_back({si.Rate, si.First, si.Last});
     }
     for (int32_t u = 0; u < info.UnitCount; ++u) {
         VelkornUnitInfo ui = Sized<VelkornUnitInfo>();

@@ -6,6 +6,13 @@
 #include <string>
 #include <vector>
 
+// The fundamental phasor of one cycle of a channel, by the library's phasor filter.
+struct ChannelPhasor {
+    bool known = false;   // false where the cycle does not fit in one segment
+    double rms = 0;       // in the channel's values (primary where a ratio is known)
+    double angleDeg = 0;  // referred to 0 ms of the time axis
+};
+
 struct AnalogWaveform {
     int number = 0;    // channel number as written
     std::string name;  // GBK as in the file
@@ -13,13 +20,22 @@ struct AnalogWaveform {
     std::string circuit;
     std::string unit;      // the unit of values ("V", "kV", "A", ...)
     bool primary = false;  // values are primary (a ratio was known), else secondary
+    int kind = 0;          // VELKORN_CHANNEL_* (voltage, current, other)
     std::vector<float> values;
+    std::vector<ChannelPhasor> phasors;  // one per cycle asked for (ReadRecordingData)
 };
 
 struct StatusWaveform {
     int number = 0;
     std::string name;
     std::vector<unsigned char> values;
+};
+
+// A sampling segment: its rate and its first and last sample (0-based, inclusive).
+struct SamplingSegment {
+    int rate = 0;
+    int first = 0;
+    int last = 0;
 };
 
 struct Waveform {
@@ -29,6 +45,7 @@ struct Waveform {
     std::vector<AnalogWaveform> analog;
     std::vector<StatusWaveform> status;
     std::vector<double> timesMs;  // ms after the recording's time zero
+    std::vector<SamplingSegment> segments;
 };
 
 // Which channels of a recording belong to a monitored unit, from the recorder configuration the
@@ -42,8 +59,10 @@ struct UnitChannels {
     double lengthKm = 0;
 };
 
-// False with a message when the library cannot read the recording.
+// False with a message when the library cannot read the recording. Each analog channel's
+// phasors are those of the cycles that start at the first sample at or after each of
+// phasorTimesMs.
 bool ReadRecordingData(const std::string& cfgPath, Waveform& waveform, std::vector<UnitChannels>& units,
-                       std::string& error);
+                       std::string& error, const std::vector<double>& phasorTimesMs = {});
 // Factor from a unit text to base units (kV → 1000, mA → 0.001, ...).
 double UnitFactor(const std::string& unit);

@@ -4,18 +4,29 @@
 #include <cmath>
 #include <cstdio>
 
+#include "plot_layout.h"
+
 namespace {
 
 constexpr double kWidth = 960;
 constexpr double kLeft = 96;
 constexpr double kRight = 940;
-constexpr double kTop = 58;
-constexpr double kPanelHeight = 96;
-constexpr double kPanelGap = 12;
+constexpr double kPanelHeader = 16;
+constexpr double kPanelHeight = 84;
+constexpr double kPanelGap = 6;
+constexpr double kLaneHeight = 20;
+constexpr double kFontSize = 11;
+constexpr double kCaptionSize = 15;
 
 std::string Num(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", v);
+    return text;
+}
+
+std::string Precise(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", v);
     return text;
 }
 
@@ -54,100 +65,207 @@ const MarkStyle& StyleOf(const std::string& cls) {
     return kMarkStyles[5];
 }
 
+const char* const kColours[] = {"#1f77b4", "#2ca02c", "#d62728", "#7f7f7f"};
+
+std::string Text(double x, double y, const std::string& utf8, const std::string& attributes = "") {
+    return "<text x=\"" + Num(x) + "\" y=\"" + Num(y) + "\"" + (attributes.empty() ? "" : " " + attributes) +
+           ">" + XmlEscape(utf8) + "</text>\n";
+}
+
+std::string Dash(const MarkStyle& style) {
+    return *style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : std::string();
+}
+
 }  // namespace
 
 std::string RenderSvg(const FaultPicture& p, bool standalone) {
     const double t0 = p.t0, t1 = p.t1 > p.t0 ? p.t1 : p.t0 + 1;
     auto x = [&](double t) { return kLeft + (t - t0) / (t1 - t0) * (kRight - kLeft); };
-    const double panelsBottom = kTop + p.panels.size() * (kPanelHeight + kPanelGap) - kPanelGap;
-    const double legendTop = panelsBottom + 44;
     std::string s;  // everything below the caption; the header follows once the height is known
+
+    // Caption, wrapped to the picture's width.
+    double y = 24;
+    for (const std::string& line : WrapText(p.caption, kWidth - kLeft - 10, kCaptionSize)) {
+        s += Text(kLeft, y, line, "font-size=\"15\" font-weight=\"bold\"");
+        y += 19;
+    }
+    s += Text(kLeft, y, "primary values; time in ms after the recording's time zero", "fill=\"#555555\"");
+    const double plotTop = y + 12;
+
+    // Where each panel and lane sits.
+    std::vector<double> panelTops, laneTops;
+    y = plotTop;
+    for (size_t k = 0; k < p.panels.size(); ++k) {
+        panelTops.push_back(y + kPanelHeader);
+        y += kPanelHeader + kPanelHeight + kPanelGap;
+    }
+    if (!p.lanes.empty()) y += 4;
+    for (size_t k = 0; k < p.lanes.size(); ++k) {
+        laneTops.push_back(y);
+        y += kLaneHeight;
+    }
+    const double plotBottom = y - (p.lanes.empty() ? kPanelGap : 0);
+
+    s += "<defs>\n<clipPath id=\"velkorn-plot-area\"><rect x=\"" + Num(kLeft) + "\" y=\"" + Num(plotTop) +
+         "\" width=\"" + Num(kRight - kLeft) + "\" height=\"" + Num(plotBottom - plotTop) +
+         "\"/></clipPath>\n";
+    for (int c = 0; c < 4; ++c)
+        s += "<marker id=\"velkorn-dot-" + std::to_string(c) +
+             "\" markerWidth=\"4\" markerHeight=\"4\" refX=\"2\" refY=\"2\" markerUnits=\"userSpaceOnUse\">"
+             "<circle cx=\"2\" cy=\"2\" r=\"1.5\" fill=\"" +
+             kColours[c] + "\"/></marker>\n";
+    s += "</defs>\n";
+
+    // Segments recorded too sparsely for a wave line: shaded behind every panel.
+    for (const PlotSegment& seg : p.segments) {
+        if (!seg.sparse || seg.end <= seg.begin) continue;
+        const double a = x(p.timesMs[seg.begin]), b = x(p.timesMs[seg.end - 1]);
+        s += "<rect class=\"sparse-segment\" data-rate-hz=\"" + std::to_string(seg.rate) + "\" x=\"" +
+             Num(a) + "\" y=\"" + Num(plotTop) + "\" width=\"" + Num(std::max(b - a, 1.0)) + "\" height=\"" +
+             Num(plotBottom - plotTop) + "\" fill=\"#fff4d6\"/>\n";
+        s += Text((a + b) / 2, plotTop - 2, std::to_string(seg.rate) + " Hz",
+                  "text-anchor=\"middle\" fill=\"#8a6d00\" font-size=\"10\"");
+    }
+
     const double step = NiceStep(t1 - t0, 8);
     const double firstTick = std::ceil(t0 / step) * step;
-    static const char* const kColours[] = {"#1f77b4", "#2ca02c", "#d62728", "#7f7f7f"};
     for (size_t k = 0; k < p.panels.size(); ++k) {
         const PlotPanel& panel = p.panels[k];
-        const double top = kTop + k * (kPanelHeight + kPanelGap);
-        const double bottom = top + kPanelHeight;
+        const double top = panelTops[k], bottom = top + kPanelHeight;
         double peak = 0;
         for (double v : panel.values) peak = std::max(peak, std::fabs(v));
         if (!(peak > 0)) peak = 1;
         const double range = peak * 1.1;
-        auto y = [&](double v) { return (top + bottom) / 2 - v / range * (kPanelHeight / 2); };
-        s += "<g class=\"panel\" data-label=\"" + XmlEscape(panel.label) + "\">\n";
+        const double mid = (top + bottom) / 2;
+        auto yOf = [&](double v) { return mid - v / range * (kPanelHeight / 2); };
+        s += "<g class=\"panel\" data-label=\"" + XmlEscape(panel.label) + "\" data-unit=\"" +
+             XmlEscape(panel.unit) + "\" data-top=\"" + Num(top) + "\" data-bottom=\"" + Num(bottom) +
+             "\" data-zero-y=\"" + Num(mid) + "\" data-per-px=\"" + Precise(range / (kPanelHeight / 2)) +
+             "\">\n";
         s += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) +
              "\" height=\"" + Num(kPanelHeight) +
-             "\" fill=\"#fafafa\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
+             "\" fill=\"#fafafa\" fill-opacity=\"0.6\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
+        // The channel's name and unit, horizontal, above its panel.
+        const std::string name = panel.label + " (" + panel.unit + (panel.primary ? "" : ", secondary") + ")";
+        s += Text(kLeft, top - 4, name, "class=\"panel-label\" font-weight=\"bold\"");
+        s += "<g class=\"grid\" clip-path=\"url(#velkorn-plot-area)\">\n";
         for (double t = firstTick; t <= t1 + 1e-9; t += step)
             s += "<line x1=\"" + Num(x(t)) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" +
                  Num(bottom) + "\" stroke=\"#e4e4e4\" stroke-width=\"0.6\"/>\n";
-        s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(y(0)) + "\" x2=\"" + Num(kRight) + "\" y2=\"" +
-             Num(y(0)) + "\" stroke=\"#bbbbbb\" stroke-width=\"0.6\"/>\n";
+        s += "</g>\n";
+        s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(mid) + "\" x2=\"" + Num(kRight) + "\" y2=\"" +
+             Num(mid) + "\" stroke=\"#bbbbbb\" stroke-width=\"0.6\"/>\n";
         // y axis: the panel's peak, zero and minus the peak, in the axis unit.
-        for (double v : {peak, 0.0, -peak})
-            s += "<text x=\"" + Num(kLeft - 4) + "\" y=\"" + Num(y(v) + 4) + "\" text-anchor=\"end\">" +
-                 Label(v) + "</text>\n";
-        const std::string axis = panel.label + " (" + panel.unit + (panel.primary ? "" : ", secondary") + ")";
-        s += "<text x=\"14\" y=\"" + Num((top + bottom) / 2) + "\" transform=\"rotate(-90 14 " +
-             Num((top + bottom) / 2) + ")\" text-anchor=\"middle\" font-weight=\"bold\">" + XmlEscape(axis) +
-             "</text>\n";
-        s += "<polyline fill=\"none\" stroke=\"" + std::string(kColours[k % 4]) +
-             "\" stroke-width=\"1.1\" points=\"";
-        for (size_t i = 0; i < panel.values.size(); ++i) {
-            if (i) s += ' ';
-            s += Num(x(panel.timesMs[i])) + "," + Num(y(panel.values[i]));
+        for (double v : {peak, 0.0, -peak}) s += Text(kLeft - 4, yOf(v) + 4, Label(v), "text-anchor=\"end\"");
+        // One line per sampling segment; a sparse one as its samples.
+        const std::string colour = kColours[k % 4];
+        for (size_t g = 0; g < p.segments.size(); ++g) {
+            const PlotSegment& seg = p.segments[g];
+            if (seg.end <= seg.begin) continue;
+            // A line joins the last sample of the segment before it when that one is a line too.
+            const bool joined =
+                !seg.sparse && g > 0 && !p.segments[g - 1].sparse && p.segments[g - 1].end == seg.begin;
+            const size_t begin = joined ? seg.begin - 1 : seg.begin;
+            s += "<polyline class=\"trace" + std::string(seg.sparse ? " sparse" : "") +
+                 "\" clip-path=\"url(#velkorn-plot-area)\" fill=\"none\" ";
+            if (seg.sparse) {
+                const std::string dot = "url(#velkorn-dot-" + std::to_string(k % 4) + ")";
+                s += "stroke=\"none\" marker-start=\"" + dot + "\" marker-mid=\"" + dot + "\" marker-end=\"" +
+                     dot + "\"";
+            } else {
+                s += "stroke=\"" + colour + "\" stroke-width=\"1.1\"";
+            }
+            s += " points=\"";
+            for (size_t i = begin; i < seg.end && i < panel.values.size(); ++i) {
+                if (i > begin) s += ' ';
+                s += Num(x(p.timesMs[i])) + "," + Num(yOf(panel.values[i]));
+            }
+            s += "\"/>\n";
         }
-        s += "\"/>\n</g>\n";
+        s += "</g>\n";
     }
-    // Time axis under the last panel.
+
+    // Status lanes: the state as steps (high when set), the name at the left.
+    for (size_t k = 0; k < p.lanes.size(); ++k) {
+        const StatusLane& lane = p.lanes[k];
+        const double top = laneTops[k], high = top + 4, low = top + kLaneHeight - 3;
+        s += "<g class=\"lane\" data-label=\"" + XmlEscape(lane.label) + "\" data-high-y=\"" + Num(high) +
+             "\" data-low-y=\"" + Num(low) + "\">\n";
+        s += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) +
+             "\" height=\"" + Num(kLaneHeight) + "\" fill=\"" + (k % 2 ? "#f4f4f4" : "#fbfbfb") + "\"/>\n";
+        s += "<polyline class=\"steps\" clip-path=\"url(#velkorn-plot-area)\" fill=\"none\" "
+             "stroke=\"#444444\" "
+             "stroke-width=\"1.2\" points=\"";
+        const size_t n = std::min(lane.states.size(), p.timesMs.size());
+        for (size_t i = 0; i < n; ++i) {
+            const double level = lane.states[i] ? high : low;
+            if (i == 0) {
+                s += Num(x(p.timesMs[0])) + "," + Num(level);
+            } else if (lane.states[i] != lane.states[i - 1]) {
+                const double previous = lane.states[i - 1] ? high : low;
+                s += " " + Num(x(p.timesMs[i])) + "," + Num(previous) + " " + Num(x(p.timesMs[i])) + "," +
+                     Num(level);
+            }
+        }
+        if (n > 0) s += " " + Num(x(p.timesMs[n - 1])) + "," + Num(lane.states[n - 1] ? high : low);
+        s += "\"/>\n";
+        // The name in the left margin, shortened to fit it (the whole name in its title).
+        std::string shown = lane.label;
+        const double room = kLeft - 8;
+        if (TextWidth(shown, 10) > room) {
+            const std::vector<std::string> lines = WrapText(shown, room - 8, 10);
+            shown = lines.front() + "…";
+        }
+        s += "<text x=\"" + Num(kLeft - 4) + "\" y=\"" + Num(top + 14) +
+             "\" text-anchor=\"end\" font-size=\"10\"><title>" + XmlEscape(lane.label) + "</title>" +
+             XmlEscape(shown) + "</text>\n";
+        s += "</g>\n";
+    }
+
+    // Time axis under the last panel or lane.
+    s += "<g class=\"time-labels\">\n";
     for (double t = firstTick; t <= t1 + 1e-9; t += step)
-        s += "<text x=\"" + Num(x(t)) + "\" y=\"" + Num(panelsBottom + 16) + "\" text-anchor=\"middle\">" +
-             Label(t) + "</text>\n";
-    s += "<text x=\"" + Num((kLeft + kRight) / 2) + "\" y=\"" + Num(panelsBottom + 32) +
-         "\" text-anchor=\"middle\">time (ms)</text>\n";
-    // Event marks across all panels.
+        s += Text(x(t), plotBottom + 16, Label(t), "text-anchor=\"middle\"");
+    s += "</g>\n";
+    s += Text((kLeft + kRight) / 2, plotBottom + 32, "time (ms)", "text-anchor=\"middle\"");
+    // Event marks across all panels and lanes.
     for (const PlotMark& m : p.marks) {
         const MarkStyle& style = StyleOf(m.cssClass);
         s += "<line class=\"mark " + m.cssClass + "\" data-time-ms=\"" + Num(m.timeMs) + "\" x1=\"" +
-             Num(x(m.timeMs)) + "\" y1=\"" + Num(kTop - 6) + "\" x2=\"" + Num(x(m.timeMs)) + "\" y2=\"" +
-             Num(panelsBottom) + "\" stroke=\"" + style.colour + "\" stroke-width=\"1.4\"" +
-             (*style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : std::string()) + "/>\n";
+             Num(x(m.timeMs)) + "\" y1=\"" + Num(plotTop) + "\" x2=\"" + Num(x(m.timeMs)) + "\" y2=\"" +
+             Num(plotBottom) + "\" stroke=\"" + style.colour + "\" stroke-width=\"1.4\"" + Dash(style) +
+             " clip-path=\"url(#velkorn-plot-area)\"/>\n";
     }
-    // Legend: each mark with its time, then the notes.
-    double lx = kLeft, ly = legendTop;
+    // Legend: each mark with its time, then the notes, wrapped to the width.
+    double lx = kLeft, ly = plotBottom + 56;
     for (const PlotMark& m : p.marks) {
         const MarkStyle& style = StyleOf(m.cssClass);
-        char time[32];
-        std::snprintf(time, sizeof time, "%.1f", m.timeMs);
-        const std::string text = m.what + " " + time + " ms";
-        const double w = 28 + 6.2 * text.size();
-        if (lx + w > kRight) lx = kLeft, ly += 22;
+        const std::string text = m.what + " " + FixedText(m.timeMs, 1) + " ms";
+        const double w = 34 + TextWidth(text, kFontSize);
+        if (lx + w > kRight && lx > kLeft) lx = kLeft, ly += 20;
         s += "<line x1=\"" + Num(lx) + "\" y1=\"" + Num(ly - 4) + "\" x2=\"" + Num(lx + 18) + "\" y2=\"" +
-             Num(ly - 4) + "\" stroke=\"" + style.colour + "\" stroke-width=\"2\"" +
-             (*style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : std::string()) + "/>\n";
-        s += "<text x=\"" + Num(lx + 22) + "\" y=\"" + Num(ly) + "\">" + XmlEscape(text) + "</text>\n";
+             Num(ly - 4) + "\" stroke=\"" + style.colour + "\" stroke-width=\"2\"" + Dash(style) + "/>\n";
+        s += Text(lx + 22, ly, text);
         lx += w;
     }
     if (!p.marks.empty()) ly += 22;
     for (const std::string& note : p.notes) {
-        s += "<text x=\"" + Num(kLeft) + "\" y=\"" + Num(ly) + "\" fill=\"#555555\">" + XmlEscape(note) +
-             "</text>\n";
-        ly += 22;
+        for (const std::string& line : WrapText(note, kWidth - kLeft - 10, kFontSize)) {
+            s += Text(kLeft, ly, line, "class=\"note\" fill=\"#555555\"");
+            ly += 16;
+        }
+        ly += 4;
     }
     const double height = ly + 8;
     std::string head;
     if (standalone) head += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    head += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Num(kWidth) +
-            "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) +
-            "\" data-t0-ms=\"" + Num(t0) + "\" data-t1-ms=\"" + Num(t1) + "\" data-plot-left=\"" +
-            Num(kLeft) + "\" data-plot-right=\"" + Num(kRight) +
+    head += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" id=\"velkorn-plot\" width=\"" +
+            Num(kWidth) + "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " +
+            Num(height) + "\" data-t0-ms=\"" + Num(t0) + "\" data-t1-ms=\"" + Num(t1) +
+            "\" data-plot-left=\"" + Num(kLeft) + "\" data-plot-right=\"" + Num(kRight) +
+            "\" data-plot-top=\"" + Num(plotTop) + "\" data-plot-bottom=\"" + Num(plotBottom) +
             "\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"11\">\n";
     head += "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) +
             "\" fill=\"#ffffff\"/>\n";
-    head += "<text x=\"" + Num(kLeft) + "\" y=\"24\" font-size=\"15\" font-weight=\"bold\">" +
-            XmlEscape(p.caption) + "</text>\n";
-    head +=
-        "<text x=\"" + Num(kLeft) +
-        "\" y=\"42\" fill=\"#555555\">primary values; time in ms after the recording's time zero</text>\n";
     return head + s + "</svg>\n";
 }

@@ -385,6 +385,18 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_ReadChannel(const VelkornRecording* rec
                                                      int32_t which, int32_t elementType, void* buffer,
                                                      int32_t capacity);
 
+/* The fundamental phasor of one analog channel over the cycle that starts at sample (0-based;
+ * the cycle's samples all in one sampling segment of at least five samples per cycle), by the
+ * analysis's one-cycle phasor filter at the analysed frequency: its RMS value in *rms (which:
+ * VELKORN_VALUES_*) and its angle in *angleDeg, in degrees in (-180, 180], referred to 0 ms of
+ * the time axis (the angle turned back by the analysed frequency over the time from 0 ms to
+ * the sample the filter's angle refers to), so that phasors of any two cycles of one steady wave
+ * have the same angle. VELKORN_E_ARGUMENT for a status channel, a channel or sample out of
+ * range, a cycle that does not fit in its segment, or a null output. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_ReadPhasor(const VelkornRecording* recording, int32_t channel,
+                                                    int32_t which, int32_t sample, double* rms,
+                                                    double* angleDeg);
+
 /* The file beside a recording with another extension, as the library names it: same folder and
  * base name, the extension as given (".dat", ".inf", ".ext", ".dmf", ".rpt", ".txt", ".xml");
  * with existing 1, the file of that name that exists in any letter case of its extension, as the

@@ -19,6 +19,9 @@
 #include "driver/stage_runner.h"
 #include "interface/struct_prefix.h"
 #include "lineanalysis/line_constants.h"
+#include "signal/line_cycle.h"
+#include "signal/phasor_filter.h"
+#include "signal/phasor_rms.h"
 #include "velkorn.h"
 
 // The handle: the paths, the recording and its recorder configuration, owned together.
@@ -72,7 +75,9 @@ ChannelPlace PlaceOf(const VelkornRecording& h, int32_t index) {
     for (int32_t u = 0; u < units; ++u) {
         const MonitoredUnit& unit = config.Units[u];
         for (int32_t p = 0; p < 4; ++p) {
-            if (unit.currentChannels[p] != position) continue;
+            // A phase the unit does not record holds a placeholder channel, not its current.
+            if (unit.currentChannels[p] != position || (p < 3 && !(unit.currentPresence & kPresence[p])))
+                continue;
             const VoltageGroup* bus = velkorn::config::FindVoltageGroup(config, unit);
             return {u, VELKORN_ROLE_CURRENT, p, 0,
                     velkorn::lineanalysis::DeriveLineModel(unit, bus, f).CtRatio};
@@ -288,7 +293,7 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetUnitInfo(const VelkornRecording* h, 
         out.Kind = u.kind;
         const VoltageGroup* bus = velkorn::config::FindVoltageGroup(config, u);
         for (int p = 0; p < 4; ++p) {
-            out.CurrentChannels[p] = u.currentChannels[p];
+            out.CurrentChannels[p] = p < 3 && !(u.currentPresence & kPresence[p]) ? 0 : u.currentChannels[p];
             out.VoltageChannels[p] = bus ? bus->voltageChannels[p] : 0;
         }
         const LineModel line = velkorn::lineanalysis::DeriveLineModel(
@@ -348,6 +353,47 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_ReadChannel(const VelkornRecording* h, 
         std::fill(out + have, out + n, 0.0);
     }
     return VELKORN_OK;
+}
+
+VELKORN_API int32_t VELKORN_CALL Velkorn_ReadPhasor(const VelkornRecording* h, int32_t channel, int32_t which,
+                                                    int32_t sample, double* rms, double* angleDeg) {
+    if (!Usable(h) || !rms || !angleDeg || channel < 0 || channel >= h->recording.AnalogCount ||
+        channel >= h->recording.ChannelCount ||
+        (which != VELKORN_VALUES_SECONDARY && which != VELKORN_VALUES_PRIMARY) || !h->recording.Segments ||
+        !h->recording.SampleTimes || sample < 0 || sample >= h->recording.SampleCount)
+        return VELKORN_E_ARGUMENT;
+    try {
+        const ComtradeChannel& ch = h->recording.Channels[channel];
+        if (ch.Kind == kChannelStatus || !ch.Values) return VELKORN_E_ARGUMENT;
+        const SampleSegment* segment = nullptr;
+        for (int32_t k = 0; k < h->recording.SegmentCount; ++k) {
+            const SampleSegment& s = h->recording.Segments[k];
+            if (sample >= s.First && sample <= s.Last) segment = &s;
+        }
+        const float frequency = velkorn::comtrade::AnalysedLineFrequency(h->recording);
+        if (!segment) return VELKORN_E_ARGUMENT;
+        const velkorn::signal::LineCycle cycle = velkorn::signal::CycleOf(segment->Rate, frequency);
+        // The window reads the samples sample .. sample + N, all of the segment and of the channel.
+        const int32_t n = cycle.samples;
+        if (n < 5 || static_cast<int64_t>(sample) + n > segment->Last ||
+            static_cast<int64_t>(sample) + n >= std::min(ch.SampleCount, h->recording.SampleCount))
+            return VELKORN_E_ARGUMENT;
+        float re = 0, im = 0;
+        velkorn::signal::PhasorFilter(ch.Values.get() + sample, n + 1, cycle, &re, &im);
+        double ratio = 1.0;
+        if (which == VELKORN_VALUES_PRIMARY) PrimaryRatio(*h, channel, ratio);
+        *rms = velkorn::signal::PhasorRms(&re, &im, 0) * ratio;
+        // The filter's angle refers to the window's second sample; turned back to 0 ms.
+        const double t = h->recording.SampleTimes[sample + 1] * 1e-6;  // seconds
+        const double turned = std::atan2(static_cast<double>(im), static_cast<double>(re)) -
+                              2.0 * 3.14159265358979323846 * frequency * t;
+        double degrees = std::remainder(turned * 180.0 / 3.14159265358979323846, 360.0);
+        if (degrees <= -180.0) degrees += 360.0;
+        *angleDeg = re == 0 && im == 0 ? 0.0 : degrees;
+        return VELKORN_OK;
+    } catch (...) {
+        return VELKORN_E_MEMORY;
+    }
 }
 
 }  // extern "C"

@@ -23,6 +23,7 @@ inline const std::set<std::string>& ExpectedExportNames() {
                                                 "Velkorn_GetUnitInfo",
                                                 "Velkorn_ReadTimes",
                                                 "Velkorn_ReadChannel",
+                                                "Velkorn_ReadPhasor",
                                                 "Velkorn_CompanionPath",
                                                 "Velkorn_DdtPath",
                                                 "Velkorn_Analyse",

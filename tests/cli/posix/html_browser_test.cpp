@@ -1,0 +1,160 @@
+// velkorn html used in a real browser: Debian's chromium, headless, driven through its DevTools
+// protocol by tests/support/posix/page_in_browser.py as a person would use the page: the wheel
+// zooms about the pointer, a drag pans, a click and a shift-click place the two cursors, and the
+// readout shows the time between them and each channel's value at each, which are the
+// recording's samples as the library reads them. No console message, exception or error.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/cli_process.h"
+#include "support/json_value.h"
+#include "support/temp_dir.h"
+#include "velkorn.h"
+
+namespace {
+
+const std::string kSamples = std::string(VELKORN_SOURCE_DIR) + "/samples";
+
+// The recording's channels by name, primary values where a ratio is known, and its time axis.
+struct Samples {
+    std::vector<double> times;
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> values;
+
+    explicit Samples(const std::string& cfg) {
+        VelkornRecording* h = nullptr;
+        if (Velkorn_OpenRecording(cfg.c_str(), &h) != VELKORN_OK) return;
+        VelkornRecordingInfo info;
+        std::memset(&info, 0, sizeof info);
+        info.StructSize = sizeof info;
+        Velkorn_GetRecordingInfo(h, &info);
+        times.resize(static_cast<size_t>(info.SampleCount));
+        Velkorn_ReadTimes(h, VELKORN_FLOAT64, times.data(), info.SampleCount);
+        for (int32_t c = 0; c < info.ChannelCount; ++c) {
+            VelkornChannelInfo ci;
+            std::memset(&ci, 0, sizeof ci);
+            ci.StructSize = sizeof ci;
+            Velkorn_GetChannelInfo(h, c, &ci);
+            names.push_back(ci.Name);
+            values.emplace_back(times.size());
+            Velkorn_ReadChannel(h, c, ci.RatioKnown ? VELKORN_VALUES_PRIMARY : VELKORN_VALUES_SECONDARY,
+                                VELKORN_FLOAT64, values.back().data(), info.SampleCount);
+        }
+        Velkorn_CloseRecording(h);
+    }
+    const std::vector<double>* Channel(const std::string& name) const {
+        for (size_t k = 0; k < names.size(); ++k)
+            if (names[k] == name) return &values[k];
+        return nullptr;
+    }
+    size_t Nearest(double ms) const {
+        size_t best = 0;
+        for (size_t i = 0; i < times.size(); ++i)
+            if (std::fabs(times[i] - ms) < std::fabs(times[best] - ms)) best = i;
+        return best;
+    }
+    size_t AtOrBefore(double ms) const {
+        size_t k = 0;
+        for (size_t i = 0; i < times.size(); ++i)
+            if (times[i] <= ms + 1e-9) k = i;
+        return k;
+    }
+};
+
+// "164.5 kV" → 164500; "1" → 1.
+double ShownValue(const std::string& text) {
+    const double v = std::strtod(text.c_str(), nullptr);
+    if (text.find(" kV") != std::string::npos || text.find(" kA") != std::string::npos) return v * 1000;
+    return v;
+}
+
+// The times the readout states: "cursor A 319.19 ms, cursor B 507.75 ms, Δt 188.56 ms".
+bool ReadoutTimes(const std::string& text, double& a, double& b, double& delta) {
+    return std::sscanf(text.c_str(), "cursor A %lf ms, cursor B %lf ms, \xce\x94t %lf ms", &a, &b, &delta) ==
+           3;
+}
+
+}  // namespace
+
+TEST(HtmlCommand, ZoomPanAndCursorsWorkInChromiumThroughItsDevToolsProtocol) {
+    if (std::system("command -v chromium >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "chromium is not installed (scripts/setup.sh installs it)";
+    TempDir dir;
+    for (const char* ext : {".CFG", ".dat", ".ext"})
+        dir.copyIn(kSamples + "/reclose_permanent_ext/RECLOSE" + std::string(ext),
+                   std::string("RECLOSE") + ext);
+    const CliRun html = RunVelkorn("html " + ShellQuote(dir.file("RECLOSE.CFG")) + " -o " +
+                                   ShellQuote(dir.file("page.html")) + " --quiet");
+    ASSERT_EQ(html.exitCode, 0) << html.err;
+    const CliRun browser = RunProgram(
+        "timeout",
+        "120 python3 " +
+            ShellQuote(std::string(VELKORN_SOURCE_DIR) + "/tests/support/posix/page_in_browser.py") + " " +
+            ShellQuote(dir.file("page.html")) + " " + ShellQuote(dir.file("profile")));
+    ASSERT_EQ(browser.exitCode, 0) << browser.err << browser.out;
+    JsonValue out;
+    std::string error;
+    ASSERT_TRUE(ParseJson(browser.out, out, error)) << error << "\n" << browser.out;
+    EXPECT_EQ(out["problems"].items.size(), 0u) << browser.out;
+    for (const JsonValue& p : out["problems"].items) ADD_FAILURE() << p.text;
+
+    const JsonValue& steps = out["steps"];
+    const JsonValue& loaded = steps["loaded"];
+    const double t0 = loaded["t0"].Number(), t1 = loaded["t1"].Number();
+    // Before any step the view is the picture's window and no cursor is placed.
+    EXPECT_DOUBLE_EQ(loaded["view"][0].Number(), t0);
+    EXPECT_DOUBLE_EQ(loaded["view"][1].Number(), t1);
+    EXPECT_EQ(loaded["delta"].text, "cursor A -, cursor B -, \xce\x94t -");
+
+    // Two wheel steps in: the view is 0.8² as long, and the time under the pointer stays there.
+    const JsonValue& zoomed = steps["zoomed"];
+    const double z0 = zoomed["view"][0].Number(), z1 = zoomed["view"][1].Number();
+    EXPECT_NEAR(z1 - z0, 0.64 * (t1 - t0), 0.01);
+    const double pointer = zoomed["pointerMs"].Number();
+    EXPECT_NEAR((pointer - z0) / (z1 - z0), (pointer - t0) / (t1 - t0), 0.002);
+
+    // A drag a quarter of the plot's width to the left shows a quarter of the view later.
+    const JsonValue& panned = steps["panned"];
+    const double p0 = panned["view"][0].Number(), p1 = panned["view"][1].Number();
+    EXPECT_NEAR(p1 - p0, z1 - z0, 1e-6);
+    EXPECT_NEAR(p0 - z0, 0.25 * (z1 - z0), 0.01 * (z1 - z0));
+
+    // The cursors where they were clicked; Δt between them; every channel's value at each the
+    // recording's sample nearest to it (a contact's: its state then).
+    const JsonValue& cursors = steps["cursors"];
+    double a = 0, b = 0, delta = 0;
+    ASSERT_TRUE(ReadoutTimes(cursors["delta"].text, a, b, delta)) << cursors["delta"].text;
+    const double pxMs = (p1 - p0) / (loaded["right"].Number() - loaded["left"].Number());
+    EXPECT_NEAR(a, cursors["clickedMs"]["a"].Number(), pxMs + 0.01);
+    EXPECT_NEAR(b, cursors["clickedMs"]["b"].Number(), pxMs + 0.01);
+    EXPECT_NEAR(delta, b - a, 0.011);
+    const Samples samples(dir.file("RECLOSE.CFG"));
+    ASSERT_FALSE(samples.times.empty());
+    ASSERT_GE(cursors["rows"].items.size(), 8u);
+    int analog = 0, status = 0;
+    for (const JsonValue& row : cursors["rows"].items) {
+        const std::string name = row[0].text;
+        const std::vector<double>* channel = samples.Channel(name);
+        ASSERT_NE(channel, nullptr) << name;
+        double peak = 0;
+        for (double v : *channel) peak = std::max(peak, std::fabs(v));
+        const bool contact = row[1].text.find(' ') == std::string::npos;
+        for (int k = 0; k < 2; ++k) {
+            const double at = k ? b : a;
+            const double shown = ShownValue(row[1 + k].text);
+            if (contact)
+                EXPECT_EQ(shown, (*channel)[samples.AtOrBefore(at)]) << name << " at " << at;
+            else
+                EXPECT_NEAR(shown, (*channel)[samples.Nearest(at)], 0.002 * peak + 0.0005 * std::fabs(shown))
+                    << name << " at " << at;
+        }
+        (contact ? status : analog) += 1;
+    }
+    EXPECT_EQ(analog, 8);
+    EXPECT_GE(status, 4);
+}
