@@ -108,12 +108,12 @@ std::string FaultVerdict(int32_t code, const AnalysisFindings& findings) {
 
 std::string FaultTypeWords(int32_t code, const AnalysisFindings& findings) {
     const FaultStory& story = findings.story;
-    const std::string coded = std::string(FaultTypeName(code)) + " (code " + std::to_string(code) + ")";
+    const std::string coded = std::string(FaultTypeCodeName(code)) + " (code " + std::to_string(code) + ")";
     if (code != 0) return coded;
     if (!story.start) return "none: no fault found (code 0)";
     const std::string verdict = FaultVerdict(code, findings);
     if (story.classifiedType == 0) return "not classified: " + verdict + " (code 0)";
-    return std::string(FaultTypeName(story.classifiedType)) + ": " + verdict + " (the record's code 0)";
+    return std::string(FaultTypeCodeName(story.classifiedType)) + ": " + verdict + " (the record's code 0)";
 }
 
 std::string TripSourceWords(const FaultStory& story) {
@@ -188,12 +188,12 @@ AnalysisFindings FindingsOf(const VelkornAnalysis* analysis) {
     if (info.FaultSide == VELKORN_SIDE_BEHIND_RELAY) f.faultSide = "behind the relay";
     if (info.EvolutionFirstType != 0)
         f.evolution = AnalysisFindings::Evolution{
-            FaultTypeName(info.EvolutionFirstType), FaultTypeName(info.EvolutionLaterType),
+            FaultTypeCodeName(info.EvolutionFirstType), FaultTypeCodeName(info.EvolutionLaterType),
             AsStated("%.1f", info.EvolutionMs), AsStated("%.1f", info.EvolutionAfterStartMs)};
     if (info.CrossCountryLoop[0] != 0)
         for (int k = 0; k < 2; ++k)
             f.crossCountryLoops.push_back(
-                {FaultTypeName(info.CrossCountryLoop[k]), AsStated("%.3f", info.CrossCountryKm[k])});
+                {FaultTypeCodeName(info.CrossCountryLoop[k]), AsStated("%.3f", info.CrossCountryKm[k])});
     if (info.CycleReferenceKnown)
         f.cycleReferenceDeg = std::array<double, 3>{info.CycleReferenceDeg[0], info.CycleReferenceDeg[1],
                                                     info.CycleReferenceDeg[2]};

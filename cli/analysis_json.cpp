@@ -32,7 +32,7 @@ void WriteFaultStoryJson(JsonWriter& json, const FaultStory& story) {
     json.BeginObject();
     json.Key("classifiedType");
     if (story.classifiedType)
-        json.String(FaultTypeName(story.classifiedType));
+        json.String(FaultTypeCodeName(story.classifiedType));
     else
         json.Null();
     json.Key("startMs").Number(story.start->timeMs).Key("startSample").Integer(story.start->sample);

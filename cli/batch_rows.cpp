@@ -50,7 +50,7 @@ std::string CsvRow(const std::string& shownPath, const AnalysisResult& r) {
     add(DisplayText(r.problem));
     add(r.analysed ? GbkFieldToUtf8(s.UnitName, sizeof s.UnitName) : "");
     add(r.analysed ? std::to_string(s.FaultTypeCode) : "");
-    add(r.analysed ? FaultTypeName(s.FaultTypeCode) : "");
+    add(r.analysed ? FaultTypeCodeName(s.FaultTypeCode) : "");
     add(r.analysed ? Number(s.Distance, 3) : "");
     add(r.analysed ? LocationMethodName(r.flags) : "");
     add(brief ? GbkFieldToUtf8(b.Range, sizeof b.Range) : "");
@@ -118,7 +118,7 @@ std::string BatchSummary::Text() const {
     if (faultTypes_.empty() && unclassed_.empty()) out += " -";
     bool first = true;
     for (const auto& [code, count] : faultTypes_) {
-        out += std::string(first ? " " : ", ") + FaultTypeName(code) + " " + std::to_string(count);
+        out += std::string(first ? " " : ", ") + FaultTypeCodeName(code) + " " + std::to_string(count);
         first = false;
     }
     for (const auto& [found, count] : unclassed_) {

@@ -151,7 +151,7 @@ int BuildFaultPicture(const AnalysisResult& r, const AnalysisFindings& findings,
     const std::string station =
         r.haveBrief ? GbkFieldToUtf8(r.brief.SubStation, sizeof r.brief.SubStation) : DisplayText(w.station);
     std::string caption = station + " · " + (unit ? GbkToUtf8(unit->name) : std::string("channels")) + " · ";
-    caption += FaultTypeName(r.summary.FaultTypeCode);
+    caption += FaultTypeCodeName(r.summary.FaultTypeCode);
     if (IsFault(r.summary.FaultTypeCode)) {
         caption += " · " + FixedText(r.summary.Distance, 3) + " km (method " + LocationMethodName(r.flags);
         const std::string range = RangeInWords(GbkFieldToUtf8(r.brief.Range, sizeof r.brief.Range));

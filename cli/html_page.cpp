@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fault_facts.h"
 #include "iso_time.h"
 #include "page_script.h"
 #include "phasor_diagram.h"
@@ -81,13 +82,6 @@ std::string DistanceDrawing(double distance, double lengthKm, const std::string&
     return s + "</svg>\n";
 }
 
-// The record's range word as a person says it.
-std::string RangeWords(const std::string& range) {
-    if (range == "InSide") return "inside the line";
-    if (range == "OutSide") return "outside the line";
-    return range.empty() ? std::string("range not stated") : range;
-}
-
 }  // namespace
 
 std::string RenderHtmlPage(const PictureRun& run) {
@@ -118,38 +112,8 @@ std::string RenderHtmlPage(const PictureRun& run) {
     h += Row({"faulted unit", XmlEscape(unit.empty() ? "-" : unit)});
     const VelkornRecordTime trigger = s.TriggerTime;
     h += Row({"trigger time", XmlEscape(IsoTime(trigger).value_or("-"))});
-    h += Row({"fault type", std::string(FaultTypeName(s.FaultTypeCode)) + " (code " +
-                                std::to_string(s.FaultTypeCode) + ")"});
-    if (fault) {
-        h += Row({"fault start",
-                  Fixed(b.RET, 1) + " ms after time zero (sample " + std::to_string(b.FaultSample) + ")"});
-        h += Row({"fault end", Fixed(b.RET + b.Duration, 1) + " ms"});
-        h += Row({"duration", Fixed(b.Duration, 1) + " ms"});
-        if (!run.findings.noLocation.empty())
-            h += Row({"distance", "not located: " + XmlEscape(run.findings.noLocation)});
-        else
-            h += Row({"distance", Fixed(s.Distance, 3) + " km, method " + LocationMethodName(r.flags) + ", " +
-                                      XmlEscape(RangeWords(GbkFieldToUtf8(b.Range, sizeof b.Range))) +
-                                      (run.findings.faultSide.empty() ? "" : ", " + run.findings.faultSide)});
-        if (const auto& e = run.findings.evolution)
-            h += Row({"evolution", e->firstType + " became " + e->laterType + " at " + Fixed(e->timeMs, 1) +
-                                       " ms (" + Fixed(e->afterStartMs, 1) +
-                                       " ms after the start), located as " + e->firstType});
-        if (!run.findings.crossCountryLoops.empty()) {
-            std::string loops;
-            for (const AnalysisFindings::GroundLoop& loop : run.findings.crossCountryLoops)
-                loops +=
-                    (loops.empty() ? "" : ", ") + loop.loop + " loop " + Fixed(loop.distanceKm, 3) + " km";
-            h += Row({"cross-country", "possible (the ground loops disagree): " + loops});
-        }
-    }
-    h += Row({"tripped phases", PhaseLetters(s.TripPhases)});
-    h += Row({"reclosure", b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +
-                                       " ms after the breaker trip"
-                                 : std::string("none")});
-    if (s.RepeatedFault)
-        h += Row({"repeated fault", std::string(FaultTypeName(s.RepeatedFaultTypeCode)) + " at " +
-                                        Fixed(s.RepeatedDistance, 3) + " km"});
+    // The first fault as its events tell it: the same facts as the tool's summary.
+    for (const Fact& f : FaultFacts(r, run.findings)) h += Row({XmlEscape(f.label), XmlEscape(f.value)});
     h += Row({"start reason", XmlEscape(run.findings.startReason.empty() ? "not stated in the report"
                                                                          : run.findings.startReason)});
     h += "</table>\n";

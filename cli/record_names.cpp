@@ -58,7 +58,7 @@ const char* StatusAdvice(int32_t status) {
     }
 }
 
-const char* FaultTypeName(int32_t code) {
+const char* FaultTypeCodeName(int32_t code) {
     switch (code) {
         case 0:
             return "none";

@@ -12,7 +12,7 @@ std::string StatusText(int32_t status, bool analysed);
 // What a user can do about a failing status (empty when nothing to add).
 const char* StatusAdvice(int32_t status);
 // "A-N", "B-C", ... for a fault-type bit code; "none" for 0, "not classified" for 2048.
-const char* FaultTypeName(int32_t code);
+const char* FaultTypeCodeName(int32_t code);
 // Phase letters of a 4-bit phase code (A = 8, B = 4, C = 2, N = 1); "-" when none.
 std::string PhaseLetters(unsigned code);
 // The location methods a flags word selects: "A", "B" or "A+B".

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fault_facts.h"
 #include "iso_time.h"
 #include "record_names.h"
 #include "text_encoding.h"
@@ -22,18 +23,6 @@ std::string Fixed(double v, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, v);
     return text;
-}
-
-std::string TimeText(const VelkornRecordTime& t) {
-    const auto iso = IsoTime(t);
-    if (!iso) return "-";
-    std::string s = *iso;
-    s[10] = ' ';
-    return s;
-}
-
-std::string FaultTypeText(int32_t code) {
-    return std::string(FaultTypeName(code)) + " (code " + std::to_string(code) + ")";
 }
 
 }  // namespace
@@ -71,93 +60,14 @@ std::string AnalysisText(const AnalysisResult& r, const AnalysisFindings& findin
     }
     const VelkornFaultSummary& s = r.summary;
     const VelkornBriefRecord& b = r.brief;
-    const FaultStory& story = findings.story;
     if (r.haveBrief) Line(out, "station", GbkFieldToUtf8(b.SubStation, sizeof b.SubStation));
     const std::string unit = GbkFieldToUtf8(s.UnitName, sizeof s.UnitName);
     Line(out, "faulted unit", unit.empty() ? "- (no faulted unit found)" : unit);
     const VelkornRecordTime trigger = s.TriggerTime;
     Line(out, "trigger time", TimeText(trigger));
     const int32_t code = s.FaultTypeCode;
-    Line(out, "found", FaultVerdict(code, findings));
-    std::string type = FaultTypeWords(code, findings);
-    if (r.haveBrief && b.Phrase[0])
-        type += ", phases " + GbkFieldToUtf8(b.Phrase, sizeof b.Phrase) + (b.Grounded ? " to ground" : "");
-    Line(out, "fault type", type);
+    for (const Fact& f : FaultFacts(r, findings)) Line(out, f.label.c_str(), f.value);
     const bool fault = code != 0 && code != 2048;
-    // Start, end and duration as the events give them, to the sample.
-    if (story.start) {
-        std::string start = Fixed(story.start->timeMs, 1) + " ms after time zero (sample " +
-                            std::to_string(story.start->sample) + ")";
-        if (r.haveBrief) {
-            const VelkornRecordTime zero = b.StartTime;
-            if (auto absolute = IsoTimeAfter(zero, story.start->timeMs)) {
-                (*absolute)[10] = ' ';
-                start += ", " + *absolute;
-            }
-        }
-        Line(out, "fault start", start);
-    }
-    if (story.start && story.end) {
-        Line(out, "fault end",
-             Fixed(story.end->timeMs, 1) + " ms (sample " + std::to_string(story.end->sample) +
-                 ", the fault end event)");
-        Line(out, "duration", Fixed(story.durationMs, 1) + " ms");
-    }
-    if (story.currentInterrupted)
-        Line(out, "current stopped",
-             Fixed(story.currentInterrupted->timeMs, 1) + " ms (the line's current interrupted)");
-    if (fault && !findings.noLocation.empty()) {
-        Line(out, "distance", "not located: " + findings.noLocation);
-    } else if (fault) {
-        std::string where =
-            Fixed(s.Distance, 3) + " km from the station, method " + LocationMethodName(r.flags);
-        if (r.haveBrief) {
-            const std::string range = GbkFieldToUtf8(b.Range, sizeof b.Range);
-            if (range == "InSide")
-                where += ", inside the line";
-            else if (range == "OutSide")
-                where += ", outside the line" +
-                         (findings.faultSide.empty() ? "" : " (" + findings.faultSide + ")");
-        }
-        Line(out, "distance", where);
-    }
-    if (fault && findings.evolution) {
-        const AnalysisFindings::Evolution& e = *findings.evolution;
-        Line(out, "evolution",
-             e.firstType + " became " + e.laterType + " at " + Fixed(e.timeMs, 1) + " ms (" +
-                 Fixed(e.afterStartMs, 1) + " ms after the start), located as " + e.firstType);
-    }
-    if (fault && !findings.crossCountryLoops.empty()) {
-        std::string loops;
-        for (const AnalysisFindings::GroundLoop& loop : findings.crossCountryLoops)
-            loops += (loops.empty() ? "" : ", ") + loop.loop + " loop " + Fixed(loop.distanceKm, 3) + " km";
-        Line(out, "cross-country", "possible (the ground loops disagree): " + loops);
-    }
-    if (story.start) {
-        Line(out, "tripped phases", TrippedPhasesWords(story));
-        Line(out, "breaker", BreakerWords(story));
-        const unsigned recorded = s.TripPhases;
-        Line(out, "TripPhases", recorded ? PhaseLetters(recorded) : EmptyTripPhasesMeaning());
-    }
-    if (r.haveBrief) {
-        Line(out, "reclosure",
-             b.CHZ ? "at " + Fixed(b.CHZTime, 1) + " ms, " + std::to_string(s.RecloseDelay) +
-                         " ms after the fault was cleared"
-                   : "none");
-    } else if (s.RecloseDelay) {
-        Line(out, "reclosure", std::to_string(s.RecloseDelay) + " ms after the fault was cleared");
-    }
-    if (s.RepeatedFault) {
-        const VelkornRecordTime at = s.RepeatedFaultTime;
-        const unsigned repeatedTrip = s.RepeatedTripPhases;
-        Line(out, "repeated fault",
-             FaultTypeText(s.RepeatedFaultTypeCode) + " at " + Fixed(s.RepeatedDistance, 3) +
-                 " km, starting " + TimeText(at) + ", tripped phases " +
-                 (repeatedTrip ? PhaseLetters(repeatedTrip) : std::string("none recorded")));
-    } else {
-        Line(out, "repeated fault", "none");
-    }
-    if (s.ThirdFaultTypeCode) Line(out, "third fault", FaultTypeText(s.ThirdFaultTypeCode));
     if (r.haveBrief && fault) {
         // The brief record's cycle blocks, angles referred to the pre-fault Ua.
         Line(out, "phasors",

@@ -45,7 +45,8 @@ std::complex<double> Cell(const std::string& page, const std::string& quantity, 
 
 TEST(HtmlCommand, PageIsSelfContainedAndSaysWhatTheRecordsMean) {
     const std::string page = PageOf(kSamples + "/reclose_permanent_ext", "RECLOSE", ".ext");
-    for (const char* absent : {"src=", "href=", "@import", "<link", "https:", "InSide", ">I0 (", ">U0 ("})
+    for (const char* absent : {"src=", "href=", "@import", "<link", "https:", "InSide", ">I0 (", ">U0 (",
+                               "after the breaker trip"})
         EXPECT_EQ(page.find(absent), std::string::npos) << absent;
     // References inside the page only (its SVG's clip path and dots).
     for (size_t at = page.find("url("); at != std::string::npos; at = page.find("url(", at + 1))
@@ -57,8 +58,9 @@ TEST(HtmlCommand, PageIsSelfContainedAndSaysWhatTheRecordsMean) {
     for (const char* present :
          {"<svg", "class=\"mark fault-start\"", "<table class=\"events\">", "reclosure</td>",
           "<table class=\"rms\">", "class=\"distance\"", "19.977 km", "line end, 100.0 km", "故障开始时间",
-          "<meta charset=\"utf-8\">", "19.977 km, method A, inside the line", "referred to the pre-fault Ua",
-          "3I0 (kA)", "3U0 (kV)", "class=\"lane\" data-label=\"L1_RECLOSE\""})
+          "<meta charset=\"utf-8\">", "19.977 km from the station, method A, inside the line",
+          "<td>tripped phases</td><td>A (phase trip contacts)</td>", "<td>current stopped</td>",
+          "referred to the pre-fault Ua", "3I0 (kA)", "3U0 (kV)", "class=\"lane\" data-label=\"L1_RECLOSE\""})
         EXPECT_NE(page.find(present), std::string::npos) << present;
 }
 
