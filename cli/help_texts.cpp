@@ -135,8 +135,9 @@ const char kPlotHelp[] =
     "                       channel numbers), in this order, instead of the unit's\n"
     "\n"
     "Exit codes: 0 drawn; 1 failing status or nothing to draw; 2 command line not\n"
-    "understood, a window outside the recording or a channel it does not hold; 3 no\n"
-    "readable recorder configuration; 4 FILE.svg could not be written.\n";
+    "understood, a window outside the recording, a channel it does not hold, a unit its\n"
+    "configuration does not have or flags without a location method; 3 no readable\n"
+    "recorder configuration; 4 FILE.svg could not be written.\n";
 
 const char kHtmlHelp[] =
     "usage: velkorn html REC.CFG -o FILE.html [--out DIR] [--flags X] [--unit N] [--encoding NAME]\n"

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "analysis_options.h"
+#include "request_check.h"
 #include "staged_recordings.h"
 #include "terminal_progress.h"
 #include "text_encoding.h"
@@ -36,6 +37,9 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
     if (!OutputPlaceOf(args, OutputPlace::PrivateFolder, place, outFolder, error))
         return UsageError(command, error);
     const std::string& cfg = args.positional.front();
+    // A unit the recorder configuration does not have draws nothing real.
+    RecordingFrame frame;
+    if (!CheckRequestAgainstRecording(cfg, options, frame, error)) return UsageError(command, error);
     StagedRecordings staged;
     if (!staged.Stage({cfg}, place, outFolder, error)) {
         std::fprintf(stderr, "velkorn %s: %s\n", command, DisplayText(error).c_str());

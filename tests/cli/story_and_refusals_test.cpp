@@ -154,6 +154,15 @@ TEST(Refusals, RequestsWhoseAnswerWouldBeWrongExitTwo) {
     }
     // A window inside the fault is taken.
     EXPECT_EQ(RunVelkorn("analyse " + cfg + " --quiet --window 230:260").exitCode, 0);
+    // The pictures refuse a unit that does not exist and flags without a method alike.
+    for (const char* command : {"plot", "html"}) {
+        for (const char* options : {"--unit 9", "--flags 0x2"}) {
+            const CliRun run = RunVelkorn(std::string(command) + " " + cfg + " -o " +
+                                          ShellQuote(dir.file("picture")) + " --quiet " + options);
+            EXPECT_EQ(run.exitCode, 2) << command << " " << options << "\n" << run.err;
+            EXPECT_FALSE(FileExists(dir.file("picture"))) << command << " " << options;
+        }
+    }
 }
 
 TEST(Refusals, LocateOfOneStationTwiceOrWithoutConfiguration) {
