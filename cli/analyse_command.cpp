@@ -51,7 +51,10 @@ int AnalyseCommand(int argc, char** argv) {
     } else if (args.Has("--report") && result.analysed) {
         std::fputs(GbkToUtf8(result.reportGbk).c_str(), stdout);
     } else {
-        std::fputs(AnalysisText(result, findings).c_str(), stdout);
+        // The recording as given; the files written say where its staged copy lies.
+        AnalysisResult shown = result;
+        shown.cfgPath = cfg;
+        std::fputs(AnalysisText(shown, findings).c_str(), stdout);
     }
     if (result.status != VELKORN_OK) {
         std::fprintf(stderr, "velkorn analyse: %s: %s\n", DisplayText(cfg).c_str(), result.problem.c_str());

@@ -142,6 +142,11 @@ TEST_P(WritingCommand, WritesWhereItSaysAndNothingBesideAReadOnlyRecording) {
     SCOPED_TRACE(enforced ? "archive read-only" : "archive writable (compared by listing)");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(Listing(archive), archiveBefore) << "the archive is only read";
+    // The account names the recording as given, not its staged copy.
+    if (std::string(c.args).rfind("analyse", 0) == 0) {
+        EXPECT_NE(run.out.find("recording       " + folder + "/STATION_A.CFG\n"), std::string::npos)
+            << run.out;
+    }
     if (c.withOut) {
         EXPECT_EQ(Added(folderBefore, Listing(folder)), std::vector<std::string>{});
         std::vector<std::string> expected = c.written;
