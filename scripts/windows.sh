@@ -124,6 +124,13 @@ run_programs() {
     fail=1
     [ -z "$failed" ] && failed=1
   fi
+  # A suite that ends without GoogleTest's summary did not run to its end, whatever its exit code.
+  if [ -z "$passed" ]; then
+    echo "Windows test suite ended without its summary, in: $(tr -d '\r' <"$out/tests.log" |
+      sed -n 's/^\[ RUN      \] //p' | tail -1); whole log in $out/tests.log"
+    fail=1
+    [ -z "$failed" ] && failed=1
+  fi
   suite_passed=$((suite_passed + ${passed:-0}))
   suite_failed=$((suite_failed + ${failed:-0}))
 

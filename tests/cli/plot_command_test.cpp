@@ -261,12 +261,19 @@ TEST(PlotCommand, SparseSegmentIsDrawnAsItsSamples) {
     const double to = TimeAt(p.svg, Attribute(shade, "x") + Attribute(shade, "width"));
     EXPECT_NEAR(from, 599 * 0.25 + 5, 0.1);     // the first 200 Hz sample, 5 ms after the last at 4 kHz
     EXPECT_NEAR(to, 599 * 0.25 + 40 * 5, 0.1);  // its last
-    const std::regex trace("<polyline class=\"trace( sparse)?\"[^>]* points=\"([^\"]*)\"");
+    // The traces found by plain search: a regular expression over a trace's thousands of points
+    // recurses deeper than a Windows thread's stack holds.
     const std::regex point("([-0-9.]+),[-0-9.]+");
     int sparse = 0;
-    for (std::sregex_iterator it(p.svg.begin(), p.svg.end(), trace), end; it != end; ++it) {
-        const std::string points = (*it)[2];
-        const bool dots = (*it)[1].matched;
+    const std::string head = "<polyline class=\"trace";
+    for (size_t at = p.svg.find(head); at != std::string::npos; at = p.svg.find(head, at + 1)) {
+        const size_t close = p.svg.find('>', at);
+        const std::string element = p.svg.substr(at, close - at);
+        const bool dots = element.compare(head.size(), 8, " sparse\"") == 0;
+        const size_t pointsAt = element.find(" points=\"");
+        ASSERT_NE(pointsAt, std::string::npos) << element.substr(0, 80);
+        const size_t first = pointsAt + 9;
+        const std::string points = element.substr(first, element.find('"', first) - first);
         sparse += dots;
         for (std::sregex_iterator q(points.begin(), points.end(), point), qend; q != qend; ++q) {
             const double t = TimeAt(p.svg, std::stod((*q)[1]));
