@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "analysis_run.h"
+#include "library_records.h"
 #include "text_encoding.h"
 
 namespace {
@@ -44,17 +45,14 @@ std::string Km(double km) {
 LineEnd ReadLineEnd(const std::string& cfgPath) {
     LineEnd end;
     end.cfgPath = cfgPath;
-    VelkornRecording* recording = nullptr;
-    if (Velkorn_OpenRecording(cfgPath.c_str(), &recording) != VELKORN_OK || !recording) return end;
-    end.info.StructSize = sizeof end.info;
-    end.opened = Velkorn_GetRecordingInfo(recording, &end.info) == VELKORN_OK;
+    OpenRecording r;
+    if (Velkorn_OpenRecording(cfgPath.c_str(), &r.handle) != VELKORN_OK || !r.handle) return end;
+    end.info = SizedRecord<VelkornRecordingInfo>();
+    end.opened = Velkorn_GetRecordingInfo(r.handle, &end.info) == VELKORN_OK;
     for (int32_t k = 0; end.opened && k < end.info.UnitCount; ++k) {
-        VelkornUnitInfo unit;
-        std::memset(&unit, 0, sizeof unit);
-        unit.StructSize = sizeof unit;
-        if (Velkorn_GetUnitInfo(recording, k, &unit) == VELKORN_OK) end.units.push_back(unit);
+        VelkornUnitInfo unit = SizedRecord<VelkornUnitInfo>();
+        if (Velkorn_GetUnitInfo(r.handle, k, &unit) == VELKORN_OK) end.units.push_back(unit);
     }
-    Velkorn_CloseRecording(recording);
     return end;
 }
 

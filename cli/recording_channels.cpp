@@ -2,25 +2,13 @@
 
 #include <cstring>
 
+#include "library_records.h"
 #include "record_names.h"
 #include "recording_text.h"
 #include "text_encoding.h"
 #include "velkorn.h"
 
 namespace {
-
-template <class T>
-T Sized() {
-    T t;
-    std::memset(&t, 0, sizeof t);
-    t.StructSize = sizeof t;
-    return t;
-}
-
-struct OpenRecording {
-    VelkornRecording* handle = nullptr;
-    ~OpenRecording() { Velkorn_CloseRecording(handle); }
-};
 
 TextEncoding EncodingOfCode(int32_t code) {
     switch (code) {
@@ -45,7 +33,7 @@ bool ReadRecordingChannels(const std::string& cfgPath, RecordingChannels& channe
                 StatusMeaning(status) + ")";
         return false;
     }
-    VelkornRecordingInfo info = Sized<VelkornRecordingInfo>();
+    VelkornRecordingInfo info = SizedRecord<VelkornRecordingInfo>();
     if (Velkorn_GetRecordingInfo(r.handle, &info) != VELKORN_OK) {
         error = "cannot read " + cfgPath;
         return false;
@@ -57,7 +45,7 @@ bool ReadRecordingChannels(const std::string& cfgPath, RecordingChannels& channe
     // Ratings are a 1999 field: older forms have none, and the library takes 1/1 for them.
     const bool ratingsWritten = info.RevisionYear >= 1999;
     for (int32_t c = 0; c < info.ChannelCount; ++c) {
-        VelkornChannelInfo ci = Sized<VelkornChannelInfo>();
+        VelkornChannelInfo ci = SizedRecord<VelkornChannelInfo>();
         if (Velkorn_GetChannelInfo(r.handle, c, &ci) != VELKORN_OK) continue;
         ChannelEntry e;
         const bool analog = c < info.AnalogCount;

@@ -3,26 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library_records.h"
 #include "record_names.h"
 #include "velkorn.h"
 
 namespace {
 
-template <class T>
-T Sized() {
-    T t;
-    std::memset(&t, 0, sizeof t);
-    t.StructSize = sizeof t;
-    return t;
-}
-
 std::string Text(const char* field, size_t capacity) { return std::string(field, strnlen(field, capacity)); }
-
-// Closes the recording on every path.
-struct OpenRecording {
-    VelkornRecording* handle = nullptr;
-    ~OpenRecording() { Velkorn_CloseRecording(handle); }
-};
 
 }  // namespace
 
@@ -44,7 +31,7 @@ bool ReadRecordingData(const std::string& cfgPath, Waveform& w, std::vector<Unit
                 StatusMeaning(status) + ")";
         return false;
     }
-    VelkornRecordingInfo info = Sized<VelkornRecordingInfo>();
+    VelkornRecordingInfo info = SizedRecord<VelkornRecordingInfo>();
     if (Velkorn_GetRecordingInfo(r.handle, &info) != VELKORN_OK || info.SampleCount < 1) {
         error = cfgPath + " holds no samples";
         return false;
@@ -57,7 +44,7 @@ bool ReadRecordingData(const std::string& cfgPath, Waveform& w, std::vector<Unit
     Velkorn_ReadTimes(r.handle, VELKORN_FLOAT64, w.timesMs.data(), n);
     std::vector<float> values(static_cast<size_t>(n));
     for (int32_t c = 0; c < info.ChannelCount; ++c) {
-        VelkornChannelInfo ci = Sized<VelkornChannelInfo>();
+        VelkornChannelInfo ci = SizedRecord<VelkornChannelInfo>();
         if (Velkorn_GetChannelInfo(r.handle, c, &ci) != VELKORN_OK) continue;
         const bool primary = ci.RatioKnown != 0;
         Velkorn_ReadChannel(r.handle, c, primary ? VELKORN_VALUES_PRIMARY : VELKORN_VALUES_SECONDARY,
@@ -92,13 +79,13 @@ bool ReadRecordingData(const std::string& cfgPath, Waveform& w, std::vector<Unit
         }
     }
     for (int32_t k = 0; k < info.SegmentCount; ++k) {
-        VelkornSegmentInfo si = Sized<VelkornSegmentInfo>();
+        VelkornSegmentInfo si = SizedRecord<VelkornSegmentInfo>();
         if (Velkorn_GetSegmentInfo(r.handle, k, &si) != VELKORN_OK) continue;
         if (si.First < 0 || si.Last < si.First || si.Last >= n) continue;
         w.segments.push_back({si.Rate, si.First, si.Last});
     }
     for (int32_t u = 0; u < info.UnitCount; ++u) {
-        VelkornUnitInfo ui = Sized<VelkornUnitInfo>();
+        VelkornUnitInfo ui = SizedRecord<VelkornUnitInfo>();
         if (Velkorn_GetUnitInfo(r.handle, u, &ui) != VELKORN_OK) continue;
         UnitChannels unit;
         unit.name = Text(ui.Name, sizeof ui.Name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "library_records.h"
 #include "text_encoding.h"
 
 namespace {
@@ -16,20 +17,18 @@ std::string WindowText(const AnalysisOptions& o) {
 bool CheckRequestAgainstRecording(const std::string& cfgPath, const AnalysisOptions& options,
                                   RecordingFrame& frame, std::string& error) {
     if (options.unitNumber <= 0 && !options.useWindow) return true;
-    VelkornRecording* recording = nullptr;
-    if (Velkorn_OpenRecording(cfgPath.c_str(), &recording) != VELKORN_OK || !recording) return true;
-    VelkornRecordingInfo info;
-    std::memset(&info, 0, sizeof info);
-    info.StructSize = sizeof info;
-    const bool known = Velkorn_GetRecordingInfo(recording, &info) == VELKORN_OK;
-    for (int32_t k = 0; known && k < info.SegmentCount; ++k) {
-        VelkornSegmentInfo seg;
-        std::memset(&seg, 0, sizeof seg);
-        seg.StructSize = sizeof seg;
-        if (Velkorn_GetSegmentInfo(recording, k, &seg) == VELKORN_OK)
-            frame.segments.push_back({seg.First, seg.Count});
+    VelkornRecordingInfo info = SizedRecord<VelkornRecordingInfo>();
+    bool known = false;
+    {
+        OpenRecording r;
+        if (Velkorn_OpenRecording(cfgPath.c_str(), &r.handle) != VELKORN_OK || !r.handle) return true;
+        known = Velkorn_GetRecordingInfo(r.handle, &info) == VELKORN_OK;
+        for (int32_t k = 0; known && k < info.SegmentCount; ++k) {
+            VelkornSegmentInfo seg = SizedRecord<VelkornSegmentInfo>();
+            if (Velkorn_GetSegmentInfo(r.handle, k, &seg) == VELKORN_OK)
+                frame.segments.push_back({seg.First, seg.Count});
+        }
     }
-    Velkorn_CloseRecording(recording);
     if (!known || !info.HasConfiguration) return true;
     if (options.unitNumber > info.UnitCount) {
         error = "--unit " + std::to_string(options.unitNumber) + ": the recorder configuration of " +
