@@ -474,9 +474,12 @@ typedef struct VelkornAnalysisRequest {
     int32_t StatusSearchMode;
     int32_t AppendReport;
     VelkornProgressTarget Progress;
-    void* Summary;     /* 186 bytes, or null */
-    void* BriefRecord; /* 842 bytes, or null */
-    uint8_t Reserved[96 - 32 - 4 * sizeof(void*)];
+    void* Summary;          /* 186 bytes, or null */
+    void* BriefRecord;      /* 842 bytes, or null */
+    int32_t LocationCurves; /* 1: keep each location method's distance over each located fault
+                               (Velkorn_GetLocationCurve); the methods then form their distances
+                               over the whole fault, not only over their window */
+    uint8_t Reserved[96 - 36 - 4 * sizeof(void*)];
 } VelkornAnalysisRequest;
 
 typedef struct VelkornAnalysis VelkornAnalysis;
@@ -506,8 +509,30 @@ typedef struct VelkornAnalysisInfo {
                                      the positions of the brief record's CycBefort, Cyc1After and
                                      Cyc2After: a block's angle less its entry is referred to the
                                      pre-fault Ua */
-    uint8_t Reserved[384 - 372];
+    int32_t LocationCurveCount;   /* curves kept (VelkornAnalysisRequest.LocationCurves) */
+    uint8_t Reserved[384 - 376];
 } VelkornAnalysisInfo;
+
+/* A location method's distance over a located fault: one point a sample from the fault start to
+ * its end, point k the distance of the one-cycle phasor window that ends at recording sample
+ * FirstSample + k (the earliest sample it could be known), in km, NaN where the fault loop gives
+ * none; corrected for the line's charging current as the method's distance is. The method's
+ * reported distance is the mean of the finite points in [WindowBegin, WindowEnd). */
+#define VELKORN_LOCATION_CURVE_SIZE 64
+typedef struct VelkornLocationCurve {
+    uint32_t StructSize;
+    char Method[12];     /* "A", "B" (line units), "C" (units with two phase currents); ASCII */
+    int32_t Fault;       /* 1-based fault number of the analysis */
+    int32_t Unit;        /* 0-based unit */
+    int32_t Segment;     /* 0-based sampling segment */
+    int32_t FirstSample; /* 0-based recording sample of point 0 */
+    int32_t PointCount;
+    int32_t WindowBegin; /* the points the method averaged */
+    int32_t WindowEnd;
+    int32_t Reserved0;
+    double DistanceKm; /* the method's distance of the fault */
+    uint8_t Reserved[64 - 56];
+} VelkornLocationCurve;
 #pragma pack(pop)
 
 /* Runs the single-ended analysis of request (the same stages, files and records as the other
@@ -527,6 +552,13 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetSwitchChange(const VelkornAnalysis* 
  * count 0 when none). */
 VELKORN_API int32_t VELKORN_CALL Velkorn_GetLocationEstimates(const VelkornAnalysis* analysis,
                                                               VelkornLocationEstimates* estimates);
+/* Curve index (0 .. LocationCurveCount - 1): its description, and its points first ..
+ * first + count - 1 into km. VELKORN_E_ARGUMENT for an index or points out of range or a null
+ * output. */
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetLocationCurve(const VelkornAnalysis* analysis, int32_t index,
+                                                          VelkornLocationCurve* curve);
+VELKORN_API int32_t VELKORN_CALL Velkorn_ReadLocationCurve(const VelkornAnalysis* analysis, int32_t index,
+                                                           int32_t first, int32_t count, double* km);
 
 #ifdef __cplusplus
 }

@@ -141,6 +141,17 @@ class Findings:
             self.cross_country = {"groundLoops": [
                 {"loop": fault_type_name(info.CrossCountryLoop[k]), "distanceKm": round(info.CrossCountryKm[k], 3)}
                 for k in range(2)]}
+        # Each location method's distance over each located fault, when asked for.
+        self.location_curves = []
+        for k in range(info.LocationCurveCount):
+            c = L.sized(L.LocationCurve)
+            lib.Velkorn_GetLocationCurve(handle, k, ctypes.byref(c))
+            points = (ctypes.c_double * max(c.PointCount, 1))()
+            lib.Velkorn_ReadLocationCurve(handle, k, 0, c.PointCount, points)
+            self.location_curves.append({
+                "method": c.Method.decode("ascii"), "fault": c.Fault, "unit": c.Unit, "segment": c.Segment,
+                "firstSample": c.FirstSample, "window": (c.WindowBegin, c.WindowEnd),
+                "distanceKm": c.DistanceKm, "km": list(points[:c.PointCount])})
         estimates = ctypes.create_string_buffer(LOCATION_ESTIMATES_SIZE)
         lib.Velkorn_GetLocationEstimates(handle, estimates)
         self.location_estimates = decode_location_estimates(estimates.raw)
@@ -220,6 +231,12 @@ class Analysis:
         self.crossCountry = found.cross_country if found else None
         # The location estimates beside the distance (velkorn.estimates).
         self.locationEstimates = found.location_estimates if found else []
+        # With curves=True, each location method's distance over each located fault: dicts of
+        # "method" ("A", "B", "C"), "fault" (1-based), "unit" and "segment" (0-based),
+        # "firstSample" (the recording sample at which point 0's one-cycle window ends; point k's
+        # ends k samples later), "km" (the points, NaN where the loop gives none), "window" (the
+        # points [begin, end) whose mean is "distanceKm", the method's distance).
+        self.locationCurves = found.location_curves if found else []
         # The first fault as its events tell it, what was found in words and what empty record
         # fields beside a fault mean (velkorn.story).
         self.fault = found.fault if found and analysed else None
@@ -251,7 +268,7 @@ class Analysis:
 
 
 def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=False, *, library=None,
-            output_dir=None, encoding=None):
+            output_dir=None, encoding=None, curves=False):
     """Analyses one recording, named by its .CFG file, and returns an ``Analysis``.
 
     unit: 0 searches every unit of the recorder configuration for the faulted one, n analyses
@@ -262,16 +279,18 @@ def analyse(cfg_path, unit=0, flags=FLAG_METHOD_A, window=None, status_search=Fa
     beside the recording (its input files are linked into that folder; a recording of the same
     name from another folder is refused there, see ``analyse_many`` for several). encoding: the .CFG's
     text ("gbk", "utf-8", "cp1251", "latin1"; default: as its bytes show, see
-    ``velkorn.encoding``).
+    ``velkorn.encoding``). curves: keep each location method's distance over each located fault
+    (``Analysis.locationCurves``); the records and reports are the same either way.
 
     A status other than 0 raises ``VelkornError``.
     """
     unit, flags, use_window, start, end, status_search = check_options(unit, flags, window, status_search, encoding)
     with cfg_encoding(encoding):
-        return _analyse(cfg_path, unit, flags, use_window, start, end, status_search, library, output_dir)
+        return _analyse(cfg_path, unit, flags, use_window, start, end, status_search, library, output_dir,
+                        bool(curves))
 
 
-def _analyse(cfg_path, unit, flags, use_window, start, end, status_search, library, output_dir):
+def _analyse(cfg_path, unit, flags, use_window, start, end, status_search, library, output_dir, curves=False):
     lib = load_library(library)
     _, path = encode_path(cfg_path)
     analysed_path = link_recording(path, os.fspath(output_dir)) if output_dir is not None else path
@@ -285,6 +304,7 @@ def _analyse(cfg_path, unit, flags, use_window, start, end, status_search, libra
     request.Flags, request.UnitNumber = flags, unit
     request.UseWindow, request.WindowStart, request.WindowEnd = use_window, start, end
     request.StatusSearchMode = status_search
+    request.LocationCurves = 1 if curves else 0
     request.Summary = ctypes.cast(summary, ctypes.c_void_p)
     request.BriefRecord = None if brief is None else ctypes.cast(brief, ctypes.c_void_p)
     handle = ctypes.c_void_p()

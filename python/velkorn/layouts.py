@@ -68,8 +68,8 @@ class AnalysisRequest(ctypes.Structure):
     _fields_ = [("StructSize", ctypes.c_uint32), ("CfgPath", ctypes.c_char_p), ("Flags", _i32), ("UnitNumber", _i32),
                 ("UseWindow", _i32), ("WindowStart", _i32), ("WindowEnd", _i32), ("StatusSearchMode", _i32),
                 ("AppendReport", _i32), ("Progress", ctypes.c_void_p), ("Summary", ctypes.c_void_p),
-                ("BriefRecord", ctypes.c_void_p),
-                ("Reserved", ctypes.c_uint8 * (96 - 32 - 4 * ctypes.sizeof(ctypes.c_void_p)))]
+                ("BriefRecord", ctypes.c_void_p), ("LocationCurves", _i32),
+                ("Reserved", ctypes.c_uint8 * (96 - 36 - 4 * ctypes.sizeof(ctypes.c_void_p)))]
 
 
 class AnalysisInfo(ctypes.Structure):
@@ -79,12 +79,20 @@ class AnalysisInfo(ctypes.Structure):
                 ("AnalysedFrequencyHz", _f64), ("StartReason", ctypes.c_char * 256),
                 ("EvolutionFirstType", _i32), ("EvolutionLaterType", _i32), ("EvolutionMs", _f64),
                 ("EvolutionAfterStartMs", _f64), ("CrossCountryLoop", _i32 * 2), ("CrossCountryKm", _f64 * 2),
-                ("CycleReferenceKnown", _i32), ("CycleReferenceDeg", _f64 * 3), ("Reserved", ctypes.c_uint8 * 12)]
+                ("CycleReferenceKnown", _i32), ("CycleReferenceDeg", _f64 * 3), ("LocationCurveCount", _i32),
+                ("Reserved", ctypes.c_uint8 * 8)]
+
+
+class LocationCurve(ctypes.Structure):
+    _pack_ = 4
+    _fields_ = [("StructSize", ctypes.c_uint32), ("Method", ctypes.c_char * 12), ("Fault", _i32), ("Unit", _i32),
+                ("Segment", _i32), ("FirstSample", _i32), ("PointCount", _i32), ("WindowBegin", _i32),
+                ("WindowEnd", _i32), ("Reserved0", _i32), ("DistanceKm", _f64), ("Reserved", ctypes.c_uint8 * 8)]
 
 
 # The sizes the header states (VELKORN_*_SIZE).
 for _layout, _size in ((RecordingInfo, 256), (ChannelInfo, 512), (SegmentInfo, 32), (UnitInfo, 128), (Event, 64),
-                       (SwitchChange, 32), (AnalysisRequest, 96), (AnalysisInfo, 384)):
+                       (SwitchChange, 32), (AnalysisRequest, 96), (AnalysisInfo, 384), (LocationCurve, 64)):
     assert ctypes.sizeof(_layout) == _size, (_layout.__name__, ctypes.sizeof(_layout))
 
 

@@ -59,6 +59,8 @@ _PROTOTYPES = {
     "Velkorn_GetEvent": (_p, _i32, _p),
     "Velkorn_GetSwitchChange": (_p, _i32, _p),
     "Velkorn_GetLocationEstimates": (_p, _p),
+    "Velkorn_GetLocationCurve": (_p, _i32, _p),
+    "Velkorn_ReadLocationCurve": (_p, _i32, _i32, _i32, _p),
 }
 _VOID = {"Velkorn_CloseRecording", "Velkorn_CloseAnalysis"}
 

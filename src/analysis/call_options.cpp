@@ -16,6 +16,7 @@ void StoreOptions(const AnalysisOptions& call, CallOptions& options, CompanionPa
     options.WindowEnd = call.windowEnd;
     options.SampleOverride = call.sampleOverride;
     options.StatusSearchMode = call.statusSearchMode;
+    options.KeepLocationCurves = call.keepLocationCurves;
     paths.CfgPath = call.cfgPath ? call.cfgPath : "";
 }
 

@@ -18,6 +18,7 @@ struct AnalysisOptions {
     int32_t statusSearchMode = 0;
     VelkornProgressTarget progressWindow = nullptr;
     int32_t appendReport = 0;
+    bool keepLocationCurves = false;
 };
 
 // The options as the stages read them: the location methods chosen, the caller's window and
@@ -32,6 +33,9 @@ struct CallOptions {
     int32_t WindowEnd = 0;
     const VelkornSampleOverride* SampleOverride = nullptr;  // caller's, never freed
     int32_t StatusSearchMode = 0;
+    // The location methods form their distances over the whole fault, not only their window,
+    // and the analysis keeps them as curves.
+    bool KeepLocationCurves = false;
 };
 
 // Bits of the option word: the location methods it chooses.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/location_curve.h"
+
 // One event of a fault. Kind, phase and fault-type codes are those of velkorn.h.
 struct FoundEvent {
     int32_t Kind = 0;       // VELKORN_EVENT_*
@@ -40,4 +42,6 @@ struct EventLog {
     // its entry is referred to the pre-fault Ua. Known only when the cycle before was read.
     int32_t CycleReferenceKnown = 0;
     double CycleReferenceDeg[3] = {0.0, 0.0, 0.0};
+    // Each location method's distance over each located fault, when the call asked for them.
+    std::vector<LocationCurve> LocationCurves;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/companion_paths.h"
 #include "doubleend/ddt_file.h"
@@ -23,6 +24,7 @@ static_assert(sizeof(VelkornEvent) == VELKORN_EVENT_SIZE, "event size");
 static_assert(sizeof(VelkornSwitchChange) == VELKORN_SWITCH_CHANGE_SIZE, "switch change size");
 static_assert(sizeof(VelkornAnalysisRequest) == VELKORN_ANALYSIS_REQUEST_SIZE, "request size");
 static_assert(sizeof(VelkornAnalysisInfo) == VELKORN_ANALYSIS_INFO_SIZE, "analysis info size");
+static_assert(sizeof(VelkornLocationCurve) == VELKORN_LOCATION_CURVE_SIZE, "location curve size");
 
 namespace {
 
@@ -58,6 +60,7 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_Analyse(const VelkornAnalysisRequest* r
         o.statusSearchMode = request->StatusSearchMode;
         o.progressWindow = request->Progress;
         o.appendReport = request->AppendReport;
+        o.keepLocationCurves = request->LocationCurves != 0;
         PipelineVariant variant;
         variant.progressOnFailure = true;
         variant.briefRecord = request->BriefRecord;
@@ -78,6 +81,37 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetLocationEstimates(const VelkornAnaly
                                                               VelkornLocationEstimates* estimates) {
     if (!h || !estimates) return VELKORN_E_ARGUMENT;
     *estimates = h->estimates;
+    return VELKORN_OK;
+}
+
+VELKORN_API int32_t VELKORN_CALL Velkorn_GetLocationCurve(const VelkornAnalysis* h, int32_t index,
+                                                          VelkornLocationCurve* curve) {
+    if (!h || !curve || index < 0 || static_cast<size_t>(index) >= h->findings.Log.LocationCurves.size())
+        return VELKORN_E_ARGUMENT;
+    const LocationCurve& c = h->findings.Log.LocationCurves[static_cast<size_t>(index)];
+    VelkornLocationCurve out;
+    std::memset(&out, 0, sizeof out);
+    CopyText(out.Method, sizeof out.Method, c.Method);
+    out.Fault = c.Fault;
+    out.Unit = c.Unit;
+    out.Segment = c.Segment;
+    out.FirstSample = c.FirstSample;
+    out.PointCount = static_cast<int32_t>(c.Km.size());
+    out.WindowBegin = c.WindowBegin;
+    out.WindowEnd = c.WindowEnd;
+    out.DistanceKm = c.DistanceKm;
+    return FillPrefix(curve, &out, sizeof out);
+}
+
+VELKORN_API int32_t VELKORN_CALL Velkorn_ReadLocationCurve(const VelkornAnalysis* h, int32_t index,
+                                                           int32_t first, int32_t count, double* km) {
+    if (!h || index < 0 || static_cast<size_t>(index) >= h->findings.Log.LocationCurves.size())
+        return VELKORN_E_ARGUMENT;
+    const std::vector<float>& points = h->findings.Log.LocationCurves[static_cast<size_t>(index)].Km;
+    if (first < 0 || count < 0 || static_cast<int64_t>(first) + count > static_cast<int64_t>(points.size()) ||
+        (count > 0 && !km))
+        return VELKORN_E_ARGUMENT;
+    for (int32_t k = 0; k < count; ++k) km[k] = points[static_cast<size_t>(first) + static_cast<size_t>(k)];
     return VELKORN_OK;
 }
 
@@ -103,6 +137,7 @@ VELKORN_API int32_t VELKORN_CALL Velkorn_GetAnalysisInfo(const VelkornAnalysis* 
     }
     out.CycleReferenceKnown = f.Log.CycleReferenceKnown;
     for (int k = 0; k < 3; ++k) out.CycleReferenceDeg[k] = f.Log.CycleReferenceDeg[k];
+    out.LocationCurveCount = static_cast<int32_t>(f.Log.LocationCurves.size());
     out.AnalysedFrequencyHz = f.AnalysedFrequencyHz;
     CopyText(out.StartReason, sizeof out.StartReason, f.Log.StartReason);
     return FillPrefix(info, &out, sizeof out);

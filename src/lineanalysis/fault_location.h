@@ -21,6 +21,8 @@ struct LocationResult {
     // False when this end feeds too little current into the fault's loop to locate it (and, for
     // a two-phase-to-ground fault, into each of its phase-to-ground loops): no distance then.
     bool located = true;
+    // The distance at every position the method formed, and the window it averaged.
+    MethodCurve curve;
 };
 
 // Whether a loop carries enough current from this end to be located: at least a twentieth of

@@ -7,6 +7,7 @@
 // to the fault's duration is the result. The phase-to-phase loops are formed over the whole
 // segment, so that phasors of cycles reaching past the fault end use the recorded samples.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "lineanalysis/fault_location.h"
@@ -145,6 +146,8 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
         FaultedPair(phase, first, second);
         double sum = 0.0;
         int located = 0;
+        // The curve: the mean of the located loops' distances at each position.
+        DistanceSeries curve = EmptyDistanceSeries(seg);
         for (int32_t faulted : {first, second}) {
             if (!LoopCarriesCurrent(seg, LoopCurrentOf(work, line, seg, FaultLoop::kPhaseToGround, faulted),
                                     rated))
@@ -153,11 +156,14 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
             const DistanceSeries g = PhaseToGround(work, line, seg, values, faulted);
             if (located == 0) result.values = values;
             sum += MeanDistance(seg, g, window);
+            for (size_t k = 0; k < curve.values.size() && k < g.values.size(); ++k)
+                curve.values[k] = located == 0 ? g.values[k] : 0.5f * (curve.values[k] + g.values[k]);
             ++located;
         }
         if (located == 0) return result;
         result.located = true;
         result.distance = static_cast<float>(sum / located);
+        result.curve = MethodCurve{std::move(curve), window};
         return result;
     }
     DistanceSeries d;
@@ -176,6 +182,7 @@ std::optional<LocationResult> LocateFaultA(const SegmentWork& work, const LineMo
             break;
     }
     result.distance = MeanDistance(seg, d, window);
+    result.curve = MethodCurve{std::move(d), window};
     return result;
 }
 

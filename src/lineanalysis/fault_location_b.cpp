@@ -5,6 +5,7 @@
 // rate / line frequency), so 60 Hz recordings keep their own pre-fault reference.
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "lineanalysis/fault_location.h"
@@ -162,6 +163,7 @@ std::optional<LocationResult> LocateFaultB(const SegmentWork& work, const LineMo
             break;
     }
     result.distance = MeanDistance(seg, d, window);
+    result.curve = MethodCurve{std::move(d), window};
     return result;
 }
 

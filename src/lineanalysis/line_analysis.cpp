@@ -23,6 +23,7 @@
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/fault_type_names.h"
 #include "lineanalysis/location_combination.h"
+#include "lineanalysis/location_curves.h"
 #include "lineanalysis/location_estimates.h"
 #include "lineanalysis/phase_selection.h"
 #include "lineanalysis/report_fragments.h"
@@ -623,7 +624,13 @@ SegmentOutcome AnalyseLineSegment(const AnalysisInput& in, const AnalysisState& 
             findings.FaultType = evolution.firstType;
             findings.FaultEnd = evolution.position;
         }
-        LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
+        const ChosenLocation chosen =
+            LocateWithChosenMethods(recording, i, unit, st.line, work, st.options, findings);
+        if (st.options.KeepLocationCurves)
+            KeepMethodCurves(
+                chosen,
+                CurvePlaceOf(FaultWindowOf(recording, i, findings), findings.FaultCount, unitIndex, i),
+                results.Events);
         const FaultDirection direction =
             findings.NotLocated ? FaultDirection{} : DirectionAtRelay(work, st.line, findings.FaultType, s);
         const std::optional<GroundLoopDistances> groundLoops =

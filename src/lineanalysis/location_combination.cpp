@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "analysis/fault_types.h"
 #include "lineanalysis/fault_location.h"
@@ -53,7 +54,8 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
     // The distance the next method starts from: what the previous one left.
     float current = faultDistance;
     int ran = 0, withoutCurrent = 0;
-    const auto run = [&](const std::optional<LocationResult>& result) -> std::optional<float> {
+    const auto run = [&](std::optional<LocationResult> result,
+                         std::optional<MethodCurve>& curve) -> std::optional<float> {
         ++ran;
         if (result && !result->located) {
             ++withoutCurrent;
@@ -62,13 +64,18 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
         if (result) {
             current = result->distance;
             chosen.values = result->values;
+            if (options.KeepLocationCurves) {
+                for (float& d : result->curve.series.values)
+                    if (std::isfinite(d)) d = corrected(d);
+                curve = std::move(result->curve);
+            }
         }
         current = corrected(current);
         return current;
     };
     const bool ranB = options.FlagBit1 != 0, ranA = options.FlagBit10 != 0;
-    if (ranB) chosen.distanceB = run(LocateFaultB(work, line, fault, options));
-    if (ranA) chosen.distanceA = run(LocateFaultA(work, line, fault, options));
+    if (ranB) chosen.distanceB = run(LocateFaultB(work, line, fault, options), chosen.curveB);
+    if (ranA) chosen.distanceA = run(LocateFaultA(work, line, fault, options), chosen.curveA);
     const bool usedB = ranB && chosen.distanceB, usedA = ranA && chosen.distanceA;
     chosen.notLocated = ran > 0 && withoutCurrent == ran;
     chosen.faultDistance = usedA || usedB ? CombinedDistance(usedB, chosen.distanceB.value_or(0.0f), usedA,
@@ -81,11 +88,11 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
 
 namespace velkorn::lineanalysis {
 
-void LocateWithChosenMethods(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
-                             const LineModel& line, const SegmentWork& work, CallOptions& options,
-                             Findings& findings) {
-    const ChosenLocation chosen = LocateWithChosenMethods(
-        work, line, FaultWindowOf(recording, segment, findings), unit, findings.FaultDistance, options);
+ChosenLocation LocateWithChosenMethods(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
+                                       const LineModel& line, const SegmentWork& work, CallOptions& options,
+                                       Findings& findings) {
+    ChosenLocation chosen = LocateWithChosenMethods(work, line, FaultWindowOf(recording, segment, findings),
+                                                    unit, findings.FaultDistance, options);
     findings.FaultDistance = chosen.faultDistance;
     findings.NotLocated = chosen.notLocated;
     if (chosen.distanceB) findings.DistanceMethodB = *chosen.distanceB;
@@ -94,6 +101,7 @@ void LocateWithChosenMethods(const Recording& recording, int32_t segment, const 
         findings.FaultVoltage = chosen.values->voltage;
         findings.FaultCurrent = chosen.values->current;
     }
+    return chosen;
 }
 
 }  // namespace velkorn::lineanalysis

@@ -40,6 +40,9 @@ struct ChosenLocation {
     bool notLocated = false;  // every method that ran found its loop without current
     std::optional<float> distanceB, distanceA;
     std::optional<FaultValues> values;
+    // With options.KeepLocationCurves, each located method's distances over the fault, corrected
+    // as its distance.
+    std::optional<MethodCurve> curveB, curveA;
 };
 
 // Runs the methods options choose on the fault: method B when FlagBit1 is set, then method A
@@ -55,10 +58,11 @@ ChosenLocation LocateWithChosenMethods(const SegmentWork& work, const LineModel&
 
 // The same on the fault in hand of a segment of the recording (its start, end and type in
 // findings), stored into findings: FaultDistance, the distance of each method that ran, and the
-// fault values of the last method that located.
-void LocateWithChosenMethods(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
-                             const LineModel& line, const SegmentWork& work, CallOptions& options,
-                             Findings& findings);
+// fault values of the last method that located. Returns what the methods found (their curves
+// included).
+ChosenLocation LocateWithChosenMethods(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
+                                       const LineModel& line, const SegmentWork& work, CallOptions& options,
+                                       Findings& findings);
 
 // The phase-to-ground loops of the two-phase-to-ground fault in hand (its start, end and type in
 // findings), each located on its own and corrected for capacitance as a phase-to-ground loop

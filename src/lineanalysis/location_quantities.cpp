@@ -44,8 +44,10 @@ PositionWindow CoverWindow(CallOptions& options, PositionWindow automatic, int32
     const PositionWindow w = ChooseWindow(options, automatic, seg.s, seg.count, seg.N);
     if (seg.positions <= 0) return w;
     // The positions the mean reads (WindowMean's bounds), and the fault values' position.
-    const int32_t begin = std::max({w.begin, seg.firstComputed(), 0});
-    const int32_t end = std::max(begin, std::min(w.end, seg.positions));
+    // With the curves kept, every position of the fault: its start to its end.
+    const bool curve = options.KeepLocationCurves;
+    const int32_t begin = curve ? seg.firstComputed() : std::max({w.begin, seg.firstComputed(), 0});
+    const int32_t end = std::max(begin, std::min(curve ? std::max(w.end, seg.e) : w.end, seg.positions));
     const int32_t valuesAt = FaultValuesPosition(seg);
     const PositionSpan read{std::min(begin, valuesAt), std::min(std::max(end, valuesAt + 1), seg.positions)};
     const PositionSpan formed = seg.evaluation->Formed(read, seg.positions);

@@ -88,6 +88,12 @@ struct DistanceSeries {
     void set(int32_t p, double d) { values[static_cast<size_t>(p - first)] = ToSingle(d); }
 };
 
+// A method's distances with the window it averages: its curve over the fault.
+struct MethodCurve {
+    DistanceSeries series;
+    PositionWindow window;
+};
+
 // Checks the fault's segment and the arrays the line analysis prepared in work (signal samples
 // of Ua..Uc and Ia..I0sum over the whole segment, current phasors over every defined position
 // with the whole-series evaluation). False, with nothing set, when any is missing. Covers every
@@ -98,6 +104,8 @@ bool PrepareLocationSegment(const SegmentWork& work, const FaultWindow& fault, L
 // options); without the whole-series evaluation the segment's cover and distance positions are
 // narrowed to it, with the fault values' position and the superimposed quantities' reference
 // cycle of `period` positions, and `filter` (set to the segment's rate) forms their phasors.
+// With options.KeepLocationCurves the distances cover the whole fault as well (its start to its
+// end), for the method's curve.
 PositionWindow CoverWindow(CallOptions& options, PositionWindow automatic, int32_t period,
                            velkorn::signal::PhasorEvaluator& filter, LocationSegment& seg);
 

@@ -3,6 +3,7 @@
 // averaged over a window fitted to the fault's duration. Phase quantities only, without
 // zero-sequence compensation.
 #include <algorithm>
+#include <limits>
 #include <new>
 #include <optional>
 #include <vector>
@@ -58,14 +59,23 @@ class LocationFrame {
         std::vector<float> d(static_cast<size_t>(count_), 0.0f);
         for (int32_t i = std::max(s, 0); i < computedEnd; ++i) d[i] = static_cast<float>(distanceAt(i));
         const PositionWindow w = ChooseWindow(options_, DefaultMethodWindow(s, end_, N), s, count_, N);
+        // The curve: the computed positions, NaN elsewhere.
+        curve_ = velkorn::lineanalysis::MethodCurve{velkorn::lineanalysis::DistanceSeries{0, d}, w};
+        for (int32_t i = 0; i < count_; ++i)
+            if (i < std::max(s, 0) || i >= computedEnd)
+                curve_.series.values[static_cast<size_t>(i)] = kNoDistance;
         return WindowMean(d, w, std::max(s, 0), computedEnd);
     }
+    // The distances of the last mean taken, and its window.
+    const velkorn::lineanalysis::MethodCurve& curve() const { return curve_; }
 
   private:
     const SegmentWork& work_;
     int32_t start_, end_;
     CallOptions& options_;
     int32_t count_;
+    velkorn::lineanalysis::MethodCurve curve_;
+    static constexpr float kNoDistance = std::numeric_limits<float>::quiet_NaN();
 };
 
 const int kVoltageSlot[4] = {0, kUa, kUb, kUc};
@@ -137,35 +147,43 @@ std::optional<float> LocateTwoPhaseGroundC(LocationFrame& frame, const LineModel
     });
 }
 
+// Method C's loop of the fault type in the frame.
+std::optional<float> LocateInFrame(LocationFrame& frame, const LineModel& line, int32_t faultType) {
+    switch (faultType) {
+        case kFaultTypeAN:
+            return LocateSinglePhaseC(frame, line, 1);
+        case kFaultTypeBN:
+            return LocateSinglePhaseC(frame, line, 2);
+        case kFaultTypeCN:
+            return LocateSinglePhaseC(frame, line, 3);
+        case kFaultTypeBC:
+            return LocatePhasePairC(frame, line, 1);
+        case kFaultTypeCA:
+            return LocatePhasePairC(frame, line, 2);
+        case kFaultTypeAB:
+            return LocatePhasePairC(frame, line, 3);
+        case kFaultTypeBCN:
+            return LocateTwoPhaseGroundC(frame, line, 1);
+        case kFaultTypeCAN:
+            return LocateTwoPhaseGroundC(frame, line, 2);
+        case kFaultTypeABN:
+            return LocateTwoPhaseGroundC(frame, line, 3);
+        default:
+            return std::nullopt;  // three-phase and unclassified faults are not located
+    }
+}
+
 }  // namespace
 
 std::optional<float> LocateFaultC(const SegmentWork& work, const SampleSegment& segment,
                                   const LineModel& line, int32_t faultType, int32_t disturbanceStart,
-                                  int32_t faultEnd, CallOptions& options) {
+                                  int32_t faultEnd, CallOptions& options,
+                                  velkorn::lineanalysis::MethodCurve* curve) {
     try {
         LocationFrame frame(work, segment, disturbanceStart, faultEnd, options);
-        switch (faultType) {
-            case kFaultTypeAN:
-                return LocateSinglePhaseC(frame, line, 1);
-            case kFaultTypeBN:
-                return LocateSinglePhaseC(frame, line, 2);
-            case kFaultTypeCN:
-                return LocateSinglePhaseC(frame, line, 3);
-            case kFaultTypeBC:
-                return LocatePhasePairC(frame, line, 1);
-            case kFaultTypeCA:
-                return LocatePhasePairC(frame, line, 2);
-            case kFaultTypeAB:
-                return LocatePhasePairC(frame, line, 3);
-            case kFaultTypeBCN:
-                return LocateTwoPhaseGroundC(frame, line, 1);
-            case kFaultTypeCAN:
-                return LocateTwoPhaseGroundC(frame, line, 2);
-            case kFaultTypeABN:
-                return LocateTwoPhaseGroundC(frame, line, 3);
-            default:
-                return std::nullopt;  // three-phase and unclassified faults are not located
-        }
+        const std::optional<float> d = LocateInFrame(frame, line, faultType);
+        if (d && curve) *curve = frame.curve();
+        return d;
     } catch (const std::bad_alloc&) {
         // Without its series the method gives no distance.
         return std::nullopt;

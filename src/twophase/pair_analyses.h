@@ -14,6 +14,7 @@
 #include "analysis/segment_work.h"
 #include "comtrade/recording.h"
 #include "config/unit_model.h"
+#include "lineanalysis/location_quantities.h"
 
 namespace velkorn::twophase {
 
@@ -79,9 +80,11 @@ int32_t DetectPairDisturbanceStart(const SegmentWork& work, const SampleSegment&
 // the caller's window of options, which it clamps and writes back). Reads work's signal samples
 // and BufferLength, the line's SecX0 and SecX1. No distance (nullopt) for the types it does not
 // locate (three-phase, unclassified), for a segment without samples, and when its series
-// cannot be obtained.
+// cannot be obtained. With a curve, the distance at every position of the fault and the window
+// averaged go there when a distance is found.
 std::optional<float> LocateFaultC(const SegmentWork& work, const SampleSegment& segment,
                                   const LineModel& line, int32_t faultType, int32_t disturbanceStart,
-                                  int32_t faultEnd, CallOptions& options);
+                                  int32_t faultEnd, CallOptions& options,
+                                  velkorn::lineanalysis::MethodCurve* curve = nullptr);
 
 }  // namespace velkorn::twophase

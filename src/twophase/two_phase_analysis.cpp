@@ -10,6 +10,7 @@
 #include "analysis/fault_types.h"
 #include "lineanalysis/fault_end.h"
 #include "lineanalysis/fault_type_codes.h"
+#include "lineanalysis/location_curves.h"
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
@@ -50,12 +51,17 @@ void ReportFaultEnd(const Recording& recording, const la::UnitSwitches& switches
     la::ReportEventTime(recording, findings, results, segment, findings.FaultEnd, la::kBreakerTrip, 0);
 }
 
-// Method C on the fault in hand; a fault it does not locate keeps the distance before it.
-void LocateFault(const SampleSegment& seg, const LineModel& line, const SegmentWork& work,
-                 CallOptions& options, Findings& findings) {
-    if (const std::optional<float> d = LocateFaultC(work, seg, line, findings.FaultType,
-                                                    findings.DisturbanceStart, findings.FaultEnd, options))
-        findings.FaultDistance = *d;
+// Method C on the fault in hand; a fault it does not locate keeps the distance before it. With
+// the curves kept, its curve goes into the log.
+void LocateFault(const la::CurvePlace& place, const LineModel& line, const SegmentWork& work,
+                 CallOptions& options, Findings& findings, EventLog& log) {
+    la::MethodCurve curve;
+    const std::optional<float> d =
+        LocateFaultC(work, place.source, line, findings.FaultType, findings.DisturbanceStart,
+                     findings.FaultEnd, options, options.KeepLocationCurves ? &curve : nullptr);
+    if (!d) return;
+    findings.FaultDistance = *d;
+    if (options.KeepLocationCurves) log.LocationCurves.push_back(la::CurveOfFault("C", curve, place, *d));
 }
 
 // The distance into the records and the report. A first fault outside the plausible range (a
@@ -89,7 +95,8 @@ bool RecordDistance(float L, const LineModel& line, Findings& findings, Analysis
 // One segment: the fault it starts, its phases, trips, end, distance and RMS tables; false when
 // the walk ends.
 bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, const MonitoredUnit& unit,
-                        PairSelector selector, const la::UnitSwitches& switches, int32_t j) {
+                        int32_t unitIndex, PairSelector selector, const la::UnitSwitches& switches,
+                        int32_t j) {
     SegmentWork& work = st.work;
     Findings& findings = st.findings;
     AnalysisResults& results = st.results;
@@ -130,7 +137,15 @@ bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, con
     ReportPhaseTrips(recording, switches, j, findings, results);
     ReportFaultEnd(recording, switches, j, st.line, work, findings, results);
 
-    LocateFault(seg, st.line, work, st.options, findings);
+    la::CurvePlace place;
+    place.fault = findings.FaultCount;
+    place.unit = unitIndex;
+    place.segment = j;
+    place.source = seg;
+    place.start = findings.DisturbanceStart;
+    place.end = findings.FaultEnd;
+    place.samplesPerCycle = work.Cycle.samples;
+    LocateFault(place, st.line, work, st.options, findings, results.Events);
     if (!RecordDistance(unit.lengthKm, st.line, findings, results)) return false;
     la::ReportCycleValues(work, st.line, findings, results);
     PrintC(st.Report(), "%s\r\n", std::string(76, '=').c_str());
@@ -150,7 +165,7 @@ int32_t AnalyseTwoPhaseUnit(const AnalysisInput& in, const AnalysisState& st, in
     if (!unit) return 1;
     const la::UnitSwitches switches = la::ResolveUnitSwitches(in.recording, in.config, unitIndex);
     for (int32_t j = 0; j < in.recording.SegmentCount; ++j)
-        if (!AnalysePairSegment(in.recording, st, *unit, selector, switches, j)) break;
+        if (!AnalysePairSegment(in.recording, st, *unit, unitIndex, selector, switches, j)) break;
 
     if (st.findings.FaultCount == 0) PrintC(st.Report(), "%s", report_text::kPairNoFaultOrOutside);
     return 0;

@@ -33,6 +33,8 @@ inline const std::set<std::string>& ExpectedExportNames() {
                                                 "Velkorn_GetSwitchChange",
                                                 "AnalysisCOMTRADE_Estimates",
                                                 "DoubleSideAna_Estimates",
-                                                "Velkorn_GetLocationEstimates"};
+                                                "Velkorn_GetLocationEstimates",
+                                                "Velkorn_GetLocationCurve",
+                                                "Velkorn_ReadLocationCurve"};
     return names;
 }
