@@ -198,5 +198,21 @@ AnalysisFindings FindingsOf(const VelkornAnalysis* analysis) {
         f.cycleReferenceDeg = std::array<double, 3>{info.CycleReferenceDeg[0], info.CycleReferenceDeg[1],
                                                     info.CycleReferenceDeg[2]};
     if (info.NotLocated) f.noLocation = "this end feeds too little current into the fault's loop";
+    for (int32_t i = 0; i < info.LocationCurveCount; ++i) {
+        VelkornLocationCurve c;
+        std::memset(&c, 0, sizeof c);
+        c.StructSize = sizeof c;
+        if (Velkorn_GetLocationCurve(analysis, i, &c) != VELKORN_OK || c.PointCount < 0) continue;
+        AnalysisFindings::LocationCurve curve;
+        curve.method.assign(c.Method, strnlen(c.Method, sizeof c.Method));
+        curve.fault = c.Fault;
+        curve.firstSample = c.FirstSample;
+        curve.windowBegin = c.WindowBegin;
+        curve.windowEnd = c.WindowEnd;
+        curve.distanceKm = c.DistanceKm;
+        curve.km.resize(static_cast<size_t>(c.PointCount));
+        if (Velkorn_ReadLocationCurve(analysis, i, 0, c.PointCount, curve.km.data()) != VELKORN_OK) continue;
+        f.locationCurves.push_back(std::move(curve));
+    }
     return f;
 }

@@ -74,6 +74,18 @@ struct AnalysisFindings {
     // The pre-fault Ua's angle carried to the brief record's CycBefort, Cyc1After and Cyc2After
     // (degrees); none when the cycle before the fault was not read.
     std::optional<std::array<double, 3>> cycleReferenceDeg;
+    // Each location method's distance over each located fault (when the analysis was asked to
+    // keep them): point k at recording sample firstSample + k, NaN where the loop gave none; the
+    // points [windowBegin, windowEnd) averaged to distanceKm.
+    struct LocationCurve {
+        std::string method;  // "A", "B", "C"
+        int fault = 0;       // 1-based
+        int firstSample = 0;
+        int windowBegin = 0, windowEnd = 0;
+        double distanceKm = 0;
+        std::vector<double> km;
+    };
+    std::vector<LocationCurve> locationCurves;
 };
 
 // The brief record's cycle blocks as phasors whose angles are referred to the pre-fault Ua.

@@ -68,6 +68,7 @@ AnalysisResult RunAnalysis(const std::string& cfgPath, const AnalysisOptions& op
     request.WindowEnd = options.windowEnd;
     request.StatusSearchMode = options.statusSearch;
     request.AppendReport = options.appendReport;
+    request.LocationCurves = options.locationCurves ? 1 : 0;
     request.Progress = briefExport ? nullptr : progress;
     request.Summary = &result.summary;
     request.BriefRecord = briefExport ? &result.brief : nullptr;

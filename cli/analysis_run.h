@@ -18,6 +18,7 @@ struct AnalysisOptions {
     int32_t windowEnd = 0;
     bool statusSearch = false;
     bool appendReport = false;
+    bool locationCurves = false;  // keep each location method's distance over the fault
 };
 
 struct WrittenFile {

@@ -104,6 +104,46 @@ bool FaultSequenceWindow(const AnalysisResult& r, const AnalysisFindings& findin
     return true;
 }
 
+std::vector<DistanceTrace> DistanceTraces(const AnalysisFindings& findings, const Waveform& w, double t0,
+                                          double t1) {
+    std::vector<DistanceTrace> traces;
+    const size_t samples = w.timesMs.size();
+    for (const AnalysisFindings::LocationCurve& c : findings.locationCurves) {
+        auto trace = std::find_if(traces.begin(), traces.end(),
+                                  [&](const DistanceTrace& t) { return t.method == c.method; });
+        if (trace == traces.end()) {
+            traces.push_back({c.method, {}, {}, {}});
+            trace = traces.end() - 1;
+        }
+        const size_t n = c.km.size();
+        if (c.firstSample < 0 || n == 0 || static_cast<size_t>(c.firstSample) >= samples) continue;
+        const size_t first = static_cast<size_t>(c.firstSample);
+        const size_t count = std::min(n, samples - first);
+        // A gap from the fault before.
+        if (!trace->km.empty()) {
+            trace->timesMs.push_back(w.timesMs[first]);
+            trace->km.push_back(std::nan(""));
+        }
+        for (size_t k = 0; k < count; ++k) {
+            const double t = w.timesMs[first + k];
+            if (t < t0 || t > t1) continue;
+            trace->timesMs.push_back(t);
+            trace->km.push_back(c.km[k]);
+        }
+        const size_t b = static_cast<size_t>(std::max(c.windowBegin, 0));
+        const size_t e = std::min(static_cast<size_t>(std::max(c.windowEnd, 0)), count);
+        if (e > b)
+            trace->averaged.push_back(
+                {c.fault, w.timesMs[first + b], w.timesMs[first + e - 1], c.distanceKm});
+    }
+    traces.erase(
+        std::remove_if(traces.begin(), traces.end(), [](const DistanceTrace& t) { return t.km.empty(); }),
+        traces.end());
+    std::sort(traces.begin(), traces.end(),
+              [](const DistanceTrace& a, const DistanceTrace& b) { return a.method < b.method; });
+    return traces;
+}
+
 int BuildFaultPicture(const AnalysisResult& r, const AnalysisFindings& findings, const Waveform& w,
                       const std::vector<UnitChannels>& units, const PictureOptions& options,
                       FaultPicture& picture, std::string& error) {
@@ -304,5 +344,7 @@ int BuildFaultPicture(const AnalysisResult& r, const AnalysisFindings& findings,
         mark(e.what, MarkClass(e.data), e.timeMs);
     }
     if (!outside.empty()) picture.notes.push_back("outside the window: " + outside);
+    picture.distances = DistanceTraces(findings, w, picture.t0, picture.t1);
+    picture.lineLengthKm = unit ? unit->lengthKm : 0;
     return kExitDone;
 }

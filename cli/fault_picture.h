@@ -39,6 +39,19 @@ struct PlotMark {
     double timeMs = 0;
 };
 
+// A location method's distance over the located faults, on the picture's time axis: each point
+// at the sample its one-cycle window ends at, NaN for a gap (no distance, or between faults).
+struct DistanceTrace {
+    std::string method;  // "A", "B", "C"
+    std::vector<double> timesMs, km;
+    // Each fault's averaged points (first and last time) and the distance they gave.
+    struct Averaged {
+        int fault = 0;
+        double fromMs = 0, toMs = 0, km = 0;
+    };
+    std::vector<Averaged> averaged;
+};
+
 struct FaultPicture {
     std::string caption;          // station, unit, fault type, distance (UTF-8)
     double t0 = 0, t1 = 0;        // window, ms after time zero
@@ -46,8 +59,10 @@ struct FaultPicture {
     std::vector<PlotSegment> segments;
     std::vector<PlotPanel> panels;
     std::vector<StatusLane> lanes;
-    std::vector<PlotMark> marks;     // inside the window
-    std::vector<std::string> notes;  // what is not shown and why, and what looks wrong
+    std::vector<DistanceTrace> distances;  // the location methods' curves, inside the window
+    double lineLengthKm = 0;               // the faulted unit's line, 0 when unknown
+    std::vector<PlotMark> marks;           // inside the window
+    std::vector<std::string> notes;        // what is not shown and why, and what looks wrong
 };
 
 // Fewer samples per cycle than this and a segment is drawn as its samples.
@@ -61,6 +76,10 @@ const UnitChannels* FaultedUnit(const AnalysisResult& result, const std::vector<
 // trip included), within [first, last]. False when no fault was found.
 bool FaultSequenceWindow(const AnalysisResult& result, const AnalysisFindings& findings, double cycleMs,
                          double first, double last, double& t0, double& t1);
+
+// The location curves of the findings as traces on the time axis of w, the points in [t0, t1].
+std::vector<DistanceTrace> DistanceTraces(const AnalysisFindings& findings, const Waveform& w, double t0,
+                                          double t1);
 
 // Builds the picture. Returns kExitDone, kExitUsage when the options ask for a window outside
 // the recording or a channel it does not hold, kExitFailed when there is nothing to draw; the

@@ -24,7 +24,8 @@ const char kPageScript[] = R"JS(
   var traces = [];
   [].forEach.call(svg.querySelectorAll('g.panel'), function (g) {
     var zero = +g.dataset.zeroY, per = +g.dataset.perPx, trace = {
-      label: g.dataset.label, unit: g.dataset.unit, pieces: [], t: [], v: [], status: false
+      label: g.dataset.label, unit: g.dataset.unit, pieces: [], t: [], v: [], status: false,
+      maxGap: g.dataset.maxGapMs ? +g.dataset.maxGapMs : null
     };
     [].forEach.call(g.querySelectorAll('polyline.trace'), function (el) {
       var pts = pointsOf(el);
@@ -45,7 +46,7 @@ const char kPageScript[] = R"JS(
   var marks = [].map.call(svg.querySelectorAll('line.mark'), function (el) {
     return { el: el, t: +el.dataset.timeMs };
   });
-  var shaded = [].map.call(svg.querySelectorAll('rect.sparse-segment'), function (el) {
+  var shaded = [].map.call(svg.querySelectorAll('rect.sparse-segment, rect.time-span'), function (el) {
     var x = +el.getAttribute('x');
     return { el: el, a: baseTime(x), b: baseTime(x + +el.getAttribute('width')) };
   });
@@ -92,7 +93,10 @@ const char kPageScript[] = R"JS(
       var mid = (lo + hi) >> 1;
       if (trace.t[mid] < t) lo = mid; else hi = mid;
     }
-    return trace.v[Math.abs(trace.t[lo] - t) <= Math.abs(trace.t[hi] - t) ? lo : hi];
+    var k = Math.abs(trace.t[lo] - t) <= Math.abs(trace.t[hi] - t) ? lo : hi;
+    // A trace with gaps (a distance outside the fault): no value far from its points.
+    if (trace.maxGap !== null && Math.abs(trace.t[k] - t) > trace.maxGap) return null;
+    return trace.v[k];
   }
 
   // The readout under the picture: the cursors' times, Δt, and each channel's value at each.

@@ -30,6 +30,8 @@ int RunPicture(const char* command, int argc, char** argv, PictureRun& run, std:
     std::string error;
     if (!ReadAnalysisOptions(args, options, error)) return UsageError(command, error);
     if (!ReadPictureOptions(args, run.options, error)) return UsageError(command, error);
+    // The picture draws each location method's distance over the fault.
+    options.locationCurves = true;
     // The library's reports go under --out, or to a private folder removed on return: nothing is
     // written beside the recording.
     OutputPlace place;

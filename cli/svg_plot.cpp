@@ -76,6 +76,127 @@ std::string Dash(const MarkStyle& style) {
     return *style.dash ? std::string(" stroke-dasharray=\"") + style.dash + "\"" : std::string();
 }
 
+constexpr double kDistanceHeight = 110;
+const char* const kMethodColours[] = {"#1f77b4", "#ff7f0e", "#2ca02c", "#7f7f7f"};
+
+const char* MethodColour(const std::string& method) {
+    if (method == "A") return kMethodColours[0];
+    if (method == "B") return kMethodColours[1];
+    if (method == "C") return kMethodColours[2];
+    return kMethodColours[3];
+}
+
+// The distance range drawn: the line from a tenth of it behind the relay to a tenth beyond the
+// far bus, widened to every averaged distance; points outside it are left out (the loop's
+// distance swings far at the fault's start and end).
+void DistanceRange(const FaultPicture& p, double& lo, double& hi) {
+    const double L = p.lineLengthKm;
+    lo = L > 0 ? -0.1 * L : 0;
+    hi = L > 0 ? 1.1 * L : 1;
+    for (const DistanceTrace& t : p.distances)
+        for (const DistanceTrace::Averaged& a : t.averaged)
+            if (std::isfinite(a.km)) {
+                const double margin = L > 0 ? 0.05 * L : std::max(1.0, 0.05 * std::fabs(a.km));
+                lo = std::min(lo, a.km - margin);
+                hi = std::max(hi, a.km + margin);
+            }
+}
+
+// The location methods' distances over the fault: one group per method (its points as lines,
+// broken where there is no distance), the line's two ends as dashed lines, each fault's averaged
+// points shaded in the method's colour with the distance they gave as a bar. Each method's
+// group maps its y coordinate to km as an analog panel does, so the page's cursors read it.
+template <typename XOf>
+std::string DistancePanel(const FaultPicture& p, double top, XOf x, double firstTick, double step,
+                          double t1) {
+    const double bottom = top + kDistanceHeight;
+    double lo = 0, hi = 1;
+    DistanceRange(p, lo, hi);
+    const double perPx = (hi - lo) / kDistanceHeight;
+    const double zeroY = bottom + lo / perPx;  // y of 0 km
+    auto yOf = [&](double km) { return zeroY - km / perPx; };
+    std::string s = "<g class=\"distance-panel\" data-top=\"" + Num(top) + "\" data-bottom=\"" + Num(bottom) +
+                    "\" data-line-km=\"" + Num(p.lineLengthKm) + "\">\n";
+    s += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) +
+         "\" height=\"" + Num(kDistanceHeight) +
+         "\" fill=\"#fafafa\" fill-opacity=\"0.6\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
+    // "fault distance (km), each fault's by method A: 34.95, 34.93; B: ..."
+    std::string label = "fault distance (km) over the fault by method";
+    for (size_t k = 0; k < p.distances.size(); ++k) {
+        const DistanceTrace& t = p.distances[k];
+        label += (k ? "; " : " ") + t.method + ":";
+        for (size_t f = 0; f < t.averaged.size(); ++f)
+            label += (f ? ", " : " ") + FixedText(t.averaged[f].km, 2);
+    }
+    label += " (one value per fault, the mean of the shaded points)";
+    s += Text(kLeft, top - 4, label, "class=\"distance-label\" font-weight=\"bold\"");
+    s += "<g class=\"grid\" clip-path=\"url(#velkorn-plot-area)\">\n";
+    for (double t = firstTick; t <= t1 + 1e-9; t += step)
+        s += "<line x1=\"" + Num(x(t)) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" +
+             Num(bottom) + "\" stroke=\"#e4e4e4\" stroke-width=\"0.6\"/>\n";
+    s += "</g>\n";
+    // The relay's end (0 km) and the far bus (the line's length).
+    std::vector<std::pair<double, std::string>> ends = {{0.0, "0"}};
+    if (p.lineLengthKm > 0) ends.push_back({p.lineLengthKm, Label(p.lineLengthKm)});
+    for (const auto& [km, text] : ends) {
+        s += "<line class=\"line-end\" x1=\"" + Num(kLeft) + "\" y1=\"" + Num(yOf(km)) + "\" x2=\"" +
+             Num(kRight) + "\" y2=\"" + Num(yOf(km)) +
+             "\" stroke=\"#888888\" stroke-width=\"0.8\" stroke-dasharray=\"5,3\"/>\n";
+        s += Text(kLeft - 4, yOf(km) + 4, text, "text-anchor=\"end\"");
+    }
+    if (p.lineLengthKm > 0)
+        s += Text(kRight - 4, yOf(p.lineLengthKm) - 3, "far bus",
+                  "text-anchor=\"end\" fill=\"#666666\" font-size=\"10\"");
+    s += Text(kRight - 4, yOf(0) + 11, "relay", "text-anchor=\"end\" fill=\"#666666\" font-size=\"10\"");
+    for (const DistanceTrace& t : p.distances) {
+        const std::string colour = MethodColour(t.method);
+        // The largest step between neighbouring points: a cursor farther than that from every
+        // point reads no distance.
+        double spacing = 0;
+        for (size_t i = 1; i < t.km.size() && i < t.timesMs.size(); ++i)
+            if (std::isfinite(t.km[i]) && std::isfinite(t.km[i - 1]))
+                spacing = std::max(spacing, t.timesMs[i] - t.timesMs[i - 1]);
+        s += "<g class=\"panel distance\" data-method=\"" + XmlEscape(t.method) +
+             "\" data-label=\"distance " + XmlEscape(t.method) + "\" data-unit=\"km\" data-top=\"" +
+             Num(top) + "\" data-bottom=\"" + Num(bottom) + "\" data-zero-y=\"" + Precise(zeroY) +
+             "\" data-per-px=\"" + Precise(perPx) + "\" data-max-gap-ms=\"" + Precise(1.5 * spacing) +
+             "\">\n";
+        for (const DistanceTrace::Averaged& a : t.averaged) {
+            const double from = x(a.fromMs), to = x(a.toMs);
+            s += "<rect class=\"time-span\" data-fault=\"" + std::to_string(a.fault) + "\" x=\"" + Num(from) +
+                 "\" y=\"" + Num(top) + "\" width=\"" + Num(std::max(to - from, 1.0)) + "\" height=\"" +
+                 Num(kDistanceHeight) + "\" fill=\"" + colour +
+                 "\" fill-opacity=\"0.12\" clip-path=\"url(#velkorn-plot-area)\"/>\n";
+            if (std::isfinite(a.km) && a.km >= lo && a.km <= hi)
+                s += "<rect class=\"time-span averaged\" data-km=\"" + Precise(a.km) + "\" x=\"" + Num(from) +
+                     "\" y=\"" + Num(yOf(a.km) - 1.5) + "\" width=\"" + Num(std::max(to - from, 1.0)) +
+                     "\" height=\"3\" fill=\"" + colour + "\" clip-path=\"url(#velkorn-plot-area)\"/>\n";
+        }
+        // One line per run of points with a distance inside the range.
+        std::string points;
+        auto flush = [&]() {
+            if (!points.empty())
+                s += "<polyline class=\"trace\" clip-path=\"url(#velkorn-plot-area)\" fill=\"none\" "
+                     "stroke=\"" +
+                     colour + "\" stroke-width=\"1.1\" points=\"" + points + "\"/>\n";
+            points.clear();
+        };
+        for (size_t i = 0; i < t.km.size() && i < t.timesMs.size(); ++i) {
+            const double km = t.km[i];
+            if (!std::isfinite(km) || km < lo || km > hi) {
+                flush();
+                continue;
+            }
+            if (!points.empty()) points += ' ';
+            points += Num(x(t.timesMs[i])) + "," + Num(yOf(km));
+        }
+        flush();
+        s += "</g>\n";
+    }
+    s += "</g>\n";
+    return s;
+}
+
 }  // namespace
 
 std::string RenderSvg(const FaultPicture& p, bool standalone) {
@@ -98,6 +219,11 @@ std::string RenderSvg(const FaultPicture& p, bool standalone) {
     for (size_t k = 0; k < p.panels.size(); ++k) {
         panelTops.push_back(y + kPanelHeader);
         y += kPanelHeader + kPanelHeight + kPanelGap;
+    }
+    double distanceTop = 0;
+    if (!p.distances.empty()) {
+        distanceTop = y + kPanelHeader;
+        y += kPanelHeader + kDistanceHeight + kPanelGap;
     }
     if (!p.lanes.empty()) y += 4;
     for (size_t k = 0; k < p.lanes.size(); ++k) {
@@ -184,6 +310,8 @@ std::string RenderSvg(const FaultPicture& p, bool standalone) {
         }
         s += "</g>\n";
     }
+
+    if (!p.distances.empty()) s += DistancePanel(p, distanceTop, x, firstTick, step, t1);
 
     // Status lanes: the state as steps (high when set), the name at the left.
     for (size_t k = 0; k < p.lanes.size(); ++k) {

@@ -17,6 +17,6 @@ echo "docs/velkorn_html_reclose.png"
 
 build/velkorn-sim --fault=AN --fault.km=42 --fault.permanent=yes --reclose=yes \
   --rates=4000:720,200:56,4000:0 -o "$work" -n PERMANENT >/dev/null
-build/velkorn plot "$work/PERMANENT.CFG" -o "$work/PERMANENT.svg" --quiet
+build/velkorn plot "$work/PERMANENT.CFG" -o "$work/PERMANENT.svg" --flags 0x11 --quiet
 rsvg-convert --background-color=white "$work/PERMANENT.svg" -o docs/velkorn_plot_permanent.png
 echo "docs/velkorn_plot_permanent.png"

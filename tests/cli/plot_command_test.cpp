@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,74 @@ TEST(PlotCommand, WindowCoversTheReclosureOntoAPermanentFaultAndTheFinalTrip) {
     const std::vector<double> trip = LaneSteps(p.svg, "L1_TRIP_ABC");
     ASSERT_FALSE(trip.empty());
     EXPECT_NEAR(trip[0], truth.times.secondTrip * 1000, 0.6);
+}
+
+// The location methods' distances over each fault of a reclosure onto a permanent fault: each
+// method's group, read back through its y scale, lies on the fault's distance over the points it
+// averages (shaded inside the fault), and each fault's bar gives that distance.
+TEST(PlotCommand, EachLocationMethodsDistanceIsDrawnOverEachFault) {
+    namespace vs = velkorn::sim;
+    vs::SimSetup s;
+    s.fault.type = vs::FaultType::BC;
+    s.fault.distanceKm = 35;
+    s.fault.resistanceOhm = 5;
+    s.fault.permanent = true;
+    s.timing.reclose = true;
+    TempDir source;
+    vs::WriteRecording(s, source.path(), "SIM");
+    const Plotted p = PlotBoth(source.path(), "SIM", {".CFG", ".dat", ".inf"}, "--flags 0x11");
+    const double lengthKm = s.system.line.lengthKm;
+    const std::vector<std::string> starts = {Mark(p.svg, "fault-start"), Mark(p.svg, "repeated")};
+    const std::vector<std::string> ends = Marks(p.svg, "fault-end");
+    ASSERT_EQ(ends.size(), 2u);
+    for (const char* method : {"A", "B"}) {
+        const size_t at =
+            p.svg.find("<g class=\"panel distance\" data-method=\"" + std::string(method) + "\"");
+        ASSERT_NE(at, std::string::npos) << method;
+        const std::string group = p.svg.substr(at, p.svg.find("</g>", at) - at);
+        const double zeroY = Attribute(group, "data-zero-y"), perPx = Attribute(group, "data-per-px");
+        EXPECT_NE(group.find("data-unit=\"km\""), std::string::npos);
+        // Each fault's averaged span and bar.
+        std::vector<std::pair<double, double>> spans;
+        for (size_t bar = group.find("class=\"time-span averaged\""); bar != std::string::npos;
+             bar = group.find("class=\"time-span averaged\"", bar + 1)) {
+            const std::string element = group.substr(bar, group.find("/>", bar) - bar);
+            const double x = Attribute(element, "x"), w = Attribute(element, "width");
+            spans.push_back({TimeAt(p.svg, x), TimeAt(p.svg, x + w)});
+            EXPECT_NEAR(Attribute(element, "data-km"), 35.0, 0.02 * lengthKm) << method;
+            EXPECT_NEAR((zeroY - (Attribute(element, "y") + 1.5)) * perPx, Attribute(element, "data-km"),
+                        0.05)
+                << "the bar at its distance";
+        }
+        ASSERT_EQ(spans.size(), 2u) << method;
+        for (size_t f = 0; f < 2; ++f) {
+            EXPECT_GT(spans[f].first, Attribute(starts[f], "data-time-ms")) << method << " fault " << f + 1;
+            EXPECT_LT(spans[f].second, Attribute(ends[f], "data-time-ms") + 20.0)
+                << method << " fault " << f + 1;
+        }
+        // The points drawn inside the averaged spans lie on the fault.
+        int inside = 0, near = 0;
+        for (size_t line = group.find("<polyline class=\"trace\""); line != std::string::npos;
+             line = group.find("<polyline class=\"trace\"", line + 1)) {
+            const char* c = group.c_str() + group.find("points=\"", line) + 8;
+            while (*c && *c != '"') {
+                char* next = nullptr;
+                const double x = std::strtod(c, &next);
+                const double y = std::strtod(next + 1, &next);
+                for (c = next; *c == ' '; ++c) {
+                }
+                const double t = TimeAt(p.svg, x);
+                for (const auto& span : spans)
+                    if (t >= span.first && t <= span.second) {
+                        ++inside;
+                        near += std::fabs((zeroY - y) * perPx - 35.0) < 0.02 * lengthKm;
+                    }
+            }
+        }
+        EXPECT_GT(inside, 10) << method;
+        EXPECT_EQ(near, inside) << method;
+    }
+    EXPECT_NE(p.svg.find("fault distance (km) over the fault by method A: "), std::string::npos);
 }
 
 TEST(PlotCommand, WindowAndChannelsAsAsked) {

@@ -66,6 +66,57 @@ struct Samples {
     }
 };
 
+// The location method's distance over the faults as the library keeps it, on the recording's
+// time axis: the points inside the line (a tenth either side of it), which the page draws.
+struct DistancePoints {
+    std::vector<double> times, km;
+    double spacing = 0;  // the largest time between neighbouring points of a fault
+};
+DistancePoints CurveOf(const std::string& cfg, const std::string& method, const Samples& samples) {
+    DistancePoints d;
+    VelkornAnalysisRequest request;
+    std::memset(&request, 0, sizeof request);
+    request.StructSize = sizeof request;
+    request.CfgPath = cfg.c_str();
+    request.Flags = VELKORN_FLAG_METHOD_A;
+    request.LocationCurves = 1;
+    VelkornAnalysis* a = nullptr;
+    if (Velkorn_Analyse(&request, &a) != VELKORN_OK || !a) return Velkorn_CloseAnalysis(a), d;
+    VelkornRecording* h = nullptr;
+    double lengthKm = 0;
+    if (Velkorn_OpenRecording(cfg.c_str(), &h) == VELKORN_OK) {
+        VelkornUnitInfo unit;
+        std::memset(&unit, 0, sizeof unit);
+        unit.StructSize = sizeof unit;
+        if (Velkorn_GetUnitInfo(h, 0, &unit) == VELKORN_OK) lengthKm = unit.LengthKm;
+        Velkorn_CloseRecording(h);
+    }
+    VelkornAnalysisInfo info;
+    std::memset(&info, 0, sizeof info);
+    info.StructSize = sizeof info;
+    Velkorn_GetAnalysisInfo(a, &info);
+    for (int32_t i = 0; i < info.LocationCurveCount; ++i) {
+        VelkornLocationCurve c;
+        std::memset(&c, 0, sizeof c);
+        c.StructSize = sizeof c;
+        Velkorn_GetLocationCurve(a, i, &c);
+        if (method != c.Method) continue;
+        std::vector<double> km(static_cast<size_t>(c.PointCount));
+        Velkorn_ReadLocationCurve(a, i, 0, c.PointCount, km.data());
+        for (size_t k = 0; k < km.size(); ++k) {
+            const size_t sample = static_cast<size_t>(c.FirstSample) + k;
+            if (sample >= samples.times.size()) break;
+            if (k > 0) d.spacing = std::max(d.spacing, samples.times[sample] - samples.times[sample - 1]);
+            if (std::isfinite(km[k]) && km[k] >= -0.1 * lengthKm && km[k] <= 1.1 * lengthKm) {
+                d.times.push_back(samples.times[sample]);
+                d.km.push_back(km[k]);
+            }
+        }
+    }
+    Velkorn_CloseAnalysis(a);
+    return d;
+}
+
 // "164.5 kV" → 164500; "1" → 1.
 double ShownValue(const std::string& text) {
     const double v = std::strtod(text.c_str(), nullptr);
@@ -136,9 +187,30 @@ TEST(HtmlCommand, ZoomPanAndCursorsWorkInChromiumThroughItsDevToolsProtocol) {
     const Samples samples(dir.file("RECLOSE.CFG"));
     ASSERT_FALSE(samples.times.empty());
     ASSERT_GE(cursors["rows"].items.size(), 8u);
-    int analog = 0, status = 0;
+    int analog = 0, status = 0, distances = 0;
     for (const JsonValue& row : cursors["rows"].items) {
         const std::string name = row[0].text;
+        if (name.rfind("distance ", 0) == 0) {
+            // A location method's distance: its point nearest the cursor, none far from every point.
+            const DistancePoints d = CurveOf(dir.file("RECLOSE.CFG"), name.substr(9), samples);
+            ASSERT_FALSE(d.km.empty()) << name;
+            for (int k = 0; k < 2; ++k) {
+                const double at = k ? b : a;
+                size_t best = 0;
+                for (size_t i = 0; i < d.times.size(); ++i)
+                    if (std::fabs(d.times[i] - at) < std::fabs(d.times[best] - at)) best = i;
+                const std::string text = row[1 + k].text;
+                if (std::fabs(d.times[best] - at) > 1.5 * d.spacing + 1e-6) {
+                    EXPECT_EQ(text, "-") << name << " at " << at;
+                } else {
+                    EXPECT_NE(text.find(" km"), std::string::npos) << name << " at " << at << ": " << text;
+                    EXPECT_NEAR(ShownValue(text), d.km[best], 0.002 * std::fabs(d.km[best]) + 0.001)
+                        << name << " at " << at;
+                }
+            }
+            ++distances;
+            continue;
+        }
         const std::vector<double>* channel = samples.Channel(name);
         ASSERT_NE(channel, nullptr) << name;
         double peak = 0;
@@ -157,4 +229,24 @@ TEST(HtmlCommand, ZoomPanAndCursorsWorkInChromiumThroughItsDevToolsProtocol) {
     }
     EXPECT_EQ(analog, 8);
     EXPECT_GE(status, 4);
+    EXPECT_EQ(distances, 1) << "method A's distance";
+
+    // Cursor A on the points method A averaged: the readout shows its distance there, the
+    // library's point nearest the cursor.
+    const JsonValue& onFault = steps["onFault"];
+    const double at = onFault["clickedMs"].Number();
+    const DistancePoints d = CurveOf(dir.file("RECLOSE.CFG"), "A", samples);
+    ASSERT_FALSE(d.km.empty());
+    size_t best = 0;
+    for (size_t i = 0; i < d.times.size(); ++i)
+        if (std::fabs(d.times[i] - at) < std::fabs(d.times[best] - at)) best = i;
+    bool shown = false;
+    for (const JsonValue& row : onFault["rows"].items)
+        if (row[0].text == "distance A") {
+            shown = true;
+            EXPECT_NE(row[1].text.find(" km"), std::string::npos) << row[1].text;
+            EXPECT_NEAR(ShownValue(row[1].text), d.km[best], 0.002 * std::fabs(d.km[best]) + 0.01)
+                << "at " << at << " ms";
+        }
+    EXPECT_TRUE(shown) << "no distance row";
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Drives the tool's page in Debian's headless chromium through its DevTools protocol (over
 --remote-debugging-pipe: JSON messages ended by a NUL byte on file descriptors 3 and 4) as a
-person would use it: loads the page, zooms with the wheel, pans by dragging, places cursor A
-(click) and cursor B (shift-click), and prints as one JSON object what the page then shows:
+person would use it: loads the page, places cursor A on the points a location method averaged,
+zooms with the wheel, pans by dragging, places cursor A (click) and cursor B (shift-click), and
+prints as one JSON object what the page then shows:
 the time axis before and after each step, the readout's text and each channel's values at the
 cursors, and every console message, exception and error log entry.
 
@@ -133,6 +134,16 @@ STATE = """(function () {
 })()"""
 
 
+# The time in the middle of the first location method's averaged points (None without one).
+AVERAGED = """(function () {
+  var svg = document.getElementById('velkorn-plot'), d = svg.dataset;
+  var bar = svg.querySelector('rect.time-span.averaged');
+  if (!bar) return null;
+  var x = +bar.getAttribute('x') + +bar.getAttribute('width') / 2;
+  return +d.viewT0Ms + (x - +d.plotLeft) / (+d.plotRight - +d.plotLeft) * (+d.viewT1Ms - +d.viewT0Ms);
+})()"""
+
+
 def main():
     page, profile = sys.argv[1], sys.argv[2]
     browser = Browser(profile)
@@ -157,6 +168,13 @@ def main():
             return state["left"] + (t - view[0]) / (view[1] - view[0]) * (state["right"] - state["left"])
 
         y = state["top"] + 40
+        # Cursor A on the points a location method averaged: the readout shows its distance there.
+        averaged_ms = browser.evaluate(AVERAGED)
+        if averaged_ms is not None:
+            x, cy = client(at_time(averaged_ms, state["view"]), y)
+            browser.mouse("mousePressed", x, cy, button="left", buttons=1, clickCount=1)
+            browser.mouse("mouseReleased", x, cy, button="left", buttons=0, clickCount=1)
+            out["steps"]["onFault"] = dict(browser.evaluate(STATE), clickedMs=averaged_ms)
         # Zoom: two wheel steps in at a third of the plot's width.
         view = state["view"]
         pointer_ms = view[0] + (view[1] - view[0]) / 3
