@@ -196,9 +196,14 @@ struct CallReport {
     std::array<double, kStages> stageSeconds{}, stageFaults{};
 };
 
-// The call in the child: AnalysisCOMTRADE, or with stages the same pipeline through the export
-// with a progress argument.
-CallReport TimedCall(const Written& w, bool byStage) {
+// Which export a timed call makes: AnalysisCOMTRADE; the same pipeline through the export with a
+// progress argument (stage by stage); Velkorn_Analyse handing its findings back as data, without
+// or with each location method's distance over the fault (the methods then form every position
+// of the fault, not only their window).
+enum class Call { Plain, ByStage, Data, DataWithCurves };
+
+CallReport TimedCall(const Written& w, Call call) {
+    const bool byStage = call == Call::ByStage;
     CallReport r;
     VelkornFaultSummary summary;
     std::memset(&summary, 0, sizeof summary);
@@ -207,10 +212,22 @@ CallReport TimedCall(const Written& w, bool byStage) {
     const long faults0 = MinorFaults();
     const auto t0 = std::chrono::steady_clock::now();
     clock.Start();
-    if (byStage)
+    if (byStage) {
         r.status = Velkorn_UseIOFlag_MSG(w.cfg.c_str(), &summary, 0x10, 0, 0, 0, 0, nullptr, 0, &clock.sink);
-    else
+    } else if (call == Call::Plain) {
         r.status = AnalysisCOMTRADE(w.cfg.c_str(), &summary, 0x10, 0, 0, 0, 0, nullptr);
+    } else {
+        VelkornAnalysisRequest request;
+        std::memset(&request, 0, sizeof request);
+        request.StructSize = sizeof request;
+        request.CfgPath = w.cfg.c_str();
+        request.Flags = VELKORN_FLAG_METHOD_A | VELKORN_FLAG_METHOD_B;
+        request.Summary = &summary;
+        request.LocationCurves = call == Call::DataWithCurves ? 1 : 0;
+        VelkornAnalysis* analysis = nullptr;
+        r.status = Velkorn_Analyse(&request, &analysis);
+        Velkorn_CloseAnalysis(analysis);
+    }
     clock.Charge(kCfg);
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     r.cpuSeconds = CpuSeconds() - cpu0;
@@ -221,7 +238,7 @@ CallReport TimedCall(const Written& w, bool byStage) {
     return r;
 }
 
-bool CallInChild(const Written& w, Memory memory, bool byStage, CallReport* out) {
+bool CallInChild(const Written& w, Memory memory, Call call, CallReport* out) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::fflush(nullptr);
@@ -237,7 +254,7 @@ bool CallInChild(const Written& w, Memory memory, bool byStage, CallReport* out)
             VelkornFaultSummary warm;
             AnalysisCOMTRADE(w.cfg.c_str(), &warm, 0x10, 0, 0, 0, 0, nullptr);
         }
-        const CallReport r = TimedCall(w, byStage);
+        const CallReport r = TimedCall(w, call);
         const bool ok = write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r);
         _exit(ok ? 0 : 1);
     }
@@ -254,12 +271,13 @@ bool CallInChild(const Written& w, Memory memory, bool byStage, CallReport* out)
 
 const char* FormatName(vs::DataFormat f) { return f == vs::DataFormat::Binary ? "BINARY" : "ASCII"; }
 
-void AnalyseWhole(benchmark::State& state, Case c, Memory memory, bool byStage) {
+void AnalyseWhole(benchmark::State& state, Case c, Memory memory, Call call) {
+    const bool byStage = call == Call::ByStage;
     const Written& w = Folder().Get(c);
     CallReport r, sum;
     sum.seconds = 0;
     for (auto _ : state) {
-        if (!CallInChild(w, memory, byStage, &r)) {
+        if (!CallInChild(w, memory, call, &r)) {
             state.SkipWithError("the child process failed");
             break;
         }
@@ -295,9 +313,9 @@ void AnalyseWhole(benchmark::State& state, Case c, Memory memory, bool byStage) 
                    std::to_string(static_cast<int>(c.rateHz)) + " Hz, " + FormatName(c.format));
 }
 
-void Register(const std::string& name, Case c, Memory memory = Memory::FirstCall, bool byStage = false) {
-    benchmark::RegisterBenchmark(
-        name.c_str(), [c, memory, byStage](benchmark::State& s) { AnalyseWhole(s, c, memory, byStage); })
+void Register(const std::string& name, Case c, Memory memory = Memory::FirstCall, Call call = Call::Plain) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [c, memory, call](benchmark::State& s) { AnalyseWhole(s, c, memory, call); })
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
 }
@@ -314,10 +332,13 @@ const bool kRegistered = [] {
         Register(std::string("BM_Station/") + FormatName(f), c);
         Register(std::string("BM_Station_RepeatedCall/") + FormatName(f), c, Memory::RepeatedCall);
         Register(std::string("BM_Station_RetainedMemory/") + FormatName(f), c, Memory::Retained);
-        Register(std::string("BM_StationStages/") + FormatName(f), c, Memory::FirstCall, true);
+        Register(std::string("BM_StationStages/") + FormatName(f), c, Memory::FirstCall, Call::ByStage);
         Register(std::string("BM_StationStages_RepeatedCall/") + FormatName(f), c, Memory::RepeatedCall,
-                 true);
+                 Call::ByStage);
     }
+    // The findings as data (methods A and B), without and with the location curves.
+    Register("BM_StationData/BINARY", station, Memory::RepeatedCall, Call::Data);
+    Register("BM_StationData_LocationCurves/BINARY", station, Memory::RepeatedCall, Call::DataWithCurves);
     for (vs::DataFormat f : forms)
         for (int units : {1, 10, 50})
             Register("BM_Units/units:" + std::to_string(units) + "/" + FormatName(f),

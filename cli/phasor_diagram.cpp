@@ -53,7 +53,8 @@ std::string Diagram(const PhasorSet& set, double voltageScale, double currentSca
     s += "<line x1=\"" + FixedText(c, 1) + "\" y1=\"" + FixedText(c, 1) + "\" x2=\"" +
          FixedText(c + r + 8, 1) + "\" y2=\"" + FixedText(c, 1) +
          "\" stroke=\"#999999\" stroke-dasharray=\"2,2\"/>\n";
-    s += "<text x=\"" + FixedText(c + r + 8, 1) + "\" y=\"" + FixedText(c - 4, 1) +
+    // The reference's label under its axis: the pre-fault Ua's own label lies on the axis.
+    s += "<text x=\"" + FixedText(c + r + 8, 1) + "\" y=\"" + FixedText(c + 14, 1) +
          "\" text-anchor=\"end\" fill=\"#777777\">0&#176;</text>\n";
     static const char* const kVoltageNames[] = {"Ua", "Ub", "Uc", "3U0"};
     static const char* const kCurrentNames[] = {"Ia", "Ib", "Ic", "3I0"};
