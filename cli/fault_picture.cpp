@@ -80,6 +80,23 @@ bool IsPhaseVoltageOf(const UnitChannels& unit, int number) {
 
 }  // namespace
 
+std::vector<int> LanesToDraw(const std::vector<int>& changing, const AnalysisFindings& findings,
+                             int analogCount) {
+    if (changing.size() <= kMaxStatusLanes) return changing;
+    const auto holds = [](const std::vector<int>& v, int x) {
+        return std::find(v.begin(), v.end(), x) != v.end();
+    };
+    std::vector<int> chosen;
+    for (const FindingEvent& e : findings.events) {
+        const int s = e.data.Channel - analogCount;
+        if (chosen.size() < kMaxStatusLanes && holds(changing, s) && !holds(chosen, s)) chosen.push_back(s);
+    }
+    for (const int s : changing)
+        if (chosen.size() < kMaxStatusLanes && !holds(chosen, s)) chosen.push_back(s);
+    std::sort(chosen.begin(), chosen.end());
+    return chosen;
+}
+
 const UnitChannels* FaultedUnit(const AnalysisResult& r, const std::vector<UnitChannels>& units) {
     const std::string name(r.summary.UnitName, strnlen(r.summary.UnitName, sizeof r.summary.UnitName));
     const std::string bay(r.brief.Bay, strnlen(r.brief.Bay, sizeof r.brief.Bay));
@@ -255,6 +272,12 @@ int BuildFaultPicture(const AnalysisResult& r, const AnalysisFindings& findings,
         if (still > 0)
             picture.notes.push_back(std::to_string(still) + " status channel" + (still == 1 ? "" : "s") +
                                     " that never change" + (still == 1 ? "s are" : " are") + " not drawn");
+        const size_t changing = statusChannels.size();
+        statusChannels = LanesToDraw(statusChannels, findings, static_cast<int>(w.analog.size()));
+        if (const size_t left = changing - statusChannels.size(); left > 0)
+            picture.notes.push_back(std::to_string(left) + " more status channel" + (left == 1 ? "" : "s") +
+                                    " that change " + (left == 1 ? "is" : "are") +
+                                    " not drawn (none gave an event; --channels chooses the lanes)");
     }
 
     // Panels in base units first; then one display unit for each quantity, from its largest peak.

@@ -68,6 +68,15 @@ struct FaultPicture {
 // Fewer samples per cycle than this and a segment is drawn as its samples.
 constexpr double kSparseSamplesPerCycle = 16;
 
+// At most this many status lanes are drawn when the channels are not chosen.
+constexpr size_t kMaxStatusLanes = 24;
+
+// Of the status channels that change (0-based status indices, in channel order), those drawn:
+// all of them up to kMaxStatusLanes; beyond that the contacts that gave the analysis's events
+// first, then the others in channel order, the chosen ones in channel order.
+std::vector<int> LanesToDraw(const std::vector<int>& changing, const AnalysisFindings& findings,
+                             int analogCount);
+
 // The unit of the recorder configuration that the analysis found faulted (by name), or null.
 const UnitChannels* FaultedUnit(const AnalysisResult& result, const std::vector<UnitChannels>& units);
 
