@@ -517,7 +517,8 @@ typedef struct VelkornAnalysisInfo {
  * its end, point k the distance of the one-cycle phasor window that ends at recording sample
  * FirstSample + k (the earliest sample it could be known), in km, NaN where the fault loop gives
  * none; corrected for the line's charging current as the method's distance is. The method's
- * reported distance is the mean of the finite points in [WindowBegin, WindowEnd). */
+ * distance is the mean of the finite points in [WindowBegin, WindowEnd) (with that correction:
+ * the corrected mean of the points before it, a few metres from their mean on long lines). */
 #define VELKORN_LOCATION_CURVE_SIZE 64
 typedef struct VelkornLocationCurve {
     uint32_t StructSize;
