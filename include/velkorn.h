@@ -518,7 +518,7 @@ typedef struct VelkornAnalysisInfo {
  * FirstSample + k (the earliest sample it could be known), in km, NaN where the fault loop gives
  * none; corrected for the line's charging current as the method's distance is. The method's
  * distance is the mean of the finite points in [WindowBegin, WindowEnd) (with that correction:
- * the corrected mean of the points before it, a few metres from their mean on long lines). */
+ * the corrected mean of the points before it). */
 #define VELKORN_LOCATION_CURVE_SIZE 64
 typedef struct VelkornLocationCurve {
     uint32_t StructSize;
