@@ -152,7 +152,8 @@ typedef struct VelkornBriefRecord {
 
 /* Location estimates of the first fault beside the reported distance, copied to the caller by
  * AnalysisCOMTRADE_Estimates. Each names its method (ASCII, NUL-terminated): "A", "B" and "A+B"
- * for the chosen methods' distances as the analysis found them before its range handling,
+ * for the chosen methods' distances as the analysis found them before its range handling, "C"
+ * for method C's on units recorded on two phase currents,
  * "compensated" (the loop equation with the local source impedance measured from the
  * superimposed quantities and the remote source assumed, solved for the distance and the fault
  * resistance together), "distributed" (the same on the distributed-parameter line, for lines

@@ -1,8 +1,9 @@
 """The location estimates beside the reported distance (``VelkornLocationEstimates``).
 
 Each estimate is a dict with the keys of ``velkorn analyse --json``'s ``locationEstimates``:
-``method`` ("A", "B", "A+B", "compensated", "distributed" or "two-ended"), ``distanceKm`` (None
-when not determinable) and ``bandKm`` (``[low, high]``, None without a band).
+``method`` ("A", "B", "A+B", "C", "compensated", "minimax", "distributed" or "two-ended"),
+``distanceKm`` (None when not determinable) and ``bandKm`` (``[low, high]``, None without a
+band).
 """
 
 import struct

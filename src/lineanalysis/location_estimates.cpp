@@ -60,21 +60,37 @@ void AddEstimate(VelkornLocationEstimates& out, const char* method, std::optiona
 
 WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, const uint8_t* boundChannels,
                                  const FaultSpan& fault) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    if (!seg || seg->Count <= 0) return WindowPhasors{};
+    SegmentSeries series;
+    for (int k = 0; k < 6; ++k) {
+        series.x[k] = SegmentSamplesOf(recording, boundChannels[k], segment);
+        if (!series.x[k]) return WindowPhasors{};
+    }
+    series.count = seg->Count;
+    series.cycle = velkorn::comtrade::CycleOfSegment(recording, *seg);
+    return FaultWindowPhasors(series, fault);
+}
+
+double SegmentFrequencyHz(const Recording& recording, int32_t segment) {
+    const SampleSegment* seg = SegmentOf(recording, segment);
+    return seg ? velkorn::comtrade::CycleOfSegment(recording, *seg).frequencyHz
+               : velkorn::signal::kNominalFrequency;
+}
+
+WindowPhasors FaultWindowPhasors(const SegmentSeries& series, const FaultSpan& fault) {
     WindowPhasors w;
     int32_t phase = 1;
     if (!FaultLoopOf(fault.faultType, w.loop, phase)) return w;
-    const SampleSegment* seg = SegmentOf(recording, segment);
-    if (!seg || seg->Count <= 0) return w;
-    const float* x[6];
-    for (int k = 0; k < 6; ++k) {
-        x[k] = SegmentSamplesOf(recording, boundChannels[k], segment);
-        if (!x[k]) return w;
-    }
-    const velkorn::signal::LineCycle cycle = velkorn::comtrade::CycleOfSegment(recording, *seg);
+    if (series.count <= 0) return w;
+    for (const float* x : series.x)
+        if (!x) return w;
+    const std::array<const float*, 6>& x = series.x;
+    const velkorn::signal::LineCycle& cycle = series.cycle;
     velkorn::signal::PhasorEvaluator filter;
     const int32_t N = filter.UseCycle(cycle);
     if (N < 5) return w;
-    const int32_t count = seg->Count, s = std::max(fault.start, 0);
+    const int32_t count = series.count, s = std::max(fault.start, 0);
     const int32_t last = std::min(fault.end, count - 1) - N;  // last window inside the fault
     // The latest cycle of positions ending two cycles after the start, not before half a cycle
     // after it: the onset's fast-decaying offset, which the differencing filter does not remove,
@@ -239,6 +255,48 @@ Complex LocalSourceImpedance(const WindowPhasors& w) {
     return n ? sum / static_cast<double>(n) : Complex{};
 }
 
+WindowEstimates EstimateFromWindow(const WindowPhasors& w, const MonitoredUnit& unit, const LineModel& line,
+                                   double lengthKm, double frequencyHz) {
+    WindowEstimates out;
+    const double L = lengthKm;
+    const double ratio = line.ImpedanceRatio;
+    const LineSequences lumped = LumpedLineOf(line, L);
+    out.longLine = unit.c1 > 0.0f && L > kDistributedLineKm;
+    const LineSequences distributed = DistributedLineOf(line, unit, L, frequencyHz);
+    if (w.at.empty() || !(ratio > 0.0) || !std::isfinite(ratio)) return out;
+
+    // The remote source at the line's angle: the configured magnitude, else the local source's.
+    const double localOhm = std::abs(LocalSourceImpedance(w)) * ratio;
+    const bool configured = std::isfinite(unit.remoteSourceOhm) && unit.remoteSourceOhm > 0.0f;
+    const double ohm = configured ? double{unit.remoteSourceOhm}
+                                  : std::clamp(std::isfinite(localOhm) ? localOhm : kBandSourceLowOhm,
+                                               kBandSourceLowOhm, kBandSourceHighOhm);
+    const double angle = std::arg(lumped.positive.z);
+    const Complex zr = std::polar(ohm / ratio, angle);
+    // Where that source lies in the band's range, the points where it puts the loop voltage
+    // exactly in phase with the fault current belong to the band, which samples the range
+    // only at its grid of sources.
+    const bool inRange = InBandRange(ohm, angle * 180.0 / kPiD);
+    const auto widen = [&](std::optional<Band> b, const LineSequences& model) {
+        if (inRange)
+            for (const double x : WindowFaultPoints(w, model, zr)) b = Widened(b, x);
+        return b;
+    };
+    out.compensated = WindowFaultPoint(w, lumped, zr, true);
+    out.band = widen(WindowBand(w, lumped, ratio), lumped);
+    if (out.longLine) {
+        out.distributed = WindowFaultPoint(w, distributed, zr, true);
+        out.distributedBand = widen(WindowBand(w, distributed, ratio), distributed);
+    }
+    return out;
+}
+
+void AddWindowEstimates(VelkornLocationEstimates& out, const WindowEstimates& e) {
+    AddEstimate(out, "compensated", e.compensated, e.band);
+    AddEstimate(out, "minimax", MinimaxPoint(e.MethodBand()), e.MethodBand());
+    if (e.longLine) AddEstimate(out, "distributed", e.distributed, e.distributedBand);
+}
+
 void EstimateLocations(const Recording& recording, int32_t segment, const MonitoredUnit& unit,
                        const LineModel& line, const uint8_t* boundChannels, bool ranA, bool ranB,
                        Findings& findings) {
@@ -250,53 +308,16 @@ void EstimateLocations(const Recording& recording, int32_t segment, const Monito
     const FaultSpan fault{findings.DisturbanceStart, findings.FaultEnd, findings.FaultType};
     const WindowPhasors w =
         unit.noVoltageGroup ? WindowPhasors{} : FaultWindowPhasors(recording, segment, boundChannels, fault);
-    const double ratio = line.ImpedanceRatio;
-    const LineSequences lumped = LumpedLineOf(line, L);
-    const SampleSegment* seg = SegmentOf(recording, segment);
-    const double frequency = seg ? velkorn::comtrade::CycleOfSegment(recording, *seg).frequencyHz
-                                 : velkorn::signal::kNominalFrequency;
-    const bool longLine = unit.c1 > 0.0f && L > kDistributedLineKm;
-    const LineSequences distributed = DistributedLineOf(line, unit, L, frequency);
-    const bool usable = !w.at.empty() && ratio > 0.0 && std::isfinite(ratio);
-
-    // The remote source at the line's angle: the configured magnitude, else the local source's.
-    std::optional<double> compensated, onDistributed;
-    std::optional<Band> band, distributedBand;
-    if (usable) {
-        const double localOhm = std::abs(LocalSourceImpedance(w)) * ratio;
-        const bool configured = std::isfinite(unit.remoteSourceOhm) && unit.remoteSourceOhm > 0.0f;
-        const double ohm = configured ? double{unit.remoteSourceOhm}
-                                      : std::clamp(std::isfinite(localOhm) ? localOhm : kBandSourceLowOhm,
-                                                   kBandSourceLowOhm, kBandSourceHighOhm);
-        const double angle = std::arg(lumped.positive.z);
-        const Complex zr = std::polar(ohm / ratio, angle);
-        // Where that source lies in the band's range, the points where it puts the loop voltage
-        // exactly in phase with the fault current belong to the band, which samples the range
-        // only at its grid of sources.
-        const bool inRange = InBandRange(ohm, angle * 180.0 / kPiD);
-        const auto widen = [&](std::optional<Band> b, const LineSequences& model) {
-            if (inRange)
-                for (const double x : WindowFaultPoints(w, model, zr)) b = Widened(b, x);
-            return b;
-        };
-        compensated = WindowFaultPoint(w, lumped, zr, true);
-        band = widen(WindowBand(w, lumped, ratio), lumped);
-        if (longLine) {
-            onDistributed = WindowFaultPoint(w, distributed, zr, true);
-            distributedBand = widen(WindowBand(w, distributed, ratio), distributed);
-        }
-    }
+    const WindowEstimates e = EstimateFromWindow(w, unit, line, L, SegmentFrequencyHz(recording, segment));
     // The chosen methods' distances share the band of the line model that suits the line.
-    const std::optional<Band> methodBand = longLine ? distributedBand : band;
+    const std::optional<Band> methodBand = e.MethodBand();
     const bool bothAB = ranA && ranB && findings.DistanceMethodA != 0.0f && findings.DistanceMethodB != 0.0f;
     if (ranA) AddEstimate(out, "A", findings.DistanceMethodA, methodBand);
     if (ranB) AddEstimate(out, "B", findings.DistanceMethodB, methodBand);
     if (bothAB)
         AddEstimate(out, "A+B", 0.5 * (double{findings.DistanceMethodA} + findings.DistanceMethodB),
                     methodBand);
-    AddEstimate(out, "compensated", compensated, band);
-    AddEstimate(out, "minimax", MinimaxPoint(methodBand), methodBand);
-    if (longLine) AddEstimate(out, "distributed", onDistributed, distributedBand);
+    AddWindowEstimates(out, e);
 }
 
 void ReportLocationEstimates(const VelkornLocationEstimates& estimates, std::FILE* report) {

@@ -4,6 +4,7 @@
 // distances that the local phasors allow for any remote source of a stated range.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "comtrade/recording.h"
 #include "config/unit_model.h"
 #include "lineanalysis/fault_point_equation.h"
+#include "signal/line_cycle.h"
 
 namespace velkorn::lineanalysis {
 
@@ -48,6 +50,19 @@ struct FaultSpan {
 };
 WindowPhasors FaultWindowPhasors(const Recording& recording, int32_t segment, const uint8_t* boundChannels,
                                  const FaultSpan& fault);
+
+// The same from given sample series of one segment: bus voltages A, B, C and phase currents A, B,
+// C (each `count` samples, none null) in the segment's cycle; for a unit whose phase currents are
+// not all recorded, a current formed from the recorded ones.
+struct SegmentSeries {
+    std::array<const float*, 6> x{};
+    int32_t count = 0;
+    velkorn::signal::LineCycle cycle;
+};
+WindowPhasors FaultWindowPhasors(const SegmentSeries& series, const FaultSpan& fault);
+
+// The line frequency of a segment's cycle (the nominal one for a segment the recording lacks).
+double SegmentFrequencyHz(const Recording& recording, int32_t segment);
 
 // The line's sequences in secondary ohms per km: lumped, or with the shunt admittances of C1 and
 // C0 (0.6 C1 when C0 is not given) at the line frequency.
@@ -85,6 +100,23 @@ std::optional<Band> WindowBand(const WindowPhasors& w, const LineSequences& line
 // sequence for unbalanced loops, the superimposed positive sequence for the three-phase loop),
 // averaged over the window; secondary ohms.
 Complex LocalSourceImpedance(const WindowPhasors& w);
+
+// What the window's phasors give whichever method located the fault: the compensated solution
+// and the band on the lumped line and, on a line longer than kDistributedLineKm with a known C1,
+// both on the distributed line; nothing but `longLine` for an empty window or an unusable ratio.
+struct WindowEstimates {
+    bool longLine = false;
+    std::optional<double> compensated, distributed;
+    std::optional<Band> band, distributedBand;
+    // The band a method's own distance shares: of the line model that suits the line.
+    std::optional<Band> MethodBand() const { return longLine ? distributedBand : band; }
+};
+WindowEstimates EstimateFromWindow(const WindowPhasors& w, const MonitoredUnit& unit, const LineModel& line,
+                                   double lengthKm, double frequencyHz);
+
+// Adds the window's estimates after the methods' own: compensated, minimax, and on long lines
+// distributed.
+void AddWindowEstimates(VelkornLocationEstimates& out, const WindowEstimates& e);
 
 // Fills findings.Estimates for the first fault once the chosen methods have located it:
 // A, B and A+B as they ran (options), the compensated estimate, the minimax one, on long lines

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "analysis/fault_types.h"
 #include "lineanalysis/fault_end.h"
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_curves.h"
+#include "lineanalysis/location_estimates.h"
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
@@ -20,6 +22,7 @@
 #include "platform/c_format.h"
 #include "platform/report_texts.h"
 #include "twophase/pair_analyses.h"
+#include "twophase/two_phase_estimates.h"
 
 namespace velkorn::twophase {
 namespace {
@@ -52,16 +55,17 @@ void ReportFaultEnd(const Recording& recording, const la::UnitSwitches& switches
 }
 
 // Method C on the fault in hand; a fault it does not locate keeps the distance before it. With
-// the curves kept, its curve goes into the log.
-void LocateFault(const la::CurvePlace& place, const LineModel& line, const SegmentWork& work,
-                 CallOptions& options, Findings& findings, EventLog& log) {
+// the curves kept, its curve goes into the log. Its distance as found, or none.
+std::optional<float> LocateFault(const la::CurvePlace& place, const LineModel& line, const SegmentWork& work,
+                                 CallOptions& options, Findings& findings, EventLog& log) {
     la::MethodCurve curve;
     const std::optional<float> d =
         LocateFaultC(work, place.source, line, findings.FaultType, findings.DisturbanceStart,
                      findings.FaultEnd, options, options.KeepLocationCurves ? &curve : nullptr);
-    if (!d) return;
+    if (!d) return d;
     findings.FaultDistance = *d;
     if (options.KeepLocationCurves) log.LocationCurves.push_back(la::CurveOfFault("C", curve, place, *d));
+    return d;
 }
 
 // The distance into the records and the report. A first fault outside the plausible range (a
@@ -145,8 +149,13 @@ bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, con
     place.start = findings.DisturbanceStart;
     place.end = findings.FaultEnd;
     place.samplesPerCycle = work.Cycle.samples;
-    LocateFault(place, st.line, work, st.options, findings, results.Events);
+    const std::optional<float> located =
+        LocateFault(place, st.line, work, st.options, findings, results.Events);
+    if (findings.FaultCount == 1)
+        EstimateTwoPhaseLocations(recording, j, unit, st.line, work.BoundChannels.data(), located, findings);
     if (!RecordDistance(unit.lengthKm, st.line, findings, results)) return false;
+    if (findings.FaultCount == 1 && (st.options.Flags & kFlagEstimatesReport))
+        la::ReportLocationEstimates(findings.Estimates, st.Report());
     la::ReportCycleValues(work, st.line, findings, results);
     PrintC(st.Report(), "%s\r\n", std::string(76, '=').c_str());
     return true;

@@ -117,6 +117,32 @@ TEST(AnalyseCommand, ReadableOutputNamesTheFaultInUtf8) {
     EXPECT_NE(ReadFileBytes(dir.file("SIM.rpt")).find(Gbk("线路一")), std::string::npos);
 }
 
+// A three-phase line recorded on two phase currents (phase A's CT not installed, a kind-8 unit):
+// its estimates are method C's distance with the band, the compensated and the minimax estimates.
+TEST(AnalyseCommand, TwoPhaseUnitEstimatesAreMethodCWithItsBand) {
+    TempDir dir;
+    ASSERT_TRUE(
+        Synthesise(dir.path(), "TWOCT",
+                   "--fault=BC --fault.km=40 --fault.rf=5 --line.ctmissing=a --line.kind=8 --feeders=0 "
+                   "--inf=0 --ext=yes"));
+    const CliRun run = RunVelkorn("analyse " + ShellQuote(dir.file("TWOCT.CFG")) + " --json --quiet");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    JsonValue json;
+    std::string error;
+    ASSERT_TRUE(ParseJson(run.out, json, error)) << error;
+    const JsonValue& estimates = json["locationEstimates"];
+    ASSERT_EQ(estimates.items.size(), 3u) << run.out;
+    const char* const methods[] = {"C", "compensated", "minimax"};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(estimates[k]["method"].text, methods[k]);
+        ASSERT_EQ(estimates[k]["bandKm"].items.size(), 2u) << methods[k];
+        EXPECT_LE(estimates[k]["bandKm"][0].Number(), 40.5) << methods[k];
+        EXPECT_GE(estimates[k]["bandKm"][1].Number(), 39.5) << methods[k];
+    }
+    EXPECT_NEAR(estimates[0]["distanceKm"].Number(), json["FaultSummary"]["Distance"].Number(), 1e-6);
+    EXPECT_NEAR(estimates[1]["distanceKm"].Number(), 40.0, 0.4);
+}
+
 TEST(AnalyseCommand, ReportOptionPrintsTheWholeReportInUtf8) {
     TempDir dir;
     dir.copyIn(kSamples + "/line_an_fault/LINE_AN.CFG", "LINE_AN.CFG");

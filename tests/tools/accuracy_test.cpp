@@ -72,3 +72,37 @@ TEST(AccuracySuite, EstimateGridBandsHoldTheTruth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The two-phase grid at one position per fault: every found fault's estimates begin with method
+// C's, every band holds the truth (within 0.5 % of L), and the table lists C beside the line
+// units' estimates.
+TEST(AccuracySuite, TwoPhaseGridBandsHoldTheTruth) {
+    TempDir dir;
+    std::vector<velkorn::accuracy::AccuracyResult> results;
+    int banded = 0;
+    for (const auto& c : velkorn::accuracy::TwoPhaseEstimateGrid(1)) {
+        results.push_back(velkorn::accuracy::RunCase(c, dir.path()));
+        const velkorn::accuracy::AccuracyResult& r = results.back();
+        const std::string what = c.group + ": " + c.label;
+        ASSERT_EQ(r.status, 0) << what;
+        if (r.estimates.count == 0) continue;  // not found at 200 ohm
+        EXPECT_STREQ(r.estimates.estimates[0].method, "C") << what;
+        for (int k = 0; k < r.estimates.count && k < VELKORN_ESTIMATE_CAPACITY; ++k) {
+            const VelkornLocationEstimate e = r.estimates.estimates[k];
+            if (!e.banded) continue;
+            ++banded;
+            EXPECT_LE(e.bandLowKm, r.trueKm + 0.005 * r.lineKm) << what << " " << e.method;
+            EXPECT_GE(e.bandHighKm, r.trueKm - 0.005 * r.lineKm) << what << " " << e.method;
+        }
+    }
+    EXPECT_GT(banded, 0);
+    const std::string tables =
+        velkorn::accuracy::FormatEstimateTables(results, {"C", "compensated", "minimax"});
+    EXPECT_NE(tables.find("| cases | n | C | compensated | minimax | band covers truth |"), std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find("| Rf 50 Ω | 6 |"), std::string::npos) << tables;
+}
+
+}  // namespace

@@ -52,6 +52,29 @@ sim::SimSetup BaseSetup(double lineKm) {
     return s;
 }
 
+// A case of the estimates' grids: the fault at fraction `at` of the line, sources of lower X/R
+// than the line's (85.7 degrees): 78.7 and 63.4 degrees, the remote EMF at -load degrees.
+AccuracyCase EstimateCase(double length, sim::FaultType type, double rf, double load, double at) {
+    AccuracyCase c;
+    c.setup = BaseSetup(length);
+    c.setup.system.local.r1 = 3.0;
+    c.setup.system.local.x1 = 15.0;
+    c.setup.system.remote.r1 = 6.0;
+    c.setup.system.remote.x1 = 12.0;
+    c.setup.system.remote.emfPu = 1.0;
+    c.setup.system.remote.angleDeg = -load;
+    c.setup.fault.type = type;
+    c.setup.fault.distanceKm = at * length;
+    c.setup.fault.resistanceOhm = rf;
+    char group[64], label[96];
+    std::snprintf(group, sizeof group, "Rf %g ohm, load %+g deg", rf, load);
+    std::snprintf(label, sizeof label, "%s %s of %s", sim::FaultTypeName(type), Percent(at).c_str(),
+                  Km(length).c_str());
+    c.group = group;
+    c.label = label;
+    return c;
+}
+
 }  // namespace
 
 AccuracyResult RunCase(const AccuracyCase& c, const std::string& workDir) {
@@ -224,30 +247,37 @@ std::vector<AccuracyCase> EstimateGrid(int positions) {
             for (double rf : {5.0, 50.0, 200.0}) {
                 for (double load : {-30.0, 0.0, 30.0}) {
                     for (int k = 0; k < positions; ++k) {
-                        const double at = (k + 0.5) / positions;
-                        AccuracyCase c;
-                        c.setup = BaseSetup(length);
-                        // Sources of lower X/R than the line's (85.7 degrees): 78.7 and 63.4 degrees.
-                        c.setup.system.local.r1 = 3.0;
-                        c.setup.system.local.x1 = 15.0;
-                        c.setup.system.remote.r1 = 6.0;
-                        c.setup.system.remote.x1 = 12.0;
-                        c.setup.system.remote.emfPu = 1.0;
-                        c.setup.system.remote.angleDeg = -load;
-                        c.setup.fault.type = type;
-                        c.setup.fault.distanceKm = at * length;
-                        c.setup.fault.resistanceOhm = rf;
+                        AccuracyCase c = EstimateCase(length, type, rf, load, (k + 0.5) / positions);
                         c.flags = 0x11;
                         c.setup.remote.enabled = true;
                         c.setup.remote.startOffsetMs = 7.0;  // no common clock
-                        char group[64], label[96];
-                        std::snprintf(group, sizeof group, "Rf %g ohm, load %+g deg", rf, load);
-                        std::snprintf(label, sizeof label, "%s %s of %s", sim::FaultTypeName(type),
-                                      Percent(at).c_str(), Km(length).c_str());
-                        c.group = group;
-                        c.label = label;
                         grid.push_back(c);
                     }
+                }
+            }
+        }
+    }
+    return grid;
+}
+
+std::vector<AccuracyCase> TwoPhaseEstimateGrid(int positions) {
+    std::vector<AccuracyCase> grid;
+    positions = std::max(positions, 1);
+    // Each fault on the pair of recorded phases, the third phase's current left out.
+    const std::pair<sim::FaultType, sim::MissingPhase> kinds[] = {{sim::FaultType::AB, sim::MissingPhase::C},
+                                                                  {sim::FaultType::BC, sim::MissingPhase::A}};
+    for (const auto& [type, missing] : kinds) {
+        for (double rf : {5.0, 50.0, 200.0}) {
+            for (double load : {-30.0, 0.0, 30.0}) {
+                for (int k = 0; k < positions; ++k) {
+                    AccuracyCase c = EstimateCase(100.0, type, rf, load, (k + 0.5) / positions);
+                    // The line alone on its bus: the faulted-unit search is not what is measured.
+                    c.setup.system.feeders.clear();
+                    c.setup.system.lineMissingCt = missing;
+                    c.setup.system.lineExtKind = 8;
+                    c.setup.recorder.infVersion = 0;
+                    c.setup.recorder.writeExt = true;
+                    grid.push_back(c);
                 }
             }
         }
@@ -286,7 +316,11 @@ std::string Cell(const std::vector<double>& errors, size_t cases) {
 }  // namespace
 
 std::string FormatEstimateTables(const std::vector<AccuracyResult>& results) {
-    const char* const methods[] = {"A", "B", "A+B", "compensated", "minimax", "two-ended"};
+    return FormatEstimateTables(results, {"A", "B", "A+B", "compensated", "minimax", "two-ended"});
+}
+
+std::string FormatEstimateTables(const std::vector<AccuracyResult>& results,
+                                 const std::vector<std::string>& methods) {
     // Rows: by fault resistance, then by load angle.
     struct Row {
         std::string name;
@@ -311,16 +345,16 @@ std::string FormatEstimateTables(const std::vector<AccuracyResult>& results) {
     }
     std::ostringstream out;
     out << "| cases | n |";
-    for (const char* m : methods) out << " " << m << " |";
+    for (const std::string& m : methods) out << " " << m << " |";
     out << " band covers truth | band median width |\n|---|---|";
-    for (size_t k = 0; k < sizeof methods / sizeof *methods; ++k) out << "---|";
+    for (size_t k = 0; k < methods.size(); ++k) out << "---|";
     out << "---|---|\n";
     for (const Row& row : rows) {
         out << "| " << row.name << " | " << row.cases.size() << " |";
-        for (const char* m : methods) {
+        for (const std::string& m : methods) {
             std::vector<double> errors;
             for (const AccuracyResult* r : row.cases)
-                if (const VelkornLocationEstimate* e = EstimateOf(*r, m))
+                if (const VelkornLocationEstimate* e = EstimateOf(*r, m.c_str()))
                     errors.push_back(100.0 * std::fabs(e->distanceKm - r->trueKm) / r->lineKm);
             out << " " << Cell(errors, row.cases.size()) << " |";
         }

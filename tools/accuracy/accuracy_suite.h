@@ -52,6 +52,12 @@ std::string FormatSummary(const std::vector<AccuracyResult>& results);
 // `positions` fault positions per line (10: 5, 15, ... 95 %).
 std::vector<AccuracyCase> EstimateGrid(int positions = 10);
 
+// The location estimates of three-phase lines recorded on two phase currents: AB faults with the
+// current of phase C not recorded and BC faults without phase A's, at 5 to 95 % of a 100 km line
+// described as a kind-8 unit of the .ext file, fault resistance 5 to 200 ohms, load angle -30 to
+// +30 degrees, the sources of EstimateGrid (C beside the compensated and minimax estimates).
+std::vector<AccuracyCase> TwoPhaseEstimateGrid(int positions = 10);
+
 // The estimate of a method in a result, if it gave a distance.
 const VelkornLocationEstimate* EstimateOf(const AccuracyResult& r, const char* method);
 
@@ -59,5 +65,8 @@ const VelkornLocationEstimate* EstimateOf(const AccuracyResult& r, const char* m
 // percentile and worst absolute error in % of the line length for each method, and the bands'
 // coverage of the true distance and their median width.
 std::string FormatEstimateTables(const std::vector<AccuracyResult>& results);
+// The same for the methods named (in this order).
+std::string FormatEstimateTables(const std::vector<AccuracyResult>& results,
+                                 const std::vector<std::string>& methods);
 
 }  // namespace velkorn::accuracy

@@ -11,15 +11,17 @@
 #include "accuracy/accuracy_suite.h"
 
 int main(int argc, char** argv) {
-    bool listCases = false, estimates = false;
+    bool listCases = false, estimates = false, twoPhase = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--cases") {
             listCases = true;
         } else if (arg == "--estimates") {
             estimates = true;
+        } else if (arg == "--two-phase") {
+            estimates = twoPhase = true;
         } else {
-            std::fprintf(stderr, "usage: velkorn-accuracy [--estimates] [--cases]\n");
+            std::fprintf(stderr, "usage: velkorn-accuracy [--estimates | --two-phase] [--cases]\n");
             return 2;
         }
     }
@@ -29,7 +31,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<velkorn::accuracy::AccuracyResult> results;
-    const auto grid = estimates ? velkorn::accuracy::EstimateGrid() : velkorn::accuracy::StandardGrid();
+    const auto grid = twoPhase    ? velkorn::accuracy::TwoPhaseEstimateGrid()
+                      : estimates ? velkorn::accuracy::EstimateGrid()
+                                  : velkorn::accuracy::StandardGrid();
     for (const auto& c : grid) {
         results.push_back(velkorn::accuracy::RunCase(c, pattern));
         const auto& r = results.back();
@@ -49,7 +53,10 @@ int main(int argc, char** argv) {
             }
     }
     std::filesystem::remove_all(pattern);
-    if (estimates)
+    if (twoPhase)
+        std::printf(
+            "%s", velkorn::accuracy::FormatEstimateTables(results, {"C", "compensated", "minimax"}).c_str());
+    else if (estimates)
         std::printf("%s", velkorn::accuracy::FormatEstimateTables(results).c_str());
     else
         std::printf("%s", velkorn::accuracy::FormatSummary(results).c_str());

@@ -214,7 +214,12 @@ RecorderData BuildRecorder(const BuildInput& in) {
             ud.group = bus;
             if (u == 0) {
                 ud.line = bs.system.line;
-                if (in.remote) ud.line.name = setup.remote.name;
+                if (in.remote) {
+                    ud.line.name = setup.remote.name;
+                } else {
+                    ud.extKind = bs.system.lineExtKind;
+                    ud.missing = bs.system.lineMissingCt;
+                }
             } else {
                 const FeederSpec& f = bs.system.feeders[u - 1];
                 ud.line = f.line;

@@ -255,6 +255,11 @@ const std::map<std::string, Entry>& Table() {
         SourceKeys(m, "source1", &SystemSpec::local);
         SourceKeys(m, "source2", &SystemSpec::remote);
         LineKeys(m, "line", [](SimSetup* s) { return &s->system.line; });
+        m["line.ctmissing"] = {[](SimSetup* s, auto& k, auto& v) { s->system.lineMissingCt = Missing(k, v); },
+                               "main line phase (a, b, c) whose CT is not installed: the channel is left "
+                               "out, the conductor kept"};
+        m["line.kind"] = {[](SimSetup* s, auto& k, auto& v) { s->system.lineExtKind = Int(k, v); },
+                          "main line's .ext unit kind (1 line, 8 two-phase unit)"};
         m["feeders"] = {[](SimSetup* s, auto& k, auto& v) {
                             const int n = Int(k, v);
                             if (n < 0 || n > 40) throw std::invalid_argument(k + ": 0 to 40 feeders");

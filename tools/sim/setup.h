@@ -68,7 +68,12 @@ struct SystemSpec {
     SourceSpec local;                                      // behind the recording bus
     SourceSpec remote{0.98, -10.0, 1.5, 18.0, 3.0, 30.0};  // behind the far bus of the main line
     LineSpec line;                                         // main line, local bus to remote bus
-    std::vector<FeederSpec> feeders;                       // further lines on the local bus
+    // The main line's current transformer of this phase is not installed: the conductor carries
+    // its current, the local recorder leaves the channel out (a three-phase line recorded on two
+    // phase currents; describe it with the .ext file and a kind such as 8).
+    MissingPhase lineMissingCt = MissingPhase::None;
+    int lineExtKind = 1;              // the main line's unit kind in the .ext file
+    std::vector<FeederSpec> feeders;  // further lines on the local bus
 };
 
 enum class FaultPlace {
