@@ -1,6 +1,8 @@
 #include "fault_facts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "iso_time.h"
 #include "record_names.h"
@@ -26,6 +28,14 @@ std::string TimeText(const VelkornRecordTime& t) {
     std::string s = *iso;
     s[10] = ' ';
     return s;
+}
+
+std::string DistanceMethodName(const AnalysisResult& r) {
+    const int32_t n = std::clamp(r.estimates.count, 0, VELKORN_ESTIMATE_CAPACITY);
+    for (int32_t k = 0; k < n; ++k)
+        if (strncmp(r.estimates.estimates[k].method, "C", sizeof r.estimates.estimates[k].method) == 0)
+            return "C";
+    return LocationMethodName(r.flags);
 }
 
 std::vector<Fact> FaultFacts(const AnalysisResult& r, const AnalysisFindings& findings) {
@@ -64,8 +74,7 @@ std::vector<Fact> FaultFacts(const AnalysisResult& r, const AnalysisFindings& fi
     if (fault && !findings.noLocation.empty()) {
         facts.push_back({"distance", "not located: " + findings.noLocation});
     } else if (fault) {
-        std::string where =
-            Fixed(s.Distance, 3) + " km from the station, method " + LocationMethodName(r.flags);
+        std::string where = Fixed(s.Distance, 3) + " km from the station, method " + DistanceMethodName(r);
         if (r.haveBrief) {
             const std::string range = GbkFieldToUtf8(b.Range, sizeof b.Range);
             if (range == "InSide")

@@ -19,6 +19,11 @@ struct Fact {
 
 std::vector<Fact> FaultFacts(const AnalysisResult& result, const AnalysisFindings& findings);
 
+// The method that gave the reported distance: "C" (the loop reactance) for a unit recorded on
+// two phase currents (its estimates hold method C's), else the methods the flags choose ("A",
+// "B", "A+B").
+std::string DistanceMethodName(const AnalysisResult& result);
+
 // "A-N (code 1)".
 std::string FaultTypeText(int32_t code);
 // "2026-03-01 10:00:00.000", or "-" for a time that is none.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "command_line.h"
+#include "fault_facts.h"
 #include "plot_layout.h"
 #include "record_names.h"
 #include "text_encoding.h"
@@ -210,7 +211,7 @@ int BuildFaultPicture(const AnalysisResult& r, const AnalysisFindings& findings,
     std::string caption = station + " · " + (unit ? GbkToUtf8(unit->name) : std::string("channels")) + " · ";
     caption += FaultTypeCodeName(r.summary.FaultTypeCode);
     if (IsFault(r.summary.FaultTypeCode)) {
-        caption += " · " + FixedText(r.summary.Distance, 3) + " km (method " + LocationMethodName(r.flags);
+        caption += " · " + FixedText(r.summary.Distance, 3) + " km (method " + DistanceMethodName(r);
         const std::string range = RangeInWords(GbkFieldToUtf8(r.brief.Range, sizeof r.brief.Range));
         if (!range.empty()) caption += ", " + range;
         caption += ")";

@@ -291,10 +291,17 @@ void RankByCurrentJump(const AnalysisInput& in, const AnalysisState& st) {
                 if (seg.Count < 2 * st.work.SamplesPerCycle + 2) continue;
 
                 if (IsTwoPhaseKind(unit.kind)) {
+                    // The pair measure is the same change of the two-sample sum as a line unit's,
+                    // in secondary amperes: ranked, as the line units are, in primary amperes (a
+                    // raw secondary score lost to a healthy feeder's load swing in primary ones).
                     const std::optional<float> score =
                         ScorePairUnit(in.recording, unit, j, st.work, findings);
-                    if (score && *score > best) {
-                        best = *score;
+                    const std::optional<float> value =
+                        score && unit.ctSecondary > 0.0f
+                            ? std::optional<float>(*score * unit.ctPrimary / unit.ctSecondary)
+                            : score;
+                    if (value && *value > best) {
+                        best = *value;
                         findings.FaultedUnit = u;
                     }
                     continue;

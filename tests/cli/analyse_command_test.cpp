@@ -141,6 +141,10 @@ TEST(AnalyseCommand, TwoPhaseUnitEstimatesAreMethodCWithItsBand) {
     }
     EXPECT_NEAR(estimates[0]["distanceKm"].Number(), json["FaultSummary"]["Distance"].Number(), 1e-6);
     EXPECT_NEAR(estimates[1]["distanceKm"].Number(), 40.0, 0.4);
+    // The summary names the method that gave the distance: the loop reactance's, whatever the
+    // flags chose.
+    const CliRun text = RunVelkorn("analyse " + ShellQuote(dir.file("TWOCT.CFG")) + " --quiet");
+    EXPECT_NE(text.out.find(" km from the station, method C"), std::string::npos) << text.out;
 }
 
 TEST(AnalyseCommand, ReportOptionPrintsTheWholeReportInUtf8) {

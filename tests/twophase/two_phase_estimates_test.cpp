@@ -109,6 +109,26 @@ TEST(TwoPhaseEstimates, PhaseToPhaseFaultsOnATwoCtLineAreBandedAndCompensated) {
                 }
 }
 
+// The two-CT line beside a load feeder on its bus: the line's pair measure (secondary amperes)
+// is ranked in primary amperes as the feeder's is, so the faulted line is found at any distance,
+// not the healthy feeder whose load swings with the bus voltage.
+TEST(TwoPhaseEstimates, ATwoCtLineBesideALoadFeederIsTheFaultedUnit) {
+    for (const FaultType type : {FaultType::AB, FaultType::BC})
+        for (double km : {5.0, 20.0, 60.0, 90.0}) {
+            const std::string label =
+                std::string(velkorn::sim::FaultTypeName(type)) + " at " + std::to_string(km);
+            std::string settings = TwoCtLine(type, type == FaultType::AB ? 'c' : 'a', km, 0.0, 0.0);
+            settings.replace(settings.find("feeders = 0"), 11, "feeders = 1");
+            const Estimated e = Analyse(settings);
+            ASSERT_EQ(e.status, 0) << label;
+            const int32_t code = e.summary.FaultTypeCode;
+            const double distance = e.summary.Distance;
+            EXPECT_EQ(std::string(e.summary.UnitName), "L1") << label;
+            EXPECT_EQ(code, velkorn::sim::SummaryCode(type)) << label;
+            EXPECT_NEAR(distance, km, 2.0) << label;
+        }
+}
+
 TEST(TwoPhaseEstimates, ThreePhaseFaultIsCompensatedThoughMethodCDoesNotLocateIt) {
     const Estimated e = Analyse(TwoCtLine(FaultType::ABC, 'c', 30.0, 1.0, -10.0));
     ASSERT_EQ(e.status, 0);
