@@ -86,6 +86,19 @@ const char* MethodColour(const std::string& method) {
     return kMethodColours[3];
 }
 
+// A panel's backdrop: its frame and the time grid over it (redrawn by the page's script on zoom).
+template <typename XOf>
+std::string PanelBackdrop(double top, double height, XOf x, double firstTick, double step, double t1) {
+    std::string s = "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) +
+                    "\" height=\"" + Num(height) +
+                    "\" fill=\"#fafafa\" fill-opacity=\"0.6\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
+    s += "<g class=\"grid\" clip-path=\"url(#velkorn-plot-area)\">\n";
+    for (double t = firstTick; t <= t1 + 1e-9; t += step)
+        s += "<line x1=\"" + Num(x(t)) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" +
+             Num(top + height) + "\" stroke=\"#e4e4e4\" stroke-width=\"0.6\"/>\n";
+    return s + "</g>\n";
+}
+
 // The distance range drawn: the line from a tenth of it behind the relay to a tenth beyond the
 // far bus, widened to every averaged distance; points outside it are left out (the loop's
 // distance swings far at the fault's start and end).
@@ -117,9 +130,7 @@ std::string DistancePanel(const FaultPicture& p, double top, XOf x, double first
     auto yOf = [&](double km) { return zeroY - km / perPx; };
     std::string s = "<g class=\"distance-panel\" data-top=\"" + Num(top) + "\" data-bottom=\"" + Num(bottom) +
                     "\" data-line-km=\"" + Num(p.lineLengthKm) + "\">\n";
-    s += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) +
-         "\" height=\"" + Num(kDistanceHeight) +
-         "\" fill=\"#fafafa\" fill-opacity=\"0.6\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
+    s += PanelBackdrop(top, kDistanceHeight, x, firstTick, step, t1);
     // "fault distance (km), each fault's by method A: 34.95, 34.93; B: ..."
     std::string label = "fault distance (km) over the fault by method";
     for (size_t k = 0; k < p.distances.size(); ++k) {
@@ -130,11 +141,6 @@ std::string DistancePanel(const FaultPicture& p, double top, XOf x, double first
     }
     label += " (one value per fault, the mean of the shaded points)";
     s += Text(kLeft, top - 4, label, "class=\"distance-label\" font-weight=\"bold\"");
-    s += "<g class=\"grid\" clip-path=\"url(#velkorn-plot-area)\">\n";
-    for (double t = firstTick; t <= t1 + 1e-9; t += step)
-        s += "<line x1=\"" + Num(x(t)) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" +
-             Num(bottom) + "\" stroke=\"#e4e4e4\" stroke-width=\"0.6\"/>\n";
-    s += "</g>\n";
     // The relay's end (0 km) and the far bus (the line's length).
     std::vector<std::pair<double, std::string>> ends = {{0.0, "0"}};
     if (p.lineLengthKm > 0) ends.push_back({p.lineLengthKm, Label(p.lineLengthKm)});
@@ -268,17 +274,10 @@ std::string RenderSvg(const FaultPicture& p, bool standalone) {
              XmlEscape(panel.unit) + "\" data-top=\"" + Num(top) + "\" data-bottom=\"" + Num(bottom) +
              "\" data-zero-y=\"" + Num(mid) + "\" data-per-px=\"" + Precise(range / (kPanelHeight / 2)) +
              "\">\n";
-        s += "<rect x=\"" + Num(kLeft) + "\" y=\"" + Num(top) + "\" width=\"" + Num(kRight - kLeft) +
-             "\" height=\"" + Num(kPanelHeight) +
-             "\" fill=\"#fafafa\" fill-opacity=\"0.6\" stroke=\"#999999\" stroke-width=\"0.8\"/>\n";
+        s += PanelBackdrop(top, kPanelHeight, x, firstTick, step, t1);
         // The channel's name and unit, horizontal, above its panel.
         const std::string name = panel.label + " (" + panel.unit + (panel.primary ? "" : ", secondary") + ")";
         s += Text(kLeft, top - 4, name, "class=\"panel-label\" font-weight=\"bold\"");
-        s += "<g class=\"grid\" clip-path=\"url(#velkorn-plot-area)\">\n";
-        for (double t = firstTick; t <= t1 + 1e-9; t += step)
-            s += "<line x1=\"" + Num(x(t)) + "\" y1=\"" + Num(top) + "\" x2=\"" + Num(x(t)) + "\" y2=\"" +
-                 Num(bottom) + "\" stroke=\"#e4e4e4\" stroke-width=\"0.6\"/>\n";
-        s += "</g>\n";
         s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(mid) + "\" x2=\"" + Num(kRight) + "\" y2=\"" +
              Num(mid) + "\" stroke=\"#bbbbbb\" stroke-width=\"0.6\"/>\n";
         // y axis: the panel's peak, zero and minus the peak, in the axis unit.

@@ -13,6 +13,7 @@
 #include "lineanalysis/fault_type_codes.h"
 #include "lineanalysis/location_curves.h"
 #include "lineanalysis/location_estimates.h"
+#include "lineanalysis/location_window.h"
 #include "lineanalysis/report_fragments.h"
 #include "lineanalysis/sample_access.h"
 #include "lineanalysis/segment_signals.h"
@@ -141,14 +142,8 @@ bool AnalysePairSegment(const Recording& recording, const AnalysisState& st, con
     ReportPhaseTrips(recording, switches, j, findings, results);
     ReportFaultEnd(recording, switches, j, st.line, work, findings, results);
 
-    la::CurvePlace place;
-    place.fault = findings.FaultCount;
-    place.unit = unitIndex;
-    place.segment = j;
-    place.source = seg;
-    place.start = findings.DisturbanceStart;
-    place.end = findings.FaultEnd;
-    place.samplesPerCycle = work.Cycle.samples;
+    const la::CurvePlace place =
+        la::CurvePlaceOf(la::FaultWindowOf(recording, j, findings), findings.FaultCount, unitIndex, j);
     const std::optional<float> located =
         LocateFault(place, st.line, work, st.options, findings, results.Events);
     if (findings.FaultCount == 1)

@@ -187,13 +187,15 @@ TEST(HtmlCommand, ZoomPanAndCursorsWorkInChromiumThroughItsDevToolsProtocol) {
     const Samples samples(dir.file("RECLOSE.CFG"));
     ASSERT_FALSE(samples.times.empty());
     ASSERT_GE(cursors["rows"].items.size(), 8u);
+    // The page draws method A's distance (the default method): the library's curve, read once.
+    const DistancePoints d = CurveOf(dir.file("RECLOSE.CFG"), "A", samples);
+    ASSERT_FALSE(d.km.empty());
     int analog = 0, status = 0, distances = 0;
     for (const JsonValue& row : cursors["rows"].items) {
         const std::string name = row[0].text;
         if (name.rfind("distance ", 0) == 0) {
             // A location method's distance: its point nearest the cursor, none far from every point.
-            const DistancePoints d = CurveOf(dir.file("RECLOSE.CFG"), name.substr(9), samples);
-            ASSERT_FALSE(d.km.empty()) << name;
+            ASSERT_EQ(name, "distance A");
             for (int k = 0; k < 2; ++k) {
                 const double at = k ? b : a;
                 size_t best = 0;
@@ -235,8 +237,6 @@ TEST(HtmlCommand, ZoomPanAndCursorsWorkInChromiumThroughItsDevToolsProtocol) {
     // library's point nearest the cursor.
     const JsonValue& onFault = steps["onFault"];
     const double at = onFault["clickedMs"].Number();
-    const DistancePoints d = CurveOf(dir.file("RECLOSE.CFG"), "A", samples);
-    ASSERT_FALSE(d.km.empty());
     size_t best = 0;
     for (size_t i = 0; i < d.times.size(); ++i)
         if (std::fabs(d.times[i] - at) < std::fabs(d.times[best] - at)) best = i;
